@@ -9,6 +9,8 @@ class TWorkerThread : public QThread
 public:
     explicit TWorkerThread(QObject *AParent = nullptr);
     /// Terminates the thread and waits for its end: a running thread is never left behind.
+    /// The waiting thread handles no messages meanwhile, so a worker must not be left waiting
+    /// in a Send to the thread that destroys it.
     ~TWorkerThread() override;
 
     /// Asks the thread to end: Terminated() turns true for good (also when asked before the
