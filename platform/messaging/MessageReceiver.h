@@ -1,0 +1,38 @@
+#pragma once
+// The target of posted and sent messages: an object living on one thread, whose handler runs
+// on that thread only.
+#include "platform/messaging/Message.h"
+
+#include <QObject>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+class TMessageReceiver : public QObject
+{
+public:
+    /// Runs on the receiver's thread; its result is the answer a sender gets.
+    using TMessageHandler = std::function<qint64(const TMessage &AMessage)>;
+
+    explicit TMessageReceiver(TMessageHandler AHandler, QObject *AParent = nullptr);
+
+    /// Queues the message and returns at once (any thread). Messages posted by one thread are
+    /// handled in the order they were posted. A message still queued when the receiver is
+    /// destroyed is dropped with its payload.
+    void Post(TMessage AMessage);
+
+    /// Hands the message to the handler and returns its answer (any thread). From the
+    /// receiver's own thread this is a direct call; from another thread the caller waits until
+    /// the receiver's thread has handled it, in order with the messages posted before.
+    /// Returns nothing when the message cannot be handled: the receiver's thread has ended or
+    /// ends before handling it, the receiver is destroyed first, or the handler throws.
+    std::optional<qint64> Send(TMessage AMessage);
+
+protected:
+    bool event(QEvent *AEvent) override;
+
+private:
+    std::optional<qint64> Deliver(const TMessage &AMessage);
+
+    TMessageHandler FHandler;
+};

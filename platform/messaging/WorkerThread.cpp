@@ -1,0 +1,58 @@
+#include "platform/messaging/WorkerThread.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+TWorkerThread::TWorkerThread(QObject *AParent) : QThread(AParent) {}
+
+TWorkerThread::~TWorkerThread()
+{
+    Terminate();
+    wait();
+}
+
+void TWorkerThread::Terminate()
+{
+    FTerminated = true;
+    quit();
+}
+
+bool TWorkerThread::Terminated() const
+{
+    return FTerminated;
+}
+
+void TWorkerThread::PumpMessages(int AMaxWaitMs)
+{
+    if (QAbstractEventDispatcher::instance() == nullptr) {
+        // A thread Qt did not start has no queue to pump; just wait.
+        QThread::msleep(static_cast<unsigned long>(qMax(AMaxWaitMs, 0)));
+        return;
+    }
+    QDeadlineTimer deadline(qMax(AMaxWaitMs, 0));
+    {
+        // Bounds the blocking wait below: its expiry is an event of its own.
+        QTimer wakeUp;
+        wakeUp.setSingleShot(true);
+        wakeUp.start(qMax(AMaxWaitMs, 0));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    // Whatever else is already queued, as long as time remains.
+    const qint64 remaining = deadline.remainingTime();
+    if (remaining > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(remaining));
+}
+
+void TWorkerThread::Execute()
+{
+    // A quit() between the check and exec() is remembered by QThread.
+    if (!Terminated())
+        exec();
+}
+
+void TWorkerThread::run()
+{
+    Execute();
+}
