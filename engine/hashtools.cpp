@@ -4,6 +4,7 @@
 #include "engine/LbCipher.h"
 #include "engine/LbCipherPiDigest.h"
 #include "engine/LbProc.h"
+#include "engine/LbProcBlockLoop.h"
 #include "platform/core/AnsiCodePage.h"
 
 #include <openssl/crypto.h>
@@ -24,27 +25,15 @@ QByteArray keyBytes(const std::array<quint8, N> &buffer)
     return QByteArray(reinterpret_cast<const char *>(buffer.data()), N);
 }
 
-// The ECB stream procedure of the state's method, or nothing for a method above 5.
 QByteArray runMemoryCipher(const TCipherState &state, const QByteArray &data, bool encipher)
 {
-    const auto run = [&data](auto procedure, const QByteArray &key, bool enc) {
-        return RunStreamProcedure([&](QIODevice &in, QIODevice &out) { procedure(in, out, key, enc); }, data);
-    };
-    switch (state.Method) {
-    case TEncryptionMethod::tmNone:
-        throw Exception(QStringLiteral("Cipher is not initialized!"));
-    case TEncryptionMethod::tmRijnDael128:
-        return run(CipherStreamRijndael, keyBytes(state.Key16), encipher);
-    case TEncryptionMethod::tmRijnDael192:
-        return run(CipherStreamRijndael, keyBytes(state.Key24), encipher);
-    case TEncryptionMethod::tmRijnDael256:
-        return run(CipherStreamRijndael, keyBytes(state.Key32), encipher);
-    case TEncryptionMethod::tmBlowFish:
-        return run(CipherStreamBlowfish, keyBytes(state.Key16), encipher);
-    case TEncryptionMethod::tmTrippleDES:
-        return run(CipherStreamTripleDES, keyBytes(state.Key16), encipher);
-    }
-    return {};
+    const std::unique_ptr<TBlockCipher> cipher = MakeMethodCipher(state, encipher);
+    if (!cipher)
+        return {};
+    // The ECB stream procedures, with their own error text.
+    return RunStreamProcedure([&](QIODevice &in, QIODevice &out) {
+        CipherBlockStream(in, out, *cipher, encipher, QStringLiteral("Invalid file format"));
+    }, data);
 }
 
 } // namespace
@@ -96,6 +85,25 @@ int CipherBlockSize(TEncryptionMethod method)
         break;
     }
     return 0;
+}
+
+std::unique_ptr<TBlockCipher> MakeMethodCipher(const TCipherState &state, bool encipher)
+{
+    switch (state.Method) {
+    case TEncryptionMethod::tmNone:
+        throw Exception(QStringLiteral("Cipher is not initialized!"));
+    case TEncryptionMethod::tmRijnDael128:
+        return std::make_unique<TRijndaelContext>(keyBytes(state.Key16), encipher);
+    case TEncryptionMethod::tmRijnDael192:
+        return std::make_unique<TRijndaelContext>(keyBytes(state.Key24), encipher);
+    case TEncryptionMethod::tmRijnDael256:
+        return std::make_unique<TRijndaelContext>(keyBytes(state.Key32), encipher);
+    case TEncryptionMethod::tmBlowFish:
+        return std::make_unique<TBlowfishContext>(keyBytes(state.Key16), encipher);
+    case TEncryptionMethod::tmTrippleDES:
+        return std::make_unique<TTripleDESContext>(keyBytes(state.Key16), encipher);
+    }
+    return nullptr;
 }
 
 QByteArray EncryptMemory(const TCipherState &state, const QByteArray &data)

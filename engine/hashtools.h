@@ -10,6 +10,9 @@
 #include <QtGlobal>
 #include <array>
 #include <functional>
+#include <memory>
+
+class TBlockCipher;
 
 // One byte in the enciphered-file header, transfer items, tasks and settings; any byte value can
 // be held.
@@ -56,6 +59,10 @@ void ClearCipherKeys(TCipherState &state);
 
 // The block size of a method: 16 for 1-3, 8 for 4-5, 0 for any other value.
 int CipherBlockSize(TEncryptionMethod method);
+
+// The block cipher of the state's method keyed for one direction. Raises Exception "Cipher is not
+// initialized!" for method 0; nullptr for a method above 5.
+std::unique_ptr<TBlockCipher> MakeMethodCipher(const TCipherState &state, bool encipher);
 
 // The ECB stream layout of the state's method over bytes in memory. Raise Exception "Cipher is
 // not initialized!" for method 0; empty for a method above 5; cipher errors as the stream

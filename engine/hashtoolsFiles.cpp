@@ -8,37 +8,14 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <memory>
 #include <sys/stat.h>
 
 namespace {
 
-std::unique_ptr<TBlockCipher> makeFileCipher(const TCipherState &state, bool encipher)
-{
-    const auto key = [](const auto &buffer) {
-        return QByteArray(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size()));
-    };
-    switch (state.Method) {
-    case TEncryptionMethod::tmNone:
-        throw Exception(QStringLiteral("Cipher is not initialized!"));
-    case TEncryptionMethod::tmRijnDael128:
-        return std::make_unique<TRijndaelContext>(key(state.Key16), encipher);
-    case TEncryptionMethod::tmRijnDael192:
-        return std::make_unique<TRijndaelContext>(key(state.Key24), encipher);
-    case TEncryptionMethod::tmRijnDael256:
-        return std::make_unique<TRijndaelContext>(key(state.Key32), encipher);
-    case TEncryptionMethod::tmBlowFish:
-        return std::make_unique<TBlowfishContext>(key(state.Key16), encipher);
-    case TEncryptionMethod::tmTrippleDES:
-        return std::make_unique<TTripleDESContext>(key(state.Key16), encipher);
-    }
-    return nullptr;
-}
-
 bool CipherFileBlocks(const TCipherState &state, QIODevice &source, QIODevice &target,
                       const TCryptProgressEvent &progress, bool encipher)
 {
-    const std::unique_ptr<TBlockCipher> cipher = makeFileCipher(state, encipher);
+    const std::unique_ptr<TBlockCipher> cipher = MakeMethodCipher(state, encipher);
     if (!cipher)
         return true;
     TBlockLoopProgress loopProgress;
