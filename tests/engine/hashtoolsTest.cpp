@@ -235,6 +235,8 @@ TEST_F(HashTools, MissingSourceAndUnknownMethodsFail)
                                       TEncryptionMethod(method)));
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("c"))));
+    EXPECT_FALSE(EncryptLocalFile(dir.path(), path(QStringLiteral("c")), kPassPhrase, {}, TEncryptionMethod::tmRijnDael128));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("c"))));
     EXPECT_FALSE(EncryptLocalFile(path(QStringLiteral("p")), path(QStringLiteral("no/such/folder/c")), kPassPhrase, {},
                                   TEncryptionMethod::tmRijnDael128));
 }
