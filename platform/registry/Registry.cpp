@@ -62,12 +62,12 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
 {
     const QStringList path = resolve(key);
     RegistryHive &h = hive();
-    if (!h.FindKey(path)) {
-        if (!canCreate || h.ReadOnly() || !allValid(path))
-            return false;
-        h.CreateKey(path);
-    }
+    const bool exists = h.FindKey(path) != nullptr;
+    if (!exists && (!canCreate || h.ReadOnly() || !allValid(path)))
+        return false;
     CloseKey();
+    if (!exists)
+        h.CreateKey(path);
     setOpenKey(path, h.ReadOnly());
     return true;
 }
