@@ -137,9 +137,12 @@ bool RegistryHive::record(Change change)
 {
     if (FReadOnly)
         throw ERegistryException(QStringLiteral("The registry file \"%1\" is read-only").arg(FFileName));
-    for (const QString &name : change.Path) {
-        if (!RegistryKey::IsValidKeyName(name))
-            throw ERegistryException(QStringLiteral("Invalid registry key name \"%1\"").arg(name));
+    // Only changes that make keys need valid names; a deletion simply finds nothing.
+    if (change.What == Change::SetValue || change.What == Change::CreateKey) {
+        for (const QString &name : change.Path) {
+            if (!RegistryKey::IsValidKeyName(name))
+                throw ERegistryException(QStringLiteral("Invalid registry key name \"%1\"").arg(name));
+        }
     }
     if (!apply(FRoot, change))
         return false;

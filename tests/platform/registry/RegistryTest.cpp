@@ -120,6 +120,7 @@ TEST_F(Registry, KeysOpenRelativeOrFromTheRoot)
     EXPECT_FALSE(reg.OpenKey(QStringLiteral("Bad\x01Name"), true));
     EXPECT_THROW(reg.CreateKey(QStringLiteral("Bad\nName")), ERegistryException);
 
+    EXPECT_FALSE(reg.DeleteKey(QStringLiteral("Bad\nName")));
     EXPECT_TRUE(reg.DeleteKey(QStringLiteral("Forms")));
     EXPECT_FALSE(reg.DeleteKey(QStringLiteral("Forms")));
     EXPECT_FALSE(reg.KeyExists(QStringLiteral("Forms\\Main")));
