@@ -1,0 +1,16 @@
+#pragma once
+// Replacing a file as a whole: a failed or interrupted save never leaves a half-written file
+// and never loses the previous one.
+#include <QByteArray>
+#include <QString>
+
+// Writes Data to a new temporary file beside FileName, flushes it to disk, then renames it over
+// FileName and flushes the folder. Secret files get mode 0600, others 0644. The folder must
+// exist. On failure the old file is untouched, no temporary file is left and Error (when given)
+// holds the reason.
+bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool secret,
+                         QString *error = nullptr);
+
+// Reads a whole file. A missing file gives an empty result with Exists false; any other failure
+// returns false with the reason in Error.
+bool ReadWholeFile(const QString &fileName, QByteArray &data, bool &exists, QString *error = nullptr);
