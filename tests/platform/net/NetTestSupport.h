@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 // Runs the event loop until done() holds or the time is up; answers done().
 inline bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 15000)
@@ -104,4 +105,10 @@ inline QByteArray Pattern(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 131 + i / 7919) & 0xFF);
     return bytes;
+}
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
 }
