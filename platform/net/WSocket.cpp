@@ -410,6 +410,12 @@ int TWSocket::ShutDown(int how)
         }
         return Top()->ShutdownSend();
     }
+    if (how == 2) {
+        // Nothing can be sent any more.
+        FSendBuffer.clear();
+        FSendOffset = 0;
+        FShutdownPending = false;
+    }
     return NativeSocket::Shutdown(FHandle, how);
 }
 
