@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -32,11 +33,14 @@ void EnsureApplication()
     (void)app;
 }
 
+// Sleeps in the event loop until done(); the timer only makes sure done() is looked at.
 void PumpUntil(const std::function<bool()> &done)
 {
     QEventLoop loop;
+    QTimer tick;
+    tick.start(50);
     while (!done())
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 quint16 FreePort()

@@ -15,10 +15,10 @@ qint64 TBandwidthThrottle::Burst() const
     return qMax<qint64>(1, FLimit * FSamplingMs / 1000);
 }
 
-qint64 TBandwidthThrottle::Allowance(TClock::time_point now)
+qint64 TBandwidthThrottle::Allowance(qint64 wanted, TClock::time_point now)
 {
     if (FLimit <= 0)
-        return -1;
+        return wanted;
     if (!FStarted) {
         FStarted = true;
         FLast = now;
@@ -26,7 +26,10 @@ qint64 TBandwidthThrottle::Allowance(TClock::time_point now)
     const double seconds = std::chrono::duration<double>(now - FLast).count();
     FLast = now;
     FCredit = std::min<double>(static_cast<double>(Burst()), FCredit + seconds * static_cast<double>(FLimit));
-    return FCredit > 0 ? static_cast<qint64>(FCredit) : 0;
+    const qint64 credit = FCredit > 0 ? static_cast<qint64>(FCredit) : 0;
+    if (credit < qMin(wanted, MinGrant()))
+        return 0;
+    return qMin(wanted, credit);
 }
 
 void TBandwidthThrottle::Consumed(qint64 count)
@@ -35,12 +38,16 @@ void TBandwidthThrottle::Consumed(qint64 count)
         FCredit -= static_cast<double>(count);
 }
 
+qint64 TBandwidthThrottle::MinGrant() const
+{
+    return qMax<qint64>(1, Burst() / 4);
+}
+
 int TBandwidthThrottle::WaitMs() const
 {
     if (FLimit <= 0)
         return 1;
-    // Wake up when a quarter of a window's worth has been earned: fewer, larger reads.
-    const double wanted = static_cast<double>(qMax<qint64>(1, Burst() / 4)) - FCredit;
+    const double wanted = static_cast<double>(MinGrant()) - FCredit;
     const double ms = std::ceil(wanted * 1000.0 / static_cast<double>(FLimit));
     return static_cast<int>(qBound(1.0, ms, 60000.0));
 }

@@ -15,14 +15,17 @@ public:
     void Configure(qint64 limit, qint64 samplingMs);
     bool Active() const { return FLimit > 0; }
 
-    // Bytes that may pass now (-1: any number).
-    qint64 Allowance(TClock::time_point now = TClock::now());
+    // How many of the wanted bytes may pass now: all of them when throttling is off, 0 when
+    // the caller must wait. Grants below a quarter window's worth are held back, so that a
+    // throttled socket makes few, large reads and writes instead of many tiny ones.
+    qint64 Allowance(qint64 wanted, TClock::time_point now = TClock::now());
     void Consumed(qint64 count);
     // Milliseconds until a useful amount may pass again (at least 1).
     int WaitMs() const;
 
 private:
     qint64 Burst() const;
+    qint64 MinGrant() const;
 
     qint64 FLimit = 0;
     qint64 FSamplingMs = 1000;

@@ -641,15 +641,11 @@ qint64 TWSocket::Receive(void *buffer, qint64 len)
         FLastError = 0;
         return 0;
     }
-    qint64 maxLen = len;
-    if (FThrottle.Active()) {
-        const qint64 allowance = FThrottle.Allowance();
-        if (allowance == 0) {
-            Throttled();
-            FLastError = WSAEWOULDBLOCK;
-            return -1;
-        }
-        maxLen = qMin(len, allowance);
+    const qint64 maxLen = FThrottle.Allowance(len);
+    if (maxLen == 0) {
+        Throttled();
+        FLastError = WSAEWOULDBLOCK;
+        return -1;
     }
     int error = 0;
     const qint64 count = Top()->Read(static_cast<char *>(buffer), maxLen, error);
@@ -722,14 +718,10 @@ void TWSocket::TryToSend()
     if (FState != wsConnected || FThrottled)
         return;
     while (FSendOffset < FSendBuffer.size()) {
-        qint64 chunk = FSendBuffer.size() - FSendOffset;
-        if (FThrottle.Active()) {
-            const qint64 allowance = FThrottle.Allowance();
-            if (allowance == 0) {
-                Throttled();
-                return;
-            }
-            chunk = qMin(chunk, allowance);
+        const qint64 chunk = FThrottle.Allowance(FSendBuffer.size() - FSendOffset);
+        if (chunk == 0) {
+            Throttled();
+            return;
         }
         int error = 0;
         const qint64 count = Top()->Write(FSendBuffer.constData() + FSendOffset, chunk, error);

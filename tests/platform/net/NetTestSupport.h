@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -18,11 +19,14 @@ inline bool PumpUntil(const std::function<bool()> &done, int timeoutMs = 15000)
 {
     QElapsedTimer clock;
     clock.start();
+    // Sleeps in the event loop; the timer only makes sure the condition and the clock are seen.
+    QEventLoop loop;
+    QTimer tick;
+    tick.start(10);
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QEventLoop loop;
-        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
