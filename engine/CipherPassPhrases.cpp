@@ -1,12 +1,35 @@
 #include "engine/CipherPassPhrases.h"
 
+#include "platform/registry/Registry.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <array>
+
 namespace {
 
-QMutex lookupLock;
-TMachineValueLookup machineValueLookup;
+constexpr std::array kAll = {TCipherPassPhrase::cppSites, TCipherPassPhrase::cppText,
+                             TCipherPassPhrase::cppTaskPlanner};
+
+QMutex cacheLock;
+bool cacheLoaded = false;
+std::array<QString, kAll.size()> machineValues;
+
+void loadMachineValues()
+{
+    machineValues = {};
+    TRegistry registry;
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Keltrix\\ORVO-FTP 10")))
+        return;
+    for (const TCipherPassPhrase which : kAll) {
+        const QString name = CipherPassPhraseValueName(which);
+        // A value of another type is no pass phrase: the built-in one applies.
+        if (registry.GetDataType(name) == rdString)
+            machineValues[static_cast<std::size_t>(which)] = registry.ReadString(name);
+    }
+}
 
 } // namespace
 
@@ -32,21 +55,17 @@ QString BuiltInCipherPassPhrase(TCipherPassPhrase which)
 
 QString CipherPassPhrase(TCipherPassPhrase which)
 {
-    TMachineValueLookup lookup;
-    {
-        QMutexLocker locker(&lookupLock);
-        lookup = machineValueLookup;
+    QMutexLocker locker(&cacheLock);
+    if (!cacheLoaded) {
+        loadMachineValues();
+        cacheLoaded = true;
     }
-    if (lookup) {
-        const std::optional<QString> value = lookup(CipherPassPhraseValueName(which));
-        if (value && !value->isEmpty())
-            return *value;
-    }
-    return BuiltInCipherPassPhrase(which);
+    const QString &value = machineValues[static_cast<std::size_t>(which)];
+    return value.isEmpty() ? BuiltInCipherPassPhrase(which) : value;
 }
 
-void SetCipherPassPhraseLookup(TMachineValueLookup lookup)
+void ReloadCipherPassPhrases()
 {
-    QMutexLocker locker(&lookupLock);
-    machineValueLookup = std::move(lookup);
+    QMutexLocker locker(&cacheLock);
+    cacheLoaded = false;
 }

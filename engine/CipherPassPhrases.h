@@ -1,10 +1,9 @@
 #pragma once
 // The pass phrases that key the program's stored secrets. Each is a machine-wide setting whose
 // default is the program's built-in phrase: the sites files and "taskplanner.ini" are read by
-// both programs, so the setting lives where both read it, the HKEY_LOCAL_MACHINE hive.
+// both programs, so the setting lives where both read it, the HKEY_LOCAL_MACHINE hive, under
+// "\Software\Keltrix\ORVO-FTP 10".
 #include <QString>
-#include <functional>
-#include <optional>
 
 enum class TCipherPassPhrase
 {
@@ -13,17 +12,16 @@ enum class TCipherPassPhrase
     cppTaskPlanner,  // the SMTP password in "taskplanner.ini"
 };
 
-// The value name under the machine-wide program key ("\Software\Keltrix\ORVO-FTP 10").
+// The registry value that holds the pass phrase.
 QString CipherPassPhraseValueName(TCipherPassPhrase which);
 
 // The built-in pass phrase, the default of the setting.
 QString BuiltInCipherPassPhrase(TCipherPassPhrase which);
 
-// The pass phrase to use: the machine-wide value when it is set and not empty, else the
-// built-in one.
+// The pass phrase to use: the machine-wide value when it is a non-empty string, else the
+// built-in one. The machine-wide values are read once per run.
 QString CipherPassPhrase(TCipherPassPhrase which);
 
-// Reads a string value of the machine-wide program key; nullopt when it is missing. The registry
-// layer installs it at start-up; until then (and with an empty hook) the built-in phrases apply.
-using TMachineValueLookup = std::function<std::optional<QString>(const QString &valueName)>;
-void SetCipherPassPhraseLookup(TMachineValueLookup lookup);
+// Reads the machine-wide values again at the next use (after an administrator changed them,
+// and in tests).
+void ReloadCipherPassPhrases();

@@ -1,7 +1,11 @@
 #include "engine/CipherPassPhrases.h"
 
 #include "engine/hashtools.h"
+#include "platform/registry/RegistryHive.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,10 +13,17 @@ namespace {
 const TCipherPassPhrase kAll[] = {TCipherPassPhrase::cppSites, TCipherPassPhrase::cppText,
                                   TCipherPassPhrase::cppTaskPlanner};
 
-struct LookupGuard
+// Writes the machine-wide hive as an administrator would, and makes the next use read it.
+void writeMachineHive(const QByteArray &text)
 {
-    ~LookupGuard() { SetCipherPassPhraseLookup({}); }
-};
+    const QString fileName = RegistryHive::FileNameOf(HKEY_LOCAL_MACHINE);
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    ReloadCipherPassPhrases();
+}
 
 } // namespace
 
@@ -32,27 +43,23 @@ TEST(CipherPassPhrases, BuiltInPhrasesHaveTheirShapes)
 
 TEST(CipherPassPhrases, MachineValuesReplaceTheBuiltInOnes)
 {
-    LookupGuard guard;
+    writeMachineHive(QByteArray());
     const QString before = EncryptText(QStringLiteral("queue password"));
-    QStringList asked;
-    SetCipherPassPhraseLookup([&asked](const QString &name) -> std::optional<QString> {
-        asked << name;
-        if (name == QLatin1String("TextPassPhrase"))
-            return QStringLiteral("site-specific phrase");
-        if (name == QLatin1String("SitesPassPhrase"))
-            return QString();
-        return std::nullopt;
-    });
+    // An empty value and a value of another type leave the built-in phrase.
+    writeMachineHive("ORVO-FTP Registry 1\n"
+                     "[Software\\Keltrix\\ORVO-FTP 10]\n"
+                     "\"TextPassPhrase\"=\"site-specific phrase\"\n"
+                     "\"SitesPassPhrase\"=\"\"\n"
+                     "\"TaskPlannerPassPhrase\"=dword:00000001\n");
     EXPECT_EQ(CipherPassPhrase(TCipherPassPhrase::cppText), QStringLiteral("site-specific phrase"));
     EXPECT_EQ(CipherPassPhrase(TCipherPassPhrase::cppSites), BuiltInCipherPassPhrase(TCipherPassPhrase::cppSites));
     EXPECT_EQ(CipherPassPhrase(TCipherPassPhrase::cppTaskPlanner),
               BuiltInCipherPassPhrase(TCipherPassPhrase::cppTaskPlanner));
-    EXPECT_EQ(asked, (QStringList{"TextPassPhrase", "SitesPassPhrase", "TaskPlannerPassPhrase"}));
 
     // Texts made under one phrase do not read back under another.
     const QString after = EncryptText(QStringLiteral("queue password"));
     EXPECT_NE(after, before);
     EXPECT_EQ(DecryptText(after), QStringLiteral("queue password"));
-    SetCipherPassPhraseLookup({});
+    writeMachineHive(QByteArray());
     EXPECT_EQ(DecryptText(before), QStringLiteral("queue password"));
 }

@@ -1,12 +1,36 @@
 // Every test program runs its cases inside a Qt application, so that code under test can rely
-// on an event loop on the main thread. Widget tests draw offscreen.
+// on an event loop on the main thread. Widget tests draw offscreen. Every data folder and
+// registry hive points into a temporary folder of the run, so no test touches the real ones.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+void redirect(const char *variable, const QTemporaryDir &root, const QString &folder)
+{
+    if (!qEnvironmentVariableIsSet(variable)) {
+        QDir().mkpath(root.filePath(folder));
+        qputenv(variable, QFile::encodeName(root.filePath(folder)));
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir root;
+    redirect("XDG_CONFIG_HOME", root, QStringLiteral("config"));
+    redirect("XDG_DATA_HOME", root, QStringLiteral("data"));
+    redirect("ORVO_USER_DATA_DIR", root, QStringLiteral("user-data"));
+    redirect("ORVO_COMMON_DATA_DIR", root, QStringLiteral("common-data"));
+    redirect("ORVO_REGISTRY_HKCU", root, QStringLiteral("hkcu"));
+    redirect("ORVO_REGISTRY_HKLM", root, QStringLiteral("hklm"));
+
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
