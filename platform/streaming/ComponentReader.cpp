@@ -48,7 +48,7 @@ const char *ComponentReader::take(qint64 size)
 {
     if (size < 0 || size > FData.size() - FPos)
         throw EReadError(kReadError);
-    const char *bytes = FData.data() + FPos;
+    const char *bytes = FData.constData() + FPos;
     FPos += size;
     return bytes;
 }
@@ -77,7 +77,7 @@ void ComponentReader::expect(TValueType value)
 
 void ComponentReader::ReadSignature()
 {
-    if (FData.size() - FPos < 4 || std::memcmp(FData.data() + FPos, ComponentStreamSignature, 4) != 0)
+    if (FData.size() - FPos < 4 || std::memcmp(FData.constData() + FPos, ComponentStreamSignature, 4) != 0)
         throw EReadError(kInvalidFormat);
     FPos += 4;
 }
@@ -90,6 +90,13 @@ TValueType ComponentReader::NextValue() const
     if (!isKnownTag(tag))
         throw EReadError(kInvalidFormat);
     return static_cast<TValueType>(tag);
+}
+
+bool ComponentReader::EndOfList() const
+{
+    if (FPos >= FData.size())
+        throw EReadError(kReadError);
+    return FData[FPos] == 0;
 }
 
 TValueType ComponentReader::ReadValue()

@@ -8,7 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/streaming/ValueType.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +26,8 @@ public:
     // can exhaust the stack.
     static constexpr int MaxNesting = 256;
 
-    explicit ComponentReader(QByteArrayView data) : FData(data) {}
+    // Shares the bytes (no copy).
+    explicit ComponentReader(QByteArray data) : FData(std::move(data)) {}
 
     qint64 Position() const { return FPos; }
 
@@ -34,7 +35,8 @@ public:
     // The tag of the next value, without consuming it.
     TValueType NextValue() const;
     TValueType ReadValue();
-    bool EndOfList() const { return NextValue() == TValueType::vaNull; }
+    // Whether the next byte is the vaNull that ends a list; it may also be a name's length.
+    bool EndOfList() const;
     void ReadListBegin() { expect(TValueType::vaList); }
     void ReadListEnd() { expect(TValueType::vaNull); }
     void ReadCollectionBegin() { expect(TValueType::vaCollection); }
@@ -90,7 +92,7 @@ private:
     void expect(TValueType value);
     [[noreturn]] static void invalidValue();
 
-    QByteArrayView FData;
+    QByteArray FData;
     qint64 FPos = 0;
     int FDepth = 0;
 };

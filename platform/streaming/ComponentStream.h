@@ -11,8 +11,6 @@
 // partial object, as its file requires.
 #include "platform/streaming/PersistentClass.h"
 
-#include <QByteArrayView>
-
 struct ComponentReadResult
 {
     bool Ok = false;
@@ -50,7 +48,7 @@ QByteArray WriteComponent(const T &root, const PersistentClass<T> &published, co
 // Reads the stream's root component into the object. The stream's class name is not checked;
 // bytes after the root are ignored.
 template <class T>
-ComponentReadResult ReadComponent(QByteArrayView data, T &root, const PersistentClass<T> &published)
+ComponentReadResult ReadComponent(const QByteArray &data, T &root, const PersistentClass<T> &published)
 {
     ComponentReadResult result;
     ComponentReader reader(data);
