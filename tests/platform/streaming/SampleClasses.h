@@ -172,3 +172,66 @@ inline const PersistentClass<TSampleRoot> &TSampleRoot::Published()
         .AfterLoad([](C &root) { ++root.LoadedCount; });
     return published;
 }
+
+// A short string: length byte and bytes.
+inline QByteArray S(const QByteArray &text)
+{
+    return char(text.size()) + text;
+}
+
+inline QByteArray H(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+// The sample root filled so that the stream holds every kind of value.
+inline void fillSample(TSampleRoot &root)
+{
+    root.TaskID = 0xFFFFFFFF;
+    root.Total = 5000000000LL;
+    root.Binary = false;
+    root.Kind = TSampleKind::skFolder;
+    root.Options = 0b1001;
+    root.LastAccessed = 45000.25;
+    root.Host = "ftp.example.com";
+    root.Log = QStringList{"one", QString::fromUtf8("tw\xc3\xb6")};
+    root.Info->Active = true;
+    root.Info->Notes = QStringList{"n"};
+    TSampleItem *a = root.Items.Add();
+    a->Name = "a";
+    a->Size = 7;
+    a->Password = "pw";
+    a->SubItems.Add()->Name = "b";
+    root.Items.Add();
+    root.Blob = H("010203");
+}
+
+// fillSample's stream, byte by byte.
+inline QByteArray sampleStream()
+{
+    return "TPF0" + S("TSampleRoot") + S("Root1")
+        + S("TaskID") + H("02ff")                                   // 32-bit unsigned: its signed bits
+        + S("State") + H("024b")
+        + S("Total") + H("1300f2052a01000000")
+        + S("Passive") + H("08")                                    // always, also when False
+        + S("Kind") + H("07") + S("skFolder")
+        + S("Options") + H("0b") + S("soByName") + S("soRecursive") + H("00")
+        + S("LastAccessed") + H("05000000000040c8af0e40")
+        + S("Host") + H("06") + S("ftp.example.com")
+        + S("Comment") + H("0600")                                  // always, also when empty
+        + S("Log.Strings") + H("01") + H("06") + S("one") + H("1404000000") + "tw\xc3\xb6" + H("00")
+        + S("Info.Active") + H("09")
+        + S("Info.Notes.Strings") + H("01") + H("06") + S("n") + H("00")
+        + S("Items") + H("0e")
+        +   H("01") + S("Name") + H("06") + S("a") + S("Size") + H("0207")
+        +     S("SubItems") + H("0e")
+        +       H("01") + S("Name") + H("06") + S("b") + S("SubItems") + H("0e00") + S("Password") + H("0600") + H("00")
+        +     H("00")
+        +     S("Password") + H("06") + S("wp") + H("00")
+        +   H("01") + S("SubItems") + H("0e00") + S("Password") + H("0600") + H("00")
+        + H("00")
+        + S("Data") + H("0a03000000010203")                         // defined, after the published ones
+        + H("00")
+        + H("00");
+}
+
