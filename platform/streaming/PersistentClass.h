@@ -76,11 +76,11 @@ constexpr Store Default(V value)
 template <class G, class S>
 struct ReadWrite
 {
+    ReadWrite(G get, S set) : Get(std::move(get)), Set(std::move(set)) {}
+
     G Get;
     S Set;
 };
-template <class G, class S>
-ReadWrite(G, S) -> ReadWrite<G, S>;
 
 namespace StreamAccess {
 
