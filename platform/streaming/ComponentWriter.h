@@ -1,6 +1,14 @@
 #pragma once
 // Writes the values of a binary component stream into memory, each in the form that the
-// stream's classic writer chooses.
+// stream's classic writer chooses:
+// - integers in the smallest of vaInt8, vaInt16, vaInt32, vaInt64;
+// - every float property, TDateTime included, as vaExtended: the classic writer picks the tag by
+//   the float type, and TDateTime is a Double (vaDate only ever carried variants). The reader
+//   takes vaDate, vaDouble, vaSingle, vaCurrency and integers as well;
+// - text that is pure ASCII as vaString (up to 255 bytes) or vaLString, other text as
+//   vaUTF8String, as the Unicode writers do; the reader also takes vaWString and reads
+//   vaString/vaLString bytes in the ANSI code page;
+// - names (class, component, property, idents) as short strings of UTF-8 bytes.
 #include "platform/streaming/ValueType.h"
 
 #include <QString>

@@ -16,7 +16,7 @@
 // A property is reached through a data member (&C::FPort) or through ReadWrite(getter, setter),
 // each a member function or a callable taking the object.
 //
-// When a property is written (Store):
+// When a property is written (StoreRule):
 // - by default: integers, Booleans, enumerations and sets always (they have no default), strings
 //   when not empty, 64-bit integers and floats when not 0, string lists when they have lines;
 // - Default(v): integers, Booleans, enumerations, sets and 64-bit integers when not equal to v;
@@ -43,12 +43,12 @@
 #include <utility>
 
 // When a property goes into the stream (see above).
-class Store
+class StoreRule
 {
 public:
     enum Rule : quint8 { KindDefault, Always, Never, UnlessEqual };
 
-    constexpr Store(Rule rule = KindDefault, qint64 value = 0) : FRule(rule), FValue(value) {}
+    constexpr StoreRule(Rule rule = KindDefault, qint64 value = 0) : FRule(rule), FValue(value) {}
 
     constexpr bool HasValue() const { return FRule == UnlessEqual; }
     constexpr qint64 Value() const { return FValue; }
@@ -63,13 +63,13 @@ private:
     qint64 FValue;
 };
 
-inline constexpr Store AlwaysStored{Store::Always};
-inline constexpr Store NeverStored{Store::Never};
+inline constexpr StoreRule AlwaysStored{StoreRule::Always};
+inline constexpr StoreRule NeverStored{StoreRule::Never};
 
 template <class V>
-constexpr Store Default(V value)
+constexpr StoreRule Default(V value)
 {
-    return Store(Store::UnlessEqual, static_cast<qint64>(value));
+    return StoreRule(StoreRule::UnlessEqual, static_cast<qint64>(value));
 }
 
 // A property read and written through a getter and a setter.
@@ -162,7 +162,7 @@ public:
     const QString &ClassName() const { return FClassName; }
 
     template <class A>
-    PersistentClass &Integer(const QString &name, A access, Store store = {})
+    PersistentClass &Integer(const QString &name, A access, StoreRule store = {})
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool> && sizeof(V) <= 4,
@@ -173,7 +173,7 @@ public:
     }
 
     template <class A>
-    PersistentClass &Int64(const QString &name, A access, Store store = {})
+    PersistentClass &Int64(const QString &name, A access, StoreRule store = {})
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_integral_v<V> && sizeof(V) == 8, "Int64 takes 64-bit integers");
@@ -185,7 +185,7 @@ public:
     }
 
     template <class A>
-    PersistentClass &Boolean(const QString &name, A access, Store store = {})
+    PersistentClass &Boolean(const QString &name, A access, StoreRule store = {})
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_same_v<V, bool>, "Boolean takes bool");
@@ -197,7 +197,7 @@ public:
     // The value is an enumeration or an integer holding the index of its name. A value outside
     // the names has no ident and is not written.
     template <class A>
-    PersistentClass &Enumeration(const QString &name, A access, const QStringList &names, Store store = {})
+    PersistentClass &Enumeration(const QString &name, A access, const QStringList &names, StoreRule store = {})
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_enum_v<V> || std::is_integral_v<V>, "Enumeration takes an enum or an integer");
@@ -213,7 +213,7 @@ public:
     }
 
     template <class A>
-    PersistentClass &Set(const QString &name, A access, const QStringList &names, Store store = {})
+    PersistentClass &Set(const QString &name, A access, const QStringList &names, StoreRule store = {})
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool>, "Set takes an integer of member bits");
@@ -224,7 +224,7 @@ public:
     }
 
     template <class A>
-    PersistentClass &Float(const QString &name, A access, Store store = {})
+    PersistentClass &Float(const QString &name, A access, StoreRule store = {})
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_floating_point_v<V>, "Float takes double (TDateTime) or float");
@@ -235,7 +235,7 @@ public:
     }
 
     template <class A>
-    PersistentClass &String(const QString &name, A access, Store store = {})
+    PersistentClass &String(const QString &name, A access, StoreRule store = {})
     {
         static_assert(std::is_same_v<StreamAccess::Value<T, A>, QString>, "String takes QString");
         return scalar(
@@ -246,7 +246,7 @@ public:
 
     // Lines read before damage are kept.
     template <class A>
-    PersistentClass &Strings(const QString &name, A access, Store store = {})
+    PersistentClass &Strings(const QString &name, A access, StoreRule store = {})
     {
         static_assert(std::is_same_v<StreamAccess::Value<T, A>, QStringList>, "Strings takes QStringList");
         const QString streamName = name + QStringLiteral(".Strings");
@@ -444,7 +444,7 @@ private:
     };
 
     template <class V>
-    static auto ordinalWrites(Store store)
+    static auto ordinalWrites(StoreRule store)
     {
         return [store](V value) { return store.Writes(store.HasValue() && static_cast<qint64>(value) == store.Value()); };
     }
