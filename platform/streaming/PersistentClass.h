@@ -14,7 +14,9 @@
 //   }
 //
 // A property is reached through a data member (&C::FPort) or through ReadWrite(getter, setter),
-// each a member function or a callable taking the object.
+// each a member function or a callable taking the object. Nested objects and collection items
+// name their declaration by its function (&TSSLConnectionInfo::Published), so that a class can
+// hold items of its own class.
 //
 // When a property is written (StoreRule):
 // - by default: integers, Booleans, enumerations and sets always (they have no default), strings

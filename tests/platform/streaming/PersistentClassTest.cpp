@@ -55,6 +55,25 @@ struct TCustomCommandsContainer
     }
 };
 
+int gItemsMade = 0;
+
+// Items made by a factory of the owner's choosing rather than by the collection's Add().
+struct TFactoryRoot
+{
+    TestCollection<TSampleItem> Items;
+
+    static const PersistentClass<TFactoryRoot> &Published()
+    {
+        using C = TFactoryRoot;
+        static const PersistentClass<C> published = PersistentClass<C>("TFactoryRoot")
+            .Collection("Items", &C::Items, &TSampleItem::Published, [](TestCollection<TSampleItem> &items) {
+                ++gItemsMade;
+                return items.Add();
+            });
+        return published;
+    }
+};
+
 } // namespace
 
 TEST(PersistentClass, CustomCommandsFileHasItsExactForm)
@@ -227,4 +246,16 @@ TEST(PersistentClass, CollectionReadingReplacesTheItems)
     const QByteArray bytes = WriteComponent(TSampleRoot(), TSampleRoot::Published());
     ASSERT_TRUE(ReadComponent(bytes, loaded, TSampleRoot::Published()).Ok);
     EXPECT_EQ(loaded.Items.Count(), 0);
+}
+
+TEST(PersistentClass, CollectionItemsComeFromTheGivenFactory)
+{
+    TFactoryRoot root;
+    root.Items.Add()->Name = "a";
+    root.Items.Add()->Name = "b";
+    TFactoryRoot loaded;
+    gItemsMade = 0;
+    ASSERT_TRUE(ReadComponent(WriteComponent(root, TFactoryRoot::Published()), loaded, TFactoryRoot::Published()).Ok);
+    EXPECT_EQ(gItemsMade, 2);
+    EXPECT_TRUE(loaded.Items == root.Items);
 }
