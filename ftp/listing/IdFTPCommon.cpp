@@ -33,13 +33,16 @@ bool parseInteger(QStringView text, Int &value)
     return true;
 }
 
-// Fast path for plain decimal words, which are nearly all the words a listing has; anything
-// else goes through the platform conversion.
+// Fast path for plain decimal words, which are nearly all the words a listing has. Only texts
+// with blanks, "$" or many digits go through the platform conversion; any other character
+// means no number.
 template <class Int>
 bool toInteger(QStringView text, Int &value)
 {
     const qsizetype n = text.size();
-    if (n == 0 || n > 18)
+    if (n == 0)
+        return false;
+    if (n > 18 || text[0] == u' ' || text.contains(u'$'))
         return parseInteger(text, value);
     qsizetype i = 0;
     bool negative = false;
@@ -53,7 +56,7 @@ bool toInteger(QStringView text, Int &value)
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c < u'0' || c > u'9')
-            return parseInteger(text, value);
+            return false;
         v = v * 10 + (c - u'0');
     }
     if (negative)
@@ -65,6 +68,23 @@ bool toInteger(QStringView text, Int &value)
 }
 
 } // namespace
+
+QString SharedText(QStringView text)
+{
+    // Recently made texts of this thread; listings repeat owners, groups and permissions.
+    constexpr int kSlots = 32;
+    thread_local QString recent[kSlots];
+    thread_local int next = 0;
+    if (text.isEmpty())
+        return QString();
+    for (const QString &candidate : recent)
+        if (candidate.size() == text.size() && QStringView(candidate) == text)
+            return candidate;
+    QString made = text.toString();
+    recent[next] = made;
+    next = (next + 1) % kSlots;
+    return made;
+}
 
 QString Cut(QString &text, QStringView delimiter, bool deleteFlag)
 {
@@ -83,7 +103,11 @@ QString Cut(QString &text, QStringView delimiter, bool deleteFlag)
 
 QStringView CutView(QStringView &text, QStringView delimiter)
 {
-    const qsizetype at = delimiter.isEmpty() ? -1 : text.indexOf(delimiter);
+    qsizetype at = -1;
+    if (delimiter.size() == 1)
+        at = text.indexOf(delimiter[0]);
+    else if (!delimiter.isEmpty())
+        at = text.indexOf(delimiter);
     if (at < 0) {
         const QStringView result = text;
         text = QStringView();
@@ -167,6 +191,14 @@ bool IsNumericText(QStringView text)
         if (!IsDigit(ch))
             return false;
     return true;
+}
+
+QChar UpperChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? QChar(c - 0x20) : ch;
+    return ch.toUpper();
 }
 
 bool IsAsciiLetter(QChar ch)

@@ -25,6 +25,10 @@ using TIdWordViews = QVarLengthArray<QStringView, 16>;
 void SplitWordViews(QStringView text, TIdWordViews &words);
 QStringList SplitWords(QStringView text);
 
+/// The text as a QString, shared with an equal text made recently on this thread, so that the
+/// owners, groups and permissions that a listing repeats are stored once.
+QString SharedText(QStringView text);
+
 /// Integer conversion with default: the trimmed text in decimal or, after "$", hexadecimal.
 int ListStrToIntDef(QStringView text, int defaultValue);
 qint64 ListStrToInt64Def(QStringView text, qint64 defaultValue);
@@ -41,6 +45,8 @@ bool EndsText(QStringView text, QStringView suffix);
 bool IsDigit(QChar ch);
 /// Not empty and only digits.
 bool IsNumericText(QStringView text);
+/// The upper-case form of a character (quick for ASCII).
+QChar UpperChar(QChar ch);
 /// "A" to "Z" and "a" to "z" only.
 bool IsAsciiLetter(QChar ch);
 /// The text without characters up to U+0020 at its start.

@@ -72,7 +72,7 @@ int MonthOfName(QStringView text)
         return 0;
     char16_t upper[5];
     for (qsizetype i = 0; i < text.size(); ++i)
-        upper[i] = text[i].toUpper().unicode();
+        upper[i] = UpperChar(text[i]).unicode();
     const QStringView key(upper, text.size());
     for (const MonthName &entry : kMonthNames)
         if (entry.Name == key)

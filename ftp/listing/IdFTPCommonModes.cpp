@@ -1,5 +1,7 @@
 #include "ftp/listing/IdFTPCommonModes.h"
 
+#include "ftp/listing/IdFTPCommon.h"
+
 namespace {
 
 bool inSet(QChar ch, QStringView set)
@@ -24,7 +26,7 @@ bool LooksLikeUnixModeText(QStringView text, bool strict)
     static constexpr QStringView sets[10] = {u"LD-BCPS+IMW", u"TSRWX-", u"TSRWX-A", u"TSRWX-L", u"TSRWX-H",
                                              u"TSRWX-", u"TSRWX-YL", u"TSRWX-A", u"TSRWX-", u"TSRWX-"};
     for (qsizetype i = 0; i < 10; ++i)
-        if (!inSet(text[i].toUpper(), sets[i]))
+        if (!inSet(UpperChar(text[i]), sets[i]))
             return false;
     return true;
 }

@@ -124,7 +124,7 @@ bool TIdFTPLPUnix::IsUnixListingLine(QStringView line) const
 {
     TIdWordViews words;
     if (LooksLikeUnixModeText(line, false)) {
-        const QChar kind = line[0].toUpper();
+        const QChar kind = UpperChar(line[0]);
         if (kind == u'C' || kind == u'B')
             return true;
         SplitWordViews(line, words);
@@ -194,7 +194,6 @@ bool TIdFTPLPUnix::ParseListing(const QStringList &listing, TIdFTPListItems &ite
 bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) const
 {
     auto *unixItem = dynamic_cast<TIdUnixFTPListItem *>(&item);
-    auto *unitreeItem = dynamic_cast<TIdUnitreeFTPListItem *>(&item);
     const bool unitree = GetIdent() == u"Unitree";
 
     const QString data = item.Data(); // shares the buffer; the views below point into it
@@ -225,7 +224,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
 
     const QStringView perm = takeWord(rest);
     trim(rest);
-    const QChar kind = perm.isEmpty() ? QChar() : perm[0].toUpper();
+    const QChar kind = perm.isEmpty() ? QChar() : UpperChar(perm[0]);
 
     // Links, owner, group.
     trim(rest);
@@ -285,7 +284,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
         }
         trim(rest);
         if (isUnitreeState(size)) {
-            if (unitreeItem) {
+            if (auto *unitreeItem = dynamic_cast<TIdUnitreeFTPListItem *>(&item)) {
                 unitreeItem->SetMigrated(size == u"AR");
                 unitreeItem->SetFileFamily(takeWord(rest).toString());
                 trim(rest);
@@ -416,14 +415,14 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
     QStringView name = rest;
 
     item.SetItemType(itemTypeOf(kind));
-    item.SetPermissionDisplay(perm.left(10).toString());
+    item.SetPermissionDisplay(SharedText(perm.left(10)));
     if (unixItem) {
-        unixItem->SetUnixOwnerPermissions(perm.mid(1, 3).toString());
-        unixItem->SetUnixGroupPermissions(perm.mid(4, 3).toString());
-        unixItem->SetUnixOtherPermissions(perm.mid(7, 3).toString());
+        unixItem->SetUnixOwnerPermissions(SharedText(perm.mid(1, 3)));
+        unixItem->SetUnixGroupPermissions(SharedText(perm.mid(4, 3)));
+        unixItem->SetUnixOtherPermissions(SharedText(perm.mid(7, 3)));
         unixItem->SetLinkCount(ListStrToIntDef(links, 0));
-        unixItem->SetOwnerName(owner.toString());
-        unixItem->SetGroupName(groupJoined ? joinedGroup : group.toString());
+        unixItem->SetOwnerName(SharedText(owner));
+        unixItem->SetGroupName(groupJoined ? joinedGroup : SharedText(group));
         unixItem->SetNumberBlocks(ListStrToInt64Def(blocks, 0));
         unixItem->SetInode(ListStrToInt64Def(inode, 0));
     }
