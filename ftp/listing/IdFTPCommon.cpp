@@ -104,10 +104,18 @@ QString Cut(QString &text, QStringView delimiter, bool deleteFlag)
 QStringView CutView(QStringView &text, QStringView delimiter)
 {
     qsizetype at = -1;
-    if (delimiter.size() == 1)
-        at = text.indexOf(delimiter[0]);
-    else if (!delimiter.isEmpty())
+    if (delimiter.size() == 1) {
+        // Words are short: a plain scan beats the general search.
+        const QChar ch = delimiter[0];
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == ch) {
+                at = i;
+                break;
+            }
+        }
+    } else if (!delimiter.isEmpty()) {
         at = text.indexOf(delimiter);
+    }
     if (at < 0) {
         const QStringView result = text;
         text = QStringView();
