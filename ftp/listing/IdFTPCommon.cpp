@@ -42,7 +42,7 @@ bool toInteger(QStringView text, Int &value)
     const qsizetype n = text.size();
     if (n == 0)
         return false;
-    if (n > 18 || text[0] == u' ' || text.contains(u'$'))
+    if (n > 18 || text[0] == u' ' || HasChar(text, u'$'))
         return parseInteger(text, value);
     qsizetype i = 0;
     bool negative = false;
@@ -78,7 +78,7 @@ QString SharedText(QStringView text)
     if (text.isEmpty())
         return QString();
     for (const QString &candidate : recent)
-        if (candidate.size() == text.size() && QStringView(candidate) == text)
+        if (SameText(candidate, text))
             return candidate;
     QString made = text.toString();
     recent[next] = made;
@@ -105,14 +105,7 @@ QStringView CutView(QStringView &text, QStringView delimiter)
 {
     qsizetype at = -1;
     if (delimiter.size() == 1) {
-        // Words are short: a plain scan beats the general search.
-        const QChar ch = delimiter[0];
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == ch) {
-                at = i;
-                break;
-            }
-        }
+        at = IndexOfChar(text, delimiter[0]);
     } else if (!delimiter.isEmpty()) {
         at = text.indexOf(delimiter);
     }

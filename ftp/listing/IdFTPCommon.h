@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <string>
 
 // ---- String operations the parsers build on -------------------------------------------------
 
@@ -45,6 +46,24 @@ bool EndsText(QStringView text, QStringView suffix);
 bool IsDigit(QChar ch);
 /// Not empty and only digits.
 bool IsNumericText(QStringView text);
+/// Position of the first occurrence of the character (0-based), -1 when absent. A plain scan:
+/// quicker than the general search on the short texts of a listing line.
+inline qsizetype IndexOfChar(QStringView text, QChar ch)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == ch)
+            return i;
+    return -1;
+}
+inline bool HasChar(QStringView text, QChar ch)
+{
+    return IndexOfChar(text, ch) >= 0;
+}
+/// Exact equality, quick for short texts.
+inline bool SameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), size_t(a.size())) == 0;
+}
 /// The upper-case form of a character (quick for ASCII).
 QChar UpperChar(QChar ch);
 /// "A" to "Z" and "a" to "z" only.

@@ -75,7 +75,7 @@ int MonthOfName(QStringView text)
         upper[i] = UpperChar(text[i]).unicode();
     const QStringView key(upper, text.size());
     for (const MonthName &entry : kMonthNames)
-        if (entry.Name == key)
+        if (SameText(entry.Name, key))
             return entry.Month;
     return 0;
 }

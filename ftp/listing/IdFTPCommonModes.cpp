@@ -6,7 +6,7 @@ namespace {
 
 bool inSet(QChar ch, QStringView set)
 {
-    return !ch.isNull() && set.contains(ch);
+    return !ch.isNull() && HasChar(set, ch);
 }
 
 } // namespace

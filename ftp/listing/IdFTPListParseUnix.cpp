@@ -35,7 +35,7 @@ bool LacksOwnerGroupColumns(QStringView line)
         return false;
     const QStringView time = words[first + 5];
     return MonthOfName(words[first + 3]) > 0 && IsValidInteger(words[first + 4])
-        && (IsValidInteger(time) || time.contains(u':'));
+        && (IsValidInteger(time) || HasChar(time, u':'));
 }
 
 // "2004-01-16 12:00 a" -> "2004 01 16 12:00 a": only the first word changes.
@@ -62,7 +62,7 @@ bool firstWordHasDateSeparator(QStringView text)
 // Drops the mark when its first occurrence is the last character.
 void dropTrailingMark(QStringView &word, QChar mark)
 {
-    if (!word.isEmpty() && word.indexOf(mark) == word.size() - 1)
+    if (!word.isEmpty() && IndexOfChar(word, mark) == word.size() - 1)
         word.chop(1);
 }
 
@@ -131,7 +131,7 @@ bool TIdFTPLPUnix::IsUnixListingLine(QStringView line) const
         if (words.size() > 9) {
             if (equalsText(words[9], u"AM") || equalsText(words[9], u"PM"))
                 return false;
-            return words[8].contains(u':') || MonthOfName(words[6]) == 0;
+            return HasChar(words[8], u':') || MonthOfName(words[6]) == 0;
         }
         return true;
     }
@@ -274,7 +274,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
         }
     } else {
         const QStringView word = takeWord(rest);
-        if (word.contains(u',')) {
+        if (HasChar(word, u',')) {
             trim(rest);
             takeWord(rest); // minor device number
             trim(rest);
@@ -300,7 +300,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
     QStringView timeText;
     bool dateDone = false;
     bool nameNext = false;
-    const qsizetype yearMark = rest.indexOf(kYearMark);
+    const qsizetype yearMark = IndexOfChar(rest, kYearMark);
     if (yearMark >= 0) {
         year = ListStrToInt(rest.left(yearMark));
         yearRead = true;
@@ -309,7 +309,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
         msec = 999;
         nameNext = true;
     }
-    if (rest.contains(kDayMark)) {
+    if (HasChar(rest, kDayMark)) {
         month = ListStrToInt(CutView(rest, QStringView(&kMonthMark, 1)));
         trim(rest);
         day = ListStrToInt(CutView(rest, QStringView(&kDayMark, 1)));
@@ -384,7 +384,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
     if (step == YearOrTimeStep) {
         QStringView w = takeWord(rest);
         dropTrailingMark(w, QChar(0x944E));
-        if (w.contains(u':')) {
+        if (HasChar(w, u':')) {
             timeText = w;
             step = TimeStep;
         } else {
@@ -399,7 +399,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
         if (!yearRead)
             year = GuessYearOfDate(day, month);
         hour = ListStrToIntDef(CutView(timeText, u":"), 0);
-        if (timeText.contains(u':') && IsValidInteger(peekWord(rest))) {
+        if (HasChar(timeText, u':') && IsValidInteger(peekWord(rest))) {
             // "12:00:00 2004": seconds and the year follow.
             minute = ListStrToIntDef(CutView(timeText, u":"), 0);
             second = ListStrToIntDef(CutView(timeText, u":"), 0);
