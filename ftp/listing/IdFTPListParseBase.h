@@ -6,6 +6,13 @@
 // its fixed or remembered listing format. Parsers report a line they cannot read by answering
 // False or by raising EConvertError (a date that does not exist); they never read past the end
 // of a line and every loop ends at the end of the listing.
+//
+// Writing a format: derive from the fitting base (TIdFTPListBase, TIdFTPListBaseHeader for a
+// header line, TIdFTPLineOwnedList, TIdFTPLPBaseDOS...), override GetIdent, CreateListItem
+// (items.Add<ItsEntryClass>()), ParseListLine and, as needed, CheckListing, ParseListing or
+// the header and footer tests; then put ListParser<ItsClass>() at its ident's place in
+// IdFTPListParseBaseTable.cpp. Read "now" through ListingNow() and convert zones through
+// ListingClock() (IdFTPCommonClock.h), never the system clock directly.
 #include "ftp/listing/IdFTPList.h"
 
 #include <QString>
