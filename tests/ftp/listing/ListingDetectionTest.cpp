@@ -71,3 +71,32 @@ TEST(ListingRobustness, EveryPrefixOfEveryCaseLineThroughEveryParser)
         }
     }
 }
+
+// A tab, a NUL, a blank or a CR put at every position of every case line: each call ends, and
+// only a conversion error may come out.
+TEST(ListingRobustness, ControlCharactersAtEveryPosition)
+{
+    const TestListingClock clock(QDate(2025, 12, 12), QTime(15, 0), QTimeZone("Europe/Berlin"));
+    const ListingClockScope scope(clock);
+    const TIdFTPRegParseList &registry = ListParserRegistry();
+    for (const ListingCase &c : LoadListingCases(ListingCasesFolder())) {
+        for (const QString &line : c.Listing) {
+            for (qsizetype at = 0; at <= line.size(); ++at) {
+                for (QChar inserted : {QChar(u'\t'), QChar(u'\0'), QChar(u' '), QChar(u'\r')}) {
+                    const QStringList listing{QString(line).insert(at, inserted)};
+                    for (int i = 0; i < registry.Count(); ++i) {
+                        TIdFTPListItems items;
+                        try {
+                            registry.Items(i)->CheckListing(listing, c.System, true);
+                            registry.Items(i)->ParseListing(listing, items);
+                        } catch (const EConvertError &) {
+                        } catch (...) {
+                            ADD_FAILURE() << c.Where().toStdString() << ": " << registry.Items(i)->GetIdent().toStdString()
+                                          << " raised an undocumented exception";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
