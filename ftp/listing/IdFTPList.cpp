@@ -1,0 +1,62 @@
+#include "ftp/listing/IdFTPList.h"
+
+#include <stdexcept>
+
+namespace {
+
+bool hasLowerAsciiLetter(const QString &text)
+{
+    for (QChar ch : text)
+        if (ch >= u'a' && ch <= u'z')
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TIdFTPListItem::Assign(const TIdFTPListItem &source)
+{
+    if (&source == this)
+        return;
+    FData = source.FData;
+    FItemType = source.FItemType;
+    FSize = source.FSize;
+    FModifiedDate = source.FModifiedDate;
+    FModifiedDateGMT = source.FModifiedDateGMT;
+    FFileName = source.FFileName;
+    FLocalFileName = source.FLocalFileName;
+    FSizeAvail = source.FSizeAvail;
+    FModifiedAvail = source.FModifiedAvail;
+    FPermissionDisplay = source.FPermissionDisplay;
+}
+
+void TIdFTPListItem::SetFileName(const QString &value)
+{
+    // A local name set apart from the remote name survives renames.
+    if (FLocalFileName.isEmpty() || FLocalFileName.compare(FFileName, Qt::CaseInsensitive) == 0)
+        FLocalFileName = hasLowerAsciiLetter(value) ? value : value.toLower();
+    FFileName = value;
+}
+
+int TIdFTPListItems::IndexOf(const TIdFTPListItem *item) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TIdFTPListItems::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("list index out of bounds");
+    FItems.erase(FItems.begin() + index);
+}
+
+void TIdFTPListItems::SetDirectoryName(const QString &value)
+{
+    if (FDirectoryName.compare(value, Qt::CaseInsensitive) == 0)
+        return;
+    FDirectoryName = value;
+    Clear();
+}

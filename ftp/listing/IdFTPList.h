@@ -1,0 +1,108 @@
+#pragma once
+// One parsed directory entry and the collection of the entries of one listing.
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The kind of an entry; stored as one byte.
+enum TIdDirItemType : quint8 {
+    ditDirectory,
+    ditFile,
+    ditSymbolicLink,
+    ditSymbolicLinkDir, // a link whose target is a directory
+    ditBlockDev,
+    ditCharDev,
+    ditFIFO,
+    ditSocket,
+};
+
+/// One file, directory or link of a listing. Parsers derive their entry classes from it and
+/// fill the fields from the raw line; the remote storage derives its directory item from it.
+class TIdFTPListItem
+{
+public:
+    TIdFTPListItem() = default;
+    virtual ~TIdFTPListItem() = default;
+    TIdFTPListItem(const TIdFTPListItem &) = delete;
+    TIdFTPListItem &operator=(const TIdFTPListItem &) = delete;
+
+    /// Copies the fields of this class (not those of subclasses) from another entry.
+    virtual void Assign(const TIdFTPListItem &source);
+
+    qint64 Size() const { return FSize; }
+    void SetSize(qint64 value) { FSize = value; }
+    /// The raw listing line (or joined lines) the entry was parsed from.
+    const QString &Data() const { return FData; }
+    void SetData(const QString &value) { FData = value; }
+    const QString &FileName() const { return FFileName; }
+    /// Sets the name; the local name follows it while it is empty or equal to the old name
+    /// (any case), and becomes lower case when the name holds no lower-case ASCII letter.
+    void SetFileName(const QString &value);
+    const QString &LocalFileName() const { return FLocalFileName; }
+    void SetLocalFileName(const QString &value) { FLocalFileName = value; }
+    bool SizeAvail() const { return FSizeAvail; }
+    void SetSizeAvail(bool value) { FSizeAvail = value; }
+    bool ModifiedAvail() const { return FModifiedAvail; }
+    void SetModifiedAvail(bool value) { FModifiedAvail = value; }
+    /// Last modification, local time.
+    TDateTime ModifiedDate() const { return FModifiedDate; }
+    void SetModifiedDate(TDateTime value) { FModifiedDate = value; }
+    TIdDirItemType ItemType() const { return FItemType; }
+    void SetItemType(TIdDirItemType value) { FItemType = value; }
+    const QString &PermissionDisplay() const { return FPermissionDisplay; }
+    void SetPermissionDisplay(const QString &value) { FPermissionDisplay = value; }
+
+protected:
+    qint64 FSize = 0;
+    QString FData;
+    QString FFileName;
+    QString FLocalFileName;
+    bool FSizeAvail = true;
+    bool FModifiedAvail = true;
+    TDateTime FModifiedDate = 0;
+    // Filled only by formats that carry GMT or epoch stamps; their entry classes publish it.
+    TDateTime FModifiedDateGMT = 0;
+    TIdDirItemType FItemType = ditFile;
+    QString FPermissionDisplay;
+};
+
+/// The entries of one listing, in listing order; owns them.
+class TIdFTPListItems
+{
+public:
+    TIdFTPListItems() = default;
+    TIdFTPListItems(const TIdFTPListItems &) = delete;
+    TIdFTPListItems &operator=(const TIdFTPListItems &) = delete;
+
+    /// Appends a new entry of the given class and returns it.
+    template <class T = TIdFTPListItem>
+    T *Add()
+    {
+        auto item = std::make_unique<T>();
+        T *raw = item.get();
+        FItems.push_back(std::move(item));
+        return raw;
+    }
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    /// The entry at a position; throws std::out_of_range outside the collection.
+    TIdFTPListItem *Items(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+    TIdFTPListItem *operator[](int index) const { return Items(index); }
+    /// Assigns the given entry's values into the entry at that position.
+    void SetItems(int index, const TIdFTPListItem &value) { Items(index)->Assign(value); }
+    /// Position of that very entry object, -1 when it is not in the collection.
+    int IndexOf(const TIdFTPListItem *item) const;
+    /// Removes and frees the entry at a position.
+    void Delete(int index);
+    void Clear() { FItems.clear(); }
+
+    const QString &DirectoryName() const { return FDirectoryName; }
+    /// A different name (other than by letter case) empties the collection.
+    void SetDirectoryName(const QString &value);
+
+private:
+    std::vector<std::unique_ptr<TIdFTPListItem>> FItems;
+    QString FDirectoryName;
+};

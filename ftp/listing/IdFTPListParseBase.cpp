@@ -1,0 +1,116 @@
+#include "ftp/listing/IdFTPListParseBase.h"
+
+#include "ftp/listing/IdFTPCommon.h"
+#include "ftp/listing/IdFTPCommonClock.h"
+#include "ftp/listing/IdFTPListTypes.h"
+
+TIdFTPListItem *TIdFTPListBase::CreateListItem(TIdFTPListItems &items) const
+{
+    return items.Add();
+}
+
+bool TIdFTPListBase::ParseListLine(TIdFTPListItem &, const QString &) const
+{
+    return false;
+}
+
+QString TIdFTPListBase::GetIdent() const
+{
+    return QString();
+}
+
+bool TIdFTPListBase::CheckListing(const QStringList &, const QString &, bool) const
+{
+    return false;
+}
+
+bool TIdFTPListBase::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
+{
+    const TIdListingNowScope now;
+    for (const QString &line : listing)
+        if (!line.isEmpty())
+            ParseListLine(*MakeEntry(line, items), QString());
+    return true;
+}
+
+TIdFTPListItem *TIdFTPListBase::MakeEntry(const QString &line, TIdFTPListItems &items) const
+{
+    TIdFTPListItem *item = CreateListItem(items);
+    item->SetData(line);
+    return item;
+}
+
+bool TIdFTPListBaseHeader::CheckListing(const QStringList &listing, const QString &, bool) const
+{
+    for (const QString &line : listing)
+        if (!IsBlankText(line) && !IsRuleLine(line))
+            return IsHeaderLine(line);
+    return false;
+}
+
+bool TIdFTPListBaseHeader::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
+{
+    const TIdListingNowScope now;
+    qsizetype i = 0;
+    while (i < listing.size() && (IsHeaderLine(listing[i]) || IsBlankText(listing[i]) || IsRuleLine(listing[i])))
+        ++i;
+    for (; i < listing.size(); ++i) {
+        const QString &line = listing[i];
+        if (IsBlankText(line) || IsRuleLine(line) || IsFooterLine(line))
+            continue;
+        ParseListLine(*MakeEntry(line, items), QString());
+    }
+    return true;
+}
+
+bool TIdFTPListBaseHeader::IsHeaderLine(const QString &) const
+{
+    return false;
+}
+
+bool TIdFTPListBaseHeader::IsFooterLine(const QString &) const
+{
+    return false;
+}
+
+bool TIdFTPListBaseHeaderOpt::CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const
+{
+    return TIdFTPListBaseHeader::CheckListing(listing, sysDescript, detailed)
+        || CheckListingFallback(listing, sysDescript, detailed);
+}
+
+bool TIdFTPListBaseHeaderOpt::CheckListingFallback(const QStringList &, const QString &, bool) const
+{
+    return false;
+}
+
+TIdFTPListItem *TIdFTPLineOwnedList::CreateListItem(TIdFTPListItems &items) const
+{
+    return items.Add<TIdOwnerFTPListItem>();
+}
+
+bool TIdFTPLPBaseDOS::HasValidAttributes(const QString &text) const
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar ch : text)
+        if (ch != u'R' && ch != u'A' && ch != u'S' && ch != u'H')
+            return false;
+    return true;
+}
+
+bool TIdFTPLPNList::ParseListLine(TIdFTPListItem &item, const QString &) const
+{
+    item.SetFileName(item.Data());
+    return true;
+}
+
+QString TIdFTPLPNList::GetIdent() const
+{
+    return QStringLiteral("NLST");
+}
+
+bool TIdFTPLPNList::CheckListing(const QStringList &, const QString &, bool detailed) const
+{
+    return !detailed;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The registry of listing parsers: parse by a named format, or detect the format by asking the
+// parsers in registration order (= detection priority) and parse with the first that claims
+// the listing. The program's registry is built once from one ordered table and only read
+// afterwards, so several threads may parse at the same time.
+#include "ftp/listing/IdFTPListParseBase.h"
+#include "platform/core/Exception.h"
+
+#include <QList>
+#include <QStringView>
+#include <array>
+
+/// A parser as the registry holds it and detection hands it back.
+using TIdFTPListParseClass = const TIdFTPListBase *;
+
+/// Raised by detection when no format parser is registered.
+class EIdFTPListParseError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TIdFTPRegParseList
+{
+public:
+    TIdFTPRegParseList() = default;
+    explicit TIdFTPRegParseList(QList<TIdFTPListParseClass> parsers) : FParsers(std::move(parsers)) {}
+
+    void Add(TIdFTPListParseClass parser) { FParsers.append(parser); }
+    void Remove(TIdFTPListParseClass parser) { FParsers.removeAll(parser); }
+    int Count() const { return static_cast<int>(FParsers.size()); }
+    TIdFTPListParseClass Items(int index) const { return FParsers.at(index); }
+    /// The first parser with exactly this ident, or nullptr.
+    TIdFTPListParseClass FindParserByIdent(const QString &ident) const;
+
+    /// Empties the collection and parses with the parser of that ident (exact case); an unknown
+    /// ident gives True and no entries.
+    bool ParseListing(const QStringList &listing, TIdFTPListItems &items, const QString &ident) const;
+    /// The ident of the first parser that claims the listing; empty when none does.
+    QString CheckListing(const QStringList &listing, const QString &sysDescript = QString(), bool detailed = true) const;
+    /// Detection without a system text, for detailed listings, and parse; False when no parser
+    /// claims the listing (then nothing changes).
+    bool CheckListParse(const QStringList &listing, TIdFTPListItems &items, QString &ident) const;
+    /// Detection and parse: clears ident and items, picks the first parser that claims the
+    /// listing and parses with it. False (no entries, empty ident, nullptr parser) when none
+    /// does. With detailed set and no format parser registered: EIdFTPListParseError.
+    bool CheckListParseCapa(const QStringList &listing, TIdFTPListItems &items, QString &ident,
+                            TIdFTPListParseClass &parser, const QString &sysDescript, bool detailed) const;
+    /// The idents of all parsers but "NLST" and "MLST", in registration order.
+    void EnumFTPListParsers(QStringList &idents) const;
+
+private:
+    QList<TIdFTPListParseClass> FParsers;
+};
+
+/// One place of the registration order: the ident it holds, and its parser once that exists.
+struct TIdListParserSlot
+{
+    QStringView Ident;
+    TIdFTPListParseClass Parser;
+};
+
+/// The registration order of every listing format, 58 places.
+const std::array<TIdListParserSlot, 58> &ListParserTable();
+
+/// The program's registry: the parsers of ListParserTable() in its order.
+const TIdFTPRegParseList &ListParserRegistry();
+
+bool ParseListingByFormat(const QStringList &listing, TIdFTPListItems &items, const QString &ident);
+bool DetectListingFormat(const QStringList &listing, TIdFTPListItems &items, QString &ident,
+                         TIdFTPListParseClass &parser, const QString &sysDescript, bool detailed);
+void GetListParserIdents(QStringList &idents);

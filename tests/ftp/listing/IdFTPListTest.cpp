@@ -1,0 +1,145 @@
+// Listing entries, their collection and the attribute words.
+#include "ftp/listing/IdFTPList.h"
+#include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListTypes.h"
+
+#include <gtest/gtest.h>
+
+TEST(ListItem, LocalNameFollowsTheFileName)
+{
+    const struct { const char16_t *name, *local; } cases[] = {
+        {u"README.TXT", u"readme.txt"}, {u"ReadMe.txt", u"ReadMe.txt"}, {u"FOO", u"foo"},
+        {u"123.DAT", u"123.dat"},       {u"", u""},
+    };
+    for (const auto &c : cases) {
+        TIdFTPListItem item;
+        item.SetFileName(QString::fromUtf16(c.name));
+        EXPECT_EQ(item.LocalFileName(), QString::fromUtf16(c.local)) << QString::fromUtf16(c.name).toStdString();
+    }
+}
+
+TEST(ListItem, ExplicitLocalNameSurvivesRenames)
+{
+    TIdFTPListItem item;
+    item.SetFileName(QStringLiteral("README.TXT"));
+    item.SetLocalFileName(QStringLiteral("x.bin"));
+    item.SetFileName(QStringLiteral("NEW.BIN"));
+    EXPECT_EQ(item.LocalFileName(), QStringLiteral("x.bin"));
+
+    TIdFTPListItem other;
+    other.SetFileName(QStringLiteral("README.TXT")); // local name readme.txt: the same in another case
+    other.SetFileName(QStringLiteral("NEW.BIN"));
+    EXPECT_EQ(other.LocalFileName(), QStringLiteral("new.bin"));
+}
+
+TEST(ListItem, NewEntryDefaults)
+{
+    TIdFTPListItems items;
+    TIdFTPListItem *item = items.Add();
+    EXPECT_EQ(item->ItemType(), ditFile);
+    EXPECT_EQ(item->Size(), 0);
+    EXPECT_EQ(item->ModifiedDate(), 0);
+    EXPECT_TRUE(item->SizeAvail());
+    EXPECT_TRUE(item->ModifiedAvail());
+    EXPECT_FALSE(items.Add<TIdMinimalFTPListItem>()->SizeAvail());
+    EXPECT_FALSE(items.Add<TIdMLSTFTPListItem>()->ModifiedAvail());
+}
+
+TEST(ListItem, AssignCopiesTheBaseFieldsOnly)
+{
+    TIdUnixFTPListItem source;
+    source.SetData(QStringLiteral("raw"));
+    source.SetFileName(QStringLiteral("Name"));
+    source.SetLocalFileName(QStringLiteral("local"));
+    source.SetSize(5000000000LL);
+    source.SetModifiedDate(45000.5);
+    source.SetItemType(ditSymbolicLink);
+    source.SetPermissionDisplay(QStringLiteral("lrwxrwxrwx"));
+    source.SetSizeAvail(false);
+    source.SetOwnerName(QStringLiteral("owner"));
+    source.SetGroupName(QStringLiteral("group"));
+    source.SetLinkedItemName(QStringLiteral("target"));
+
+    TIdUnixFTPListItem target;
+    target.Assign(source);
+    EXPECT_EQ(target.Data(), QStringLiteral("raw"));
+    EXPECT_EQ(target.FileName(), QStringLiteral("Name"));
+    EXPECT_EQ(target.LocalFileName(), QStringLiteral("local"));
+    EXPECT_EQ(target.Size(), 5000000000LL);
+    EXPECT_EQ(target.ModifiedDate(), 45000.5);
+    EXPECT_EQ(target.ItemType(), ditSymbolicLink);
+    EXPECT_EQ(target.PermissionDisplay(), QStringLiteral("lrwxrwxrwx"));
+    EXPECT_FALSE(target.SizeAvail());
+    EXPECT_TRUE(target.OwnerName().isEmpty());
+    EXPECT_TRUE(target.GroupName().isEmpty());
+    EXPECT_TRUE(target.LinkedItemName().isEmpty());
+}
+
+TEST(ListItems, IndexOfSetItemsAndDirectoryName)
+{
+    TIdFTPListItems items;
+    TIdFTPListItem *first = items.Add();
+    TIdFTPListItem *second = items.Add();
+    TIdFTPListItem stranger;
+    EXPECT_EQ(items.IndexOf(first), 0);
+    EXPECT_EQ(items.IndexOf(second), 1);
+    EXPECT_EQ(items.IndexOf(&stranger), -1);
+    EXPECT_THROW(items.Items(2), std::out_of_range);
+
+    stranger.SetFileName(QStringLiteral("x"));
+    items.SetItems(1, stranger);
+    EXPECT_EQ(items[1]->FileName(), QStringLiteral("x"));
+    EXPECT_EQ(items[1], second);
+
+    items.SetDirectoryName(QStringLiteral("/pub"));
+    EXPECT_EQ(items.Count(), 0); // from empty to /pub is a change
+    items.Add();
+    items.SetDirectoryName(QStringLiteral("/PUB"));
+    EXPECT_EQ(items.Count(), 1);
+    EXPECT_EQ(items.DirectoryName(), QStringLiteral("/pub"));
+    items.SetDirectoryName(QStringLiteral("/pub/x"));
+    EXPECT_EQ(items.Count(), 0);
+}
+
+TEST(DOSAttributes, AddAttributeWalksTheLetters)
+{
+    TIdDOSAttributes all;
+    EXPECT_TRUE(all.AddAttribute(QStringLiteral("rash")));
+    EXPECT_TRUE(all.Read_Only() && all.Archive() && all.System() && all.Hidden());
+    EXPECT_EQ(all.AsString(), QStringLiteral("A  SHR"));
+
+    TIdDOSAttributes stopped;
+    EXPECT_FALSE(stopped.AddAttribute(QStringLiteral("RX")));
+    EXPECT_TRUE(stopped.Read_Only());
+
+    TIdDOSAttributes cleared;
+    EXPECT_TRUE(cleared.AddAttribute(QStringLiteral("RW")));
+    EXPECT_FALSE(cleared.Read_Only());
+    EXPECT_TRUE(cleared.AddAttribute(QString()));
+}
+
+TEST(DOSAttributes, Win32AttributeWord)
+{
+    TIdWin32ea ea;
+    ea.SetFileAttributes(0x20);
+    EXPECT_TRUE(ea.Archive());
+    EXPECT_EQ(ea.AsString(), QStringLiteral("   A         "));
+    ea.SetCompressed(true);
+    EXPECT_TRUE(ea.Compressed());
+    EXPECT_EQ(ea.FileAttributes(), 0x820u);
+    EXPECT_FALSE(ea.Normal());
+
+    TIdDOSBaseFTPListItem item;
+    item.SetAttributes(ea);
+    EXPECT_EQ(item.Attributes().FileAttributes(), 0x820u);
+}
+
+TEST(MLSTItem, GetFactReadsTheRawLine)
+{
+    TIdMLSTFTPListItem item;
+    item.SetData(QStringLiteral("Type=file;Size=10;UNIX.mode=0644; a b.txt"));
+    EXPECT_EQ(item.GetFact(QStringLiteral("size")), QStringLiteral("10"));
+    EXPECT_EQ(item.GetFact(QStringLiteral("TYPE")), QStringLiteral("file"));
+    EXPECT_EQ(item.GetFact(QStringLiteral("unix.mode")), QStringLiteral("0644"));
+    EXPECT_TRUE(item.GetFact(QStringLiteral("modify")).isEmpty());
+}

@@ -1,0 +1,66 @@
+// Runs every case file: each case parses its listing (by detection or by a named format)
+// against its own clock and checks the answer, the ident and the fields of every entry.
+#include "ListingTestSupport.h"
+
+#include "ftp/listing/IdFTPListParseBaseRegistry.h"
+#include "platform/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome
+{
+    bool Result = false;
+    QString Ident;
+    QString Raised;
+};
+
+Outcome run(const ListingCase &c, TIdFTPListItems &items)
+{
+    const TestListingClock clock = c.Clock();
+    const ListingClockScope scope(clock);
+    Outcome outcome;
+    try {
+        if (c.Detect) {
+            TIdFTPListParseClass parser = nullptr;
+            outcome.Result = DetectListingFormat(c.Listing, items, outcome.Ident, parser, c.System, c.Details);
+            if (parser && parser->GetIdent() != outcome.Ident)
+                outcome.Ident = QStringLiteral("<parser and ident disagree>");
+        } else {
+            outcome.Result = ParseListingByFormat(c.Listing, items, c.ParseIdent);
+        }
+    } catch (const EConvertError &) {
+        outcome.Raised = QStringLiteral("EConvertError");
+    } catch (const EIdFTPListParseError &) {
+        outcome.Raised = QStringLiteral("EIdFTPListParseError");
+    }
+    return outcome;
+}
+
+} // namespace
+
+TEST(ListingCases, EveryCaseFileParsesToItsExpectedEntries)
+{
+    const std::vector<ListingCase> cases = LoadListingCases(ListingCasesFolder());
+    ASSERT_FALSE(cases.empty());
+    for (const ListingCase &c : cases) {
+        SCOPED_TRACE(c.Where().toStdString());
+        TIdFTPListItems items;
+        const Outcome outcome = run(c, items);
+        EXPECT_EQ(outcome.Raised.toStdString(), c.Raises.toStdString());
+        if (!c.Raises.isEmpty())
+            continue;
+        EXPECT_EQ(outcome.Result, c.ExpectedResult);
+        if (c.Detect) {
+            EXPECT_EQ(outcome.Ident.toStdString(), c.ExpectedIdent.toStdString());
+        }
+        ASSERT_EQ(items.Count(), static_cast<int>(c.Entries.size()));
+        for (int i = 0; i < items.Count(); ++i) {
+            const auto &expected = c.Entries[static_cast<size_t>(i)];
+            for (auto field = expected.cbegin(); field != expected.cend(); ++field)
+                EXPECT_EQ(EntryField(*items[i], field.key()).toStdString(), field.value().toStdString())
+                    << "entry " << i + 1 << ", field " << field.key().toStdString();
+        }
+    }
+}

@@ -1,0 +1,224 @@
+#include "ListingTestSupport.h"
+
+#include "ftp/listing/IdFTPListParseUnix.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+TestListingClock::TestListingClock(const QDate &date, const QTime &time, const QTimeZone &zone)
+    : FZone(zone), FNow(QDateTimeToDateTime(QDateTime(date, time)))
+{
+}
+
+TDateTime TestListingClock::LocalToUTC(TDateTime local) const
+{
+    const QDateTime wall = DateTimeToQDateTime(local);
+    return QDateTimeToDateTime(QDateTime(wall.date(), wall.time(), FZone).toUTC());
+}
+
+TDateTime TestListingClock::UTCToLocal(TDateTime utc) const
+{
+    return QDateTimeToDateTime(DateTimeToQDateTime(utc, Qt::UTC).toTimeZone(FZone));
+}
+
+QString ListingCase::Where() const
+{
+    return QStringLiteral("%1:%2 %3").arg(File).arg(Line).arg(Name);
+}
+
+TestListingClock ListingCase::Clock() const
+{
+    return TestListingClock(NowDate, NowTime, QTimeZone(Zone.toUtf8()));
+}
+
+namespace {
+
+[[noreturn]] void fail(const QString &file, int line, const QString &what)
+{
+    throw std::runtime_error(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what).toStdString());
+}
+
+// key=value pairs; values in double quotes may hold blanks.
+QMap<QString, QString> parseFields(const QString &text, const QString &file, int line)
+{
+    QMap<QString, QString> fields;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i] == u' ')
+            ++i;
+        if (i == n)
+            break;
+        const qsizetype eq = text.indexOf(u'=', i);
+        if (eq < 0)
+            fail(file, line, QStringLiteral("field without '='"));
+        const QString key = text.mid(i, eq - i);
+        i = eq + 1;
+        QString value;
+        if (i < n && text[i] == u'"') {
+            ++i;
+            while (i < n && text[i] != u'"') {
+                if (text[i] == u'\\' && i + 1 < n)
+                    ++i;
+                value += text[i++];
+            }
+            if (i == n)
+                fail(file, line, QStringLiteral("unterminated quote"));
+            ++i;
+        } else {
+            while (i < n && text[i] != u' ')
+                value += text[i++];
+        }
+        fields.insert(key, value);
+    }
+    return fields;
+}
+
+} // namespace
+
+std::vector<ListingCase> LoadListingCases(const QString &folder)
+{
+    std::vector<ListingCase> cases;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files, QDir::Name);
+    for (const QString &fileName : files) {
+        QFile file(QDir(folder).filePath(fileName));
+        if (!file.open(QIODevice::ReadOnly))
+            fail(fileName, 0, QStringLiteral("cannot open"));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        ListingCase defaults;
+        defaults.File = fileName;
+        ListingCase *current = &defaults;
+        for (int index = 0; index < lines.size(); ++index) {
+            QString line = lines[index];
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            const int number = index + 1;
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            if (line.startsWith(u'|')) {
+                if (current == &defaults)
+                    fail(fileName, number, QStringLiteral("listing line outside a case"));
+                current->Listing.append(line.size() > 1 ? line.mid(2) : QString());
+                continue;
+            }
+            if (line.startsWith(u'>')) {
+                if (current == &defaults)
+                    fail(fileName, number, QStringLiteral("entry outside a case"));
+                current->Entries.push_back(parseFields(line.mid(1), fileName, number));
+                continue;
+            }
+            const QString keyword = line.section(u' ', 0, 0);
+            const QString value = line.section(u' ', 1);
+            if (keyword == u"==") {
+                cases.push_back(defaults);
+                current = &cases.back();
+                current->Line = number;
+                current->Name = value;
+                if (current->ExpectedIdent.isEmpty())
+                    current->ExpectedIdent = defaults.Format;
+                if (current->ParseIdent.isEmpty())
+                    current->ParseIdent = defaults.Format;
+            } else if (keyword == u"format") {
+                current->Format = value;
+            } else if (keyword == u"now") {
+                const QDateTime moment = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                if (!moment.isValid())
+                    fail(fileName, number, QStringLiteral("bad moment"));
+                current->NowDate = moment.date();
+                current->NowTime = moment.time();
+            } else if (keyword == u"zone") {
+                if (!QTimeZone(value.toUtf8()).isValid())
+                    fail(fileName, number, QStringLiteral("unknown zone"));
+                current->Zone = value;
+            } else if (keyword == u"mode") {
+                current->Detect = value == u"detect";
+                if (!current->Detect) {
+                    if (!value.startsWith(u"parse"))
+                        fail(fileName, number, QStringLiteral("mode is detect or parse"));
+                    const QString ident = value.section(u' ', 1);
+                    if (!ident.isEmpty())
+                        current->ParseIdent = ident;
+                }
+            } else if (keyword == u"system") {
+                current->System = value;
+            } else if (keyword == u"details") {
+                current->Details = value != u"no";
+            } else if (keyword == u"ident") {
+                current->ExpectedIdent = value == u"none" ? QString() : value;
+            } else if (keyword == u"result") {
+                current->ExpectedResult = value != u"false";
+            } else if (keyword == u"raises") {
+                current->Raises = value;
+            } else {
+                fail(fileName, number, QStringLiteral("unknown directive ") + keyword);
+            }
+        }
+    }
+    for (const ListingCase &c : cases)
+        if (!c.NowDate.isValid())
+            throw std::runtime_error((c.Where() + QStringLiteral(": no 'now'")).toStdString());
+    return cases;
+}
+
+QString FormatDateTime(TDateTime value)
+{
+    int y, m, d, h, n, s, ms;
+    DecodeDate(value, y, m, d);
+    DecodeTime(value, h, n, s, ms);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
+}
+
+QString EntryField(const TIdFTPListItem &item, const QString &key)
+{
+    static const char *const types[] = {"dir", "file", "link", "linkdir", "block", "char", "fifo", "socket"};
+    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    if (key == u"name")
+        return item.FileName();
+    if (key == u"local")
+        return item.LocalFileName();
+    if (key == u"type")
+        return QString::fromLatin1(types[item.ItemType()]);
+    if (key == u"size")
+        return QString::number(item.Size());
+    if (key == u"sizeavail")
+        return flag(item.SizeAvail());
+    if (key == u"date")
+        return FormatDateTime(item.ModifiedDate());
+    if (key == u"dateavail")
+        return flag(item.ModifiedAvail());
+    if (key == u"perm")
+        return item.PermissionDisplay();
+    if (const auto *owned = dynamic_cast<const TIdOwnerFTPListItem *>(&item); owned && key == u"owner")
+        return owned->OwnerName();
+    if (const auto *unixItem = dynamic_cast<const TIdUnixFTPListItem *>(&item)) {
+        if (key == u"group")
+            return unixItem->GroupName();
+        if (key == u"links")
+            return QString::number(unixItem->LinkCount());
+        if (key == u"target")
+            return unixItem->LinkedItemName();
+        if (key == u"inode")
+            return QString::number(unixItem->Inode());
+        if (key == u"blocks")
+            return QString::number(unixItem->NumberBlocks());
+        if (key == u"uperm")
+            return unixItem->UnixOwnerPermissions();
+        if (key == u"gperm")
+            return unixItem->UnixGroupPermissions();
+        if (key == u"operm")
+            return unixItem->UnixOtherPermissions();
+    }
+    if (const auto *unitree = dynamic_cast<const TIdUnitreeFTPListItem *>(&item)) {
+        if (key == u"migrated")
+            return flag(unitree->Migrated());
+        if (key == u"family")
+            return unitree->FileFamily();
+    }
+    return QStringLiteral("<no field %1>").arg(key);
+}
+
+QString ListingCasesFolder()
+{
+    return QStringLiteral(ORVO_TEST_DATA_DIR "/cases");
+}
