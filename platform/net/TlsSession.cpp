@@ -290,6 +290,8 @@ void TlsSession::FlushWrites()
 
 void TlsSession::ReadRecords()
 {
+    // Room for all the input at once: growing step by step would copy the text again and again.
+    FPlainIn.reserve(FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk);
     for (;;) {
         const qsizetype start = FPlainIn.size();
         FPlainIn.resize(start + ReadChunk);
