@@ -229,6 +229,8 @@ QString TlsSession::HandshakeMessage() const
 {
     if (FState == TlsState::Failed)
         return FErrorText;
+    if (FState == TlsState::Idle || FState == TlsState::Handshaking || FState == TlsState::VerifyingPeer)
+        return QString();
     QString text = Protocol() + QStringLiteral(", ") + Cipher();
     if (IsSessionReused())
         text += QStringLiteral(", session reused");

@@ -34,6 +34,9 @@ const VerifyCase VerifyCases[] = {
     {"SelfSigned", ServerCertificate::SelfSigned, "localhost", X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT},
     {"SelfSignedInChain", ServerCertificate::UntrustedChain, "localhost", X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN},
     {"UnknownIssuer", ServerCertificate::UnknownIssuer, "localhost", X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY},
+    // With several faults the first one OpenSSL finds is the result.
+    {"SelfSignedOtherName", ServerCertificate::SelfSigned, "ftp.example.com", X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT},
+    {"ExpiredOtherName", ServerCertificate::Expired, "ftp.example.com", X509_V_ERR_HOSTNAME_MISMATCH},
 };
 
 // A trusted CA and an untrusted one, and the server certificate each case needs.
