@@ -72,7 +72,7 @@ KeyPtr ReadKey(const QByteArray &bytes, QByteArray passPhrase)
         const BioPtr bio = MemoryBio(bytes);
         return KeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, PassPhraseCallback, &passPhrase));
     }
-    // DER (PKCS#8, encrypted or not, or traditional) and Microsoft's PVK.
+    // DER: PKCS#8, encrypted or not, or the traditional forms; OpenSSL's decoders find out which.
     EVP_PKEY *key = nullptr;
     const DecoderPtr decoder(OSSL_DECODER_CTX_new_for_pkey(&key, nullptr, nullptr, nullptr,
                                                            EVP_PKEY_KEYPAIR, nullptr, nullptr));

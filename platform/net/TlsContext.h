@@ -21,7 +21,8 @@ public:
     // The client certificate: a PEM file (with its chain, and possibly the key), a DER file,
     // or a PKCS#12 file holding certificate and key. Empty for none.
     void SetCertFile(const QString &fileName);
-    // The client's private key (PEM, DER or PVK); empty when the certificate file holds it.
+    // The client's private key (PEM or DER, plain or encrypted); empty when the certificate
+    // file holds it.
     void SetPrivKeyFile(const QString &fileName);
     // Unlocks an encrypted key or PKCS#12 file.
     void SetPassPhrase(const QString &passPhrase);

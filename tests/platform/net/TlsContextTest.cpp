@@ -5,6 +5,7 @@
 #include "tests/platform/net/TlsTestConnection.h"
 #include "tests/platform/net/TlsTestPeers.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,22 @@ TEST_F(TlsClientCertificateTest, Pkcs12BundleWithoutKeyFile)
 {
     Context.SetCertFile(Authority.IssuePkcs12(QStringLiteral("client"), Client(QStringLiteral("secret"))));
     Context.SetPassPhrase(QStringLiteral("secret"));
+    EXPECT_EQ(RoundTrip(), QStringLiteral("ok"));
+}
+
+TEST_F(TlsClientCertificateTest, DerCertificateAndEncryptedDerKey)
+{
+    const TestCertificateFiles client = Authority.Issue(QStringLiteral("client"), Client(QString()));
+    const QString cert = Dir.filePath(QStringLiteral("client-cert.der"));
+    const QString key = Dir.filePath(QStringLiteral("client-key.der"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), client.CertFile,
+                                                            QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"), cert}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"), {QStringLiteral("pkcs8"), QStringLiteral("-topk8"), QStringLiteral("-in"), client.KeyFile,
+                                                            QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-passout"),
+                                                            QStringLiteral("pass:der secret"), QStringLiteral("-out"), key}), 0);
+    Context.SetCertFile(cert);
+    Context.SetPrivKeyFile(key);
+    Context.SetPassPhrase(QStringLiteral("der secret"));
     EXPECT_EQ(RoundTrip(), QStringLiteral("ok"));
 }
 
