@@ -1,0 +1,53 @@
+#pragma once
+// A server certificate as the certificate check, its dialog and the logs see it, together with
+// OpenSSL's verification result for the connection it came from. A plain value: it can be
+// kept, copied and sent to another thread.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+typedef struct x509_st X509;
+
+class TlsCertificateInfo
+{
+public:
+    TlsCertificateInfo() = default;
+    // Reads the certificate (the caller keeps its reference). `verifyResult` is X509_V_OK or
+    // OpenSSL's verification error number.
+    TlsCertificateInfo(X509 *certificate, int verifyResult);
+
+    bool IsNull() const { return FDer.isEmpty(); }
+
+    // X509_V_OK (0), or the first error OpenSSL found: 10 expired, 18 self-signed,
+    // 19 self-signed certificate in the chain, 20 unknown issuer, 62 host name mismatch...
+    int VerifyResult() const { return FVerifyResult; }
+    bool IsVerified() const { return FVerifyResult == 0; }
+    // OpenSSL's text for the result, e.g. "certificate has expired".
+    QString VerifyErrorText() const;
+
+    // The SHA-1 digest as upper-case hexadecimal pairs separated by single blanks.
+    const QString &Sha1Fingerprint() const { return FSha1Fingerprint; }
+    // One-line names: "/CN=name/O=organisation/C=country/emailAddress=...", values in UTF-8.
+    const QString &Subject() const { return FSubject; }
+    const QString &Issuer() const { return FIssuer; }
+    const QString &SubjectCommonName() const { return FSubjectCommonName; }
+    // Validity dates in UTC.
+    const QDateTime &ValidFrom() const { return FValidFrom; }
+    const QDateTime &ValidTo() const { return FValidTo; }
+    // Upper-case hexadecimal, at least two digits.
+    const QString &SerialNumber() const { return FSerialNumber; }
+
+    const QByteArray &Der() const { return FDer; }
+    QByteArray Pem() const;
+
+private:
+    int FVerifyResult = 0;
+    QString FSha1Fingerprint;
+    QString FSubject;
+    QString FIssuer;
+    QString FSubjectCommonName;
+    QDateTime FValidFrom;
+    QDateTime FValidTo;
+    QString FSerialNumber;
+    QByteArray FDer;
+};
