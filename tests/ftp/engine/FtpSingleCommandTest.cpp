@@ -137,6 +137,8 @@ const std::vector<TCommandCase> &Cases()
     return cases;
 }
 
+void PrintTo(const TCommandCase &c, std::ostream *os) { *os << c.Name; }
+
 class FtpSingleCommand : public ::testing::TestWithParam<TCommandCase>
 {
 };
