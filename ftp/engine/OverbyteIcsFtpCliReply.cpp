@@ -51,8 +51,7 @@ bool FtpReplyNumber(const QString &line, int &code, bool &continued)
     qint64 value = 0;
     while (i < line.size() && line.at(i) >= u'0' && line.at(i) <= u'9') {
         // Absurdly long numbers saturate instead of overflowing.
-        if (value < 1000000000)
-            value = value * 10 + (line.at(i).unicode() - u'0');
+        value = qMin<qint64>(value * 10 + (line.at(i).unicode() - u'0'), 1000000000);
         ++i;
     }
     if (i == first)
