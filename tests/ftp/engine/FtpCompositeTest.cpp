@@ -137,6 +137,26 @@ TEST(FtpCompositeRules, RenOnAnOpenConnection)
     EXPECT_EQ(h.Done[0].ErrCode, 0);
 }
 
+// Through an FTP proxy the engine connects to the proxy and names the server in USER.
+TEST(FtpCompositeRules, ConnectThroughAnFtpProxy)
+{
+    FakeFtpServer proxy;
+    ASSERT_TRUE(proxy.Start(Q("send 220 proxy\nexpect USER bob@far.example:2121\nsend 331 p\nexpect PASS pw\nsend 230 in\nsilence\n")));
+    TEngineHarness h;
+    h.Engine->SetConnectionType(ftpProxy);
+    h.Engine->SetProxyServer(Q("127.0.0.1"));
+    h.Engine->SetProxyPort(QString::number(proxy.Port()));
+    h.Engine->SetHostName(Q("far.example"));
+    h.Engine->SetPort(Q("2121"));
+    h.Engine->SetUserName(Q("bob"));
+    h.Engine->SetPassWord(Q("pw"));
+    h.Engine->ConnectAsync();
+    ASSERT_TRUE(h.WaitDone());
+    ASSERT_EQ(h.Done.size(), 1u);
+    EXPECT_EQ(h.Done[0].ErrCode, 0);
+    EXPECT_EQ(h.Engine->LastResponse(), Q("230 in"));
+}
+
 TEST(FtpCompositeRules, ConnectWhileConnectedIsRefused)
 {
     FakeFtpServer server;
