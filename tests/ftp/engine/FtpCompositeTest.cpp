@@ -225,3 +225,50 @@ TEST(FtpCompositeRules, RefusedFirstStepGoesToTheCaller)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FtpTlsCommands, ExplicitTlsAsksForAuthBeforeUser)
+{
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(Q("send 220 hi\nexpect AUTH TLS\nsend 530 Not here\nsilence\n")));
+    TEngineHarness h;
+    h.Engine->SetSslType(sslTypeAuthTls);
+    h.Engine->SetPort(QString::number(server.Port()));
+    h.Engine->SetUserName(Q("bob"));
+    h.Engine->SetPassWord(Q("pw"));
+    h.Engine->ConnectAsync();
+    ASSERT_TRUE(h.WaitDone());
+    ASSERT_EQ(h.Done.size(), 1u);
+    EXPECT_EQ(h.Done[0].ErrCode, 530);
+    h.Engine.reset();
+    ASSERT_TRUE(server.WaitForEnd());
+    EXPECT_EQ(server.Commands(), QStringList{Q("AUTH TLS")});
+}
+
+TEST(FtpTlsCommands, ProtectionLevel)
+{
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(Q("send 220 hi\nexpect PROT P\nsend 534 Refused\nexpect PROT P\nsend 200 ok\n"
+                               "expect PBSZ 0\nsend 200 ok\nsilence\n")));
+    TEngineHarness h;
+    EXPECT_THROW(h.Engine->SetProtLevel(Q("X")), Exception);
+    EXPECT_EQ(h.Engine->ProtLevel(), Q("C"));
+    h.Engine->SetProtLevel(Q("P"));
+    ASSERT_TRUE(h.Open(server.Port()));
+    EXPECT_FALSE(h.Engine->Prot());
+    EXPECT_FALSE(h.Engine->ProtDataFlag());
+    EXPECT_TRUE(h.Engine->Prot());
+    EXPECT_TRUE(h.Engine->ProtDataFlag());
+    EXPECT_TRUE(h.Engine->Pbsz());
+}
+
+TEST(FtpTlsCommands, PlainEngineRefusesTls)
+{
+    TFtpClient engine;
+    EXPECT_THROW(engine.SetSslType(sslTypeAuthTls), FtpException);
+    EXPECT_EQ(engine.SslType(), sslTypeNone);
+    EXPECT_FALSE(engine.Auth());
+}
+
+} // namespace
