@@ -1,0 +1,484 @@
+#pragma once
+// TCustomFtpCli: the asynchronous FTP client engine. One control connection, one data
+// connection, one request at a time. A request is started by an ...Async operation, which
+// returns at once; the protocol work runs from socket events on the thread that created the
+// engine, and every request that was accepted ends with exactly one OnRequestDone, posted so
+// that it runs after the event that ended the request. A request that cannot start makes no
+// OnRequestDone: it fires OnError when a handler is set, else raises FtpException.
+//
+// The engine lives on the thread that created it: call it, and pump its events, from that
+// thread only. Never delete it inside one of its own events (use deleteLater()).
+//
+// Files of the engine, by family: this header and OverbyteIcsFtpCliCore.cpp (properties, the
+// command/reply cycle, connect, close, quit, abort), OverbyteIcsFtpCliCommands.cpp (the
+// single-command requests), OverbyteIcsFtpCliComposite.cpp (the composite requests and their
+// sequencer), OverbyteIcsFtpCliData.cpp (the data-connection steps), OverbyteIcsFtpCliReply.*
+// (line reading), OverbyteIcsFtpCliInterpret.* (reading results out of replies),
+// OverbyteIcsFtpCliOtp.* (one-time passwords), OverbyteIcsFtpCliSync.* (TFtpClient, blocking
+// calls) and OverbyteIcsFtpCliSsl.* (TSslFtpClient).
+#include "ftp/engine/OverbyteIcsFtpCliReply.h"
+#include "ftp/engine/OverbyteIcsFtpCliTypes.h"
+#include "platform/core/DateTime.h"
+#include "platform/net/WSocket.h"
+
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class TCustomFtpCli : public QObject
+{
+public:
+    using TFtpDisplay = std::function<void(TCustomFtpCli *Sender, QString &Msg)>;
+    using TFtpCommand = std::function<void(TCustomFtpCli *Sender, QString &Cmd)>;
+    using TNotifyEvent = std::function<void(TCustomFtpCli *Sender)>;
+    using TSessionEvent = std::function<void(TCustomFtpCli *Sender, int ErrCode)>;
+    using TFtpRequestDone = std::function<void(TCustomFtpCli *Sender, TFtpRequest RqType, quint16 ErrCode)>;
+    using TFtpReadyToTransmit = std::function<void(TCustomFtpCli *Sender, bool &Cancel)>;
+    using TFtpProgress64 = std::function<void(TCustomFtpCli *Sender, qint64 Count, bool &Abort)>;
+    using TBgExceptionEvent = std::function<void(TCustomFtpCli *Sender, const std::exception &E, bool &CanClose)>;
+
+    explicit TCustomFtpCli(QObject *owner = nullptr);
+    ~TCustomFtpCli() override;
+
+    // --- Events ---
+    TFtpDisplay OnDisplay;
+    TFtpDisplay OnDisplayFile;
+    /// Refusals of requests that cannot start; without a handler they raise FtpException.
+    TFtpDisplay OnError;
+    /// May rewrite the command line before it is sent.
+    TFtpCommand OnCommand;
+    /// Every reply line received.
+    TNotifyEvent OnResponse;
+    TSessionEvent OnSessionConnected;
+    TSessionEvent OnSessionClosed;
+    TNotifyEvent OnStateChange;
+    TFtpRequestDone OnRequestDone;
+    TFtpReadyToTransmit OnReadyToTransmit;
+    TFtpProgress64 OnProgress64;
+    TBgExceptionEvent OnBgException;
+
+    // --- Connection ---
+    const QString &HostName() const { return FHostName; }
+    void SetHostName(const QString &value) { FHostName = value; }
+    const QString &Port() const { return FPort; }
+    void SetPort(const QString &value) { FPort = value; }
+    TSocketFamily SocketFamily() const { return FSocketFamily; }
+    void SetSocketFamily(TSocketFamily value) { FSocketFamily = value; }
+    /// 0 is the system ANSI code page (Windows-1252); writing 1252 stores 0; 65001 is UTF-8.
+    unsigned CodePage() const { return FCodePage; }
+    void SetCodePage(unsigned value) { FCodePage = value == 1252 ? 0 : value; }
+    unsigned DataPortRangeStart() const { return FDataPortRangeStart; }
+    void SetDataPortRangeStart(unsigned value);
+    unsigned DataPortRangeEnd() const { return FDataPortRangeEnd; }
+    void SetDataPortRangeEnd(unsigned value);
+    const QString &ExternalIPv4() const { return FExternalIPv4; }
+    void SetExternalIPv4(const QString &value) { FExternalIPv4 = value; }
+    const QString &LocalAddr() const { return FLocalAddr; }
+    void SetLocalAddr(const QString &value) { FLocalAddr = value; }
+    const QString &LocalAddr6() const { return FLocalAddr6; }
+    void SetLocalAddr6(const QString &value) { FLocalAddr6 = value; }
+    TFtpConnectionType ConnectionType() const { return FConnectionType; }
+    void SetConnectionType(TFtpConnectionType value) { FConnectionType = value; }
+    const QString &ProxyServer() const { return FProxyServer; }
+    void SetProxyServer(const QString &value) { FProxyServer = value; }
+    const QString &ProxyPort() const { return FProxyPort; }
+    void SetProxyPort(const QString &value) { FProxyPort = value; }
+    const QString &SocksServer() const { return FSocksServer; }
+    void SetSocksServer(const QString &value) { FSocksServer = value; }
+    const QString &SocksPort() const { return FSocksPort; }
+    void SetSocksPort(const QString &value) { FSocksPort = value; }
+    const QString &SocksUserCode() const { return FSocksUserCode; }
+    void SetSocksUserCode(const QString &value) { FSocksUserCode = value; }
+    const QString &SocksPassword() const { return FSocksPassword; }
+    void SetSocksPassword(const QString &value) { FSocksPassword = value; }
+    const QString &HttpTunnelServer() const { return FHttpTunnelServer; }
+    void SetHttpTunnelServer(const QString &value) { FHttpTunnelServer = value; }
+    const QString &HttpTunnelPort() const { return FHttpTunnelPort; }
+    void SetHttpTunnelPort(const QString &value) { FHttpTunnelPort = value; }
+    const QString &HttpTunnelUserCode() const { return FHttpTunnelUserCode; }
+    void SetHttpTunnelUserCode(const QString &value) { FHttpTunnelUserCode = value; }
+    const QString &HttpTunnelPassword() const { return FHttpTunnelPassword; }
+    void SetHttpTunnelPassword(const QString &value) { FHttpTunnelPassword = value; }
+    THttpTunnelAuthType HttpTunnelAuthType() const { return FHttpTunnelAuthType; }
+    void SetHttpTunnelAuthType(THttpTunnelAuthType value) { FHttpTunnelAuthType = value; }
+    /// Seconds of TCP keep-alive on the control connection; 0 is the system's keep-alive.
+    int KeepAliveSecs() const { return FKeepAliveSecs; }
+    void SetKeepAliveSecs(int value);
+    TSocketErrs SocketErrs() const { return FSocketErrs; }
+    void SetSocketErrs(TSocketErrs value) { FSocketErrs = value; }
+
+    // --- Login and arguments ---
+    const QString &UserName() const { return FUserName; }
+    void SetUserName(const QString &value) { FUserName = value; }
+    const QString &PassWord() const { return FPassWord; }
+    void SetPassWord(const QString &value) { FPassWord = value; }
+    const QString &Account() const { return FAccount; }
+    void SetAccount(const QString &value) { FAccount = value; }
+    const QString &HostDirName() const { return FHostDirName; }
+    void SetHostDirName(const QString &value) { FHostDirName = value; }
+    const QString &HostFileName() const { return FHostFileName; }
+    void SetHostFileName(const QString &value) { FHostFileName = value; }
+    /// Local file of a transfer; also the raw line of QuoteAsync and the new name of RNTO.
+    /// A non-empty value makes the engine open and own the local stream of the next transfer.
+    const QString &LocalFileName() const { return FLocalFileName; }
+    void SetLocalFileName(const QString &value);
+    /// A caller-owned stream for a transfer; setting one clears LocalFileName.
+    QIODevice *LocalStream() const { return FLocalStream; }
+    void SetLocalStream(QIODevice *value);
+    bool DisplayFileFlag() const { return FDisplayFileFlag; }
+    void SetDisplayFileFlag(bool value) { FDisplayFileFlag = value; }
+    TFtpDisplayFileMode DisplayFileMode() const { return FDisplayFileMode; }
+    void SetDisplayFileMode(int value) { FDisplayFileMode = value == ftpBinary ? ftpBinary : ftpLineByLine; }
+    bool Binary() const { return FBinary; }
+    void SetBinary(bool value) { FBinary = value; }
+    /// Kept for the callers; Linux has no share flags on open files.
+    TFtpShareMode ShareMode() const { return FShareMode; }
+    void SetShareMode(int value);
+    bool Passive() const { return FPassive; }
+    void SetPassive(bool value) { FPassive = value; }
+    TFtpOptions Options() const { return FOptions; }
+    void SetOptions(const TFtpOptions &value) { FOptions = value; }
+    const QString &NewOpts() const { return FNewOpts; }
+    void SetNewOpts(const QString &value) { FNewOpts = value; }
+    TFtpTransMode TransferMode() const { return FTransferMode; }
+    void SetTransferMode(TFtpTransMode value) { FTransferMode = value; }
+    unsigned CloseEndSecs() const { return FCloseEndSecs; }
+    void SetCloseEndSecs(unsigned value) { FCloseEndSecs = value; }
+    int BandwidthLimit() const { return FBandwidthLimit; }
+    void SetBandwidthLimit(int value) { FBandwidthLimit = value; }
+    int BandwidthSampling() const { return FBandwidthSampling; }
+    void SetBandwidthSampling(int value) { FBandwidthSampling = value; }
+    int DataSocketSndBufSize() const { return FDataSocketSndBufSize; }
+    void SetDataSocketSndBufSize(int value) { FDataSocketSndBufSize = qMax(value, 65536); }
+    int DataSocketRcvBufSize() const { return FDataSocketRcvBufSize; }
+    void SetDataSocketRcvBufSize(int value) { FDataSocketRcvBufSize = qMax(value, 65536); }
+    const QString &Language() const { return FLanguage; }
+    void SetLanguage(const QString &value) { FLanguage = value; }
+    const QString &ClientIdStr() const { return FClientIdStr; }
+    void SetClientIdStr(const QString &value) { FClientIdStr = value; }
+    const QString &ZlibWorkDir() const { return FZlibWorkDir; }
+    void SetZlibWorkDir(const QString &value) { FZlibWorkDir = value; }
+    qint64 PosStart() const { return FPosStart; }
+    void SetPosStart(qint64 value) { FPosStart = value; }
+    qint64 PosEnd() const { return FPosEnd; }
+    void SetPosEnd(qint64 value) { FPosEnd = value; }
+    qint64 ResumeAt() const { return FResumeAt; }
+    void SetResumeAt(qint64 value) { FResumeAt = value; }
+    TDateTime RemFileDT() const { return FRemFileDT; }
+    void SetRemFileDT(TDateTime value) { FRemFileDT = value; }
+    /// The base engine has no TLS: it accepts sslTypeNone only.
+    TFtpCliSslType SslType() const { return FSslType; }
+    virtual void SetSslType(TFtpCliSslType value);
+    /// Stops the blocking calls' waits (see TFtpClient).
+    bool Terminated() const { return FTerminated; }
+    void SetTerminated(bool value) { FTerminated = value; }
+
+    // --- Results ---
+    const QString &LastResponse() const { return FLastResponse; }
+    const QString &LastMultiResponse() const { return FLastMultiResponse; }
+    const QString &ErrorMessage() const { return FErrorMessage; }
+    int StatusCode() const { return FStatusCode; }
+    TFtpState State() const { return FState; }
+    TFtpRequest RequestType() const { return FRequestType; }
+    /// True while the control socket is not closed.
+    bool Connected() const { return FControlSocket && FControlSocket->State() != wsClosed; }
+    TWSocket *ControlSocket() const { return FControlSocket; }
+    TWSocket *DataSocket() const { return FDataSocket; }
+    const QString &DnsResult() const { return FDnsResult; }
+    QString AddrResolvedStr() const { return FControlSocket ? FControlSocket->AddrResolvedStr() : QString(); }
+    const QString &DirResult() const { return FDirResult; }
+    qint64 SizeResult() const { return FSizeResult; }
+    qint64 ByteCount() const { return FByteCount; }
+    const QString &MLSTFacts() const { return FMLSTFacts; }
+    const QString &RemFacts() const { return FRemFacts; }
+    TFtpExtensions SupportedExtensions() const { return FSupportedExtensions; }
+    const QString &LangSupport() const { return FLangSupport; }
+    const QString &Md5Result() const { return FMd5Result; }
+    const QString &CrcResult() const { return FCrcResult; }
+    qint64 DurationMsecs() const { return FDurationMsecs; }
+    qint64 StartTick() const { return FStartTime; }
+
+    // --- Requests (connection, OverbyteIcsFtpCliCore.cpp) ---
+    virtual void OpenAsync();
+    virtual void QuitAsync();
+    /// Drops both connections at once; a running request ends with 426.
+    virtual void AbortAsync();
+
+    // --- Single commands (OverbyteIcsFtpCliCommands.cpp) ---
+    virtual void UserAsync();
+    virtual void PassAsync();
+    virtual void AcctAsync();
+    virtual void CwdAsync();
+    virtual void PwdAsync();
+    virtual void CDupAsync();
+    virtual void MkdAsync();
+    virtual void RmdAsync();
+    virtual void DeleAsync();
+    virtual void RenFromAsync();
+    virtual void RenToAsync();
+    virtual void SystAsync();
+    virtual void SizeAsync();
+    virtual void TypeSetAsync();
+    virtual void TypeBinaryAsync();
+    virtual void TypeAsciiAsync();
+    virtual void QuoteAsync();
+    /// Sends ABOR even while another request runs; that request then ends with 426 once the
+    /// reply to ABOR has come.
+    virtual void AbortXferAsync();
+    virtual void RestAsync();
+    virtual void MlstAsync();
+    virtual void FeatAsync();
+    virtual void MdtmAsync();
+    virtual void MdtmyyAsync();
+    virtual void MfmtAsync();
+    virtual void Md5Async();
+    virtual void XMd5Async();
+    virtual void XCrcAsync();
+    virtual void OptsAsync();
+    virtual void ModeZAsync();
+    virtual void ClntAsync();
+    virtual void AlloAsync();
+    virtual void CombAsync();
+    virtual void SitePaswdAsync();
+    virtual void SiteExecAsync();
+    virtual void SiteIndexAsync();
+    virtual void SiteZoneAsync();
+    virtual void SiteMsgAsync();
+    virtual void SiteCmlsdAsync();
+    virtual void XCmlsdAsync();
+    virtual void ReinAsync();
+    virtual void HostAsync();
+    virtual void LangAsync();
+    /// TLS commands: refused by the base engine (TSslFtpClient replaces them).
+    virtual void AuthAsync();
+    virtual void ProtAsync();
+    virtual void PbszAsync();
+    virtual void CccAsync();
+
+    // --- Composite requests (OverbyteIcsFtpCliComposite.cpp) ---
+    virtual void ConnectAsync();
+    virtual void ConnectHostAsync();
+    virtual void ConnectFeatAsync();
+    virtual void ConnectFeatHostAsync();
+    virtual void ReceiveAsync();
+    virtual void GetAsync();
+    virtual void RestGetAsync();
+    virtual void RestartGetAsync();
+    virtual void PutAsync();
+    virtual void RestPutAsync();
+    virtual void RestartPutAsync();
+    virtual void TransmitAsync();
+    virtual void AppendAsync();
+    virtual void AppendFileAsync();
+    virtual void DirAsync();
+    virtual void DirectoryAsync();
+    virtual void LsAsync();
+    virtual void ListAsync();
+    virtual void MlsdAsync();
+    virtual void SiteDmlsdAsync();
+    virtual void XDmlsdAsync();
+    virtual void SystemAsync();
+    virtual void AuthenticateSslAsync();
+    virtual void MkdirAsync();
+    virtual void RmdirAsync();
+    virtual void DeleteAsync();
+    virtual void DoQuoteAsync();
+    virtual void RenameAsync();
+    virtual void RenAsync();
+    virtual void FileSizeAsync();
+
+    // --- Data-connection steps (OverbyteIcsFtpCliData.cpp) ---
+    virtual void PortAsync();
+    virtual void ExecGetAsync();
+    virtual void ExecPutAsync();
+    virtual void ExecAppendAsync();
+    virtual void ExecDirAsync();
+    virtual void ExecLsAsync();
+    virtual void ExecMlsdAsync();
+    virtual void ExecSiteDmlsdAsync();
+    virtual void ExecXDmlsdAsync();
+
+protected:
+    using TProc = std::function<void()>;
+
+    // --- The request machine (OverbyteIcsFtpCliCore.cpp) ---
+    /// The one state setter: logs the transition and fires OnStateChange on a change.
+    void SetEngineState(TFtpState state);
+    /// Ready in ftpReady, ftpInternalReady and ftpPasvReady; else the error report.
+    bool IsReadyForRequest();
+    /// Refuses a request: clears the pending functions and the last texts, then OnError or
+    /// FtpException. Never an OnRequestDone.
+    void RaiseEngineError(const QString &text);
+    void NoteErrorMessage();
+    /// Sends one command of a request and waits for its reply; Ok lists the accepted codes
+    /// (empty: any code below 500). DoneAsync replaces the end of the step.
+    /// Fct is noted as the last function once the command is accepted.
+    void IssueCommand(TFtpRequest request, TFtpFct fct, const QString &command, std::initializer_list<int> ok,
+                      TProc doneAsync = {});
+    /// The one place where command lines go out: refuses CR, LF and NUL (the step then ends
+    /// with 550 and nothing is sent), masks secrets in what is displayed, counts the replies
+    /// the server owes.
+    virtual void SendCommandLine(const QString &line);
+    void ShowLastReply();
+    /// Checks the final line of a reply against the accepted codes, then ends the step.
+    void CheckReply();
+    /// Steps of CheckReply that a TLS engine extends; true when it took over the step's end.
+    virtual bool HandleReplyExtension() { return false; }
+    /// Reads results out of a successful reply (SIZE, MDTM, PWD ...).
+    void InterpretReply();
+    /// Ends the current step once: the next step of a composite request, or the request's end.
+    void FinishRequest(int code);
+    /// Ends the step as a local failure with code 550 and a text.
+    void FailStep(const QString &text, int code = 550);
+    /// Delivers a request's end (queued: never from inside the event that ended it).
+    virtual void HandleRequestDone(TFtpRequest request, quint16 code);
+    /// Sets up a step that sends nothing and ends at once (REST without offset, AUTH on TLS).
+    void SetupCommandStep(TFtpRequest request, TFtpFct fct);
+
+    // --- Control connection events ---
+    virtual void HandleDnsDone(int error);
+    virtual void HandleControlConnected(int error);
+    virtual void HandleControlData(int error);
+    virtual void HandleControlClosed(int error);
+    void HandleBgException(const std::exception &e, bool &canClose);
+    void ProcessReplyLine(const QByteArray &raw, int error);
+    /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file.
+    void StartStreamedCommand(TFtpRequest request, TFtpFct fct, const QString &verb);
+    /// Per-command handling of a reply line before the usual one; true when it consumed it.
+    bool HandleCommandLine(const QByteArray &raw);
+    /// A reply the engine cannot read: the control connection is dropped and the request ends.
+    void ControlProtocolFault(const QString &text);
+
+    // --- Composite requests (OverbyteIcsFtpCliComposite.cpp) ---
+    void StartComposite(TFtpRequest request, const TFtpFctSet &set);
+    void HighLevelAsync();
+    /// Starts one step of a composite request; false when the sequencer passed it over.
+    bool StartFunction(TFtpFct fct);
+
+    // --- Local side ---
+    virtual void PrepareResumeOffset();
+    /// Creates LocalFileName (replacing it) as the engine-owned local stream.
+    bool CreateLocalFile(QString &error);
+    /// Frees an engine-owned local stream and forgets it; a caller's stream is kept.
+    virtual void DestroyLocalStream();
+    /// Writes received bytes to the local stream; false on a write error.
+    virtual bool WriteReceivedData(const char *data, qint64 count);
+    /// Fires OnProgress64 with the position in the whole file; false when the handler aborted.
+    virtual bool ReportProgress();
+
+    // --- Display and debug ---
+    void TriggerDisplay(const QString &text);
+    void WriteDebugLine(const QString &text) const;
+    /// The text shown for a command line: the argument of PASS, ACCT and SITE PSWD masked.
+    static QString MaskCommandLine(const QString &line);
+
+    // Connection
+    QString FHostName;
+    QString FPort = QStringLiteral("ftp");
+    TSocketFamily FSocketFamily = sfIPv4;
+    unsigned FCodePage = 0;
+    unsigned FDataPortRangeStart = 0;
+    unsigned FDataPortRangeEnd = 0;
+    QString FExternalIPv4;
+    QString FLocalAddr = QStringLiteral("0.0.0.0");
+    QString FLocalAddr6 = QStringLiteral("::");
+    TFtpConnectionType FConnectionType = ftpDirect;
+    QString FProxyServer;
+    QString FProxyPort = QStringLiteral("ftp");
+    QString FSocksServer, FSocksPort, FSocksUserCode, FSocksPassword;
+    QString FHttpTunnelServer, FHttpTunnelPort, FHttpTunnelUserCode, FHttpTunnelPassword;
+    THttpTunnelAuthType FHttpTunnelAuthType = htatNone;
+    int FKeepAliveSecs = 0;
+    TSocketErrs FSocketErrs = wsErrTech;
+
+    // Arguments
+    QString FUserName, FPassWord, FAccount, FHostDirName, FHostFileName, FLocalFileName;
+    QIODevice *FLocalStream = nullptr;
+    bool FStreamFlag = false; // the local stream is the caller's
+    std::unique_ptr<QIODevice> FOwnedStream;
+    bool FDisplayFileFlag = false;
+    TFtpDisplayFileMode FDisplayFileMode = ftpLineByLine;
+    bool FBinary = true;
+    TFtpShareMode FShareMode = ftpShareExclusive;
+    bool FPassive = false;
+    TFtpOptions FOptions{ftpAcceptLF};
+    QString FNewOpts = QStringLiteral("MODE Z LEVEL 8");
+    TFtpTransMode FTransferMode = ftpTransModeZDeflate;
+    TFtpTransMode FCurrTransMode = ftpTransModeStream;
+    unsigned FCloseEndSecs = 5;
+    int FBandwidthLimit = 10000;
+    int FBandwidthSampling = 1000;
+    int FDataSocketSndBufSize = 65536;
+    int FDataSocketRcvBufSize = 65536;
+    QString FLanguage = QStringLiteral("EN");
+    QString FClientIdStr;
+    QString FZlibWorkDir;
+    qint64 FPosStart = 0;
+    qint64 FPosEnd = 0;
+    qint64 FResumeAt = 0;
+    TDateTime FRemFileDT = 0;
+    TFtpCliSslType FSslType = sslTypeNone;
+    bool FTerminated = false;
+
+    // Results
+    QString FLastResponse, FLastMultiResponse, FErrorMessage;
+    int FStatusCode = 0;
+    QString FDnsResult;
+    QString FDirResult;
+    qint64 FSizeResult = 0;
+    qint64 FByteCount = 0;
+    QString FMLSTFacts, FRemFacts, FLangSupport, FMd5Result, FCrcResult;
+    TFtpExtensions FSupportedExtensions;
+    qint64 FDurationMsecs = 0;
+    qint64 FStartTime = 0;
+
+    // The request machine
+    TFtpState FState = ftpReady;
+    int FRequestResult = 0;
+    TFtpRequest FRequestType = ftpNone;
+    bool FRequestDoneFlag = true; // no step is waiting to end
+    std::vector<int> FOkResponses;
+    TProc FNext;        // runs for each final reply line
+    TProc FDoneAsync;   // replaces the end of the step after the reply check (QUIT)
+    TProc FNextRequest; // runs when a step ends with 0: the composite sequencer
+    bool FConnected = false;
+    QString FCurrDnsResultAddr;
+    int FCurrDnsResult = -1;
+    int FTotDnsResult = 0;
+    QString FLastAddrOK;
+    QString FPasvResponse;
+    TFtpReplyReader FReader;
+    TFtpReplyTracker FTracker;
+    /// Final replies the server still owes for the commands sent on this connection; a reply
+    /// that arrives while more than one is owed answers an earlier command and is skipped.
+    int FPendingReplies = 0;
+    /// ABOR or QUIT interrupted a running request: it ends with 426 at their reply.
+    bool FInterrupted = false;
+    bool FLocalWriteFailed = false;
+    /// The text of the last refusal (RaiseEngineError), so that callers that started a request
+    /// can tell it did not start even when OnError swallowed the refusal.
+    QString FRefusal;
+
+    // Composite requests
+    TFtpFctSet FFctSet;
+    TFtpFct FFctPrv = ftpFctNone;
+    bool FHighLevelFlag = false;
+    int FHighLevelResult = 0;
+    QString FLastResponseSave;
+    int FStatusCodeSave = -1;
+    bool FRestartFlag = false;
+    /// The composite request is starting in the caller's call: refusals go to the caller.
+    bool FStartingComposite = false;
+
+    TWSocket *FControlSocket = nullptr;
+    TWSocket *FDataSocket = nullptr;
+
+private:
+    TWSocket *NewSocket();
+    int ChooseDnsResult(const QStringList &addresses);
+};
