@@ -6,23 +6,29 @@
 // A place whose parser has not been written yet holds nullptr; the registry skips it. To add a
 // parser, include its header and put ListParser<ItsClass>() at its place; the ident there must
 // equal the parser's GetIdent() (a test checks this).
+#include "ftp/listing/IdFTPListParseAS400.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
+#include "ftp/listing/IdFTPListParseHellSoft.h"
+#include "ftp/listing/IdFTPListParseNovellNetware.h"
+#include "ftp/listing/IdFTPListParseNovellNetwarePSU.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListParseVM.h"
+#include "ftp/listing/IdFTPListParseVSE.h"
 
 const std::array<TIdListParserSlot, 58> &ListParserTable()
 {
     static const std::array<TIdListParserSlot, 58> table = {{
         {u"NLST", &ListParser<TIdFTPLPNList>()},                               // 1  IdFTPListParseBase
         {u"MLST", nullptr},                                                    // 2  TIdFTPLPMList, IdFTPListParseBase
-        {u"AS400", nullptr},                                                   // 3  TIdFTPLPAS400, IdFTPListParseAS400
+        {u"AS400", &ListParser<TIdFTPLPAS400>()},                              // 3  IdFTPListParseAS400
         {u"Bull GCOS7", nullptr},                                              // 4  TIdFTPLPGOS7, IdFTPListParseBullGCOS7
         {u"Bull GCOS8", nullptr},                                              // 5  TIdFTPLPGOS8, IdFTPListParseBullGCOS8
         {u"NetManage Chameleon/Newt", nullptr},                                // 6  TIdFTPLPChameleonNewt
         {u"Cisco IOS", nullptr},                                               // 7  TIdFTPLPCiscoIOS
         {u"Distinct TCP/IP", nullptr},                                         // 8  TIdFTPLPDistinctTCPIP
         {u"EPLF", nullptr},                                                    // 9  TIdFTPLPEPLF
-        {u"Novell Netware", nullptr},                                          // 10 TIdFTPLPNovellNetware
-        {u"Hellsoft", nullptr},                                                // 11 TIdFTPLPHellSoft
+        {u"Novell Netware", &ListParser<TIdFTPLPNovellNetware>()},             // 10 IdFTPListParseNovellNetware
+        {u"Hellsoft", &ListParser<TIdFTPLPHellSoft>()},                        // 11 IdFTPListParseHellSoft
         {u"IE-FTPListStyleLong", nullptr},                                     // 12 TIdFTPLPIEFTPGatewayLSLong
         {u"IE-FTPListStyleShort", nullptr},                                    // 13 TIdFTPLPIEFTPGatewayLSShort
         {u"IE-FTPListStyleFileName", nullptr},                                 // 14 TIdFTPLPIEFTPGatewayLSFileName
@@ -38,8 +44,8 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"MVS:  JES Queue Interface 2", nullptr},                             // 24 TIdFTPLPMVSJESInterface2
         {u"NCSA for MS-DOS (CU/TCP)", nullptr},                                // 25 TIdFTPLPNCSAforDOS
         {u"NCSA for MACOS", nullptr},                                          // 26 TIdFTPLPNCSAforMACOS
-        {u"Novell Netware Print Services for Unix:  DOS Namespace", nullptr},  // 27 TIdFTPLPNetwarePSUDos
-        {u"Novell Netware Print Services for Unix:  NFS Namespace", nullptr},  // 28 TIdFTPLPNetwarePSUNFS
+        {u"Novell Netware Print Services for Unix:  DOS Namespace", &ListParser<TIdFTPLPNetwarePSUDos>()}, // 27 IdFTPListParseNovellNetwarePSU
+        {u"Novell Netware Print Services for Unix:  NFS Namespace", &ListParser<TIdFTPLPNetwarePSUNFS>()}, // 28 IdFTPListParseNovellNetwarePSU
         {u"OS/2", nullptr},                                                    // 29 TIdFTPLPOS2
         {u"PC-NFSD", nullptr},                                                 // 30 TIdFTPLPPCNFSD
         {u"PC/TCP ftpsrv.exe", nullptr},                                       // 31 TIdFTPLPPCTCPNet
@@ -55,16 +61,16 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"Unisys Clearpath", nullptr},                                        // 41 TIdFTPLPUnisysClearPath
         {u"Unix", &ListParser<TIdFTPLPUnix>()},                                // 42 IdFTPListParseUnix
         {u"Unitree", &ListParser<TIdFTPLPUnitree>()},                          // 43 IdFTPListParseUnix
-        {u"VM Virtual Reader", nullptr},                                       // 44 TIdFTPLVirtualReader
-        {u"VM/BFS", nullptr},                                                  // 45 TIdFTPLPVMBFS
-        {u"VM/CMS", nullptr},                                                  // 46 TIdFTPLPVMCMS
+        {u"VM Virtual Reader", &ListParser<TIdFTPLVirtualReader>()},           // 44 IdFTPListParseVM
+        {u"VM/BFS", &ListParser<TIdFTPLPVMBFS>()},                             // 45 IdFTPListParseVM
+        {u"VM/CMS", &ListParser<TIdFTPLPVMCMS>()},                             // 46 IdFTPListParseVM
         {u"VMS", nullptr},                                                     // 47 TIdFTPLPVMS
-        {u"VSE:  Library", nullptr},                                           // 48 TIdFTPLPVSELibrary
-        {u"VSE:  PowerQueue", nullptr},                                        // 49 TIdFTPLPVSEPowerQueue
-        {u"VSE:  Root Directory", nullptr},                                    // 50 TIdFTPLPVSERootDir
-        {u"VSE:  Sublibrary", nullptr},                                        // 51 TIdFTPLPVSESubLibrary
-        {u"VSE:  VSAM Catalog", nullptr},                                      // 52 TIdFTPLPVSEVSAMCatalog
-        {u"VSE:  VTOC", nullptr},                                              // 53 TIdFTPLPVSEVTOC
+        {u"VSE:  Library", &ListParser<TIdFTPLPVSELibrary>()},                 // 48 IdFTPListParseVSE
+        {u"VSE:  PowerQueue", &ListParser<TIdFTPLPVSEPowerQueue>()},           // 49 IdFTPListParseVSE
+        {u"VSE:  Root Directory", &ListParser<TIdFTPLPVSERootDir>()},          // 50 IdFTPListParseVSE
+        {u"VSE:  Sublibrary", &ListParser<TIdFTPLPVSESubLibrary>()},           // 51 IdFTPListParseVSE
+        {u"VSE:  VSAM Catalog", &ListParser<TIdFTPLPVSEVSAMCatalog>()},        // 52 IdFTPListParseVSE
+        {u"VSE:  VTOC", &ListParser<TIdFTPLPVSEVTOC>()},                       // 53 IdFTPListParseVSE
         {u"Wind River VxWorks", nullptr},                                      // 54 TIdFTPLPVxWorks
         {u"WfFTP", nullptr},                                                   // 55 TIdFTPLPWfFTP
         {u"Windows NT", nullptr},                                              // 56 TIdFTPLPWindowsNT

@@ -1,6 +1,8 @@
 #include "ListingTestSupport.h"
 
 #include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListParseVM.h"
+#include "ftp/listing/IdFTPListParseVSE.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,23 +193,63 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
         return item.PermissionDisplay();
     if (const auto *owned = dynamic_cast<const TIdOwnerFTPListItem *>(&item); owned && key == u"owner")
         return owned->OwnerName();
-    if (const auto *unixItem = dynamic_cast<const TIdUnixFTPListItem *>(&item)) {
+    if (const auto *unixBase = dynamic_cast<const TIdUnixBaseFTPListItem *>(&item)) {
         if (key == u"group")
-            return unixItem->GroupName();
+            return unixBase->GroupName();
         if (key == u"links")
-            return QString::number(unixItem->LinkCount());
+            return QString::number(unixBase->LinkCount());
         if (key == u"target")
-            return unixItem->LinkedItemName();
+            return unixBase->LinkedItemName();
+        if (key == u"uperm")
+            return unixBase->UnixOwnerPermissions();
+        if (key == u"gperm")
+            return unixBase->UnixGroupPermissions();
+        if (key == u"operm")
+            return unixBase->UnixOtherPermissions();
+    }
+    if (const auto *unixItem = dynamic_cast<const TIdUnixFTPListItem *>(&item)) {
         if (key == u"inode")
             return QString::number(unixItem->Inode());
         if (key == u"blocks")
             return QString::number(unixItem->NumberBlocks());
-        if (key == u"uperm")
-            return unixItem->UnixOwnerPermissions();
-        if (key == u"gperm")
-            return unixItem->UnixGroupPermissions();
-        if (key == u"operm")
-            return unixItem->UnixOtherPermissions();
+    }
+    if (const auto *novell = dynamic_cast<const TIdNovellBaseFTPListItem *>(&item); novell && key == u"rights")
+        return novell->NovellPermissions();
+    if (const auto *rec = dynamic_cast<const TIdRecFTPListItem *>(&item)) {
+        if (key == u"reclength")
+            return QString::number(rec->RecLength());
+        if (key == u"recformat")
+            return rec->RecFormat();
+        if (key == u"records")
+            return QString::number(rec->NumberRecs());
+    }
+    if (const auto *cms = dynamic_cast<const TIdVMCMSFTPListItem *>(&item)) {
+        if (key == u"owner")
+            return cms->OwnerName();
+        if (key == u"blocks")
+            return QString::number(cms->NumberBlocks());
+    }
+    if (const auto *reader = dynamic_cast<const TIdVMVirtualReaderFTPListItem *>(&item); reader && key == u"records")
+        return QString::number(reader->NumberRecs());
+    if (const auto *library = dynamic_cast<const TIdVSELibraryFTPListItem *>(&item); library && key == u"blocks")
+        return QString::number(library->NumberBlocks());
+    if (const auto *member = dynamic_cast<const TIdVSESubLibraryFTPListItem *>(&item)) {
+        if (key == u"records")
+            return QString::number(member->NumberRecs());
+        if (key == u"created")
+            return FormatDateTime(member->CreationDate());
+    }
+    if (const auto *job = dynamic_cast<const TIdVSEPowerQueueFTPListItem *>(&item)) {
+        static const char *const dispositions[] = {
+            "Appendable", "ProcessAndDelete", "HoldUntilReleased", "ProcessAndKeep",
+            "LeaveUntilReleased", "ErrorHoldUntilDK", "GetOrErrorHoldUntilDK", "JobProcessing",
+            "SpoolOutputToInputD", "SurpressOutputSpooling", "SpoolOutputToTape"};
+        if (key == u"records")
+            return QString::number(job->NumberRecs());
+        if (key == u"priority")
+            return QString::number(job->VSEPQPriority());
+        if (key == u"disposition")
+            return QString::fromLatin1(dispositions[job->VSEPQDisposition()]);
     }
     if (const auto *unitree = dynamic_cast<const TIdUnitreeFTPListItem *>(&item)) {
         if (key == u"migrated")

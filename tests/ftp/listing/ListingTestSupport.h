@@ -19,7 +19,9 @@
 //                           (\" and \\ escape); only the keys given are checked.
 // Entry keys: name, local, type (dir, file, link, linkdir, block, char, fifo, socket), size,
 // sizeavail, date (local, "YYYY-MM-DD HH:MM:SS.zzz"), dateavail, perm, owner, group, links,
-// target, inode, blocks, uperm, gperm, operm, migrated, family.
+// target, inode, blocks, uperm, gperm, operm, migrated, family, rights (Netware), reclength,
+// recformat, records, created (local, as date), priority, disposition (a VSE POWER disposition
+// without its "IdPQ" prefix).
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
