@@ -309,6 +309,7 @@ TEST(TlsLayerTest, DataConnectionResumesTheControlSession)
             TSslClient control(pki.Context, server.Port());
             control.Socket.SetSslSessionCache(cache, TlsCacheUse::StoreNew);
             control.Open();
+            ASSERT_TRUE(PumpUntil([&] { return control.Log.Connected.has_value(); }));
             // A round trip: TLS 1.3 sends its session tickets after the handshake.
             control.Socket.SendStr("ping\n");
             ASSERT_TRUE(control.ReceiveUntil("gnip\n"));
@@ -321,6 +322,7 @@ TEST(TlsLayerTest, DataConnectionResumesTheControlSession)
             TSslClient data(pki.Context, server.Port());
             data.Socket.SetSslSessionCache(resume ? cache : nullptr, TlsCacheUse::Resume);
             data.Open();
+            ASSERT_TRUE(PumpUntil([&] { return data.Log.Connected.has_value(); }));
             data.Socket.SendStr("data\n");
             ASSERT_TRUE(data.ReceiveUntil("atad\n"));
             EXPECT_EQ(data.Socket.SslSessionReused(), resume);
@@ -449,7 +451,8 @@ TEST(TlsLayerTest, UploadEndsWithCloseNotify)
     const QByteArray data = Pattern(3 * 1024 * 1024 + 17);
     client.Socket.SendStr(data);
     client.Socket.ShutDown(1);
-    ASSERT_TRUE(PumpUntil([&] { return client.Log.Closed.has_value(); }));
+    ASSERT_TRUE(PumpUntil([&] { return client.Log.Closed.has_value(); }))
+        << peer.Server.Output().toStdString() << client.Socket.BufferedByteCount() << " state " << int(client.Socket.SslState());
     EXPECT_EQ(*client.Log.Closed, 0);
     ASSERT_TRUE(PumpUntil([&] { return peer.Server.Output().contains("received"); }, 5000));
     EXPECT_TRUE(peer.Server.Output().contains(QStringLiteral("received %1 with close-notify").arg(data.size())))

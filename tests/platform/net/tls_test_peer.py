@@ -101,14 +101,15 @@ def serve(conn, mode, context):
     if mode == "upload":
         total = 0
         try:
-            while True:
-                total += len(peer.run(lambda: peer.tls.read(65536)))
-        except ssl.SSLZeroReturnError:
-            print("received", total, "with close-notify", flush=True)
-            peer.start_unwrap()
-            peer.flush()
+            # An empty read is the client's close-notify.
+            while data := peer.run(lambda: peer.tls.read(65536)):
+                total += len(data)
         except (EOFError, ssl.SSLError):
             print("received", total, "without close-notify", flush=True)
+            return
+        print("received", total, "with close-notify", flush=True)
+        peer.start_unwrap()
+        peer.flush()
         return
     if mode == "stall":
         time.sleep(120)
