@@ -1,5 +1,7 @@
 #include "platform/net/TlsError.h"
 
+#include <QStringList>
+
 #include <openssl/err.h>
 
 QString TakeOpenSslErrors(const QString &fallback)
