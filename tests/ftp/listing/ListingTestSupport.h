@@ -19,7 +19,9 @@
 //                           (\" and \\ escape); only the keys given are checked.
 // Entry keys: name, local, type (dir, file, link, linkdir, block, char, fifo, socket), size,
 // sizeavail, date (local, "YYYY-MM-DD HH:MM:SS.zzz"), dateavail, perm, owner, group, links,
-// target, inode, blocks, uperm, gperm, operm, migrated, family.
+// target, inode, blocks, uperm, gperm, operm, migrated, family; attrs (the six columns of DOS
+// attributes, "A  SHR"), dist32, dategmt (GMT, written like date), uid, eplfperm, flagsprot,
+// protind, access, format.
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
