@@ -157,8 +157,8 @@ void BM_FamilyDOSAttributes(benchmark::State &state)
 {
     static const std::vector<FormatListing> family = {
         makeListing(u"OS/2"_qs, {}, [](int i) {
-            const QString date = twoDigits(1 + i % 12) + u'-' + twoDigits(1 + i % 28) + u"-97   " + twoDigits(i % 24)
-                + u':' + twoDigits(i % 60);
+            const QString date = QStringLiteral("%1-%2-97   %3:%4")
+                                     .arg(twoDigits(1 + i % 12), twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60));
             return i % 5 == 0 ? QStringLiteral("%1           DIR   %2  DIR%3").arg(0, 18).arg(date).arg(i)
                               : QStringLiteral("%1      A          %2  FILE%3.TXT").arg(sizeOf(i), 18).arg(date).arg(i);
         }),

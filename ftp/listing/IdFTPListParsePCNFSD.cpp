@@ -2,6 +2,7 @@
 
 #include "ftp/listing/IdFTPCommon.h"
 #include "ftp/listing/IdFTPCommonDates.h"
+#include "platform/core/StrUtils.h"
 
 namespace {
 
@@ -36,8 +37,9 @@ bool TIdFTPLPPCNFSD::IsPcNfsdLine(const QString &line)
         return false;
     time = CutView(time, u"a");
     time = CutView(time, u"p");
+    qint64 size;
     return IsClockTime(time.toString(), QStringLiteral(":")) && IsMonthDayYearDate(words[n - 2].toString(), kDash)
-        && (IsValidInteger(words[n - 3]) || words[n - 3] == u"<dir>") && n == 4;
+        && (TryStrToInt64(words[n - 3].toString(), size) || words[n - 3] == u"<dir>") && n == 4;
 }
 
 bool TIdFTPLPPCNFSD::CheckListing(const QStringList &listing, const QString &, bool) const
