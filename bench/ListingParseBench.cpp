@@ -224,7 +224,7 @@ void BM_FamilyEPLFVxWorksWfFTP(benchmark::State &state)
         makeListing(u"WfFTP"_qs, {u" Volume - drive C: is SYSTEM"_qs, u" Directory of C:\\FTP"_qs, u""_qs,
                                   u"File Name    Size    Date     Day Time"_qs},
                     [](int i) {
-                        return QStringLiteral("F%1.TXT  %2  %3-%4-04 Fri %5:%6").arg(i, -8).arg(sizeOf(i), 12)
+                        return QStringLiteral("%1  %2  %3-%4-04 Fri %5:%6").arg(QStringLiteral("F%1.TXT").arg(i), -12).arg(sizeOf(i), 12)
                             .arg(twoDigits(1 + i % 12), twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60));
                     },
                     {u"        1234 bytes - Total size"_qs}),
