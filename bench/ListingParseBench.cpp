@@ -3,9 +3,11 @@
 // process's peak resident memory.
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -98,8 +100,194 @@ void BM_UnixLineTest(benchmark::State &state)
     reportMemory(state);
 }
 
+// ---- Format families: lines per second of a named parse ------------------------------------
+
+// One synthetic listing of a format: its lines and how many entries they make.
+struct FormatListing
+{
+    QString Ident;
+    QStringList Lines;
+    int Entries = 0;
+};
+
+constexpr int kFamilyLines = 20000;
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// kFamilyLines entry lines made by entryLine(i), between the given header and footer lines.
+template <class LineOf>
+FormatListing makeListing(const QString &ident, const QStringList &header, LineOf entryLine,
+                          const QStringList &footer = {})
+{
+    FormatListing listing{ident, header, kFamilyLines};
+    for (int i = 0; i < kFamilyLines; ++i)
+        listing.Lines.append(entryLine(i));
+    listing.Lines += footer;
+    return listing;
+}
+
+qint64 sizeOf(int i)
+{
+    return qint64(i) * 7919 % 50000000000LL;
+}
+
+// Parses every listing of a family by name per iteration; the rate counts all their lines.
+void runFamily(benchmark::State &state, const std::vector<FormatListing> &family)
+{
+    double lines = 0;
+    for (const FormatListing &listing : family)
+        lines += listing.Lines.size();
+    for (auto _ : state) {
+        for (const FormatListing &listing : family) {
+            TIdFTPListItems items;
+            benchmark::DoNotOptimize(ParseListingByFormat(listing.Lines, items, listing.Ident));
+            if (items.Count() != listing.Entries)
+                state.SkipWithError(qPrintable(QStringLiteral("wrong entry count for ") + listing.Ident));
+        }
+    }
+    state.counters["lines/s"] = benchmark::Counter(lines * double(state.iterations()), benchmark::Counter::kIsRate);
+    reportMemory(state);
+}
+
+// OS/2, NetManage Chameleon/Newt, Distinct TCP/IP.
+void BM_FamilyDOSAttributes(benchmark::State &state)
+{
+    static const std::vector<FormatListing> family = {
+        makeListing(u"OS/2"_qs, {}, [](int i) {
+            const QString date = QStringLiteral("%1-%2-97   %3:%4")
+                                     .arg(twoDigits(1 + i % 12), twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60));
+            return i % 5 == 0 ? QStringLiteral("%1           DIR   %2  DIR%3").arg(0, 18).arg(date).arg(i)
+                              : QStringLiteral("%1      A          %2  FILE%3.TXT").arg(sizeOf(i), 18).arg(date).arg(i);
+        }),
+        makeListing(u"NetManage Chameleon/Newt"_qs, {}, [](int i) {
+            const QString size = i % 5 == 0 ? QStringLiteral("<DIR>") : QString::number(sizeOf(i));
+            return QStringLiteral("NAME%1.DAT  %2  Jan %3 1995 %4:%5   RA").arg(i).arg(size).arg(1 + i % 28, 2)
+                .arg(twoDigits(i % 24), twoDigits(i % 60));
+        }),
+        makeListing(u"Distinct TCP/IP"_qs, {}, [](int i) {
+            return QStringLiteral("%1 %2 Mar %3 %4:%5 file%6.txt").arg(i % 5 == 0 ? u"d----"_qs : u"-wash"_qs)
+                .arg(sizeOf(i), 10).arg(1 + i % 28, 2).arg(twoDigits(i % 24), twoDigits(i % 60)).arg(i);
+        }),
+    };
+    runFamily(state, family);
+}
+
+// NCSA for MS-DOS, NCSA for MACOS, PC-NFSD, PC/TCP, WinQVT/NET.
+void BM_FamilyOtherPC(benchmark::State &state)
+{
+    static const std::vector<FormatListing> family = {
+        makeListing(u"NCSA for MS-DOS (CU/TCP)"_qs, {}, [](int i) {
+            const QString size = i % 5 == 0 ? QStringLiteral("<DIR>") : QString::number(sizeOf(i));
+            return QStringLiteral("FILE%1.TXT  %2  %3-%4-98  %5:%6").arg(i).arg(size, 12).arg(twoDigits(1 + i % 12))
+                .arg(twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60));
+        }, {u"1234567 Bytes Available"_qs}),
+        makeListing(u"NCSA for MACOS"_qs, {}, [](int i) {
+            return i % 5 == 0 ? QStringLiteral("Folder %1/").arg(i) : QStringLiteral("Document %1").arg(i);
+        }),
+        makeListing(u"PC-NFSD"_qs, {}, [](int i) {
+            const QString size = i % 5 == 0 ? QStringLiteral("<dir>") : QLocale(QLocale::English, QLocale::UnitedStates).toString(sizeOf(i));
+            return QStringLiteral("FILE%1  TXT  %2  %3-%4-98  %5:%6p").arg(i, 5, 10, QLatin1Char('0')).arg(size, 14)
+                .arg(twoDigits(1 + i % 12), twoDigits(1 + i % 28), twoDigits(1 + i % 12), twoDigits(i % 60));
+        }),
+        makeListing(u"PC/TCP ftpsrv.exe"_qs, {}, [](int i) {
+            const QString size = i % 5 == 0 ? QStringLiteral("<dir>") : QString::number(sizeOf(i));
+            return QStringLiteral("%1 %2Fri Jan %3 %4:%5:00 2004").arg(size, 10).arg(QStringLiteral("F%1.TXT").arg(i), -22)
+                .arg(1 + i % 28, 2).arg(twoDigits(i % 24), twoDigits(i % 60));
+        }),
+        makeListing(u"WinQVT/NET"_qs, {}, [](int i) {
+            const QString name = i % 5 == 0 ? QStringLiteral("D%1/").arg(i) : QStringLiteral("F%1.TXT").arg(i);
+            return QStringLiteral("%1%2  %3-%4-1998 %5:%6").arg(name, -13).arg(sizeOf(i), 20).arg(twoDigits(1 + i % 12))
+                .arg(twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60));
+        }),
+    };
+    runFamily(state, family);
+}
+
+// EPLF, Wind River VxWorks, WfFTP.
+void BM_FamilyEPLFVxWorksWfFTP(benchmark::State &state)
+{
+    static const std::vector<FormatListing> family = {
+        makeListing(u"EPLF"_qs, {}, [](int i) {
+            return i % 5 == 0 ? QStringLiteral("+i%1,m%2,/,\tdir%1").arg(i).arg(1074256200 + i)
+                              : QStringLiteral("+i%1,m%2,r,s%3,up644,\tfile%1").arg(i).arg(1074256200 + i).arg(sizeOf(i));
+        }),
+        makeListing(u"Wind River VxWorks"_qs, {u"  size          date       time       name"_qs, u"--------       ------     ------    --------"_qs},
+                    [](int i) {
+                        return QStringLiteral("%1    JAN-%2-2004  %3:%4:00   file%5%6").arg(sizeOf(i), 10)
+                            .arg(twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60)).arg(i)
+                            .arg(i % 5 == 0 ? u"   <DIR>"_qs : QString());
+                    },
+                    {u"value = 0 = 0x0"_qs}),
+        makeListing(u"WfFTP"_qs, {u" Volume - drive C: is SYSTEM"_qs, u" Directory of C:\\FTP"_qs, u""_qs,
+                                  u"File Name    Size    Date     Day Time"_qs},
+                    [](int i) {
+                        return QStringLiteral("%1  %2  %3-%4-04 Fri %5:%6").arg(QStringLiteral("F%1.TXT").arg(i), -12).arg(sizeOf(i), 12)
+                            .arg(twoDigits(1 + i % 12), twoDigits(1 + i % 28), twoDigits(i % 24), twoDigits(i % 60));
+                    },
+                    {u"        1234 bytes - Total size"_qs}),
+    };
+    runFamily(state, family);
+}
+
+// The three CONNECT:Enterprise for UNIX lists.
+void BM_FamilyConnectEnterprise(benchmark::State &state)
+{
+    static const std::vector<FormatListing> family = {
+        makeListing(u"CONNECT:Enterprise for UNIX"_qs, {}, [](int i) {
+            return QStringLiteral("-ART------TCP A mailbox%1  %2 Jan %3 %4:%5 file%1.dat").arg(i % 50).arg(sizeOf(i), 12)
+                .arg(1 + i % 28).arg(twoDigits(i % 24), twoDigits(i % 60));
+        }, {u"Total number of batches listed: 20000"_qs}),
+        makeListing(u"CONNECT:Enterprise for UNIX$$"_qs, {}, [](int i) {
+            return QStringLiteral("mailbox%1  -  %2 <file%3.dat>+0401%4-%5%6 -ART------TCP BIN").arg(i % 50).arg(sizeOf(i), 12)
+                .arg(i).arg(twoDigits(1 + i % 28), twoDigits(1 + i % 23), twoDigits(i % 60));
+        }, {u"Total number of batches listed: 20000"_qs}),
+        makeListing(u"CONNECT:Enterprise for UNIX ROOT"_qs, {}, [](int i) {
+            return QStringLiteral("d   -   -   -  -  -  -  - mailbox%1").arg(i);
+        }, {u"Total number of Mailboxes = 20000"_qs}),
+    };
+    runFamily(state, family);
+}
+
+// Stratus VOS: a file section, a directory section and links, some continued.
+void BM_FamilyStratusVOS(benchmark::State &state)
+{
+    static const std::vector<FormatListing> family = [] {
+        FormatListing listing{u"Stratus VOS"_qs, {u"Files: 12000  Blocks: 99999"_qs, u""_qs}, 0};
+        for (int i = 0; i < kFamilyLines; ++i) {
+            const QString stamp = QStringLiteral("04-%1-%2 %3:%4:00").arg(twoDigits(1 + i % 12), twoDigits(1 + i % 28))
+                                      .arg(twoDigits(i % 24), twoDigits(i % 60));
+            if (i == 12000)
+                listing.Lines += {u""_qs, u"Dirs: 4000"_qs, u""_qs};
+            if (i == 16000)
+                listing.Lines += {u""_qs, u"Links: 3000"_qs, u""_qs};
+            if (i < 12000) {
+                listing.Lines.append(QStringLiteral(" w %1  seq  %2  file%3.txt").arg(i % 9000, 6).arg(stamp).arg(i));
+            } else if (i < 16000) {
+                listing.Lines.append(QStringLiteral(" m %1  %2  dir%3").arg(i % 900, 6).arg(stamp).arg(i));
+            } else if (i % 4 == 0) {
+                listing.Lines.append(QStringLiteral("%1  link%2 ->").arg(stamp).arg(i));
+                listing.Lines.append(QStringLiteral("+%sys#m1>system>target%1").arg(i));
+                ++i;
+            } else {
+                listing.Lines.append(QStringLiteral("%1  link%2 -> %sys#m1>target%2").arg(stamp).arg(i));
+            }
+            ++listing.Entries;
+        }
+        return std::vector<FormatListing>{listing};
+    }();
+    runFamily(state, family);
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseUnixByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnixLineTest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyDOSAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyOtherPC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyEPLFVxWorksWfFTP)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyConnectEnterprise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FamilyStratusVOS)->Unit(benchmark::kMillisecond);

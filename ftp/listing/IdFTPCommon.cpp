@@ -119,6 +119,12 @@ QStringView CutView(QStringView &text, QStringView delimiter)
     return result;
 }
 
+QStringView NextWordView(QStringView &rest)
+{
+    rest = TrimLeftView(rest);
+    return CutView(rest);
+}
+
 void SplitWordViews(QStringView text, TIdWordViews &words)
 {
     words.clear();

@@ -19,6 +19,9 @@
 QString Cut(QString &text, QStringView delimiter = u" ", bool deleteFlag = true);
 /// The same on a view: the view is advanced past the delimiter.
 QStringView CutView(QStringView &text, QStringView delimiter = u" ");
+/// "Trim, take a word": drops the leading characters up to U+0020 of the rest, then cuts the
+/// next word at a blank. An exhausted rest gives an empty word.
+QStringView NextWordView(QStringView &rest);
 
 /// Words: the text trimmed, cut at every blank, each part trimmed (characters up to U+0020),
 /// empty parts dropped; runs of blanks count as one separator. The views point into the text.

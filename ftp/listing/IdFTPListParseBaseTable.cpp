@@ -8,12 +8,25 @@
 // equal the parser's GetIdent() (a test checks this).
 #include "ftp/listing/IdFTPListParseAS400.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
+#include "ftp/listing/IdFTPListParseChameleonNewt.h"
+#include "ftp/listing/IdFTPListParseDistinctTCPIP.h"
+#include "ftp/listing/IdFTPListParseEPLF.h"
 #include "ftp/listing/IdFTPListParseHellSoft.h"
+#include "ftp/listing/IdFTPListParseNCSAForDOS.h"
+#include "ftp/listing/IdFTPListParseNCSAForMACOS.h"
 #include "ftp/listing/IdFTPListParseNovellNetware.h"
 #include "ftp/listing/IdFTPListParseNovellNetwarePSU.h"
+#include "ftp/listing/IdFTPListParseOS2.h"
+#include "ftp/listing/IdFTPListParsePCNFSD.h"
+#include "ftp/listing/IdFTPListParsePCTCP.h"
+#include "ftp/listing/IdFTPListParseStercomUnixEnt.h"
+#include "ftp/listing/IdFTPListParseStratusVOS.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVM.h"
 #include "ftp/listing/IdFTPListParseVSE.h"
+#include "ftp/listing/IdFTPListParseVxWorks.h"
+#include "ftp/listing/IdFTPListParseWfFTP.h"
+#include "ftp/listing/IdFTPListParseWinQVTNET.h"
 
 const std::array<TIdListParserSlot, 58> &ListParserTable()
 {
@@ -23,10 +36,10 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"AS400", &ListParser<TIdFTPLPAS400>()},                              // 3  IdFTPListParseAS400
         {u"Bull GCOS7", nullptr},                                              // 4  TIdFTPLPGOS7, IdFTPListParseBullGCOS7
         {u"Bull GCOS8", nullptr},                                              // 5  TIdFTPLPGOS8, IdFTPListParseBullGCOS8
-        {u"NetManage Chameleon/Newt", nullptr},                                // 6  TIdFTPLPChameleonNewt
+        {u"NetManage Chameleon/Newt", &ListParser<TIdFTPLPChameleonNewt>()},   // 6  IdFTPListParseChameleonNewt
         {u"Cisco IOS", nullptr},                                               // 7  TIdFTPLPCiscoIOS
-        {u"Distinct TCP/IP", nullptr},                                         // 8  TIdFTPLPDistinctTCPIP
-        {u"EPLF", nullptr},                                                    // 9  TIdFTPLPEPLF
+        {u"Distinct TCP/IP", &ListParser<TIdFTPLPDistinctTCPIP>()},            // 8  IdFTPListParseDistinctTCPIP
+        {u"EPLF", &ListParser<TIdFTPLPEPLF>()},                                // 9  IdFTPListParseEPLF
         {u"Novell Netware", &ListParser<TIdFTPLPNovellNetware>()},             // 10 IdFTPListParseNovellNetware
         {u"Hellsoft", &ListParser<TIdFTPLPHellSoft>()},                        // 11 IdFTPListParseHellSoft
         {u"IE-FTPListStyleLong", nullptr},                                     // 12 TIdFTPLPIEFTPGatewayLSLong
@@ -42,18 +55,18 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"MVS:  Partitioned Data Set", nullptr},                              // 22 TIdFTPLPMVSPartitionedDataSet
         {u"MVS:  JES Queue Interface 1", nullptr},                             // 23 TIdFTPLPMVSJESInterface1
         {u"MVS:  JES Queue Interface 2", nullptr},                             // 24 TIdFTPLPMVSJESInterface2
-        {u"NCSA for MS-DOS (CU/TCP)", nullptr},                                // 25 TIdFTPLPNCSAforDOS
-        {u"NCSA for MACOS", nullptr},                                          // 26 TIdFTPLPNCSAforMACOS
+        {u"NCSA for MS-DOS (CU/TCP)", &ListParser<TIdFTPLPNCSAforDOS>()},      // 25 IdFTPListParseNCSAForDOS
+        {u"NCSA for MACOS", &ListParser<TIdFTPLPNCSAforMACOS>()},              // 26 IdFTPListParseNCSAForMACOS
         {u"Novell Netware Print Services for Unix:  DOS Namespace", &ListParser<TIdFTPLPNetwarePSUDos>()}, // 27 IdFTPListParseNovellNetwarePSU
         {u"Novell Netware Print Services for Unix:  NFS Namespace", &ListParser<TIdFTPLPNetwarePSUNFS>()}, // 28 IdFTPListParseNovellNetwarePSU
-        {u"OS/2", nullptr},                                                    // 29 TIdFTPLPOS2
-        {u"PC-NFSD", nullptr},                                                 // 30 TIdFTPLPPCNFSD
-        {u"PC/TCP ftpsrv.exe", nullptr},                                       // 31 TIdFTPLPPCTCPNet
+        {u"OS/2", &ListParser<TIdFTPLPOS2>()},                                 // 29 IdFTPListParseOS2
+        {u"PC-NFSD", &ListParser<TIdFTPLPPCNFSD>()},                           // 30 IdFTPListParsePCNFSD
+        {u"PC/TCP ftpsrv.exe", &ListParser<TIdFTPLPPCTCPNet>()},               // 31 IdFTPListParsePCTCP
         {u"Connect:Express for OS/390", nullptr},                              // 32 TIdFTPLPSterCommExpOS390
-        {u"CONNECT:Enterprise for UNIX", nullptr},                             // 33 TIdFTPLPSterCommEntUx
-        {u"CONNECT:Enterprise for UNIX$$", nullptr},                           // 34 TIdFTPLPSterCommEntUxNS
-        {u"CONNECT:Enterprise for UNIX ROOT", nullptr},                        // 35 TIdFTPLPSterCommEntUxRoot
-        {u"Stratus VOS", nullptr},                                             // 36 TIdFTPLPStratusVOS
+        {u"CONNECT:Enterprise for UNIX", &ListParser<TIdFTPLPSterCommEntUx>()}, // 33 IdFTPListParseStercomUnixEnt
+        {u"CONNECT:Enterprise for UNIX$$", &ListParser<TIdFTPLPSterCommEntUxNS>()}, // 34 IdFTPListParseStercomUnixEnt
+        {u"CONNECT:Enterprise for UNIX ROOT", &ListParser<TIdFTPLPSterCommEntUxRoot>()}, // 35 IdFTPListParseStercomUnixEnt
+        {u"Stratus VOS", &ListParser<TIdFTPLPStratusVOS>()},                   // 36 IdFTPListParseStratusVOS
         {u"SuperTCP", nullptr},                                                // 37 TIdFTPLPSuperTCP
         {u"Tandem NonStop Guardian", nullptr},                                 // 38 TIdFTPLPTandemGuardian
         {u"TOPS20", nullptr},                                                  // 39 TIdFTPLPTOPS20
@@ -71,10 +84,10 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"VSE:  Sublibrary", &ListParser<TIdFTPLPVSESubLibrary>()},           // 51 IdFTPListParseVSE
         {u"VSE:  VSAM Catalog", &ListParser<TIdFTPLPVSEVSAMCatalog>()},        // 52 IdFTPListParseVSE
         {u"VSE:  VTOC", &ListParser<TIdFTPLPVSEVTOC>()},                       // 53 IdFTPListParseVSE
-        {u"Wind River VxWorks", nullptr},                                      // 54 TIdFTPLPVxWorks
-        {u"WfFTP", nullptr},                                                   // 55 TIdFTPLPWfFTP
+        {u"Wind River VxWorks", &ListParser<TIdFTPLPVxWorks>()},               // 54 IdFTPListParseVxWorks
+        {u"WfFTP", &ListParser<TIdFTPLPWfFTP>()},                              // 55 IdFTPListParseWfFTP
         {u"Windows NT", nullptr},                                              // 56 TIdFTPLPWindowsNT
-        {u"WinQVT/NET", nullptr},                                              // 57 TIdFTPLPWinQVNet
+        {u"WinQVT/NET", &ListParser<TIdFTPLPWinQVNet>()},                      // 57 IdFTPListParseWinQVTNET
         {u"Xercom Micro RTOS", nullptr},                                       // 58 TIdFTPLPXecomMicroRTOS
     }};
     return table;

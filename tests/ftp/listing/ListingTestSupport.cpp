@@ -1,5 +1,9 @@
 #include "ListingTestSupport.h"
 
+#include "ftp/listing/IdFTPListParseDistinctTCPIP.h"
+#include "ftp/listing/IdFTPListParseEPLF.h"
+#include "ftp/listing/IdFTPListParseStercomUnixEnt.h"
+#include "ftp/listing/IdFTPListParseStratusVOS.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVM.h"
 #include "ftp/listing/IdFTPListParseVSE.h"
@@ -256,6 +260,38 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
             return flag(unitree->Migrated());
         if (key == u"family")
             return unitree->FileFamily();
+    }
+    if (const auto *dos = dynamic_cast<const TIdDOSBaseFTPListItem *>(&item); dos && key == u"attrs")
+        return dos->Attributes().AsString();
+    if (const auto *distinct = dynamic_cast<const TIdDistinctTCPIPFTPListItem *>(&item)) {
+        if (key == u"dist32")
+            return distinct->Dist32FileAttributes();
+        if (key == u"dategmt")
+            return FormatDateTime(distinct->ModifiedDateGMT());
+    }
+    if (const auto *eplf = dynamic_cast<const TIdAEPLFFTPListItem *>(&item)) {
+        if (key == u"uid")
+            return eplf->UniqueID();
+        if (key == u"eplfperm")
+            return eplf->EPLFPermissions();
+        if (key == u"dategmt")
+            return FormatDateTime(eplf->ModifiedDateGMT());
+    }
+    if (const auto *batch = dynamic_cast<const TIdSterCommEntUxFTPListItem *>(&item)) {
+        if (key == u"flagsprot")
+            return batch->FlagsProt();
+        if (key == u"protind")
+            return batch->ProtIndicator();
+    }
+    if (const auto *vos = dynamic_cast<const TIdStratusVOSFTPListItem *>(&item)) {
+        if (key == u"access")
+            return vos->Access();
+        if (key == u"blocks")
+            return QString::number(vos->NumberBlocks());
+        if (key == u"format")
+            return vos->FileFormat();
+        if (key == u"target")
+            return vos->LinkedItemName();
     }
     return QStringLiteral("<no field %1>").arg(key);
 }

@@ -21,7 +21,8 @@
 // sizeavail, date (local, "YYYY-MM-DD HH:MM:SS.zzz"), dateavail, perm, owner, group, links,
 // target, inode, blocks, uperm, gperm, operm, migrated, family, rights (Netware), reclength,
 // recformat, records, created (local, as date), priority, disposition (a VSE POWER disposition
-// without its "IdPQ" prefix).
+// without its "IdPQ" prefix); attrs (the six columns of DOS attributes, "A  SHR"), dist32,
+// dategmt (GMT, written like date), uid, eplfperm, flagsprot, protind, access, format.
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
