@@ -16,6 +16,20 @@ qint64 msecsOf(const QString &digits)
     return digits.isEmpty() ? 0 : digits.leftJustified(3, u'0').toLongLong();
 }
 
+// A two-digit year of a locale form, widened into the 100 years around the current one.
+QDateTime widenShortYear(const QDateTime &value, const QString &format)
+{
+    if (!format.contains(QStringLiteral("yy")) || format.contains(QStringLiteral("yyyy")))
+        return value;
+    const int current = QDate::currentDate().year();
+    int year = current - current % 100 + value.date().year() % 100;
+    if (year < current - 50)
+        year += 100;
+    else if (year > current + 50)
+        year -= 100;
+    return value.addYears(year - value.date().year());
+}
+
 } // namespace
 
 QString BoolToYesNo(bool Value)
@@ -75,7 +89,7 @@ TDateTime TextToDateTime(const QString &Text)
                                   shortDate + u' ' + locale.timeFormat(QLocale::ShortFormat), shortDate}) {
         const QDateTime value = locale.toDateTime(Trim(Text), format);
         if (value.isValid())
-            return QDateTimeToDateTime(value);
+            return QDateTimeToDateTime(widenShortYear(value, format));
     }
     return 0;
 }
