@@ -141,6 +141,7 @@ void TRemoteServerInfo::UpdateServerID()
 void TRemoteServerInfo::detach()
 {
     FCollection = nullptr;
+    FServerStatistics.SetTopOwner(nullptr);
     FServers.SetOwner(nullptr);
 }
 
