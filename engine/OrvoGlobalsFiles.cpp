@@ -1,0 +1,86 @@
+#include "engine/OrvoGlobalsFiles.h"
+
+#include "engine/ovDataFolders.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <algorithm>
+
+QString GetServersFileName(bool Personal, bool ForceNew)
+{
+    const QString folder = Personal ? GetServersUserFolder() : GetServersCommonFolder();
+    const QString config = folder + QStringLiteral("orvoftpsrvs.config");
+    if (ForceNew || QFileInfo::exists(config))
+        return config;
+    return folder + QStringLiteral("orvoftpsrvs.bin");
+}
+
+QString GetMyDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        return documents;
+    return IncludeTrailingDelimiter(QCoreApplication::applicationDirPath(), false);
+}
+
+qint64 GetFileSizeByName(const QString &Path)
+{
+    const QFileInfo info(Path);
+    if (!info.exists() || info.isDir())
+        return -1;
+    return info.size();
+}
+
+TDateTime GetFileTimeStamp(const QString &Path)
+{
+    const QFileInfo info(Path);
+    if (!info.exists())
+        return Now();
+    return QDateTimeToDateTime(info.lastModified());
+}
+
+int GetTimeZoneBias()
+{
+    return -QDateTime::currentDateTime().offsetFromUtc() / 60;
+}
+
+TDateTime ClearMilliseconds(TDateTime Value)
+{
+    int hour, minute, second, msec;
+    DecodeTime(Value, hour, minute, second, msec);
+    return ComposeDateTime(DateOf(Value), EncodeTime(hour, minute, second, 0));
+}
+
+void ShrinkFolderToSize(const QString &Folder, qint64 Limit)
+{
+    const QDir folder(Folder);
+    if (!folder.exists())
+        return;
+    // Links hold no space of their own and are left alone, as are sub-folders.
+    QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    qint64 total = 0;
+    for (const QFileInfo &info : files)
+        total += info.size();
+    if (total <= Limit)
+        return;
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() < b.lastModified();
+    });
+    for (const QFileInfo &file : files) {
+        if (total <= Limit)
+            break;
+        // The size as it is now: the file may have changed since it was listed.
+        const QFileInfo now(file.absoluteFilePath());
+        if (!now.exists() || now.isSymLink())
+            continue;
+        const qint64 size = now.size();
+        if (QFile::remove(now.absoluteFilePath()))
+            total -= size;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// File and folder helpers: sites-file names, sizes and times, the trimming of a folder.
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <QtGlobal>
+
+/// The sites file: GetServersUserFolder (Personal) or GetServersCommonFolder + "orvoftpsrvs.config"
+/// when ForceNew or when that file exists, else + "orvoftpsrvs.bin".
+QString GetServersFileName(bool Personal, bool ForceNew);
+
+/// The user's documents folder without a trailing "/"; the program's folder with one when
+/// there is none.
+QString GetMyDocumentsFolder();
+
+/// Size of the file or folder Path (a folder is -1), -1 when nothing is there.
+qint64 GetFileSizeByName(const QString &Path);
+/// Modification time of Path; the current time when nothing is there.
+TDateTime GetFileTimeStamp(const QString &Path);
+/// The local time-zone bias in minutes: UTC = local time + bias.
+int GetTimeZoneBias();
+/// Value with its milliseconds cleared.
+TDateTime ClearMilliseconds(TDateTime Value);
+
+/// Deletes the oldest files directly in Folder until the sizes of its files add up to at most
+/// Limit bytes. Sub-folders and links count 0 and stay. Errors are swallowed.
+void ShrinkFolderToSize(const QString &Folder, qint64 Limit);

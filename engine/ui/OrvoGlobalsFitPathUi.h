@@ -1,0 +1,8 @@
+#pragma once
+// FitPathToWidth measured in a font.
+#include "engine/OrvoGlobalsFitPath.h"
+
+class QFontMetrics;
+
+/// Path shortened until its width in Canvas's font is at most MaxWidth pixels.
+QString FitPathToWidth(const QString &Path, const QFontMetrics &Canvas, int MaxWidth);

@@ -1,0 +1,67 @@
+#include "engine/ui/ovOptionsPlacement.h"
+
+#include "engine/ovOptions.h"
+#include "platform/registry/RegIniFile.h"
+
+#include <QRect>
+#include <QWidget>
+
+namespace {
+
+enum TShowCommand { swHide = 0, swNormal = 1, swMinimized = 2, swMaximized = 3 };
+
+QString formsSection(const QString &section)
+{
+    return QStringLiteral("Forms\\") + section;
+}
+
+} // namespace
+
+void SaveFormPlacement(const QString &Section, QWidget *Form)
+{
+    int showCmd = swNormal;
+    if (!Form->isVisible())
+        showCmd = swHide;
+    else if (Form->isMinimized())
+        showCmd = swMinimized;
+    else if (Form->isMaximized())
+        showCmd = swMaximized;
+    const QRect normal = Form->normalGeometry().isValid() ? Form->normalGeometry() : Form->geometry();
+
+    TRegIniFile ini(OptionsRegistryKey.mid(1));
+    const QString section = formsSection(Section);
+    // The window system here has no placement flags; the value is kept for the stored layout.
+    ini.WriteInteger(section, QStringLiteral("Flags"), 0);
+    ini.WriteInteger(section, QStringLiteral("ShowCmd"), showCmd);
+    ini.WriteInteger(section, QStringLiteral("PosLeft"), normal.left());
+    ini.WriteInteger(section, QStringLiteral("PosTop"), normal.top());
+    ini.WriteInteger(section, QStringLiteral("PosRight"), normal.left() + normal.width());
+    ini.WriteInteger(section, QStringLiteral("PosBottom"), normal.top() + normal.height());
+    ini.UpdateFile();
+}
+
+bool LoadFormPlacement(const QString &Section, QWidget *Form)
+{
+    const TRegIniFile ini(OptionsRegistryKey.mid(1));
+    const QString section = formsSection(Section);
+    Form->setWindowState(Qt::WindowNoState);
+    const int showCmd = ini.ReadInteger(section, QStringLiteral("ShowCmd"), swHide);
+    bool maximize = false;
+    if (showCmd == swMaximized) {
+        maximize = true;
+        Form->setProperty("Tag", 2);
+    }
+
+    const QRect current = Form->geometry();
+    const int left = ini.ReadInteger(section, QStringLiteral("PosLeft"), current.left());
+    const int top = ini.ReadInteger(section, QStringLiteral("PosTop"), current.top());
+    const int right = ini.ReadInteger(section, QStringLiteral("PosRight"), current.left() + current.width());
+    const int bottom = ini.ReadInteger(section, QStringLiteral("PosBottom"), current.top() + current.height());
+    if (right <= left || bottom <= top)
+        return false;
+    Form->setGeometry(left, top, right - left, bottom - top);
+    // A hidden form keeps its state for when it is shown; nothing here shows it.
+    if (maximize)
+        Form->setWindowState(Qt::WindowMaximized);
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Window placements of the forms "Main", "Servers" and "Editor", each under its own sub-key of
+// "Forms" in the settings key: "Flags", "ShowCmd" (0 hidden, 1 normal, 2 minimised, 3 maximised)
+// and the normal-state rectangle "PosLeft", "PosTop", "PosRight", "PosBottom", every one a
+// string value holding an Integer.
+#include <QString>
+
+class QWidget;
+
+/// Writes the placement of Form; raises ERegistryException when the registry cannot be written.
+void SaveFormPlacement(const QString &Section, QWidget *Form);
+
+/// Restores the placement of Form: a stored show state 3 maximises it and sets its "Tag"
+/// property to 2; a form that is not visible is never shown. Answers true when it was applied.
+/// Registry errors reach the caller.
+bool LoadFormPlacement(const QString &Section, QWidget *Form);
