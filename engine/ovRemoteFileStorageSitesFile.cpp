@@ -1,6 +1,6 @@
 // Loading and saving a site tree; the form follows the file name.
 #include "engine/ovRemoteFileStorageSecrets.h"
-#include "engine/ovRemoteFileStorageSitesFolders.h"
+#include "engine/OrvoGlobalsNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/Exception.h"

@@ -1,5 +1,5 @@
 // The per-site log file.
-#include "engine/ovRemoteFileStorageSitesFolders.h"
+#include "engine/ovDataFolders.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/AtomicFile.h"
 

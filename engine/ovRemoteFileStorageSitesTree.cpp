@@ -1,7 +1,7 @@
 #include "engine/ovRemoteFileStorageSitesTree.h"
 
 #include "engine/ovRemoteFileStorageSecrets.h"
-#include "engine/ovRemoteFileStorageSitesFolders.h"
+#include "engine/OrvoGlobalsFiles.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/StrUtils.h"
 

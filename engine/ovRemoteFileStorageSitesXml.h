@@ -6,10 +6,6 @@
 
 namespace SitesXml {
 
-/// "Yes" or "No".
-QString BoolToYesNo(bool Value);
-/// True for "true", "yes", "on", "y" or "1" after trimming, in any letter case.
-bool TextToBool(const QString &Text);
 /// Decimal, "$" or "0x" hexadecimal, blanks before; empty or not a number reads as 0.
 int TextToNumber(const QString &Text);
 

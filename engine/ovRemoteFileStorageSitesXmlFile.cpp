@@ -1,4 +1,5 @@
 // The XML form of the sites file.
+#include "engine/OrvoGlobalsNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesXml.h"
 #include "platform/core/Exception.h"

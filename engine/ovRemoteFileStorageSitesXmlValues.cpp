@@ -32,17 +32,6 @@ QDateTime widenShortYear(const QDateTime &value, const QString &format)
 
 } // namespace
 
-QString BoolToYesNo(bool Value)
-{
-    return Value ? QStringLiteral("Yes") : QStringLiteral("No");
-}
-
-bool TextToBool(const QString &Text)
-{
-    const QString text = Trim(Text).toLower();
-    return text == u"true" || text == u"yes" || text == u"on" || text == u"y" || text == u"1";
-}
-
 int TextToNumber(const QString &Text)
 {
     QString text = Trim(Text);

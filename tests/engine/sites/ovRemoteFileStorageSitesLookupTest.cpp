@@ -2,6 +2,9 @@
 #include "tests/engine/sites/SiteSamples.h"
 #include "tests/engine/sites/SitesFileHelpers.h"
 
+#include "engine/OrvoGlobalsFiles.h"
+#include "engine/ovDataFolders.h"
+
 #include <QDir>
 
 namespace {
