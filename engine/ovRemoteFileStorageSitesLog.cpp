@@ -26,7 +26,7 @@ QString TRemoteServerInfo::LogFileName() const
     return GetServersLogFolder() + logNameOf(ProfileName) + QStringLiteral(".log");
 }
 
-void TRemoteServerInfo::SaveLogFile() const
+void TRemoteServerInfo::SaveLogFile()
 {
     if (!LogActive || IsFolder || CurrentLog.isEmpty())
         return;
@@ -43,7 +43,8 @@ void TRemoteServerInfo::SaveLogFile() const
             data += '\n';
         for (const QString &line : CurrentLog)
             data += line.toUtf8() + '\n';
-        WriteFileAtomically(fileName, data, true);
+        if (WriteFileAtomically(fileName, data, true))
+            CurrentLog.clear();
     } catch (...) {
         // Logging never fails the site.
     }

@@ -117,8 +117,9 @@ public:
     /// The site log: the site-log folder + the profile name (path separators and ".." removed)
     /// + ".log".
     QString LogFileName() const;
-    /// Appends CurrentLog to the log file when logging is on; never raises.
-    void SaveLogFile() const;
+    /// Appends CurrentLog to the log file when logging is on and empties it once appended, so
+    /// that no line is written twice; never raises.
+    void SaveLogFile();
     /// New ServerIDs for this item and, recursively, every child.
     void UpdateServerID();
 

@@ -127,19 +127,21 @@ TEST(SiteLog, AppendsTheCurrentLinesWhenLoggingIsOn)
 
     site.LogActive = true;
     site.SaveLogFile();
+    EXPECT_TRUE(site.CurrentLog.isEmpty());  // appended lines are not appended again
     site.CurrentLog = QStringList{"third"};
     site.SaveLogFile();
     EXPECT_EQ(readFile(site.LogFileName()), QByteArray("first\nzw\xc3\xb6lf\nthird\n"));
 
+    site.CurrentLog = QStringList{"fourth"};
     site.IsFolder = true;
     site.SaveLogFile();
     site.IsFolder = false;
     EXPECT_EQ(readFile(site.LogFileName()), QByteArray("first\nzw\xc3\xb6lf\nthird\n"));
 
-    // Freeing the site appends once more.
+    // Freeing the site appends what is left.
     servers.FTPServers().Clear();
     EXPECT_EQ(readFile(GetServersLogFolder() + QStringLiteral("Logged.log")),
-              QByteArray("first\nzw\xc3\xb6lf\nthird\nthird\n"));
+              QByteArray("first\nzw\xc3\xb6lf\nthird\nfourth\n"));
 }
 
 TEST(SiteLog, ProfileNamesNeverLeadOutOfTheLogFolder)
@@ -156,8 +158,8 @@ TEST(SiteLog, ProfileNamesNeverLeadOutOfTheLogFolder)
     TServers servers;
     TRemoteServerInfo &site = *servers.FTPServers().Add();
     site.LogActive = true;
-    site.CurrentLog << "line";
     for (const auto &c : cases) {
+        site.CurrentLog = QStringList{"line"};
         site.ProfileName = c.profile;
         EXPECT_EQ(site.LogFileName(), GetServersLogFolder() + QString::fromLatin1(c.file)) << c.profile;
         site.SaveLogFile();
