@@ -1,0 +1,196 @@
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+
+namespace {
+
+// Anonymous FTP asks for an e-mail address as password.
+const QString kNewSitePassword = QStringLiteral("guest@example.com");
+
+TServers *rootOf(const TRemoteServers *collection)
+{
+    return collection ? collection->Owner() : nullptr;
+}
+
+} // namespace
+
+const PersistentClass<TSSLConnectionInfo> &TSSLConnectionInfo::Published()
+{
+    using C = TSSLConnectionInfo;
+    static const PersistentClass<C> published = PersistentClass<C>("TSSLConnectionInfo")
+        .Boolean("Active", &C::Active, AlwaysStored)
+        .Enumeration("SSLAuthType", &C::SSLAuthType, {"sslatSSL", "sslatTLS"}, AlwaysStored)
+        .Boolean("UseSSL2", &C::UseSSL2, NeverStored)
+        .Boolean("UseSSL3", &C::UseSSL3, NeverStored)
+        .Boolean("UseTLS1", &C::UseTLS1, NeverStored)
+        .Boolean("UseTLS1_1", &C::UseTLS1_1, NeverStored)
+        .Boolean("UseTLS1_2", &C::UseTLS1_2, NeverStored)
+        .Boolean("EncryptChannel", &C::EncryptChannel, NeverStored)
+        .String("CertificateFileName", &C::CertificateFileName)
+        .String("Password", &C::Password)
+        .String("PrivateFileName", &C::PrivateFileName);
+    return published;
+}
+
+TRemoteServerInfo::TRemoteServerInfo(TRemoteServers *collection)
+    : Password(kNewSitePassword),
+      FCollection(collection),
+      FServers(rootOf(collection)),
+      FServerStatistics(rootOf(collection))
+{
+}
+
+TRemoteServerInfo::~TRemoteServerInfo()
+{
+    SaveLogFile();
+}
+
+void TRemoteServerInfo::SetUseGlobalProxy(bool value)
+{
+    FUseGlobalProxy = value;
+    if (value) {
+        ProxyName.clear();
+        ProxyPort.clear();
+    }
+}
+
+void TRemoteServerInfo::SetServerClass(const QString &value)
+{
+    FServerClass = value;
+    DirFormat.clear();
+}
+
+void TRemoteServerInfo::AssignTo(TRemoteServerInfo &Dest) const
+{
+    if (&Dest == this)
+        return;
+    Dest.ProfileName = ProfileName;
+    Dest.Comments = Comments;
+    Dest.Account = Account;
+    Dest.Hostname = Hostname;
+    Dest.Port = Port;
+    Dest.Username = Username;
+    Dest.Password = Password;
+    Dest.HostDirName = HostDirName;
+    Dest.Binary = Binary;
+    Dest.Passive = Passive;
+    Dest.IsFolder = IsFolder;
+    Dest.SetUseGlobalProxy(FUseGlobalProxy);
+    Dest.ProxyName = ProxyName;
+    Dest.ProxyPort = ProxyPort;
+    Dest.ProxyType = ProxyType;
+    Dest.ProxyUser = ProxyUser;
+    Dest.ProxyPassword = ProxyPassword;
+    Dest.FServers.Clear();
+    for (int i = 0; i < FServers.Count(); ++i)
+        FServers.Items(i)->AssignTo(*Dest.FServers.NewItem());
+    Dest.ServerType = ServerType;
+    Dest.PrivateKey = PrivateKey;
+    Dest.KeyPassword = KeyPassword;
+    Dest.HostFingerprint = HostFingerprint;
+    Dest.Authentication = Authentication;
+    Dest.LocalFolder = LocalFolder;
+    Dest.LogActive = LogActive;
+    Dest.StatisticsActive = StatisticsActive;
+    Dest.UseGlobalLimits = UseGlobalLimits;
+    Dest.UploadLimit = UploadLimit;
+    Dest.DownloadLimit = DownloadLimit;
+    Dest.AbsolutePath = AbsolutePath;
+    FSSLConnectionInfo.AssignTo(Dest.FSSLConnectionInfo);
+    Dest.ListParam = ListParam;
+    Dest.SetServerClass(FServerClass);
+    Dest.UseUTF8 = UseUTF8;
+    Dest.TimeOffset = TimeOffset;
+    Dest.SyncBrowsing = SyncBrowsing;
+    Dest.ConvertFileName = ConvertFileName;
+}
+
+QString TRemoteServerInfo::GetDisplayName() const
+{
+    if (Hostname.isEmpty())
+        return QString();
+    QString location = Hostname + u'/' + HostDirName;
+    const qsizetype doubled = location.indexOf(QStringLiteral("//"));
+    if (doubled >= 0)
+        location.remove(doubled, 1);
+    return QStringLiteral("ftp://") + location;
+}
+
+QString TRemoteServerInfo::GetCorrectFileName(const QString &AFileName) const
+{
+    qsizetype cut = AFileName.lastIndexOf(u'/');
+    if (cut < 0)
+        cut = AFileName.lastIndexOf(u'\\');
+    const QString path = AFileName.left(cut + 1);
+    const QString name = AFileName.mid(cut + 1);
+    switch (ConvertFileName) {
+    case 1:
+        return path + name.toUpper();
+    case 2:
+        return path + name.toLower();
+    default:
+        return AFileName;
+    }
+}
+
+void TRemoteServerInfo::UpdateServerID()
+{
+    ServerID = NewServerID();
+    for (int i = 0; i < FServers.Count(); ++i)
+        FServers.Items(i)->UpdateServerID();
+}
+
+void TRemoteServerInfo::detach()
+{
+    FCollection = nullptr;
+    FServerStatistics.SetTopOwner(nullptr);
+    FServers.SetOwner(nullptr);
+}
+
+const PersistentClass<TRemoteServerInfo> &TRemoteServerInfo::Published()
+{
+    using C = TRemoteServerInfo;
+    static const PersistentClass<C> published = PersistentClass<C>("TRemoteServerInfo")
+        .String("ProfileName", &C::ProfileName)
+        .String("Comments", &C::Comments)
+        .String("Account", &C::Account)
+        .String("Hostname", &C::Hostname)
+        .String("Port", &C::Port)
+        .String("Username", &C::Username)
+        .String("Password", &C::Password)
+        .String("HostDirName", &C::HostDirName)
+        .Boolean("Binary", &C::Binary, NeverStored)
+        .Boolean("Passive", &C::Passive, AlwaysStored)
+        .Boolean("IsFolder", &C::IsFolder, AlwaysStored)
+        .Boolean("UseGlobalProxy", ReadWrite(&C::UseGlobalProxy, &C::SetUseGlobalProxy), Default(true))
+        .String("ProxyName", &C::ProxyName)
+        .String("ProxyPort", &C::ProxyPort)
+        .Integer("ProxyType", &C::ProxyType, AlwaysStored)
+        .String("ProxyUser", &C::ProxyUser)
+        .String("ProxyPassword", &C::ProxyPassword)
+        .Collection("Servers", &C::FServers, &C::Published, [](TRemoteServers &level) { return level.NewItem(); })
+        .Integer("ServerType", &C::ServerType, AlwaysStored)
+        .String("PrivateKey", &C::PrivateKey)
+        .String("KeyPassword", &C::KeyPassword)
+        .String("HostFingerprint", &C::HostFingerprint)
+        .Integer("Authentication", &C::Authentication, AlwaysStored)
+        .String("LocalFolder", &C::LocalFolder)
+        .Boolean("LogActive", &C::LogActive, Default(false))
+        .Boolean("StatisticsActive", &C::StatisticsActive, Default(false))
+        .Collection("ServerStatistics", &C::FServerStatistics, &TDailyServerLogItem::Published,
+                    [](TServerStatistics &statistics) { return statistics.NewItem(); })
+        .Boolean("CheckCRC", &C::CheckCRC, NeverStored)
+        .Boolean("UseGlobalLimits", &C::UseGlobalLimits, Default(true))
+        .Integer("UploadLimit", &C::UploadLimit, Default(-1))
+        .Integer("DownloadLimit", &C::DownloadLimit, Default(-1))
+        .String("AbsolutePath", &C::AbsolutePath)
+        .Object("SSLConnectionInfo", &C::FSSLConnectionInfo, &TSSLConnectionInfo::Published)
+        .String("ListParam", &C::ListParam)
+        .String("ServerID", &C::ServerID)
+        .Float("LastAccessed", &C::LastAccessed)
+        .Float("LastModified", &C::LastModified)
+        .String("ServerClass", ReadWrite(&C::ServerClass, &C::SetServerClass))
+        .Boolean("UseUTF8", &C::UseUTF8, Default(false))
+        .Float("TimeOffset", &C::TimeOffset)
+        .Boolean("SyncBrowsing", &C::SyncBrowsing, AlwaysStored)
+        .Integer("ConvertFileName", &C::ConvertFileName, AlwaysStored);
+    return published;
+}

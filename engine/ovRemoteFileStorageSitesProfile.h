@@ -1,0 +1,138 @@
+#pragma once
+// A site profile: everything needed to connect to one server, or a folder of sites.
+#include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "engine/ovRemoteFileStorageSitesStatistics.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "platform/core/DateTime.h"
+
+#include <QStringList>
+
+enum TSSLAuthType : quint8 { sslatSSL, sslatTLS };
+
+/// TLS settings of a site. The connection code reads Active, SSLAuthType and the three file
+/// settings; the version flags are kept and edited only.
+class TSSLConnectionInfo
+{
+public:
+    bool Active = false; // verify the server's certificate
+    TSSLAuthType SSLAuthType = sslatTLS;
+    bool UseSSL2 = false;
+    bool UseSSL3 = false;
+    bool UseTLS1 = false;
+    bool UseTLS1_1 = false;
+    bool UseTLS1_2 = true;
+    bool EncryptChannel = true;
+    QString CertificateFileName; // client certificate
+    QString Password;            // pass phrase of the private key (enciphered in the sites file)
+    QString PrivateFileName;
+
+    /// Copies all eleven settings.
+    void AssignTo(TSSLConnectionInfo &Dest) const { Dest = *this; }
+
+    static const PersistentClass<TSSLConnectionInfo> &Published();
+};
+
+/// A site or a folder of sites, always held by a TRemoteServers level.
+class TRemoteServerInfo
+{
+public:
+    /// A new item with the values of a new site; its levels and statistics refer to the
+    /// collection's root.
+    explicit TRemoteServerInfo(TRemoteServers *collection);
+    TRemoteServerInfo(const TRemoteServerInfo &) = delete;
+    TRemoteServerInfo &operator=(const TRemoteServerInfo &) = delete;
+    /// Appends the current log lines to the site's log file first.
+    ~TRemoteServerInfo();
+
+    QString ProfileName = QStringLiteral("New FTP server");
+    QString Comments;
+    QString Account;
+    QString Hostname;
+    QString Port = QStringLiteral("21");
+    QString Username = QStringLiteral("anonymous");
+    QString Password; // plain in memory
+    QString HostDirName;
+    bool Binary = true;
+    bool Passive = false;
+    bool IsFolder = false;
+    QString ProxyName;
+    QString ProxyPort;
+    quint8 ProxyType = 0; // 0 none, 1 HTTP, 2 FTP proxy, 3 SOCKS 4, 4 SOCKS 4A, 5 SOCKS 5
+    QString ProxyUser;
+    QString ProxyPassword;
+    quint8 ServerType = TRemoteConnectionProtocol::rcpFTP;
+    QString PrivateKey;
+    QString KeyPassword;
+    QString HostFingerprint;
+    quint8 Authentication = 1; // 1 password, 2 public/private key, 0 both
+    QString LocalFolder;
+    bool LogActive = false;
+    bool StatisticsActive = false;
+    bool CheckCRC = false;
+    bool UseGlobalLimits = true;
+    int UploadLimit = -1;   // KiB/s, -1 none
+    int DownloadLimit = -1; // KiB/s, -1 none
+    QString AbsolutePath;
+    QString ListParam;
+    QString ServerID;
+    TDateTime LastAccessed = 0;
+    TDateTime LastModified = 0;
+    bool UseUTF8 = false;
+    TDateTime TimeOffset = 0; // fraction of a day, may be negative
+    bool SyncBrowsing = false;
+    int ConvertFileName = 0; // 0 unchanged, 1 upper case, 2 lower case
+
+    // Not published.
+    QString Token;     // Dropbox access token
+    QString DirFormat; // listing parser last found for this server; emptied by SetServerClass
+    QStringList CurrentLog;
+    QString HostFileName;
+    QString LocalFileName;
+
+    bool UseGlobalProxy() const { return FUseGlobalProxy; }
+    /// True also empties ProxyName and ProxyPort.
+    void SetUseGlobalProxy(bool value);
+    const QString &ServerClass() const { return FServerClass; }
+    /// Also empties DirFormat.
+    void SetServerClass(const QString &value);
+
+    TRemoteServers &Servers() { return FServers; }
+    const TRemoteServers &Servers() const { return FServers; }
+    TServerStatistics &ServerStatistics() { return FServerStatistics; }
+    const TServerStatistics &ServerStatistics() const { return FServerStatistics; }
+    TSSLConnectionInfo &SSLConnectionInfo() { return FSSLConnectionInfo; }
+    const TSSLConnectionInfo &SSLConnectionInfo() const { return FSSLConnectionInfo; }
+
+    TRemoteConnectionProtocol Protocol() const { return TRemoteConnectionProtocol(ServerType); }
+    /// The level that holds this item; null once detached.
+    TRemoteServers *Collection() const { return FCollection; }
+
+    /// Copies the settings (not ServerID, LastAccessed, LastModified, CheckCRC, statistics,
+    /// Token, logs and working names); the children are replaced by copies without ServerID.
+    void AssignTo(TRemoteServerInfo &Dest) const;
+    /// "ftp://" + Hostname + "/" + HostDirName with the first "//" collapsed; empty without host.
+    QString GetDisplayName() const;
+    /// AFileName with the site's case rule applied to its name part only.
+    QString GetCorrectFileName(const QString &AFileName) const;
+    /// The site log: the site-log folder + the profile name (path separators and ".." removed)
+    /// + ".log".
+    QString LogFileName() const;
+    /// Appends CurrentLog to the log file when logging is on and empties it once appended, so
+    /// that no line is written twice; never raises.
+    void SaveLogFile();
+    /// New ServerIDs for this item and, recursively, every child.
+    void UpdateServerID();
+
+    static const PersistentClass<TRemoteServerInfo> &Published();
+
+private:
+    friend class TRemoteServers;
+    void detach();
+
+    TRemoteServers *FCollection;
+    bool FUseGlobalProxy = true;
+    QString FServerClass;
+    TRemoteServers FServers;
+    TServerStatistics FServerStatistics;
+    TSSLConnectionInfo FSSLConnectionInfo;
+};
