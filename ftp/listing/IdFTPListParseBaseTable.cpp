@@ -8,6 +8,7 @@
 // equal the parser's GetIdent() (a test checks this).
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListParseWindowsNT.h"
 
 const std::array<TIdListParserSlot, 58> &ListParserTable()
 {
@@ -67,7 +68,7 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"VSE:  VTOC", nullptr},                                              // 53 TIdFTPLPVSEVTOC
         {u"Wind River VxWorks", nullptr},                                      // 54 TIdFTPLPVxWorks
         {u"WfFTP", nullptr},                                                   // 55 TIdFTPLPWfFTP
-        {u"Windows NT", nullptr},                                              // 56 TIdFTPLPWindowsNT
+        {u"Windows NT", &ListParser<TIdFTPLPWindowsNT>()},                     // 56 IdFTPListParseWindowsNT
         {u"WinQVT/NET", nullptr},                                              // 57 TIdFTPLPWinQVNet
         {u"Xercom Micro RTOS", nullptr},                                       // 58 TIdFTPLPXecomMicroRTOS
     }};
