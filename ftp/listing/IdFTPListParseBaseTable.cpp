@@ -6,6 +6,7 @@
 // A place whose parser has not been written yet holds nullptr; the registry skips it. To add a
 // parser, include its header and put ListParser<ItsClass>() at its place; the ident there must
 // equal the parser's GetIdent() (a test checks this).
+#include "ftp/listing/IdFTPListParseBaseMLST.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseWindowsNT.h"
@@ -14,7 +15,7 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
 {
     static const std::array<TIdListParserSlot, 58> table = {{
         {u"NLST", &ListParser<TIdFTPLPNList>()},                               // 1  IdFTPListParseBase
-        {u"MLST", nullptr},                                                    // 2  TIdFTPLPMList, IdFTPListParseBase
+        {u"MLST", &ListParser<TIdFTPLPMList>()},                               // 2  IdFTPListParseBase
         {u"AS400", nullptr},                                                   // 3  TIdFTPLPAS400, IdFTPListParseAS400
         {u"Bull GCOS7", nullptr},                                              // 4  TIdFTPLPGOS7, IdFTPListParseBullGCOS7
         {u"Bull GCOS8", nullptr},                                              // 5  TIdFTPLPGOS8, IdFTPListParseBullGCOS8

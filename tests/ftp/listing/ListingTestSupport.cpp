@@ -215,6 +215,28 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
         if (key == u"family")
             return unitree->FileFamily();
     }
+    if (const auto *mlst = dynamic_cast<const TIdMLSTFTPListItem *>(&item)) {
+        if (key == u"target")
+            return mlst->LinkedItemName();
+        if (key == u"mlperm")
+            return mlst->MLISTPermissions();
+        if (key == u"unique")
+            return mlst->UniqueID();
+        if (key == u"gmt")
+            return FormatDateTime(mlst->ModifiedDateGMT());
+        if (key == u"created")
+            return FormatDateTime(mlst->CreationDate());
+        if (key == u"createdgmt")
+            return FormatDateTime(mlst->CreationDateGMT());
+        if (key == u"accessed")
+            return FormatDateTime(mlst->LastAccessDate());
+        if (key == u"accessedgmt")
+            return FormatDateTime(mlst->LastAccessDateGMT());
+        if (key == u"attributes")
+            return mlst->Attributes().AsString();
+        if (key == u"attravail")
+            return flag(mlst->AttributesAvail());
+    }
     return QStringLiteral("<no field %1>").arg(key);
 }
 

@@ -20,6 +20,8 @@
 // Entry keys: name, local, type (dir, file, link, linkdir, block, char, fifo, socket), size,
 // sizeavail, date (local, "YYYY-MM-DD HH:MM:SS.zzz"), dateavail, perm, owner, group, links,
 // target, inode, blocks, uperm, gperm, operm, migrated, family.
+// MLSD entries: target, mlperm, unique, gmt, created, createdgmt, accessed, accessedgmt (dates as
+// above), attributes (the 13 attribute letters), attravail.
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
