@@ -9,6 +9,7 @@
 #include "ftp/listing/IdFTPListParseBaseMLST.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListParseVMS.h"
 #include "ftp/listing/IdFTPListParseWindowsNT.h"
 
 const std::array<TIdListParserSlot, 58> &ListParserTable()
@@ -60,7 +61,7 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"VM Virtual Reader", nullptr},                                       // 44 TIdFTPLVirtualReader
         {u"VM/BFS", nullptr},                                                  // 45 TIdFTPLPVMBFS
         {u"VM/CMS", nullptr},                                                  // 46 TIdFTPLPVMCMS
-        {u"VMS", nullptr},                                                     // 47 TIdFTPLPVMS
+        {u"VMS", &ListParser<TIdFTPLPVMS>()},                                  // 47 IdFTPListParseVMS
         {u"VSE:  Library", nullptr},                                           // 48 TIdFTPLPVSELibrary
         {u"VSE:  PowerQueue", nullptr},                                        // 49 TIdFTPLPVSEPowerQueue
         {u"VSE:  Root Directory", nullptr},                                    // 50 TIdFTPLPVSERootDir

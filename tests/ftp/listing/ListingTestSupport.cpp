@@ -1,6 +1,7 @@
 #include "ListingTestSupport.h"
 
 #include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListParseVMS.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,6 +237,24 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
             return mlst->Attributes().AsString();
         if (key == u"attravail")
             return flag(mlst->AttributesAvail());
+    }
+    if (const auto *vms = dynamic_cast<const TIdVMSFTPListItem *>(&item)) {
+        if (key == u"group")
+            return vms->GroupName();
+        if (key == u"version")
+            return QString::number(vms->Version());
+        if (key == u"blocks")
+            return QString::number(vms->NumberBlocks());
+        if (key == u"blocksize")
+            return QString::number(vms->BlockSize());
+        if (key == u"sysperm")
+            return vms->VMSSystemPermissions();
+        if (key == u"ownperm")
+            return vms->VMSOwnerPermissions();
+        if (key == u"grpperm")
+            return vms->VMSGroupPermissions();
+        if (key == u"wldperm")
+            return vms->VMSWorldPermissions();
     }
     return QStringLiteral("<no field %1>").arg(key);
 }

@@ -22,6 +22,7 @@
 // target, inode, blocks, uperm, gperm, operm, migrated, family.
 // MLSD entries: target, mlperm, unique, gmt, created, createdgmt, accessed, accessedgmt (dates as
 // above), attributes (the 13 attribute letters), attravail.
+// VMS: group, version, blocks, blocksize, sysperm, ownperm, grpperm, wldperm.
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
