@@ -8,6 +8,7 @@
 // equal the parser's GetIdent() (a test checks this).
 #include "ftp/listing/IdFTPListParseBaseMLST.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
+#include "ftp/listing/IdFTPListParseMVS.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVMS.h"
 #include "ftp/listing/IdFTPListParseWindowsNT.h"
@@ -35,10 +36,10 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"MPE/iX:  LISTF", nullptr},                                          // 18 TIdFTPLPMPiX
         {u"MPE/iX:  With POSIX", nullptr},                                     // 19 TIdFTPLPMPiXWithPOSIX
         {u"MUSIC/SP", nullptr},                                                // 20 TIdFTPLPMusic
-        {u"MVS", nullptr},                                                     // 21 TIdFTPLPMVS
-        {u"MVS:  Partitioned Data Set", nullptr},                              // 22 TIdFTPLPMVSPartitionedDataSet
-        {u"MVS:  JES Queue Interface 1", nullptr},                             // 23 TIdFTPLPMVSJESInterface1
-        {u"MVS:  JES Queue Interface 2", nullptr},                             // 24 TIdFTPLPMVSJESInterface2
+        {u"MVS", &ListParser<TIdFTPLPMVS>()},                                  // 21 IdFTPListParseMVS
+        {u"MVS:  Partitioned Data Set", &ListParser<TIdFTPLPMVSPartitionedDataSet>()}, // 22 IdFTPListParseMVS
+        {u"MVS:  JES Queue Interface 1", &ListParser<TIdFTPLPMVSJESInterface1>()}, // 23 IdFTPListParseMVS
+        {u"MVS:  JES Queue Interface 2", &ListParser<TIdFTPLPMVSJESInterface2>()}, // 24 IdFTPListParseMVS
         {u"NCSA for MS-DOS (CU/TCP)", nullptr},                                // 25 TIdFTPLPNCSAforDOS
         {u"NCSA for MACOS", nullptr},                                          // 26 TIdFTPLPNCSAforMACOS
         {u"Novell Netware Print Services for Unix:  DOS Namespace", nullptr},  // 27 TIdFTPLPNetwarePSUDos

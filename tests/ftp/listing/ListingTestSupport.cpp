@@ -1,5 +1,6 @@
 #include "ListingTestSupport.h"
 
+#include "ftp/listing/IdFTPListParseMVS.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVMS.h"
 
@@ -255,6 +256,41 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
             return vms->VMSGroupPermissions();
         if (key == u"wldperm")
             return vms->VMSWorldPermissions();
+    }
+    if (const auto *mvs = dynamic_cast<const TIdMVSFTPListItem *>(&item)) {
+        if (key == u"volume")
+            return mvs->Volume();
+        if (key == u"units")
+            return mvs->Units();
+        if (key == u"org")
+            return mvs->Org();
+        if (key == u"extents")
+            return QString::number(mvs->NumberExtents());
+        if (key == u"tracks")
+            return QString::number(mvs->NumberTracks());
+        if (key == u"recfm")
+            return mvs->RecFormat();
+        if (key == u"reclen")
+            return QString::number(mvs->RecLength());
+        if (key == u"blocksize")
+            return QString::number(mvs->BlockSize());
+        if (key == u"migrated")
+            return flag(mvs->Migrated());
+    }
+    static const char *const jobStates[] = {"none", "received", "held", "running", "output"};
+    if (const auto *job = dynamic_cast<const TIdMVSJESFTPListItem *>(&item)) {
+        if (key == u"status")
+            return QString::fromLatin1(jobStates[job->JobStatus()]);
+        if (key == u"spoolfiles")
+            return QString::number(job->JobSpoolFiles());
+    }
+    if (const auto *job = dynamic_cast<const TIdMVSJESIntF2FTPListItem *>(&item)) {
+        if (key == u"status")
+            return QString::fromLatin1(jobStates[job->JobStatus()]);
+        if (key == u"spoolfiles")
+            return QString::number(job->JobSpoolFiles());
+        if (key == u"details")
+            return job->Details().join(u'|');
     }
     return QStringLiteral("<no field %1>").arg(key);
 }

@@ -23,6 +23,8 @@
 // MLSD entries: target, mlperm, unique, gmt, created, createdgmt, accessed, accessedgmt (dates as
 // above), attributes (the 13 attribute letters), attravail.
 // VMS: group, version, blocks, blocksize, sysperm, ownperm, grpperm, wldperm.
+// MVS data sets: volume, units, org, extents, tracks, recfm, reclen, blocksize, migrated.
+// JES jobs: status (none, received, held, running, output), spoolfiles, details (joined by "|").
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
