@@ -1,7 +1,6 @@
 #include "ftp/listing/IdFTPListParseMVS.h"
 
 #include "ftp/listing/IdFTPCommon.h"
-#include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPCommonDates.h"
 #include "platform/core/StrUtils.h"
 
