@@ -7,11 +7,13 @@
 // parser, include its header and put ListParser<ItsClass>() at its place; the ident there must
 // equal the parser's GetIdent() (a test checks this).
 #include "ftp/listing/IdFTPListParseAS400.h"
+#include "ftp/listing/IdFTPListParseBaseMLST.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "ftp/listing/IdFTPListParseChameleonNewt.h"
 #include "ftp/listing/IdFTPListParseDistinctTCPIP.h"
 #include "ftp/listing/IdFTPListParseEPLF.h"
 #include "ftp/listing/IdFTPListParseHellSoft.h"
+#include "ftp/listing/IdFTPListParseMVS.h"
 #include "ftp/listing/IdFTPListParseNCSAForDOS.h"
 #include "ftp/listing/IdFTPListParseNCSAForMACOS.h"
 #include "ftp/listing/IdFTPListParseNovellNetware.h"
@@ -23,16 +25,18 @@
 #include "ftp/listing/IdFTPListParseStratusVOS.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVM.h"
+#include "ftp/listing/IdFTPListParseVMS.h"
 #include "ftp/listing/IdFTPListParseVSE.h"
 #include "ftp/listing/IdFTPListParseVxWorks.h"
 #include "ftp/listing/IdFTPListParseWfFTP.h"
 #include "ftp/listing/IdFTPListParseWinQVTNET.h"
+#include "ftp/listing/IdFTPListParseWindowsNT.h"
 
 const std::array<TIdListParserSlot, 58> &ListParserTable()
 {
     static const std::array<TIdListParserSlot, 58> table = {{
         {u"NLST", &ListParser<TIdFTPLPNList>()},                               // 1  IdFTPListParseBase
-        {u"MLST", nullptr},                                                    // 2  TIdFTPLPMList, IdFTPListParseBase
+        {u"MLST", &ListParser<TIdFTPLPMList>()},                               // 2  IdFTPListParseBase
         {u"AS400", &ListParser<TIdFTPLPAS400>()},                              // 3  IdFTPListParseAS400
         {u"Bull GCOS7", nullptr},                                              // 4  TIdFTPLPGOS7, IdFTPListParseBullGCOS7
         {u"Bull GCOS8", nullptr},                                              // 5  TIdFTPLPGOS8, IdFTPListParseBullGCOS8
@@ -51,10 +55,10 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"MPE/iX:  LISTF", nullptr},                                          // 18 TIdFTPLPMPiX
         {u"MPE/iX:  With POSIX", nullptr},                                     // 19 TIdFTPLPMPiXWithPOSIX
         {u"MUSIC/SP", nullptr},                                                // 20 TIdFTPLPMusic
-        {u"MVS", nullptr},                                                     // 21 TIdFTPLPMVS
-        {u"MVS:  Partitioned Data Set", nullptr},                              // 22 TIdFTPLPMVSPartitionedDataSet
-        {u"MVS:  JES Queue Interface 1", nullptr},                             // 23 TIdFTPLPMVSJESInterface1
-        {u"MVS:  JES Queue Interface 2", nullptr},                             // 24 TIdFTPLPMVSJESInterface2
+        {u"MVS", &ListParser<TIdFTPLPMVS>()},                                  // 21 IdFTPListParseMVS
+        {u"MVS:  Partitioned Data Set", &ListParser<TIdFTPLPMVSPartitionedDataSet>()}, // 22 IdFTPListParseMVS
+        {u"MVS:  JES Queue Interface 1", &ListParser<TIdFTPLPMVSJESInterface1>()}, // 23 IdFTPListParseMVS
+        {u"MVS:  JES Queue Interface 2", &ListParser<TIdFTPLPMVSJESInterface2>()}, // 24 IdFTPListParseMVS
         {u"NCSA for MS-DOS (CU/TCP)", &ListParser<TIdFTPLPNCSAforDOS>()},      // 25 IdFTPListParseNCSAForDOS
         {u"NCSA for MACOS", &ListParser<TIdFTPLPNCSAforMACOS>()},              // 26 IdFTPListParseNCSAForMACOS
         {u"Novell Netware Print Services for Unix:  DOS Namespace", &ListParser<TIdFTPLPNetwarePSUDos>()}, // 27 IdFTPListParseNovellNetwarePSU
@@ -77,7 +81,7 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"VM Virtual Reader", &ListParser<TIdFTPLVirtualReader>()},           // 44 IdFTPListParseVM
         {u"VM/BFS", &ListParser<TIdFTPLPVMBFS>()},                             // 45 IdFTPListParseVM
         {u"VM/CMS", &ListParser<TIdFTPLPVMCMS>()},                             // 46 IdFTPListParseVM
-        {u"VMS", nullptr},                                                     // 47 TIdFTPLPVMS
+        {u"VMS", &ListParser<TIdFTPLPVMS>()},                                  // 47 IdFTPListParseVMS
         {u"VSE:  Library", &ListParser<TIdFTPLPVSELibrary>()},                 // 48 IdFTPListParseVSE
         {u"VSE:  PowerQueue", &ListParser<TIdFTPLPVSEPowerQueue>()},           // 49 IdFTPListParseVSE
         {u"VSE:  Root Directory", &ListParser<TIdFTPLPVSERootDir>()},          // 50 IdFTPListParseVSE
@@ -86,7 +90,7 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"VSE:  VTOC", &ListParser<TIdFTPLPVSEVTOC>()},                       // 53 IdFTPListParseVSE
         {u"Wind River VxWorks", &ListParser<TIdFTPLPVxWorks>()},               // 54 IdFTPListParseVxWorks
         {u"WfFTP", &ListParser<TIdFTPLPWfFTP>()},                              // 55 IdFTPListParseWfFTP
-        {u"Windows NT", nullptr},                                              // 56 TIdFTPLPWindowsNT
+        {u"Windows NT", &ListParser<TIdFTPLPWindowsNT>()},                     // 56 IdFTPListParseWindowsNT
         {u"WinQVT/NET", &ListParser<TIdFTPLPWinQVNet>()},                      // 57 IdFTPListParseWinQVTNET
         {u"Xercom Micro RTOS", nullptr},                                       // 58 TIdFTPLPXecomMicroRTOS
     }};

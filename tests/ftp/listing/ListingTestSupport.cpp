@@ -2,10 +2,12 @@
 
 #include "ftp/listing/IdFTPListParseDistinctTCPIP.h"
 #include "ftp/listing/IdFTPListParseEPLF.h"
+#include "ftp/listing/IdFTPListParseMVS.h"
 #include "ftp/listing/IdFTPListParseStercomUnixEnt.h"
 #include "ftp/listing/IdFTPListParseStratusVOS.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVM.h"
+#include "ftp/listing/IdFTPListParseVMS.h"
 #include "ftp/listing/IdFTPListParseVSE.h"
 
 #include <QDir>
@@ -292,6 +294,80 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
             return vos->FileFormat();
         if (key == u"target")
             return vos->LinkedItemName();
+    if (const auto *mlst = dynamic_cast<const TIdMLSTFTPListItem *>(&item)) {
+        if (key == u"target")
+            return mlst->LinkedItemName();
+        if (key == u"mlperm")
+            return mlst->MLISTPermissions();
+        if (key == u"unique")
+            return mlst->UniqueID();
+        if (key == u"gmt")
+            return FormatDateTime(mlst->ModifiedDateGMT());
+        if (key == u"created")
+            return FormatDateTime(mlst->CreationDate());
+        if (key == u"createdgmt")
+            return FormatDateTime(mlst->CreationDateGMT());
+        if (key == u"accessed")
+            return FormatDateTime(mlst->LastAccessDate());
+        if (key == u"accessedgmt")
+            return FormatDateTime(mlst->LastAccessDateGMT());
+        if (key == u"attributes")
+            return mlst->Attributes().AsString();
+        if (key == u"attravail")
+            return flag(mlst->AttributesAvail());
+    }
+    if (const auto *vms = dynamic_cast<const TIdVMSFTPListItem *>(&item)) {
+        if (key == u"group")
+            return vms->GroupName();
+        if (key == u"version")
+            return QString::number(vms->Version());
+        if (key == u"blocks")
+            return QString::number(vms->NumberBlocks());
+        if (key == u"blocksize")
+            return QString::number(vms->BlockSize());
+        if (key == u"sysperm")
+            return vms->VMSSystemPermissions();
+        if (key == u"ownperm")
+            return vms->VMSOwnerPermissions();
+        if (key == u"grpperm")
+            return vms->VMSGroupPermissions();
+        if (key == u"wldperm")
+            return vms->VMSWorldPermissions();
+    }
+    if (const auto *mvs = dynamic_cast<const TIdMVSFTPListItem *>(&item)) {
+        if (key == u"volume")
+            return mvs->Volume();
+        if (key == u"units")
+            return mvs->Units();
+        if (key == u"org")
+            return mvs->Org();
+        if (key == u"extents")
+            return QString::number(mvs->NumberExtents());
+        if (key == u"tracks")
+            return QString::number(mvs->NumberTracks());
+        if (key == u"recfm")
+            return mvs->RecFormat();
+        if (key == u"reclen")
+            return QString::number(mvs->RecLength());
+        if (key == u"blocksize")
+            return QString::number(mvs->BlockSize());
+        if (key == u"migrated")
+            return flag(mvs->Migrated());
+    }
+    static const char *const jobStates[] = {"none", "received", "held", "running", "output"};
+    if (const auto *job = dynamic_cast<const TIdMVSJESFTPListItem *>(&item)) {
+        if (key == u"status")
+            return QString::fromLatin1(jobStates[job->JobStatus()]);
+        if (key == u"spoolfiles")
+            return QString::number(job->JobSpoolFiles());
+    }
+    if (const auto *job = dynamic_cast<const TIdMVSJESIntF2FTPListItem *>(&item)) {
+        if (key == u"status")
+            return QString::fromLatin1(jobStates[job->JobStatus()]);
+        if (key == u"spoolfiles")
+            return QString::number(job->JobSpoolFiles());
+        if (key == u"details")
+            return job->Details().join(u'|');
     }
     return QStringLiteral("<no field %1>").arg(key);
 }

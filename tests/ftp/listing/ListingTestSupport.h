@@ -23,6 +23,11 @@
 // recformat, records, created (local, as date), priority, disposition (a VSE POWER disposition
 // without its "IdPQ" prefix); attrs (the six columns of DOS attributes, "A  SHR"), dist32,
 // dategmt (GMT, written like date), uid, eplfperm, flagsprot, protind, access, format.
+// MLSD entries: target, mlperm, unique, gmt, created, createdgmt, accessed, accessedgmt (dates as
+// above), attributes (the 13 attribute letters), attravail.
+// VMS: group, version, blocks, blocksize, sysperm, ownperm, grpperm, wldperm.
+// MVS data sets: volume, units, org, extents, tracks, recfm, reclen, blocksize, migrated.
+// JES jobs: status (none, received, held, running, output), spoolfiles, details (joined by "|").
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
