@@ -7,7 +7,22 @@
 // parser, include its header and put ListParser<ItsClass>() at its place; the ident there must
 // equal the parser's GetIdent() (a test checks this).
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
+#include "ftp/listing/IdFTPListParseBullGCOS7.h"
+#include "ftp/listing/IdFTPListParseBullGCOS8.h"
+#include "ftp/listing/IdFTPListParseCiscoIOS.h"
+#include "ftp/listing/IdFTPListParseIEFTPGateway.h"
+#include "ftp/listing/IdFTPListParseKA9Q.h"
+#include "ftp/listing/IdFTPListParseMicrowareOS9.h"
+#include "ftp/listing/IdFTPListParseMPEiX.h"
+#include "ftp/listing/IdFTPListParseMusic.h"
+#include "ftp/listing/IdFTPListParseStercomOS390Exp.h"
+#include "ftp/listing/IdFTPListParseSuperTCP.h"
+#include "ftp/listing/IdFTPListParseTandemGuardian.h"
+#include "ftp/listing/IdFTPListParseTOPS20.h"
+#include "ftp/listing/IdFTPListParseTSXPlus.h"
+#include "ftp/listing/IdFTPListParseUnisysClearPath.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
+#include "ftp/listing/IdFTPListParseXecomMicroRTOS.h"
 
 const std::array<TIdListParserSlot, 58> &ListParserTable()
 {
@@ -15,23 +30,23 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"NLST", &ListParser<TIdFTPLPNList>()},                               // 1  IdFTPListParseBase
         {u"MLST", nullptr},                                                    // 2  TIdFTPLPMList, IdFTPListParseBase
         {u"AS400", nullptr},                                                   // 3  TIdFTPLPAS400, IdFTPListParseAS400
-        {u"Bull GCOS7", nullptr},                                              // 4  TIdFTPLPGOS7, IdFTPListParseBullGCOS7
-        {u"Bull GCOS8", nullptr},                                              // 5  TIdFTPLPGOS8, IdFTPListParseBullGCOS8
+        {u"Bull GCOS7", &ListParser<TIdFTPLPGOS7>()},                          // 4  TIdFTPLPGOS7, IdFTPListParseBullGCOS7
+        {u"Bull GCOS8", &ListParser<TIdFTPLPGOS8>()},                          // 5  TIdFTPLPGOS8, IdFTPListParseBullGCOS8
         {u"NetManage Chameleon/Newt", nullptr},                                // 6  TIdFTPLPChameleonNewt
-        {u"Cisco IOS", nullptr},                                               // 7  TIdFTPLPCiscoIOS
+        {u"Cisco IOS", &ListParser<TIdFTPLPCiscoIOS>()},                       // 7  TIdFTPLPCiscoIOS
         {u"Distinct TCP/IP", nullptr},                                         // 8  TIdFTPLPDistinctTCPIP
         {u"EPLF", nullptr},                                                    // 9  TIdFTPLPEPLF
         {u"Novell Netware", nullptr},                                          // 10 TIdFTPLPNovellNetware
         {u"Hellsoft", nullptr},                                                // 11 TIdFTPLPHellSoft
-        {u"IE-FTPListStyleLong", nullptr},                                     // 12 TIdFTPLPIEFTPGatewayLSLong
-        {u"IE-FTPListStyleShort", nullptr},                                    // 13 TIdFTPLPIEFTPGatewayLSShort
-        {u"IE-FTPListStyleFileName", nullptr},                                 // 14 TIdFTPLPIEFTPGatewayLSFileName
-        {u"IE-FTPListStyleLibrary", nullptr},                                  // 15 TIdFTPLPIEFTPGatewayLSLibrary
-        {u"KA9Q", nullptr},                                                    // 16 TIdFTPLPKA9Q
-        {u"MicroWare OS-9", nullptr},                                          // 17 TIdFTPLPMicrowareOS9
-        {u"MPE/iX:  LISTF", nullptr},                                          // 18 TIdFTPLPMPiX
-        {u"MPE/iX:  With POSIX", nullptr},                                     // 19 TIdFTPLPMPiXWithPOSIX
-        {u"MUSIC/SP", nullptr},                                                // 20 TIdFTPLPMusic
+        {u"IE-FTPListStyleLong", &ListParser<TIdFTPLPIEFTPGatewayLSLong>()},   // 12 TIdFTPLPIEFTPGatewayLSLong
+        {u"IE-FTPListStyleShort", &ListParser<TIdFTPLPIEFTPGatewayLSShort>()}, // 13 TIdFTPLPIEFTPGatewayLSShort
+        {u"IE-FTPListStyleFileName", &ListParser<TIdFTPLPIEFTPGatewayLSFileName>()}, // 14 TIdFTPLPIEFTPGatewayLSFileName
+        {u"IE-FTPListStyleLibrary", &ListParser<TIdFTPLPIEFTPGatewayLSLibrary>()}, // 15 TIdFTPLPIEFTPGatewayLSLibrary
+        {u"KA9Q", &ListParser<TIdFTPLPKA9Q>()},                                // 16 TIdFTPLPKA9Q
+        {u"MicroWare OS-9", &ListParser<TIdFTPLPMicrowareOS9>()},              // 17 TIdFTPLPMicrowareOS9
+        {u"MPE/iX:  LISTF", &ListParser<TIdFTPLPMPiX>()},                      // 18 TIdFTPLPMPiX
+        {u"MPE/iX:  With POSIX", &ListParser<TIdFTPLPMPiXWithPOSIX>()},        // 19 TIdFTPLPMPiXWithPOSIX
+        {u"MUSIC/SP", &ListParser<TIdFTPLPMusic>()},                           // 20 TIdFTPLPMusic
         {u"MVS", nullptr},                                                     // 21 TIdFTPLPMVS
         {u"MVS:  Partitioned Data Set", nullptr},                              // 22 TIdFTPLPMVSPartitionedDataSet
         {u"MVS:  JES Queue Interface 1", nullptr},                             // 23 TIdFTPLPMVSJESInterface1
@@ -43,16 +58,16 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"OS/2", nullptr},                                                    // 29 TIdFTPLPOS2
         {u"PC-NFSD", nullptr},                                                 // 30 TIdFTPLPPCNFSD
         {u"PC/TCP ftpsrv.exe", nullptr},                                       // 31 TIdFTPLPPCTCPNet
-        {u"Connect:Express for OS/390", nullptr},                              // 32 TIdFTPLPSterCommExpOS390
+        {u"Connect:Express for OS/390", &ListParser<TIdFTPLPSterCommExpOS390>()}, // 32 TIdFTPLPSterCommExpOS390
         {u"CONNECT:Enterprise for UNIX", nullptr},                             // 33 TIdFTPLPSterCommEntUx
         {u"CONNECT:Enterprise for UNIX$$", nullptr},                           // 34 TIdFTPLPSterCommEntUxNS
         {u"CONNECT:Enterprise for UNIX ROOT", nullptr},                        // 35 TIdFTPLPSterCommEntUxRoot
         {u"Stratus VOS", nullptr},                                             // 36 TIdFTPLPStratusVOS
-        {u"SuperTCP", nullptr},                                                // 37 TIdFTPLPSuperTCP
-        {u"Tandem NonStop Guardian", nullptr},                                 // 38 TIdFTPLPTandemGuardian
-        {u"TOPS20", nullptr},                                                  // 39 TIdFTPLPTOPS20
-        {u"TSX+", nullptr},                                                    // 40 TIdFTPLPTSXPlus
-        {u"Unisys Clearpath", nullptr},                                        // 41 TIdFTPLPUnisysClearPath
+        {u"SuperTCP", &ListParser<TIdFTPLPSuperTCP>()},                        // 37 TIdFTPLPSuperTCP
+        {u"Tandem NonStop Guardian", &ListParser<TIdFTPLPTandemGuardian>()},   // 38 TIdFTPLPTandemGuardian
+        {u"TOPS20", &ListParser<TIdFTPLPTOPS20>()},                            // 39 TIdFTPLPTOPS20
+        {u"TSX+", &ListParser<TIdFTPLPTSXPlus>()},                             // 40 TIdFTPLPTSXPlus
+        {u"Unisys Clearpath", &ListParser<TIdFTPLPUnisysClearPath>()},         // 41 TIdFTPLPUnisysClearPath
         {u"Unix", &ListParser<TIdFTPLPUnix>()},                                // 42 IdFTPListParseUnix
         {u"Unitree", &ListParser<TIdFTPLPUnitree>()},                          // 43 IdFTPListParseUnix
         {u"VM Virtual Reader", nullptr},                                       // 44 TIdFTPLVirtualReader
@@ -69,7 +84,7 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"WfFTP", nullptr},                                                   // 55 TIdFTPLPWfFTP
         {u"Windows NT", nullptr},                                              // 56 TIdFTPLPWindowsNT
         {u"WinQVT/NET", nullptr},                                              // 57 TIdFTPLPWinQVNet
-        {u"Xercom Micro RTOS", nullptr},                                       // 58 TIdFTPLPXecomMicroRTOS
+        {u"Xercom Micro RTOS", &ListParser<TIdFTPLPXecomMicroRTOS>()},         // 58 TIdFTPLPXecomMicroRTOS
     }};
     return table;
 }
