@@ -19,7 +19,11 @@
 //                           (\" and \\ escape); only the keys given are checked.
 // Entry keys: name, local, type (dir, file, link, linkdir, block, char, fifo, socket), size,
 // sizeavail, date (local, "YYYY-MM-DD HH:MM:SS.zzz"), dateavail, perm, owner, group, links,
-// target, inode, blocks, uperm, gperm, operm, migrated, family.
+// target, inode, blocks, uperm, gperm, operm, migrated, family; created (creation date),
+// reclen, recformat, numrecs (record files); senderacct, senderuser, mclass, origname, account
+// (IE gateway), limit (MPE/iX), code, rwep (Tandem; group too), filekind (Unisys), os9owner,
+// os9public, os9misc, sector (OS-9), blocksize (Connect:Express), shortname (SuperTCP),
+// memstart, memend (Xercom). A field the entry lacks reads "<no field KEY>".
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPList.h"
 
