@@ -152,6 +152,22 @@ QStringList SplitWords(QStringView text)
     return result;
 }
 
+bool WordsStartWith(const TIdWordViews &words, std::initializer_list<QStringView> expected)
+{
+    if (words.size() < qsizetype(expected.size()))
+        return false;
+    qsizetype i = 0;
+    for (QStringView word : expected)
+        if (!SameText(words[i++], word))
+            return false;
+    return true;
+}
+
+bool WordsAre(const TIdWordViews &words, std::initializer_list<QStringView> expected)
+{
+    return words.size() == qsizetype(expected.size()) && WordsStartWith(words, expected);
+}
+
 int ListStrToIntDef(QStringView text, int defaultValue)
 {
     int value;
@@ -164,6 +180,17 @@ qint64 ListStrToInt64Def(QStringView text, qint64 defaultValue)
     return toInteger(TrimView(text), value) ? value : defaultValue;
 }
 
+quint32 ListStrToCardinalDef(QStringView text, quint32 defaultValue)
+{
+    const qint64 value = ListStrToInt64Def(text, -1);
+    return value >= 0 && value <= qint64(0xFFFFFFFFu) ? quint32(value) : defaultValue;
+}
+
+quint32 HexWordToCardinal(QStringView word)
+{
+    return ListStrToCardinalDef(u'$' + word.toString(), 0);
+}
+
 int ListStrToInt(QStringView text)
 {
     return StrToInt(TrimView(text).toString());
@@ -172,6 +199,12 @@ int ListStrToInt(QStringView text)
 bool IsValidInteger(QStringView text)
 {
     int value;
+    return toInteger(text, value);
+}
+
+bool IsValidInteger64(QStringView text)
+{
+    qint64 value;
     return toInteger(text, value);
 }
 

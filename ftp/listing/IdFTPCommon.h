@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <initializer_list>
 #include <string>
 
 // ---- String operations the parsers build on -------------------------------------------------
@@ -28,6 +29,14 @@ QStringView NextWordView(QStringView &rest);
 using TIdWordViews = QVarLengthArray<QStringView, 16>;
 void SplitWordViews(QStringView text, TIdWordViews &words);
 QStringList SplitWords(QStringView text);
+/// The word at a 0-based index; empty beyond the last word.
+inline QStringView WordAt(const TIdWordViews &words, qsizetype index)
+{
+    return index >= 0 && index < words.size() ? words[index] : QStringView();
+}
+/// Whether the words begin with the given ones (exact case); WordsAre: and there are no others.
+bool WordsStartWith(const TIdWordViews &words, std::initializer_list<QStringView> expected);
+bool WordsAre(const TIdWordViews &words, std::initializer_list<QStringView> expected);
 
 /// The text as a QString, shared with an equal text made recently on this thread, so that the
 /// owners, groups and permissions that a listing repeats are stored once.
@@ -38,9 +47,17 @@ int ListStrToIntDef(QStringView text, int defaultValue);
 qint64 ListStrToInt64Def(QStringView text, qint64 defaultValue);
 /// Conversion without default: EConvertError when the trimmed text is not a number.
 int ListStrToInt(QStringView text);
+/// An unsigned 32-bit field (a file code, a sector, a memory address): the 64-bit conversion
+/// with default, and the default as well when the value lies outside 0..4294967295.
+quint32 ListStrToCardinalDef(QStringView text, quint32 defaultValue);
+/// A word of hexadecimal digits without "$" (a sector, an address) as such a field; 0 when it
+/// is not one.
+quint32 HexWordToCardinal(QStringView word);
 /// The valid-integer test: no trimming (leading blanks and a sign allowed, nothing after the
 /// digits); an empty text is not an integer.
 bool IsValidInteger(QStringView text);
+/// The same test for a 64-bit integer (sizes).
+bool IsValidInteger64(QStringView text);
 
 /// Letter-case-blind start and end tests.
 bool StartsText(QStringView text, QStringView prefix);

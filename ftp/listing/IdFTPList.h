@@ -18,6 +18,8 @@ enum TIdDirItemType : quint8 {
     ditSocket,
 };
 
+class TIdFTPListItems;
+
 /// One file, directory or link of a listing. Parsers derive their entry classes from it and
 /// fill the fields from the raw line; the remote storage derives its directory item from it.
 class TIdFTPListItem
@@ -53,6 +55,9 @@ public:
     void SetItemType(TIdDirItemType value) { FItemType = value; }
     const QString &PermissionDisplay() const { return FPermissionDisplay; }
     void SetPermissionDisplay(const QString &value) { FPermissionDisplay = value; }
+    /// The collection that holds the entry (formats with several files a line add the others
+    /// there); nullptr for an entry made on its own.
+    TIdFTPListItems *Collection() const { return FCollection; }
 
 protected:
     qint64 FSize = 0;
@@ -66,6 +71,10 @@ protected:
     TDateTime FModifiedDateGMT = 0;
     TIdDirItemType FItemType = ditFile;
     QString FPermissionDisplay;
+
+private:
+    friend class TIdFTPListItems;
+    TIdFTPListItems *FCollection = nullptr;
 };
 
 /// The entries of one listing, in listing order; owns them.
@@ -82,6 +91,7 @@ public:
     {
         auto item = std::make_unique<T>();
         T *raw = item.get();
+        raw->FCollection = this;
         FItems.push_back(std::move(item));
         return raw;
     }

@@ -267,3 +267,38 @@ TEST_F(ListingRoutines, HostFamilyTests)
     EXPECT_TRUE(LooksLikeNetwarePSULine(u"-[RWCEAFMS] owner 1 2 3 512 12:00 PM name"_qs));
     EXPECT_FALSE(LooksLikeNetwarePSULine(u"- [RWCEAFMS] owner 512 12:00 PM name"_qs));
 }
+
+// Unsigned 32-bit fields (file codes, sectors, memory addresses), 64-bit integer words, and
+// the word readers the line parsers walk with.
+TEST_F(ListingRoutines, UnsignedFieldsAndWordReaders)
+{
+    EXPECT_EQ(ListStrToCardinalDef(u" 4294967295", 7), 4294967295u);
+    EXPECT_EQ(ListStrToCardinalDef(u"4294967296", 7), 7u);
+    EXPECT_EQ(ListStrToCardinalDef(u"-1", 7), 7u);
+    EXPECT_EQ(HexWordToCardinal(u"1A"), 26u);
+    EXPECT_EQ(HexWordToCardinal(u"FFFFFFFF"), 4294967295u);
+    EXPECT_EQ(HexWordToCardinal(u"100000000"), 0u);
+    EXPECT_EQ(HexWordToCardinal(u""), 0u);
+    EXPECT_EQ(HexWordToCardinal(u"G1"), 0u);
+    EXPECT_TRUE(IsValidInteger64(u"5000000000"));
+    EXPECT_FALSE(IsValidInteger64(u"99999999999999999999"));
+    EXPECT_FALSE(IsValidInteger64(u"12 "));
+
+    const QString line = u"  one   two three"_qs;
+    QStringView rest = line;
+    EXPECT_EQ(NextWordView(rest), u"one");
+    EXPECT_EQ(NextWordView(rest), u"two");
+    EXPECT_EQ(rest, u"three");
+    EXPECT_EQ(NextWordView(rest), u"three");
+    EXPECT_TRUE(NextWordView(rest).isEmpty());
+
+    TIdWordViews words;
+    SplitWordViews(u"File Code EOF", words);
+    EXPECT_TRUE(WordsStartWith(words, {u"File", u"Code"}));
+    EXPECT_FALSE(WordsStartWith(words, {u"File", u"code"}));
+    EXPECT_FALSE(WordsAre(words, {u"File", u"Code"}));
+    EXPECT_TRUE(WordsAre(words, {u"File", u"Code", u"EOF"}));
+    EXPECT_FALSE(WordsStartWith(words, {u"File", u"Code", u"EOF", u"Last"}));
+    EXPECT_EQ(WordAt(words, 2), u"EOF");
+    EXPECT_TRUE(WordAt(words, 3).isEmpty());
+}

@@ -1,17 +1,29 @@
 #include "ListingTestSupport.h"
 
+#include "ftp/listing/IdFTPListParseBullGCOS8.h"
 #include "ftp/listing/IdFTPListParseDistinctTCPIP.h"
 #include "ftp/listing/IdFTPListParseEPLF.h"
+#include "ftp/listing/IdFTPListParseIEFTPGateway.h"
+#include "ftp/listing/IdFTPListParseMPEiX.h"
 #include "ftp/listing/IdFTPListParseMVS.h"
+#include "ftp/listing/IdFTPListParseMicrowareOS9.h"
+#include "ftp/listing/IdFTPListParseMusic.h"
+#include "ftp/listing/IdFTPListParseStercomOS390Exp.h"
 #include "ftp/listing/IdFTPListParseStercomUnixEnt.h"
 #include "ftp/listing/IdFTPListParseStratusVOS.h"
+#include "ftp/listing/IdFTPListParseSuperTCP.h"
+#include "ftp/listing/IdFTPListParseTSXPlus.h"
+#include "ftp/listing/IdFTPListParseTandemGuardian.h"
+#include "ftp/listing/IdFTPListParseUnisysClearPath.h"
 #include "ftp/listing/IdFTPListParseUnix.h"
 #include "ftp/listing/IdFTPListParseVM.h"
 #include "ftp/listing/IdFTPListParseVMS.h"
 #include "ftp/listing/IdFTPListParseVSE.h"
+#include "ftp/listing/IdFTPListParseXecomMicroRTOS.h"
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 #include <stdexcept>
 
 TestListingClock::TestListingClock(const QDate &date, const QTime &time, const QTimeZone &zone)
@@ -177,6 +189,71 @@ QString FormatDateTime(TDateTime value)
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
 }
 
+namespace {
+
+// The fields of the entry classes of the gateway, minicomputer and small-server formats;
+// nothing when the entry has no such field.
+std::optional<QString> SmallServerField(const TIdFTPListItem &item, const QString &key)
+{
+    if (const auto *ie = dynamic_cast<const TIdIEFTPGatewayLsLongListItem *>(&item)) {
+        if (key == u"senderacct")
+            return ie->SenderAcct();
+        if (key == u"senderuser")
+            return ie->SenderUserID();
+        if (key == u"mclass")
+            return ie->MClass();
+    }
+    if (const auto *ie = dynamic_cast<const TIdIEFTPGatewayLsFileNameListItem *>(&item); ie && key == u"origname")
+        return ie->OrigFileName();
+    if (const auto *ie = dynamic_cast<const TIdIEFTPGatewayLSLibraryListItem *>(&item); ie && key == u"account")
+        return ie->Account();
+    if (const auto *mpe = dynamic_cast<const TIdMPiXFTPListItem *>(&item); mpe && key == u"limit")
+        return QString::number(mpe->Limit());
+    if (const auto *tandem = dynamic_cast<const TIdTandemGuardianFTPListItem *>(&item)) {
+        if (key == u"group")
+            return tandem->GroupName();
+        if (key == u"code")
+            return QString::number(tandem->Code());
+        if (key == u"rwep")
+            return tandem->Permissions();
+    }
+    if (const auto *unisys = dynamic_cast<const TIdUnisysClearPathFTPListItem *>(&item); unisys && key == u"filekind")
+        return unisys->FileKind();
+    if (const auto *tsx = dynamic_cast<const TIdTSXPlusFTPListItem *>(&item); tsx && key == u"blocks")
+        return QString::number(tsx->NumberBlocks());
+    if (const auto *os9 = dynamic_cast<const TIdMicrowareOS9FTPListItem *>(&item)) {
+        if (key == u"os9owner")
+            return os9->OS9OwnerPermissions();
+        if (key == u"os9public")
+            return os9->OS9PublicPermissions();
+        if (key == u"os9misc")
+            return os9->OS9MiscPermissions();
+        if (key == u"sector")
+            return QString::number(os9->OS9Sector());
+    }
+    if (const auto *music = dynamic_cast<const TIdMusicFTPListItem *>(&item); music && key == u"owner")
+        return music->OwnerName();
+    if (const auto *express = dynamic_cast<const TIdSterCommExpOS390FTPListItem *>(&item)) {
+        if (key == u"recformat")
+            return express->RecFormat();
+        if (key == u"reclen")
+            return QString::number(express->RecLength());
+        if (key == u"blocksize")
+            return QString::number(express->BlockSize());
+    }
+    if (const auto *super = dynamic_cast<const TIdSuperTCPFTPListItem *>(&item); super && key == u"shortname")
+        return super->ShortFileName();
+    if (const auto *xecom = dynamic_cast<const TIdXecomMicroRTOSTPListItem *>(&item)) {
+        if (key == u"memstart")
+            return QString::number(xecom->MemStart());
+        if (key == u"memend")
+            return QString::number(xecom->MemEnd());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QString EntryField(const TIdFTPListItem &item, const QString &key)
 {
     static const char *const types[] = {"dir", "file", "link", "linkdir", "block", "char", "fifo", "socket"};
@@ -200,6 +277,25 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
     if (const auto *owned = dynamic_cast<const TIdOwnerFTPListItem *>(&item); owned && key == u"owner")
         return owned->OwnerName();
     if (const auto *unixBase = dynamic_cast<const TIdUnixBaseFTPListItem *>(&item)) {
+    if (const auto *perm = dynamic_cast<const TIdUnixPermFTPListItem *>(&item)) {
+        if (key == u"uperm")
+            return perm->UnixOwnerPermissions();
+        if (key == u"gperm")
+            return perm->UnixGroupPermissions();
+        if (key == u"operm")
+            return perm->UnixOtherPermissions();
+    }
+    if (const auto *created = dynamic_cast<const TIdCreationDateFTPListItem *>(&item); created && key == u"created")
+        return FormatDateTime(created->CreationDate());
+    if (const auto *rec = dynamic_cast<const TIdRecFTPListItem *>(&item)) {
+        if (key == u"reclen")
+            return QString::number(rec->RecLength());
+        if (key == u"recformat")
+            return rec->RecFormat();
+        if (key == u"numrecs")
+            return QString::number(rec->NumberRecs());
+    }
+    if (const auto *unixItem = dynamic_cast<const TIdUnixFTPListItem *>(&item)) {
         if (key == u"group")
             return unixBase->GroupName();
         if (key == u"links")
@@ -369,6 +465,8 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
         if (key == u"details")
             return job->Details().join(u'|');
     }
+    if (const std::optional<QString> field = SmallServerField(item, key))
+        return *field;
     return QStringLiteral("<no field %1>").arg(key);
 }
 
