@@ -82,8 +82,7 @@ const TIdFTPRegParseList &ListParserRegistry()
     static const TIdFTPRegParseList registry([] {
         QList<TIdFTPListParseClass> parsers;
         for (const TIdListParserSlot &slot : ListParserTable())
-            if (slot.Parser)
-                parsers.append(slot.Parser);
+            parsers.append(slot.Parser);
         return parsers;
     }());
     return registry;

@@ -53,7 +53,7 @@ private:
     QList<TIdFTPListParseClass> FParsers;
 };
 
-/// One place of the registration order: the ident it holds, and its parser once that exists.
+/// One place of the registration order: the ident it holds and its parser.
 struct TIdListParserSlot
 {
     QStringView Ident;

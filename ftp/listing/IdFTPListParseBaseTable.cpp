@@ -3,9 +3,7 @@
 // tests stand before the lenient ones (Unix at 42, Windows NT at 56), and some tests only
 // refuse what an earlier parser has already claimed.
 //
-// A place whose parser has not been written yet holds nullptr; the registry skips it. To add a
-// parser, include its header and put ListParser<ItsClass>() at its place; the ident there must
-// equal the parser's GetIdent() (a test checks this).
+// The ident at each place must equal its parser's GetIdent() (a test checks this).
 #include "ftp/listing/IdFTPListParseAS400.h"
 #include "ftp/listing/IdFTPListParseBaseMLST.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"

@@ -79,12 +79,12 @@ TEST(ListParserTable, EveryParserStandsAtThePlaceOfItsIdentAndTheRegistryKeepsTh
 {
     QList<TIdFTPListParseClass> present;
     for (const TIdListParserSlot &slot : ListParserTable()) {
-        if (!slot.Parser)
-            continue;
+        ASSERT_NE(slot.Parser, nullptr) << slot.Ident.toString().toStdString();
         EXPECT_EQ(slot.Parser->GetIdent(), slot.Ident.toString());
         present.append(slot.Parser);
     }
     const TIdFTPRegParseList &registry = ListParserRegistry();
+    ASSERT_EQ(registry.Count(), 58);
     ASSERT_EQ(registry.Count(), present.size());
     for (int i = 0; i < registry.Count(); ++i)
         EXPECT_EQ(registry.Items(i), present[i]);
@@ -96,6 +96,7 @@ TEST(ListParserTable, EveryParserStandsAtThePlaceOfItsIdentAndTheRegistryKeepsTh
     QStringList idents{u"stale"_qs};
     GetListParserIdents(idents);
     EXPECT_EQ(idents, expected);
+    EXPECT_EQ(idents.size(), 56);
     EXPECT_FALSE(idents.contains(u"NLST"_qs));
 }
 

@@ -22,8 +22,8 @@
 #include "ftp/listing/IdFTPListParseXecomMicroRTOS.h"
 
 #include <QDir>
-#include <QFile>
 #include <optional>
+#include <QFile>
 #include <stdexcept>
 
 TestListingClock::TestListingClock(const QDate &date, const QTime &time, const QTimeZone &zone)
@@ -277,6 +277,13 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
     if (const auto *owned = dynamic_cast<const TIdOwnerFTPListItem *>(&item); owned && key == u"owner")
         return owned->OwnerName();
     if (const auto *unixBase = dynamic_cast<const TIdUnixBaseFTPListItem *>(&item)) {
+        if (key == u"group")
+            return unixBase->GroupName();
+        if (key == u"links")
+            return QString::number(unixBase->LinkCount());
+        if (key == u"target")
+            return unixBase->LinkedItemName();
+    }
     if (const auto *perm = dynamic_cast<const TIdUnixPermFTPListItem *>(&item)) {
         if (key == u"uperm")
             return perm->UnixOwnerPermissions();
@@ -287,28 +294,6 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
     }
     if (const auto *created = dynamic_cast<const TIdCreationDateFTPListItem *>(&item); created && key == u"created")
         return FormatDateTime(created->CreationDate());
-    if (const auto *rec = dynamic_cast<const TIdRecFTPListItem *>(&item)) {
-        if (key == u"reclen")
-            return QString::number(rec->RecLength());
-        if (key == u"recformat")
-            return rec->RecFormat();
-        if (key == u"numrecs")
-            return QString::number(rec->NumberRecs());
-    }
-    if (const auto *unixItem = dynamic_cast<const TIdUnixFTPListItem *>(&item)) {
-        if (key == u"group")
-            return unixBase->GroupName();
-        if (key == u"links")
-            return QString::number(unixBase->LinkCount());
-        if (key == u"target")
-            return unixBase->LinkedItemName();
-        if (key == u"uperm")
-            return unixBase->UnixOwnerPermissions();
-        if (key == u"gperm")
-            return unixBase->UnixGroupPermissions();
-        if (key == u"operm")
-            return unixBase->UnixOtherPermissions();
-    }
     if (const auto *unixItem = dynamic_cast<const TIdUnixFTPListItem *>(&item)) {
         if (key == u"inode")
             return QString::number(unixItem->Inode());
@@ -390,6 +375,7 @@ QString EntryField(const TIdFTPListItem &item, const QString &key)
             return vos->FileFormat();
         if (key == u"target")
             return vos->LinkedItemName();
+    }
     if (const auto *mlst = dynamic_cast<const TIdMLSTFTPListItem *>(&item)) {
         if (key == u"target")
             return mlst->LinkedItemName();

@@ -28,7 +28,7 @@
 // VMS: group, version, blocks, blocksize, sysperm, ownperm, grpperm, wldperm.
 // MVS data sets: volume, units, org, extents, tracks, recfm, reclen, blocksize, migrated.
 // JES jobs: status (none, received, held, running, output), spoolfiles, details (joined by "|").
-// Record files: created (creation date), reclen, recformat, numrecs; senderacct, senderuser, mclass, origname, account
+// Record files: created (creation date), reclength, recformat, records; senderacct, senderuser, mclass, origname, account
 // (IE gateway), limit (MPE/iX), code, rwep (Tandem; group too), filekind (Unisys), os9owner,
 // os9public, os9misc, sector (OS-9), blocksize (Connect:Express), shortname (SuperTCP),
 // memstart, memend (Xercom). A field the entry lacks reads "<no field KEY>".
