@@ -43,7 +43,9 @@ public:
 };
 
 // A layer passes everything through until it overrides it. The socket wires it (Attach)
-// when it is pushed; the layer must not be used on its own before that.
+// when it is pushed; the layer must not be used on its own before that. When the socket drops
+// it (a close, PopLayer) it is detached: the socket may already carry another connection, so a
+// layer whose call up the stack came back detached must leave Lower() and Upper() alone.
 class TSocketLayer : public TSocketStream, public TSocketLayerEvents
 {
 public:
@@ -51,7 +53,10 @@ public:
     {
         FLower = lower;
         FUpper = upper;
+        FDetached = false;
     }
+    void Detach() { FDetached = true; }
+    bool IsDetached() const { return FDetached; }
 
     // The stream below is connected: begin the handshake, or report connected at once.
     virtual void Start() { Upper()->LayerConnected(0); }
@@ -78,4 +83,5 @@ protected:
 private:
     TSocketStream *FLower = nullptr;
     TSocketLayerEvents *FUpper = nullptr;
+    bool FDetached = false;
 };

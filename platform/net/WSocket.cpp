@@ -448,10 +448,14 @@ void TWSocket::ReleaseHandle()
     FState = wsClosed;
     ++FSession;
     // A layer may be running the call that closed us: free the layers later.
-    if (FProxyLayer)
+    if (FProxyLayer) {
+        FProxyLayer->Detach();
         FDeadLayers.push_back(std::move(FProxyLayer));
-    for (auto &layer : FLayers)
+    }
+    for (auto &layer : FLayers) {
+        layer->Detach();
         FDeadLayers.push_back(std::move(layer));
+    }
     FLayers.clear();
     if (!FDeadLayers.empty())
         QMetaObject::invokeMethod(this, [this] { FDeadLayers.clear(); }, Qt::QueuedConnection);
@@ -880,6 +884,7 @@ std::unique_ptr<TSocketLayer> TWSocket::PopLayer()
         return nullptr;
     std::unique_ptr<TSocketLayer> layer = std::move(FLayers.back());
     FLayers.pop_back();
+    layer->Detach();
     Rewire();
     return layer;
 }

@@ -214,6 +214,25 @@ public:
     std::unique_ptr<TSocketLayer> PopLayer();
     TSocketLayer *TopLayer() const { return FLayers.empty() ? nullptr : FLayers.back().get(); }
 
+protected:
+    // Runs an event handler with the socket as sender. False when the socket was destroyed
+    // inside it.
+    template <class Event, class... Args>
+    bool Fire(const Event &event, Args &&...args)
+    {
+        if (!event)
+            return true;
+        QPointer<TWSocket> alive(this);
+        try {
+            event(this, std::forward<Args>(args)...);
+        } catch (const std::exception &e) {
+            return alive && HandleException(e);
+        } catch (...) {
+            return alive && HandleException(Exception(QStringLiteral("Unknown exception")));
+        }
+        return !alive.isNull();
+    }
+
 private:
     class TNativeStream : public TSocketStream
     {
@@ -256,24 +275,6 @@ private:
     void ThrottleEnded();
     bool HandleException(const std::exception &e);
     QString ErrorText(int error) const { return WSocketErrorText(error, FSocketErrs); }
-
-    // Runs an event handler with the socket as sender. False when the socket was destroyed
-    // inside it.
-    template <class Event, class... Args>
-    bool Fire(const Event &event, Args &&...args)
-    {
-        if (!event)
-            return true;
-        QPointer<TWSocket> alive(this);
-        try {
-            event(this, std::forward<Args>(args)...);
-        } catch (const std::exception &e) {
-            return alive && HandleException(e);
-        } catch (...) {
-            return alive && HandleException(Exception(QStringLiteral("Unknown exception")));
-        }
-        return !alive.isNull();
-    }
 
     QString FAddr;
     QString FPort = QStringLiteral("0");

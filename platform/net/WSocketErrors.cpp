@@ -70,6 +70,10 @@ const TErrorEntry ErrorTable[] = {
     {WSANO_RECOVERY, 0, NoLookup, "Non-recoverable error", "The name server reported a serious error"},
     {WSANO_DATA, 0, NoLookup, "Valid name, no data record of requested type",
      "The host name has no address of the requested kind"},
+    {TlsErrHandshakeFailed, 0, NoLookup, "TLS handshake failed", "The secure connection could not be set up"},
+    {TlsErrTruncated, 0, NoLookup, "TLS stream truncated",
+     "The secure connection ended without its proper close; data may be missing"},
+    {TlsErrProtocol, 0, NoLookup, "TLS protocol error", "The secure connection failed"},
 };
 
 const TErrorEntry *FindCode(int code)

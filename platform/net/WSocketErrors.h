@@ -51,6 +51,13 @@ enum : int {
     WSANO_DATA = 11004,
 };
 
+// Numbers of the TLS layer, which no system has.
+enum : int {
+    TlsErrHandshakeFailed = 12101, // the handshake failed, or the certificate was refused
+    TlsErrTruncated = 12102,       // the TCP connection ended without the peer's close-notify
+    TlsErrProtocol = 12103,        // a TLS failure after the handshake
+};
+
 // The error number of a system error (errno). An errno the table lacks gives WSAECONNABORTED,
 // so that a caller always sees a socket error it knows.
 int WSocketErrorFromErrno(int errnoValue);

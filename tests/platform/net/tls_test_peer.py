@@ -11,6 +11,8 @@ modes:
   drop                    read the ClientHello and drop the connection
   garbage                 answer with plain text, as a server without TLS
   stall                   handshake, then never read again
+  auth-tls                plain "220" banner, "AUTH TLS" -> "234", handshake; then "tls: " + each line
+  upload                  count the bytes up to the client's close-notify, answer it, print the count
 """
 import socket
 import ssl
@@ -79,8 +81,36 @@ def serve(conn, mode, context):
         conn.recv(65536)
         time.sleep(0.5)
         return
+    if mode == "auth-tls":
+        conn.sendall(b"220 plain banner\r\n")
+        line = b""
+        while not line.endswith(b"\n"):
+            byte = conn.recv(1)  # one by one: the handshake that follows stays unread
+            if not byte:
+                return
+            line += byte
+        if line != b"AUTH TLS\r\n":
+            return
+        conn.sendall(b"234 AUTH TLS OK\r\n")
     peer = Peer(conn, context)
     peer.run(peer.tls.do_handshake)
+    if mode == "auth-tls":
+        while True:
+            peer.tls.write(b"tls: " + peer.read_line())
+            peer.flush()
+    if mode == "upload":
+        total = 0
+        try:
+            # An empty read is the client's close-notify.
+            while data := peer.run(lambda: peer.tls.read(65536)):
+                total += len(data)
+        except (EOFError, ssl.SSLError):
+            print("received", total, "without close-notify", flush=True)
+            return
+        print("received", total, "with close-notify", flush=True)
+        peer.start_unwrap()
+        peer.flush()
+        return
     if mode == "stall":
         time.sleep(120)
         return
