@@ -494,8 +494,9 @@ protected:
     virtual void StartDataTls() {}
     /// Where a passive data connection goes: the address the control connection reached.
     QString DataPeerAddress() const;
-    /// Reads the kept 227/229 reply; false (the step ended with 550) when it cannot be read.
-    bool ReadPasvReply(bool ipv4Form, QString &address, quint16 &port);
+    /// Reads the kept 227 or 229 reply (by its code, uploads too); false (the step ended with
+    /// 550) when it cannot be read.
+    bool ReadPasvReply(QString &address, quint16 &port);
     void DataSessionAvailable(bool upload);
     void DataConnected(bool upload, int error);
     void ReportTransferStats();

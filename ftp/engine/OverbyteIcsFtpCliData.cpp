@@ -140,10 +140,10 @@ void TCustomFtpCli::PortAsync()
         IssueCommand(ftpPortAsync, ftpFctPort, command, {200, 227});
 }
 
-bool TCustomFtpCli::ReadPasvReply(bool ipv4Form, QString &address, quint16 &port)
+bool TCustomFtpCli::ReadPasvReply(QString &address, quint16 &port)
 {
     const QString peer = DataPeerAddress();
-    if (!ipv4Form || FPasvResponse.startsWith(QLatin1String("229"))) {
+    if (FPasvResponse.startsWith(QLatin1String("229"))) {
         if (FtpParseEpsvReply(FPasvResponse, port)) {
             address = peer;
             return true;

@@ -157,7 +157,7 @@ void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &com
     if (FPassive) {
         QString address;
         quint16 port = 0;
-        if (!ReadPasvReply(false, address, port))
+        if (!ReadPasvReply(address, port))
             return;
         PrepareDownloadDataSocket(port, address);
         WriteDebugLine(QStringLiteral("! Data Socket Connect"));
@@ -360,7 +360,7 @@ void TCustomFtpCli::StartUploadCommand()
     if (FPassive) {
         QString address;
         quint16 port = 0;
-        if (!ReadPasvReply(false, address, port))
+        if (!ReadPasvReply(address, port))
             return;
         PrepareUploadDataSocket(port, address);
         SetEngineState(ftpWaitingResponse);
