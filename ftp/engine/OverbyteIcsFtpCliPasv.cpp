@@ -70,7 +70,9 @@ QString FtpCompactSize(qint64 size)
 {
     if (size < 1024)
         return QString::number(size);
-    const QLocale locale = QLocale::system();
+    // The user's decimal separator, but no thousands grouping ("1023K").
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto format = [&](double value, int decimals, const char *unit) {
         return locale.toString(value, 'f', decimals).trimmed() + QLatin1String(unit);
     };
