@@ -19,7 +19,7 @@
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 #include "platform/core/DateTime.h"
-#include "platform/net/WSocket.h"
+#include "platform/net/SslWSocket.h"
 
 #include <QIODevice>
 #include <QObject>
@@ -29,6 +29,8 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
+
+class TFtpZlibFile;
 
 class TCustomFtpCli : public QObject
 {
@@ -41,6 +43,7 @@ public:
     using TFtpReadyToTransmit = std::function<void(TCustomFtpCli *Sender, bool &Cancel)>;
     using TFtpProgress64 = std::function<void(TCustomFtpCli *Sender, qint64 Count, bool &Abort)>;
     using TBgExceptionEvent = std::function<void(TCustomFtpCli *Sender, const std::exception &E, bool &CanClose)>;
+    using TZlibProgress = std::function<void(TCustomFtpCli *Sender, qint64 Count, bool &Cancel)>;
 
     explicit TCustomFtpCli(QObject *owner = nullptr);
     ~TCustomFtpCli() override;
@@ -61,6 +64,13 @@ public:
     TFtpReadyToTransmit OnReadyToTransmit;
     TFtpProgress64 OnProgress64;
     TBgExceptionEvent OnBgException;
+    /// Progress of MODE Z inflating and deflating.
+    TZlibProgress OnZlibProgress;
+
+    /// Text appended to LIST ("-al" for new sites).
+    QString ListParam;
+    /// Uploads send "STOU" without a file name instead of STOR.
+    bool StoreUnique = false;
 
     // --- Connection ---
     const QString &HostName() const { return FHostName; }
@@ -187,8 +197,8 @@ public:
     TFtpRequest RequestType() const { return FRequestType; }
     /// True while the control socket is not closed.
     bool Connected() const { return FControlSocket && FControlSocket->State() != wsClosed; }
-    TWSocket *ControlSocket() const { return FControlSocket; }
-    TWSocket *DataSocket() const { return FDataSocket; }
+    TSslWSocket *ControlSocket() const { return FControlSocket; }
+    TSslWSocket *DataSocket() const { return FDataSocket; }
     const QString &DnsResult() const { return FDnsResult; }
     QString AddrResolvedStr() const { return FControlSocket ? FControlSocket->AddrResolvedStr() : QString(); }
     const QString &DirResult() const { return FDirResult; }
@@ -475,10 +485,85 @@ protected:
     /// The composite request is starting in the caller's call: refusals go to the caller.
     bool FStartingComposite = false;
 
-    TWSocket *FControlSocket = nullptr;
-    TWSocket *FDataSocket = nullptr;
+    // --- Data connections (OverbyteIcsFtpCliData.cpp) ---
+    /// Sets up the data socket for a passive connection to address:port.
+    virtual void PrepareDownloadDataSocket(quint16 port, const QString &address);
+    virtual void PrepareUploadDataSocket(quint16 port, const QString &address);
+    /// A data connection is open (connected, or accepted in active mode): TLS starts here
+    /// when data connections are protected.
+    virtual void StartDataTls() {}
+    /// Where a passive data connection goes: the address the control connection reached.
+    QString DataPeerAddress() const;
+    /// Reads the kept 227 or 229 reply (by its code, uploads too); false (the step ended with
+    /// 550) when it cannot be read.
+    bool ReadPasvReply(QString &address, quint16 &port);
+    void DataSessionAvailable(bool upload);
+    void DataConnected(bool upload, int error);
+    void ReportTransferStats();
+    /// Clears the data socket's handlers so that its close reports nothing more.
+    void ReleaseDataSocket();
+
+    // --- Transfers (OverbyteIcsFtpCliTransfer.cpp) ---
+    void StartDownloadCommand(TFtpRequest request, const QString &command);
+    void DownloadPreliminaryReply();
+    void DownloadFinalReply();
+    void DownloadData();
+    void DownloadClosed(int error);
+    void Next3GetAsync();
+    void StartUploadCommand();
+    void SendUploadCommand();
+    void UploadPreliminaryReply();
+    void UploadFinalReply();
+    void PostSendData();
+    void DataSocketPutDataSent(int error);
+    void UploadClosed(int error);
+    void Next3PutAsync();
+    /// Ends a transfer step with its end code: the close error, or 426 when the transfer
+    /// was cut short even though the server answered success.
+    void EndTransfer();
+    /// Notes why a transfer failed on the local side or ended early; the first reason stays.
+    void NoteTransferFault(const QString &text);
+    /// Ends the step with 550 after a local failure before the transfer started.
+    void FailTransferStart(const QString &text, int code);
+
+    // --- MODE Z (OverbyteIcsFtpCliZlib.cpp) ---
+    bool ModeZActive() const { return FCurrTransMode == ftpTransModeZDeflate; }
+    /// Creates the private temporary file of a compressed transfer.
+    bool CreateZlibFile(QString &error);
+    /// Inflates a finished compressed download into the local stream.
+    void FinishZlibDownload();
+    /// Deflates the local stream into the temporary file before an upload.
+    bool CompressUpload(qint64 &size, QString &error);
+    /// Drops the temporary file without using it.
+    void DropZlibFile();
+
+    // Data connections and transfers
+    unsigned FLastDataPort = 0;
+    bool FDataSocketSentFlag = false;
+    bool FPutSessionOpened = false;
+    qint64 FStopTime = 0;
+    QString FGetCommand;
+    bool FAppendFlag = false;
+    bool FServerSaidDone = false;
+    bool FFileReceived = false;
+    bool FFileSent = false;
+    bool FStorAnswerRcvd = false;
+    bool FEofFlag = false;
+    bool FSendPosted = false;
+    int FError = 0;
+    /// The size the 150 reply announced for a download; -1 when unknown.
+    qint64 FExpectedSize = -1;
+    /// Why the transfer failed although its data connection closed cleanly; empty when not.
+    QString FTransferFault;
+    std::unique_ptr<TFtpZlibFile> FZlibFile;
+    /// A compressed download waits in the temporary file / an upload reads from it.
+    bool FZlibDecompressPending = false;
+    bool FZlibUploadFromFile = false;
+
+    TSslWSocket *FControlSocket = nullptr;
+    TSslWSocket *FDataSocket = nullptr;
 
 private:
-    TWSocket *NewSocket();
+    TSslWSocket *NewSocket();
     int ChooseDnsResult(const QStringList &addresses);
 };

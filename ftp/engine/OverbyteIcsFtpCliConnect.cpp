@@ -191,9 +191,11 @@ void TCustomFtpCli::AbortAsync()
 {
     WriteDebugLine(QStringLiteral("! Aborting"));
     SetEngineState(ftpAbort);
+    DropZlibFile();
     DestroyLocalStream();
     FResumeAt = 0;
     FControlSocket->Abort();
+    ReleaseDataSocket();
     FDataSocket->Abort();
     FConnected = false;
     // A request still waiting (a lookup, nothing connected yet) ends here: once, with 426.

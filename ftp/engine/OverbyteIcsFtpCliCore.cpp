@@ -4,6 +4,7 @@
 #include "ftp/engine/OverbyteIcsFtpCli.h"
 
 #include "ftp/engine/OverbyteIcsFtpCliInterpret.h"
+#include "ftp/engine/OverbyteIcsFtpCliZlib.h"
 #include "platform/core/StrUtils.h"
 
 #include <QDir>
@@ -32,14 +33,16 @@ TCustomFtpCli::~TCustomFtpCli()
     OnSessionClosed = nullptr;
     OnStateChange = nullptr;
     FControlSocket->OnSessionClosed = nullptr;
+    ReleaseDataSocket();
+    DropZlibFile();
     DestroyLocalStream();
     delete FDataSocket;
     delete FControlSocket;
 }
 
-TWSocket *TCustomFtpCli::NewSocket()
+TSslWSocket *TCustomFtpCli::NewSocket()
 {
-    auto *socket = new TWSocket();
+    auto *socket = new TSslWSocket();
     socket->OnBgException = [this](TWSocket *, const std::exception &e, bool &canClose) { HandleBgException(e, canClose); };
     return socket;
 }
@@ -345,8 +348,14 @@ void TCustomFtpCli::FinishRequest(int code)
         return;
     }
     SetEngineState(ftpReady);
+    ReleaseDataSocket();
     if (FDataSocket->State() != wsClosed)
         FDataSocket->Close();
+    // An engine-owned local file is closed before the request's end is reported; a failed
+    // transfer leaves no MODE Z work behind.
+    if (code != 0)
+        DropZlibFile();
+    DestroyLocalStream();
     if (FHighLevelFlag && FStatusCodeSave >= 0) {
         FLastResponse = FLastResponseSave;
         FStatusCode = FStatusCodeSave;
@@ -522,8 +531,12 @@ bool TCustomFtpCli::CreateLocalFile(QString &error)
 
 void TCustomFtpCli::DestroyLocalStream()
 {
+    FinishZlibDownload();
     if (FStreamFlag)
         return;
+    // Data still in buffers that cannot reach the disk is a failed write.
+    if (auto *file = qobject_cast<QFileDevice *>(FOwnedStream.get()); file && file->isWritable() && !file->flush())
+        NoteTransferFault(QStringLiteral("550 Error writing local file: ") + file->errorString());
     FOwnedStream.reset();
     FLocalStream = nullptr;
 }

@@ -24,6 +24,7 @@ void TSslFtpClient::OpenAsync()
     // Every new connection starts with plain data connections.
     FProtLevelSent.clear();
     FProtDataFlag = false;
+    FSessionCache = std::make_shared<TlsSessionCache>();
     TFtpClient::OpenAsync();
 }
 
@@ -92,17 +93,134 @@ bool TSslFtpClient::HandleReplyExtension()
     return true;
 }
 
+std::shared_ptr<TlsContext> TSslFtpClient::Context()
+{
+    if (!FSslContext)
+        FSslContext = std::make_shared<TlsContext>();
+    return FSslContext;
+}
+
+void TSslFtpClient::SetupTlsSocket(TSslWSocket *socket, TlsCacheUse use)
+{
+    socket->SetSslContext(Context());
+    // Data connections check the same name as the control connection, in active mode too.
+    socket->SetSslServerName(FHostName);
+    if (!FSessionCache)
+        FSessionCache = std::make_shared<TlsSessionCache>();
+    socket->SetSslSessionCache(FSessionCache, use);
+    socket->OnSslVerifyPeer = [this](TSslWSocket *, int &ok, const TlsCertificateInfo &cert) {
+        if (OnSslVerifyPeer)
+            OnSslVerifyPeer(this, ok, cert);
+    };
+    socket->OnSslHandshakeDone = [this](TSslWSocket *s, int error, const TlsCertificateInfo &cert, bool &disconnect) {
+        HandleTlsHandshakeDone(s, error, cert, disconnect);
+    };
+}
+
 void TSslFtpClient::StartControlTls()
 {
-    throw Exception(QStringLiteral("TLS is not available"));
+    SetupTlsSocket(FControlSocket, TlsCacheUse::StoreNew);
+    FControlSocket->StartSslHandshake();
 }
 
 void TSslFtpClient::StartControlTlsShutdown()
 {
-    throw Exception(QStringLiteral("TLS is not available"));
+    FShutdownPending = true;
+    FControlSocket->OnSslShutdownComplete = [this](TSslWSocket *, int error) { HandleTlsShutdownDone(error); };
+    FControlSocket->SslShutdown();
 }
 
 bool TSslFtpClient::ControlTlsActive() const
 {
-    return false;
+    return FControlSocket->SslInUse();
+}
+
+void TSslFtpClient::HandleControlConnected(int error)
+{
+    TFtpClient::HandleControlConnected(error);
+    if (!FConnected || FSslType != sslTypeImplicit)
+        return;
+    try {
+        StartControlTls();
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        TriggerDisplay(QStringLiteral("! Init SSL failed ") + message);
+        FNextRequest = nullptr;
+        FailStep(QStringLiteral("550 ") + message);
+        FControlSocket->Close();
+        SetEngineState(ftpReady);
+    }
+}
+
+void TSslFtpClient::HandleTlsHandshakeDone(TSslWSocket *socket, int error, const TlsCertificateInfo &cert,
+                                           bool &disconnect)
+{
+    if (error) {
+        FLastResponse = QStringLiteral("535 SSL handshake failed - ") + socket->SslHandshakeMessage();
+        ShowLastReply();
+        FStatusCode = FRequestResult = 535;
+        NoteErrorMessage();
+    } else {
+        TriggerDisplay(QStringLiteral("! ") + socket->SslHandshakeMessage());
+    }
+    if (OnSslHandshakeDone) {
+        OnSslHandshakeDone(this, error, cert, disconnect);
+        if (disconnect) {
+            FLastResponse = QStringLiteral("535 SSL certificate check failed");
+            ShowLastReply();
+            FStatusCode = FRequestResult = 535;
+            NoteErrorMessage();
+        }
+    }
+    if (socket == FDataSocket) {
+        // A data connection ends through its replies and its close; a refused one must fail.
+        if (error || disconnect)
+            NoteTransferFault(FLastResponse);
+        return;
+    }
+    if (FSslType != sslTypeImplicit || FState == ftpAbort || !FConnected) {
+        if (FRequestResult != 0)
+            FNextRequest = nullptr;
+        FinishRequest(FRequestResult);
+    }
+}
+
+void TSslFtpClient::HandleTlsShutdownDone(int error)
+{
+    TriggerDisplay(QStringLiteral("! Control channel SSL shutdown complete"));
+    FShutdownPending = false;
+    FControlSocket->OnSslShutdownComplete = nullptr;
+    if (error > 0) {
+        FStatusCode = FRequestResult = error;
+        FLastResponse = QString::number(error) + QStringLiteral(" Bidirectional SSL shutdown failed");
+        FNextRequest = nullptr;
+        NoteErrorMessage();
+    }
+    FinishRequest(FRequestResult);
+}
+
+void TSslFtpClient::AbortAsync()
+{
+    if (FShutdownPending) {
+        FShutdownPending = false;
+        FControlSocket->OnSslShutdownComplete = nullptr;
+    }
+    TFtpClient::AbortAsync();
+}
+
+void TSslFtpClient::StartDataTls()
+{
+    // A plain site's uploads stay plain; downloads follow the protection level alone.
+    const bool upload = FRequestType == ftpPutAsync || FRequestType == ftpAppendAsync;
+    if (!FProtDataFlag || (upload && FSslType == sslTypeNone))
+        return;
+    SetupTlsSocket(FDataSocket, TlsCacheUse::Resume);
+    try {
+        FDataSocket->StartSslHandshake();
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        TriggerDisplay(QStringLiteral("! Init SSL failed ") + message);
+        NoteTransferFault(QStringLiteral("550 ") + message);
+        FDataSocket->Abort();
+    }
 }

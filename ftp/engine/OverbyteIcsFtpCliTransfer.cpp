@@ -1,0 +1,499 @@
+// Transfers over the data connection: downloads and listings (RETR, LIST, NLST, MLSD, SITE
+// DMLSD, XDMLSD) and uploads (STOR, APPE, STOU). A transfer ends when both its final reply
+// and the close of its data connection have come; it is a failure when the connection ended
+// early or with an error, or the local side failed, whatever the server answered.
+#include "ftp/engine/OverbyteIcsFtpCli.h"
+
+#include "ftp/engine/OverbyteIcsFtpCliPasv.h"
+#include "ftp/engine/OverbyteIcsFtpCliZlib.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <chrono>
+
+namespace {
+
+constexpr qint64 BlockSize = 65536;
+
+qint64 NowMsecs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// "150 Opening BINARY mode data connection for f (1234 bytes)."
+qint64 AnnouncedSize(const QString &reply)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\((\\d+) bytes\\)"));
+    const QRegularExpressionMatch match = pattern.match(reply);
+    bool ok = false;
+    const qint64 size = match.hasMatch() ? match.captured(1).toLongLong(&ok) : -1;
+    return ok ? size : -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The steps
+
+void TCustomFtpCli::ExecGetAsync() { StartDownloadCommand(ftpGetAsync, QStringLiteral("RETR")); }
+void TCustomFtpCli::ExecDirAsync() { StartDownloadCommand(ftpDirAsync, (QStringLiteral("LIST ") + ListParam).trimmed()); }
+void TCustomFtpCli::ExecLsAsync() { StartDownloadCommand(ftpLsAsync, QStringLiteral("NLST")); }
+void TCustomFtpCli::ExecMlsdAsync() { StartDownloadCommand(ftpMlsdAsync, QStringLiteral("MLSD")); }
+void TCustomFtpCli::ExecSiteDmlsdAsync() { StartDownloadCommand(ftpSiteDmlsdAsync, QStringLiteral("SITE DMLSD")); }
+void TCustomFtpCli::ExecXDmlsdAsync() { StartDownloadCommand(ftpXDmlsdAsync, QStringLiteral("XDMLSD")); }
+
+void TCustomFtpCli::ExecPutAsync()
+{
+    FAppendFlag = false;
+    StartUploadCommand();
+}
+
+void TCustomFtpCli::ExecAppendAsync()
+{
+    FAppendFlag = true;
+    StartUploadCommand();
+}
+
+void TCustomFtpCli::NoteTransferFault(const QString &text)
+{
+    if (FTransferFault.isEmpty())
+        FTransferFault = text;
+}
+
+void TCustomFtpCli::FailTransferStart(const QString &text, int code)
+{
+    DropZlibFile();
+    FailStep(text, code);
+}
+
+void TCustomFtpCli::EndTransfer()
+{
+    int code = FError;
+    if (code != 0) {
+        FLastResponse = QStringLiteral("426 Data connection closed - ") + WSocketErrorText(code, FSocketErrs);
+        FStatusCode = 426;
+        NoteErrorMessage();
+    } else if (!FTransferFault.isEmpty()) {
+        FLastResponse = FTransferFault;
+        FStatusCode = code = FTransferFault.left(3).toInt();
+        NoteErrorMessage();
+    }
+    FRequestResult = code;
+    FinishRequest(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Downloads and listings
+
+void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &command)
+{
+    WriteDebugLine(QStringLiteral("Start command, Req=Get - ") + FLocalFileName);
+    if (!FConnected) {
+        RaiseEngineError(command + QStringLiteral(": not connected"));
+        return;
+    }
+    if (!IsReadyForRequest())
+        return;
+    if (FLocalFileName.isEmpty() && !FDisplayFileFlag && !FStreamFlag) {
+        RaiseEngineError(QStringLiteral("LocalFileName empty"));
+        return;
+    }
+    if (!FHighLevelFlag)
+        FRequestType = request;
+    FGetCommand = command;
+    if (request != ftpGetAsync)
+        FResumeAt = 0;
+    FServerSaidDone = FFileReceived = false;
+    FRequestDoneFlag = false;
+    FRequestResult = 0;
+    FErrorMessage.clear();
+    FStartTime = 0;
+    FByteCount = 0;
+    FDurationMsecs = 0;
+    FError = 0;
+    FExpectedSize = -1;
+    FTransferFault.clear();
+    FLocalWriteFailed = false;
+    FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(false); };
+
+    if (!FDisplayFileFlag) {
+        DestroyLocalStream();
+        QString error;
+        if (!FStreamFlag) {
+            if (FResumeAt > 0) {
+                auto file = std::make_unique<QFile>(FLocalFileName);
+                if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+                    FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
+                                          + file->errorString(),
+                                      550);
+                    return;
+                }
+                // What lies beyond the offset is replaced by what the server sends.
+                if (file->size() < FResumeAt || !file->resize(FResumeAt) || !file->seek(FResumeAt)
+                    || file->pos() != FResumeAt) {
+                    FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
+                    return;
+                }
+                FLocalStream = file.get();
+                FOwnedStream = std::move(file);
+            } else if (!CreateLocalFile(error)) {
+                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error,
+                                  550);
+                return;
+            }
+        }
+        if (ModeZActive()) {
+            if (!CreateZlibFile(error)) {
+                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error,
+                                  550);
+                return;
+            }
+            FZlibDecompressPending = true;
+        }
+    }
+
+    if (FPassive) {
+        QString address;
+        quint16 port = 0;
+        if (!ReadPasvReply(address, port))
+            return;
+        PrepareDownloadDataSocket(port, address);
+        WriteDebugLine(QStringLiteral("! Data Socket Connect"));
+        try {
+            FDataSocket->Connect();
+        } catch (const ESocketException &e) {
+            FailTransferStart(QStringLiteral("550 ESocketException: ") + e.Message(), 550);
+            return;
+        }
+    }
+    SetEngineState(ftpWaitingResponse);
+    FNext = [this] { DownloadPreliminaryReply(); };
+    SendCommandLine(FHostFileName.isEmpty() ? FGetCommand : FGetCommand + u' ' + FHostFileName);
+}
+
+void TCustomFtpCli::DownloadPreliminaryReply()
+{
+    ShowLastReply();
+    if ((FStatusCode >= 150 && FStatusCode <= 159) || FStatusCode == 125) {
+        FExpectedSize = AnnouncedSize(FLastResponse);
+        FNext = [this] { DownloadFinalReply(); };
+        return;
+    }
+    NoteErrorMessage();
+    FNext = nullptr;
+    FResumeAt = 0;
+    FRequestResult = FStatusCode;
+    FinishRequest(FStatusCode);
+}
+
+void TCustomFtpCli::DownloadFinalReply()
+{
+    ShowLastReply();
+    if (FStatusCode == 125 || FStatusCode == 226 || FStatusCode == 250) {
+        FServerSaidDone = true;
+        Next3GetAsync();
+        return;
+    }
+    NoteErrorMessage();
+    FResumeAt = 0;
+    TriggerDisplay(QStringLiteral("! RETR/LIST/NLST Failed"));
+    FRequestResult = FStatusCode;
+    FinishRequest(FStatusCode);
+}
+
+void TCustomFtpCli::DownloadData()
+{
+    if (!ReportProgress())
+        return;
+    char buffer[BlockSize];
+    const qint64 count = FDataSocket->Receive(buffer, sizeof buffer);
+    if (count <= 0) {
+        if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected)
+            TriggerDisplay(QStringLiteral("! Data: Receive Error - ") + WSocketErrorText(FDataSocket->LastError(), FSocketErrs));
+        return;
+    }
+    if (FState == ftpAbort || FState == ftpInternalAbort) {
+        TriggerDisplay(QStringLiteral("! Data ignored while aborting"));
+        return;
+    }
+    if (FZlibDecompressPending) {
+        if (FZlibFile->File().write(buffer, count) != count) {
+            TriggerDisplay(QStringLiteral("! Error writing local file"));
+            NoteTransferFault(QStringLiteral("550 Error writing local file: ") + FZlibFile->File().errorString());
+            FDataSocket->ShutDown(2);
+            return;
+        }
+    } else if (FLocalStream && !WriteReceivedData(buffer, count)) {
+        TriggerDisplay(QStringLiteral("! Error writing local file"));
+        NoteTransferFault(QStringLiteral("550 Error writing local file: ") + FLocalStream->errorString());
+        FDataSocket->ShutDown(2);
+        return;
+    }
+    FByteCount += count;
+    if (!FDisplayFileFlag || !OnDisplayFile)
+        return;
+    const auto show = [this](const QByteArray &bytes) {
+        QString text = FtpDecodeLine(bytes, FCodePage, FOptions.Has(ftpAutoDetectCodePage));
+        OnDisplayFile(this, text);
+    };
+    const QByteArray chunk(buffer, count);
+    if (FDisplayFileMode == ftpBinary) {
+        show(chunk);
+        return;
+    }
+    // Each run of CR and LF bytes ends one line.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < chunk.size();) {
+        if (chunk[i] != '\r' && chunk[i] != '\n') {
+            ++i;
+            continue;
+        }
+        show(chunk.mid(start, i - start));
+        while (i < chunk.size() && (chunk[i] == '\r' || chunk[i] == '\n'))
+            ++i;
+        start = i;
+    }
+    if (start < chunk.size())
+        show(chunk.mid(start));
+}
+
+void TCustomFtpCli::DownloadClosed(int error)
+{
+    WriteDebugLine(QStringLiteral("! Data Session closed"));
+    DestroyLocalStream();
+    FFileReceived = true;
+    FError = error;
+    // A connection that ended before the size the server announced is a cut-short transfer,
+    // even when it ended cleanly.
+    if (!error && FExpectedSize >= 0 && !ModeZActive() && FByteCount < FExpectedSize
+        && FByteCount + FResumeAt < FExpectedSize)
+        NoteTransferFault(QStringLiteral("426 Data connection closed after %1 of %2 bytes").arg(FByteCount).arg(FExpectedSize));
+    Next3GetAsync();
+}
+
+void TCustomFtpCli::Next3GetAsync()
+{
+    WriteDebugLine(QStringLiteral("! Next3GetAsync"));
+    if (!FServerSaidDone || !FFileReceived)
+        return;
+    ReportTransferStats();
+    FResumeAt = 0;
+    EndTransfer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Uploads
+
+void TCustomFtpCli::StartUploadCommand()
+{
+    WriteDebugLine(QStringLiteral("Start command, Req=Put/Append - ") + FLocalFileName);
+    if (!FConnected) {
+        RaiseEngineError(QStringLiteral("STOR/APPE: not connected"));
+        return;
+    }
+    if (!IsReadyForRequest())
+        return;
+    if (!FStreamFlag && FLocalFileName.isEmpty()) {
+        RaiseEngineError(QStringLiteral("LocalFileName empty"));
+        return;
+    }
+    FRequestType = FAppendFlag ? ftpAppendAsync : ftpPutAsync;
+    FServerSaidDone = FFileSent = FPutSessionOpened = FStorAnswerRcvd = false;
+    FRequestDoneFlag = false;
+    FRequestResult = 0;
+    FErrorMessage.clear();
+    FStartTime = 0;
+    FDurationMsecs = 0;
+    FByteCount = 0;
+    FError = 0;
+    FTransferFault.clear();
+    FDataSocketSentFlag = false;
+    FSendPosted = false;
+    bool cancel = false;
+    if (OnReadyToTransmit)
+        OnReadyToTransmit(this, cancel);
+    if (cancel) {
+        FErrorMessage = QStringLiteral("426 Transmit cancelled by application");
+        FStatusCode = FRequestResult = 426;
+        TriggerDisplay(QStringLiteral("! ") + FErrorMessage);
+        FinishRequest(426);
+        return;
+    }
+    FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(true); };
+
+    DestroyLocalStream();
+    FEofFlag = false;
+    if (!FStreamFlag) {
+        auto file = std::make_unique<QFile>(FLocalFileName);
+        if (!file->open(QIODevice::ReadOnly)) {
+            const QString text =
+                QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + file->errorString();
+            FailTransferStart(text, 426);
+            TriggerDisplay(QStringLiteral("! ") + FErrorMessage);
+            return;
+        }
+        if (FResumeAt > 0 && (!file->seek(FResumeAt) || file->pos() != FResumeAt || file->size() < FResumeAt)) {
+            FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
+            return;
+        }
+        FLocalStream = file.get();
+        FOwnedStream = std::move(file);
+    }
+    qint64 size = FLocalStream->size() - FLocalStream->pos();
+    if (ModeZActive()) {
+        QString error;
+        const qint64 plain = size;
+        if (!CompressUpload(size, error)) {
+            DestroyLocalStream();
+            TriggerDisplay(QStringLiteral("! Failed to Compress Stream - ") + error);
+            FailTransferStart(QStringLiteral("426 Failed to Compress Stream - ") + error, 426);
+            return;
+        }
+        TriggerDisplay(QStringLiteral("! Upload Size, compressed ") + FtpCompactSize(size) + QStringLiteral(" bytes, Uncompressed ")
+                       + FtpCompactSize(plain) + QStringLiteral("bytes"));
+    } else {
+        TriggerDisplay(QStringLiteral("! Upload Size ") + FtpCompactSize(size));
+    }
+
+    if (FPassive) {
+        QString address;
+        quint16 port = 0;
+        if (!ReadPasvReply(address, port))
+            return;
+        PrepareUploadDataSocket(port, address);
+        SetEngineState(ftpWaitingResponse);
+        try {
+            FDataSocket->Connect();
+        } catch (const ESocketException &e) {
+            FailTransferStart(QStringLiteral("426 ESocketException: ") + e.Message(), 426);
+        }
+        return;
+    }
+    SendUploadCommand();
+}
+
+void TCustomFtpCli::SendUploadCommand()
+{
+    SetEngineState(ftpWaitingResponse);
+    FNext = [this] { UploadPreliminaryReply(); };
+    if (FAppendFlag)
+        SendCommandLine(QStringLiteral("APPE ") + FHostFileName);
+    else if (StoreUnique)
+        SendCommandLine(QStringLiteral("STOU"));
+    else
+        SendCommandLine(QStringLiteral("STOR ") + FHostFileName);
+}
+
+void TCustomFtpCli::UploadPreliminaryReply()
+{
+    ShowLastReply();
+    if (FStatusCode == 150 || FStatusCode == 125) {
+        FStorAnswerRcvd = true;
+        FNext = [this] { UploadFinalReply(); };
+        if (FPutSessionOpened)
+            PostSendData();
+        return;
+    }
+    NoteErrorMessage();
+    FNext = nullptr;
+    FResumeAt = 0;
+    FRequestResult = FStatusCode;
+    FinishRequest(FStatusCode);
+}
+
+void TCustomFtpCli::UploadFinalReply()
+{
+    ShowLastReply();
+    if (FStatusCode == 226 || FStatusCode == 250) {
+        FServerSaidDone = true;
+        Next3PutAsync();
+        return;
+    }
+    NoteErrorMessage();
+    TriggerDisplay(QStringLiteral("! STOR Failed"));
+    FRequestResult = FStatusCode;
+    FinishRequest(FStatusCode);
+}
+
+void TCustomFtpCli::PostSendData()
+{
+    if (FSendPosted || FDataSocketSentFlag)
+        return;
+    FSendPosted = true;
+    QPointer<TCustomFtpCli> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] {
+            if (!self || self->FRequestDoneFlag)
+                return;
+            self->FSendPosted = false;
+            self->FStartTime = NowMsecs();
+            self->FDurationMsecs = 0;
+            if (!self->FDataSocketSentFlag)
+                self->DataSocketPutDataSent(0);
+        },
+        Qt::QueuedConnection);
+}
+
+void TCustomFtpCli::DataSocketPutDataSent(int error)
+{
+    if ((!FLocalStream && !FZlibUploadFromFile) || FEofFlag || FRequestDoneFlag)
+        return;
+    if (error) {
+        TriggerDisplay(QStringLiteral("! Error sending data - ") + WSocketErrorText(error, FSocketErrs));
+        NoteTransferFault(QStringLiteral("426 Error sending data - ") + WSocketErrorText(error, FSocketErrs));
+        FDataSocket->Abort();
+        return;
+    }
+    if (!FStorAnswerRcvd || !FPutSessionOpened)
+        return;
+    FDataSocketSentFlag = true;
+    QIODevice &source = FZlibUploadFromFile ? FZlibFile->File() : *FLocalStream;
+    char buffer[BlockSize];
+    // Keep the system's buffer full: several blocks while it takes them at once.
+    for (int blocks = 0; blocks < 16 && FDataSocket->BufferedByteCount() == 0; ++blocks) {
+        if (!ReportProgress())
+            return;
+        const qint64 count = source.read(buffer, sizeof buffer);
+        WriteDebugLine(QStringLiteral("DataSocketPutDataSent ") + QString::number(count));
+        if (count < 0) {
+            const QString text = QStringLiteral("Error reading file ") + source.errorString();
+            TriggerDisplay(QStringLiteral("! ") + text);
+            NoteTransferFault(QStringLiteral("426 ") + text);
+            // A reset, so that the server does not keep a short file as a complete one.
+            FDataSocket->Abort();
+            return;
+        }
+        if (count == 0) {
+            // The end of the file: the send direction closes once the buffer has gone.
+            FEofFlag = true;
+            FDataSocket->ShutDown(1);
+            return;
+        }
+        FByteCount += count;
+        if (FDataSocket->Send(buffer, count) < 0)
+            return; // the close reports the failure
+    }
+}
+
+void TCustomFtpCli::UploadClosed(int error)
+{
+    WriteDebugLine(QStringLiteral("! Data Session closed"));
+    DestroyLocalStream();
+    FFileSent = true;
+    FError = error;
+    if (!error && !FEofFlag)
+        NoteTransferFault(QStringLiteral("426 Data connection closed before the end of the file"));
+    Next3PutAsync();
+}
+
+void TCustomFtpCli::Next3PutAsync()
+{
+    WriteDebugLine(QStringLiteral("! Next3PutAsync"));
+    if (!FServerSaidDone || !FFileSent)
+        return;
+    ReportTransferStats();
+    FResumeAt = 0;
+    EndTransfer();
+}

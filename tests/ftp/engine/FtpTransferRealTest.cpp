@@ -1,0 +1,215 @@
+// Transfers through the blocking calls against real servers on loopback: vsftpd plain, with
+// explicit and with implicit TLS (protected data connections that must resume the control
+// connection's TLS session), in passive and active mode; pyftpdlib for MLSD. Every file is
+// compared byte for byte (SHA-256) with what it should be.
+#include "tests/fixtures/PyftpdlibServer.h"
+#include "tests/fixtures/VsftpdServer.h"
+#include "tests/ftp/engine/FtpEngineHarness.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+QByteArray Sha256(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+struct TVsftpdCase
+{
+    const char *Name;
+    FtpTls Tls;
+    bool Passive;
+    bool PortRange = false;
+};
+
+void PrintTo(const TVsftpdCase &c, std::ostream *os) { *os << c.Name; }
+
+class FtpTransferVsftpd : public ::testing::TestWithParam<TVsftpdCase>
+{
+protected:
+    void SetUp() override
+    {
+        const TVsftpdCase &c = GetParam();
+        Server = std::make_unique<VsftpdServer>(VsftpdOptions{.Tls = c.Tls});
+        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
+        TSslFtpClient &e = *H.Engine;
+        e.SetPort(QString::number(Server->Port()));
+        e.SetUserName(Server->User());
+        e.SetPassWord(Server->Password());
+        e.SetPassive(c.Passive);
+        if (c.PortRange) {
+            // A small range of its own per process, so that parallel runs don't meet.
+            const unsigned base = 40000 + (QCoreApplication::applicationPid() % 2000) * 3;
+            e.SetDataPortRangeStart(base);
+            e.SetDataPortRangeEnd(base + 2);
+        }
+        if (c.Tls != FtpTls::None) {
+            auto context = std::make_shared<TlsContext>();
+            context->SetCaFile(Server->CertificatePath());
+            e.SetSslContext(context);
+            e.SetSslType(c.Tls == FtpTls::Implicit ? sslTypeImplicit : sslTypeAuthTls);
+        }
+        ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
+        ASSERT_TRUE(e.TypeBinary()) << e.ErrorMessage().toStdString();
+        if (c.Tls != FtpTls::None) {
+            ASSERT_TRUE(e.Pbsz()) << e.ErrorMessage().toStdString();
+            e.SetProtLevel(Q("P"));
+            ASSERT_TRUE(e.Prot()) << e.ErrorMessage().toStdString();
+        }
+    }
+
+    bool Transfer(const std::function<bool(TSslFtpClient &)> &call, const QString &remote, const QString &local)
+    {
+        H.Engine->SetHostFileName(remote);
+        H.Engine->SetLocalFileName(local);
+        const bool ok = call(*H.Engine);
+        if (!ok)
+            ADD_FAILURE() << H.Engine->ErrorMessage().toStdString() << " / " << H.Engine->LastResponse().toStdString();
+        return ok;
+    }
+
+    QString Local(const char *name) const { return Dir.filePath(Q(name)); }
+    QString Remote(const char *name) const { return Server->Folder().FilePath(Q(name)); }
+
+    std::unique_ptr<VsftpdServer> Server;
+    TEngineHarness H;
+    QTemporaryDir Dir;
+};
+
+TEST_P(FtpTransferVsftpd, UploadDownloadAppendResumeAndList)
+{
+    TSslFtpClient &e = *H.Engine;
+    const QByteArray content = RandomBytes(3 << 20);
+    const QByteArray more = RandomBytes(100000);
+    ASSERT_TRUE(WriteAll(Local("up.bin"), content));
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("up.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content));
+    EXPECT_EQ(e.ByteCount(), content.size());
+
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("up.bin"), Local("down.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Local("down.bin"))), Sha256(content));
+
+    ASSERT_TRUE(WriteAll(Local("more.bin"), more));
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Append(); }, Q("up.bin"), Local("more.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content + more));
+
+    // A partly downloaded file goes on from its size.
+    ASSERT_TRUE(WriteAll(Local("part.bin"), content.left(1000000)));
+    ASSERT_TRUE(Transfer([](auto &x) { return x.RestGet(); }, Q("up.bin"), Local("part.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Local("part.bin"))), Sha256(content + more));
+
+    // A partly uploaded file goes on from the offset given.
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("half.bin"), content.left(1234567)));
+    e.SetResumeAt(1234567);
+    ASSERT_TRUE(Transfer([](auto &x) { return x.RestPut(); }, Q("half.bin"), Local("up.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Remote("half.bin"))), Sha256(content));
+
+    QBuffer listing;
+    listing.open(QIODevice::WriteOnly);
+    e.SetHostFileName(QString());
+    e.SetLocalStream(&listing);
+    ASSERT_TRUE(e.Dir()) << e.ErrorMessage().toStdString();
+    EXPECT_TRUE(listing.data().contains(" up.bin\r\n")) << listing.data().constData();
+    QBuffer names;
+    names.open(QIODevice::WriteOnly);
+    e.SetLocalStream(&names);
+    ASSERT_TRUE(e.Ls()) << e.ErrorMessage().toStdString();
+    EXPECT_TRUE(names.data().contains("half.bin")) << names.data().constData();
+    e.SetLocalStream(nullptr);
+
+    e.StoreUnique = true;
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("ignored"), Local("more.bin")));
+    e.StoreUnique = false;
+    EXPECT_FALSE(QFile::exists(Remote("ignored")));
+}
+
+TEST_P(FtpTransferVsftpd, AbortInTheMiddleThenTransferAgain)
+{
+    TSslFtpClient &e = *H.Engine;
+    const QByteArray content = RandomBytes(32 << 20);
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("big.bin"), content));
+    e.OnProgress64 = [](TCustomFtpCli *, qint64 count, bool &abort) { abort = count > (1 << 20); };
+    e.SetHostFileName(Q("big.bin"));
+    e.SetLocalFileName(Local("big.bin"));
+    EXPECT_FALSE(e.Get());
+    EXPECT_EQ(e.State(), ftpReady);
+    EXPECT_LT(QFileInfo(Local("big.bin")).size(), content.size());
+
+    e.OnProgress64 = nullptr;
+    ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
+    if (GetParam().Tls != FtpTls::None) {
+        ASSERT_TRUE(e.Prot()) << e.ErrorMessage().toStdString();
+    }
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("big.bin"), Local("big.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Local("big.bin"))), Sha256(content));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpTransferVsftpd,
+                         ::testing::Values(TVsftpdCase{"PlainPassive", FtpTls::None, true},
+                                           TVsftpdCase{"PlainActive", FtpTls::None, false},
+                                           TVsftpdCase{"PlainActivePortRange", FtpTls::None, false, true},
+                                           TVsftpdCase{"ExplicitPassive", FtpTls::Explicit, true},
+                                           TVsftpdCase{"ExplicitActive", FtpTls::Explicit, false},
+                                           TVsftpdCase{"ImplicitPassive", FtpTls::Implicit, true}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(FtpTransferPyftpdlib, MlsdPlainAndWithTlsControl)
+{
+    for (bool tls : {false, true}) {
+        PyftpdlibServer server({.Tls = tls});
+        ASSERT_TRUE(server.Start()) << server.Diagnostics();
+        ASSERT_TRUE(WriteAll(server.Root() + Q("/a.txt"), "hello"));
+        TEngineHarness h;
+        TSslFtpClient &e = *h.Engine;
+        e.SetPort(QString::number(server.Port()));
+        e.SetUserName(server.User());
+        e.SetPassWord(server.Password());
+        e.SetPassive(true);
+        if (tls) {
+            auto context = std::make_shared<TlsContext>();
+            context->SetCaFile(server.CertificatePath());
+            e.SetSslContext(context);
+            e.SetSslType(sslTypeAuthTls);
+        }
+        ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
+        QBuffer listing;
+        listing.open(QIODevice::WriteOnly);
+        e.SetLocalStream(&listing);
+        ASSERT_TRUE(e.Mlsd()) << e.ErrorMessage().toStdString();
+        EXPECT_TRUE(listing.data().contains("type=file;")) << listing.data().constData();
+        EXPECT_TRUE(listing.data().contains(" a.txt\r\n")) << listing.data().constData();
+        e.SetLocalStream(nullptr);
+        QTemporaryDir dir;
+        e.SetHostFileName(Q("a.txt"));
+        e.SetLocalFileName(dir.filePath(Q("a.txt")));
+        ASSERT_TRUE(e.Get()) << e.ErrorMessage().toStdString();
+        EXPECT_EQ(ReadAll(dir.filePath(Q("a.txt"))), QByteArray("hello"));
+    }
+}
+
+} // namespace

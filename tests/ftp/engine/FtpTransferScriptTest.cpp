@@ -1,0 +1,342 @@
+// Transfers against the scripted server: what real servers don't send (foreign and private
+// passive addresses, 426 after 150, 226 before the data close, 125 as the final reply, a
+// stranger connecting to the active listener, early ends of data connections), MODE Z with
+// real deflate data, resumes beyond 4 GiB, and local write failures.
+#include "tests/ftp/engine/FtpEngineHarness.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+const QString Pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+const QString Port = Q("expect-re PORT 127,0,0,1,\\d+,\\d+\nsend 200 PORT ok\n");
+
+QString Sha256(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()); }
+
+struct TTransferCase
+{
+    const char *Name;
+    bool Passive;
+    QString Script; // after the banner
+    std::function<void(TSslFtpClient &, const QString &dir)> Request;
+    int ErrCode;
+    QByteArray LocalContent = QByteArray(); // of dir/"f"; null: not checked
+    QStringList TranscriptHas = {};
+    QString DisplayHas = QString();
+};
+
+void Get(TSslFtpClient &e, const QString &dir)
+{
+    e.SetHostFileName(Q("f"));
+    e.SetLocalFileName(dir + Q("/f"));
+    e.GetAsync();
+}
+
+void Put(TSslFtpClient &e, const QString &dir, const QByteArray &content)
+{
+    QFile file(dir + Q("/f"));
+    file.open(QIODevice::WriteOnly);
+    file.write(content);
+    file.close();
+    e.SetHostFileName(Q("up"));
+    e.SetLocalFileName(dir + Q("/f"));
+    e.PutAsync();
+}
+
+const QByteArray Big(4 << 20, 'x');
+
+const std::vector<TTransferCase> &Cases()
+{
+    static const std::vector<TTransferCase> cases = {
+        {"PassiveGet", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 Opening (5 bytes)\ndata-send hello\ndata-close\nsend 226 done"),
+         Get, 0, "hello", {Q("DATA-PEER 127.0.0.1")}},
+        // The reply names an address other than the server's: the engine stays with the server.
+        {"PasvForeignAddressIgnored", true,
+         Q("expect PASV\npasv-listen 127.0.0.2\nsend 227 Entering Passive Mode ({pasv})\n")
+             + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done"),
+         Get, 0, "hello", {}, Q("! Passive address 127.0.0.2 ignored, data connection to 127.0.0.1")},
+        {"PasvPrivateAddressIgnored", true,
+         Q("expect PASV\npasv-listen 192.168.1.20\nsend 227 Entering Passive Mode ({pasv})\n")
+             + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done"),
+         Get, 0, "hello"},
+        {"PasvReplyUnreadable", true, Q("expect PASV\nsend 227 Entering Passive Mode (1,2,3)"), Get, 550},
+        {"ActiveGet", false, Port + Q("expect RETR f\nsend 150 go\ndata-connect\ndata-send hello\ndata-close\nsend 226 done"),
+         Get, 0, "hello"},
+        // A stranger connecting first is turned away; the server's own connection is taken.
+        {"ActiveStrangerRefused", false,
+         Port + Q("expect RETR f\nsend 150 go\ndata-connect 127.0.0.2\nsleep 200\ndata-connect\ndata-send hello\ndata-close\nsend 226 done"),
+         Get, 0, "hello", {}, Q("! Data connection from 127.0.0.2 refused, expected 127.0.0.1")},
+        {"Refused550", true, Pasv + Q("expect RETR f\nsend 550 No such file"), Get, 550},
+        {"Aborted426After150", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hel\ndata-close\nsend 426 aborted"),
+         Get, 426},
+        {"FinalBeforeDataClose", true,
+         Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hel\nsend 226 done\nsleep 300\ndata-send lo\ndata-close"),
+         Get, 0, "hello"},
+        {"Final125", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 125 done"), Get, 0, "hello"},
+        // Early ends: a reset, or fewer bytes than announced, fail even though 226 follows.
+        {"DataResetThen226", true,
+         Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hel\nsleep 100\ndata-reset\nsend 226 done"), Get, WSAECONNRESET},
+        {"ShortOfAnnouncedSize", true,
+         Pasv + Q("expect RETR f\ndata-accept\nsend 150 Opening BINARY mode data connection for f (100 bytes).\ndata-send hello\ndata-close\nsend 226 done"),
+         Get, 426},
+        {"ListParamAndName", true, Pasv + Q("expect LIST -al sub\ndata-accept\nsend 150 go\ndata-send line\\r\\n\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &dir) {
+             e.ListParam = Q("-al");
+             e.SetHostFileName(Q("sub"));
+             e.SetLocalFileName(dir + Q("/f"));
+             e.DirAsync();
+         },
+         0, "line\r\n"},
+        {"Nlst", true, Pasv + Q("expect NLST\ndata-accept\nsend 150 go\ndata-send a\\r\\n\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &dir) {
+             e.SetLocalFileName(dir + Q("/f"));
+             e.LsAsync();
+         },
+         0, "a\r\n"},
+        {"SiteDmlsd", true, Pasv + Q("expect SITE DMLSD\ndata-accept\nsend 150 go\ndata-send x\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &dir) {
+             e.SetLocalFileName(dir + Q("/f"));
+             e.SiteDmlsdAsync();
+         },
+         0, "x"},
+        {"XDmlsd", true, Pasv + Q("expect XDMLSD\ndata-accept\nsend 150 go\ndata-send x\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &dir) {
+             e.SetLocalFileName(dir + Q("/f"));
+             e.XDmlsdAsync();
+         },
+         0, "x"},
+        {"PassivePut", true, Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored"),
+         [](TSslFtpClient &e, const QString &dir) { Put(e, dir, Big); }, 0, QByteArray(),
+         {Q("DATA %1 %2").arg(Big.size()).arg(Sha256(Big))}},
+        {"ActivePut", false, Port + Q("expect STOR up\nsend 150 go\ndata-connect\ndata-recv\ndata-close\nsend 226 stored"),
+         [](TSslFtpClient &e, const QString &dir) { Put(e, dir, "hello"); }, 0, QByteArray(),
+         {Q("DATA 5 %1").arg(Sha256("hello"))}},
+        {"EmptyPut", true, Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored"),
+         [](TSslFtpClient &e, const QString &dir) { Put(e, dir, ""); }, 0, QByteArray(), {Q("DATA 0 %1").arg(Sha256(""))}},
+        {"StoreUnique", true, Pasv + Q("expect STOU\ndata-accept\nsend 150 FILE: up.1\ndata-recv\ndata-close\nsend 226 stored"),
+         [](TSslFtpClient &e, const QString &dir) {
+             e.StoreUnique = true;
+             Put(e, dir, "hello");
+         },
+         0},
+        {"Append", true, Pasv + Q("expect APPE up\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 appended"),
+         [](TSslFtpClient &e, const QString &dir) {
+             QFile file(dir + Q("/f"));
+             file.open(QIODevice::WriteOnly);
+             file.write("more");
+             file.close();
+             e.SetHostFileName(Q("up"));
+             e.SetLocalFileName(dir + Q("/f"));
+             e.AppendAsync();
+         },
+         0, QByteArray(), {Q("DATA 4 %1").arg(Sha256("more"))}},
+        // The server closes the upload's connection before the file has gone.
+        {"PutClosedEarly", true, Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\nsleep 100\ndata-reset\nsend 226 stored"),
+         [](TSslFtpClient &e, const QString &dir) { Put(e, dir, Big); }, WSAECONNRESET},
+        {"PutRefused", true, Pasv + Q("expect STOR up\nsend 553 not allowed"), [](TSslFtpClient &e, const QString &dir) { Put(e, dir, "x"); },
+         553},
+        {"ResumeGet", true, Pasv + Q("expect REST 3\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send lo\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &dir) {
+             QFile file(dir + Q("/f"));
+             file.open(QIODevice::WriteOnly);
+             file.write("hel");
+             file.close();
+             e.SetHostFileName(Q("f"));
+             e.SetLocalFileName(dir + Q("/f"));
+             e.RestGetAsync();
+         },
+         0, "hello"},
+        {"DiskFull", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send-zeros 200000\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &) {
+             e.SetHostFileName(Q("f"));
+             e.SetLocalFileName(Q("/dev/full"));
+             e.GetAsync();
+         },
+         550},
+    };
+    return cases;
+}
+
+void PrintTo(const TTransferCase &c, std::ostream *os) { *os << c.Name; }
+
+class FtpTransferScript : public ::testing::TestWithParam<TTransferCase>
+{
+};
+
+TEST_P(FtpTransferScript, MovesTheBytesAndEndsOnce)
+{
+    const TTransferCase &c = GetParam();
+    QTemporaryDir dir;
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(Q("send 220 hi\n") + c.Script + Q("\nsilence\n")));
+    TEngineHarness h;
+    h.Engine->SetPassive(c.Passive);
+    h.Engine->SetOptions({ftpAcceptLF, ftpFixPasvLanIP});
+    ASSERT_TRUE(h.Open(server.Port()));
+    c.Request(*h.Engine, dir.path());
+    ASSERT_TRUE(h.WaitDone()) << "no completion";
+    ASSERT_EQ(h.Done.size(), 1u);
+    EXPECT_EQ(h.Done[0].ErrCode, c.ErrCode) << h.Engine->LastResponse().toStdString();
+    EXPECT_EQ(h.Engine->State(), ftpReady);
+    if (!c.LocalContent.isNull()) {
+        QFile file(dir.filePath(Q("f")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.LocalContent);
+    }
+    if (!c.DisplayHas.isEmpty()) {
+        EXPECT_TRUE(h.Display.contains(c.DisplayHas)) << h.Display.join(u'\n').toStdString();
+    }
+    h.Engine.reset();
+    ASSERT_TRUE(server.WaitForEnd());
+    const QStringList transcript = server.Transcript();
+    for (const QString &line : c.TranscriptHas)
+        EXPECT_TRUE(transcript.contains(line)) << transcript.join(u'\n').toStdString();
+    EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FtpTransferScript, ::testing::ValuesIn(Cases()),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+
+struct TScriptSession
+{
+    FakeFtpServer Server;
+    TEngineHarness H;
+    QTemporaryDir Dir;
+
+    bool Start(const QString &script)
+    {
+        H.Engine->SetPassive(true);
+        H.Engine->SetZlibWorkDir(Dir.path() + u'/');
+        return Server.Start(Q("send 220 hi\n") + script + Q("\nsilence\n")) && H.Open(Server.Port());
+    }
+    bool Run(const std::function<void()> &request)
+    {
+        H.Done.clear();
+        request();
+        return H.WaitDone() && H.Done.size() == 1;
+    }
+    // The temporary files of MODE Z in the work folder.
+    QStringList ZlibFiles() const { return QDir(Dir.path()).entryList({Q("*.zlib")}, QDir::Files); }
+};
+
+const QString ModeZ = Q("expect MODE Z\nsend 200 MODE Z ok\n");
+
+TEST(FtpModeZ, DownloadInflatesIntoACallerStreamAndLeavesNoTemporaryFile)
+{
+    TScriptSession s;
+    ASSERT_TRUE(s.Start(ModeZ + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send-deflate hello hello hello\ndata-close\nsend 226 done")));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->ModeZAsync(); }));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    s.H.Engine->SetLocalStream(&buffer);
+    s.H.Engine->SetHostFileName(Q("f"));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->GetAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 0) << s.H.Engine->LastResponse().toStdString();
+    EXPECT_EQ(buffer.data(), QByteArray("hello hello hello"));
+    EXPECT_TRUE(s.ZlibFiles().isEmpty());
+}
+
+TEST(FtpModeZ, DamagedStreamFails)
+{
+    TScriptSession s;
+    ASSERT_TRUE(s.Start(ModeZ + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send not zlib data\ndata-close\nsend 226 done")));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->ModeZAsync(); }));
+    s.H.Engine->SetLocalFileName(s.Dir.filePath(Q("out")));
+    s.H.Engine->SetHostFileName(Q("f"));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->GetAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 550);
+    EXPECT_TRUE(s.H.Engine->LastResponse().startsWith(Q("550 Failed to Decompress Stream - ")));
+    EXPECT_TRUE(s.ZlibFiles().isEmpty());
+}
+
+TEST(FtpModeZ, UploadDeflatesTheFile)
+{
+    TScriptSession s;
+    ASSERT_TRUE(s.Start(ModeZ + Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\ndata-recv deflate\ndata-close\nsend 226 ok")));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->ModeZAsync(); }));
+    QByteArray content;
+    for (int i = 0; i < 100000; ++i)
+        content += QByteArray::number(i) + ' ';
+    QFile file(s.Dir.filePath(Q("in")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    s.H.Engine->SetLocalFileName(file.fileName());
+    s.H.Engine->SetHostFileName(Q("up"));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->PutAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 0) << s.H.Engine->LastResponse().toStdString();
+    EXPECT_TRUE(s.ZlibFiles().isEmpty());
+    s.H.Engine.reset();
+    ASSERT_TRUE(s.Server.WaitForEnd());
+    EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA %1 %2").arg(content.size()).arg(Sha256(content))));
+}
+
+// Offsets beyond 4 GiB, on sparse local files.
+TEST(FtpLargeOffsets, ResumeBeyondFourGiB)
+{
+    const qint64 offset = (qint64(1) << 32) + 3;
+    TScriptSession s;
+    ASSERT_TRUE(s.Start(Pasv + Q("expect REST 4294967299\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send xyz\ndata-close\nsend 226 done\n")
+                        + Pasv + Q("expect REST 4294967296\nsend 350 ok\nexpect STOR up\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 ok")));
+    QFile file(s.Dir.filePath(Q("big")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(offset));
+    file.close();
+    s.H.Engine->SetLocalFileName(file.fileName());
+    s.H.Engine->SetHostFileName(Q("f"));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->RestGetAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 0) << s.H.Engine->LastResponse().toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), offset + 3);
+    file.seek(offset - 1);
+    EXPECT_EQ(file.read(4), QByteArray("\0xyz", 4));
+    file.close();
+
+    s.H.Engine->SetHostFileName(Q("up"));
+    s.H.Engine->SetResumeAt(qint64(1) << 32);
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->RestPutAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 0) << s.H.Engine->LastResponse().toStdString();
+    s.H.Engine.reset();
+    ASSERT_TRUE(s.Server.WaitForEnd());
+    EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA 6 %1").arg(Sha256(QByteArray("\0\0\0xyz", 6)))));
+}
+
+// A slow transfer outlives the blocking call's time-out as long as data keeps coming.
+TEST(FtpBlockingTransfer, ProgressMovesTheDeadline)
+{
+    TScriptSession s;
+    QString slow = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\n");
+    for (int i = 0; i < 6; ++i)
+        slow += Q("data-send x\nsleep 500\n");
+    ASSERT_TRUE(s.Start(slow + Q("data-close\nsend 226 done")));
+    s.H.Engine->SetTimeout(1);
+    s.H.Engine->SetLocalFileName(s.Dir.filePath(Q("slow")));
+    s.H.Engine->SetHostFileName(Q("f"));
+    EXPECT_TRUE(s.H.Engine->Get()) << s.H.Engine->ErrorMessage().toStdString();
+    EXPECT_EQ(s.H.Engine->ByteCount(), 6);
+}
+
+TEST(FtpBlockingTransfer, AbortFromProgressFailsAndLeavesTheEngineUsable)
+{
+    TScriptSession s;
+    ASSERT_TRUE(s.Start(Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send-zeros 100000\nsleep 2000\ndata-close\nsend 226 done")));
+    s.H.Engine->OnProgress64 = [](TCustomFtpCli *, qint64 count, bool &abort) { abort = count > 0; };
+    s.H.Engine->SetLocalFileName(s.Dir.filePath(Q("cut")));
+    s.H.Engine->SetHostFileName(Q("f"));
+    ASSERT_TRUE(s.Run([&] { s.H.Engine->GetAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 426);
+    EXPECT_EQ(s.H.Engine->State(), ftpReady);
+    // The engine connects again and runs the next request.
+    s.H.Engine->OnProgress64 = nullptr;
+    s.H.Done.clear();
+    EXPECT_TRUE(s.H.Open(s.Server.Port()));
+}
+
+} // namespace
