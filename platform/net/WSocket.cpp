@@ -828,40 +828,47 @@ bool TWSocket::HandleException(const std::exception &e)
 // ---------------------------------------------------------------------------------------------
 // Addresses, layers
 
+namespace {
+
+// One end of a connection; null address and port 0 when the socket has none.
+struct TEndpoint
+{
+    QHostAddress Address;
+    quint16 Port = 0;
+};
+
+TEndpoint endpointOf(NativeSocket::THandle handle, bool peer)
+{
+    TEndpoint end;
+    if (handle == NativeSocket::InvalidHandle)
+        return end;
+    const int error = peer ? NativeSocket::PeerAddress(handle, end.Address, end.Port)
+                           : NativeSocket::LocalAddress(handle, end.Address, end.Port);
+    return error ? TEndpoint() : end;
+}
+
+} // namespace
+
 QString TWSocket::GetPeerAddr() const
 {
-    QHostAddress address;
-    quint16 port = 0;
-    if (FHandle == NativeSocket::InvalidHandle || NativeSocket::PeerAddress(FHandle, address, port))
-        return QString();
-    return address.toString();
+    const TEndpoint end = endpointOf(FHandle, true);
+    return end.Address.isNull() ? QString() : end.Address.toString();
 }
 
 quint16 TWSocket::GetPeerPort() const
 {
-    QHostAddress address;
-    quint16 port = 0;
-    if (FHandle == NativeSocket::InvalidHandle || NativeSocket::PeerAddress(FHandle, address, port))
-        return 0;
-    return port;
+    return endpointOf(FHandle, true).Port;
 }
 
 QString TWSocket::GetXAddr() const
 {
-    QHostAddress address;
-    quint16 port = 0;
-    if (FHandle == NativeSocket::InvalidHandle || NativeSocket::LocalAddress(FHandle, address, port))
-        return QString();
-    return address.toString();
+    const TEndpoint end = endpointOf(FHandle, false);
+    return end.Address.isNull() ? QString() : end.Address.toString();
 }
 
 quint16 TWSocket::GetXPort() const
 {
-    QHostAddress address;
-    quint16 port = 0;
-    if (FHandle == NativeSocket::InvalidHandle || NativeSocket::LocalAddress(FHandle, address, port))
-        return 0;
-    return port;
+    return endpointOf(FHandle, false).Port;
 }
 
 void TWSocket::ProcessMessages()
