@@ -16,7 +16,9 @@ cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 900
 
 if compgen -G "tests/fuzz/*.cpp" >/dev/null; then
+  # Each fuzz target runs this many seconds; the value is fixed when the fuzz build is configured.
+  export ORVO_FUZZ_SECONDS="${ORVO_FUZZ_SECONDS:-30}"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_FUZZ=ON
   cmake --build build/fuzz -j "$jobs"
-  ORVO_FUZZ_SECONDS="${ORVO_FUZZ_SECONDS:-30}" ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
+  ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
 fi
