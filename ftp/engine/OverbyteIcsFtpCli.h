@@ -514,6 +514,8 @@ protected:
     void SendUploadCommand();
     void UploadPreliminaryReply();
     void UploadFinalReply();
+    /// Ends a transfer whose command the server refused before any data moved.
+    void RefusedTransferCommand();
     void PostSendData();
     void DataSocketPutDataSent(int error);
     void UploadClosed(int error);

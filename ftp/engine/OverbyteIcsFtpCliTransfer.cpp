@@ -181,6 +181,11 @@ void TCustomFtpCli::DownloadPreliminaryReply()
         FNext = [this] { DownloadFinalReply(); };
         return;
     }
+    RefusedTransferCommand();
+}
+
+void TCustomFtpCli::RefusedTransferCommand()
+{
     NoteErrorMessage();
     FNext = nullptr;
     FResumeAt = 0;
@@ -396,11 +401,7 @@ void TCustomFtpCli::UploadPreliminaryReply()
             PostSendData();
         return;
     }
-    NoteErrorMessage();
-    FNext = nullptr;
-    FResumeAt = 0;
-    FRequestResult = FStatusCode;
-    FinishRequest(FStatusCode);
+    RefusedTransferCommand();
 }
 
 void TCustomFtpCli::UploadFinalReply()
