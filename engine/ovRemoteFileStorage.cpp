@@ -1,0 +1,67 @@
+#include "engine/ovRemoteFileStorage.h"
+
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+
+#include <QDeadlineTimer>
+
+TCustomRemoteFileStorage::TCustomRemoteFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
+    : QObject(AOwner), FProtocol(AProtocol), FTag(QDeadlineTimer::current().deadline())
+{
+    if (const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner)) {
+        SetOnDisplay(events->StorageDisplay());
+        SetOnProgress(events->StorageProgress());
+        OnRequestDone = events->StorageRequestDone();
+        SetOnSessionClosed(events->StorageSessionClosed());
+        SetOnSessionConnected(events->StorageSessionConnected());
+    }
+}
+
+TCustomRemoteFileStorage::TCustomRemoteFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
+    : TCustomRemoteFileStorage(AOwner, ARemoteServerInfo->Protocol())
+{
+    FServerInfo = ARemoteServerInfo;
+}
+
+TCustomRemoteFileStorage::~TCustomRemoteFileStorage() = default;
+
+bool TCustomRemoteFileStorage::Connect(TRemoteServerInfo *ARemoteServerInfo)
+{
+    FServerInfo = ARemoteServerInfo;
+    return false;
+}
+
+TTaskInfo *TCustomRemoteFileStorage::CreateDownloadTask(TTaskInfoContainer *, TCustomRemoteFileListItem *,
+                                                        const QString &, const QString &, bool, bool, bool, bool, bool,
+                                                        bool, int, const QString &, quint32)
+{
+    return nullptr;
+}
+
+TCustomRemoteFileListItem *TCustomRemoteFileStorage::CreateFileListItem(TCustomRemoteFileList *AParent)
+{
+    return AParent->Add();
+}
+
+TCustomRemoteFileListItem *TCustomRemoteFileStorage::CreateRootFileListItem()
+{
+    return new TCustomRemoteFileListItem(FServerInfo);
+}
+
+TTaskInfo *TCustomRemoteFileStorage::CreateUploadTask(TTaskInfoContainer *, const QString &, const QString &, bool, bool,
+                                                      bool, bool, bool, bool, quint32)
+{
+    return nullptr;
+}
+
+bool TCustomRemoteFileStorage::GotoDirectory(const QString &ADirName)
+{
+    SetHostDirName(ADirName);
+    return true;
+}
+
+TTranslations *TCustomRemoteFileStorage::GetMainLang()
+{
+    const auto *translations = Supports<IMainTranslations>(MainForm());
+    return translations ? translations->Lang() : nullptr;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Which storage (and which worker-thread class) serves a protocol. The FTP and Dropbox families
+// register their classes when their code is linked in; the base class answers everything else.
+#include "engine/ovRemoteFileStorage.h"
+
+/// The classes that serve one protocol.
+enum class TRemoteStorageFamily : quint8 { FTP, Dropbox, Base };
+
+/// rcpDropbox: Dropbox; any value above it: Base; every other value (FTP, SFTP, FTPS, FTPES): FTP.
+TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol);
+
+/// A storage class: makes a storage for a site with an owner (null: the caller owns it).
+using TRemoteFileStorageClass = TCustomRemoteFileStorage *(*)(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo);
+
+template <class S>
+TCustomRemoteFileStorage *CreateRemoteFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
+{
+    return new S(AOwner, ARemoteServerInfo);
+}
+
+/// Fills the family's slot; the Base slot holds TCustomRemoteFileStorage.
+void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, TRemoteFileStorageClass AClass);
+
+/// The class of the protocol's family; null while that family registered none.
+TRemoteFileStorageClass GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol);

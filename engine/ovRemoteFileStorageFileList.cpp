@@ -1,0 +1,81 @@
+#include "engine/ovRemoteFileStorageFileList.h"
+
+#include "ftp/listing/IdFTPListTypes.h"
+
+TCustomRemoteFileListItem::TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner) : FOwnerList(AOwner)
+{
+    if (AOwner)
+        FRemoteServerInfo = AOwner->RemoteServerInfo();
+}
+
+TCustomRemoteFileListItem::TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteServerInfo)
+    : TCustomRemoteFileListItem(static_cast<TCustomRemoteFileList *>(nullptr))
+{
+    FRemoteServerInfo = ARemoteServerInfo;
+}
+
+TCustomRemoteFileListItem::~TCustomRemoteFileListItem() = default;
+
+void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
+{
+    if (&source == this)
+        return;
+    FData = source.Data();
+    FItemType = source.ItemType();
+    FSize = source.Size();
+    FModifiedDate = source.ModifiedDate();
+    SetFileName(source.FileName());
+    FLocalFileName = source.LocalFileName();
+    FPermissionDisplay = source.PermissionDisplay();
+    if (const auto *owner = dynamic_cast<const TIdOwnerFTPListItem *>(&source))
+        FileOwner = owner->OwnerName();
+    if (const auto *unixItem = dynamic_cast<const TIdUnixBaseFTPListItem *>(&source)) {
+        FileGroup = unixItem->GroupName();
+        SetLinkPath(unixItem->LinkedItemName());
+    }
+}
+
+void TCustomRemoteFileListItem::SetRemoteServerInfo(TRemoteServerInfo *Value)
+{
+    FRemoteServerInfo = Value;
+    SubItems()->SetRemoteServerInfo(Value);
+}
+
+TCustomRemoteFileList *TCustomRemoteFileListItem::SubItems()
+{
+    if (!FSubItems)
+        FSubItems = std::make_unique<TCustomRemoteFileList>(
+            [](TCustomRemoteFileList *list) { return std::make_unique<TCustomRemoteFileListItem>(list); }, this);
+    return FSubItems.get();
+}
+
+TCustomRemoteFileList::TCustomRemoteFileList(TItemClass AItemClass, TCustomRemoteFileListItem *AParent)
+    : FItemClass(std::move(AItemClass)), FParentItem(AParent)
+{
+}
+
+TCustomRemoteFileList::~TCustomRemoteFileList() = default;
+
+TCustomRemoteFileListItem *TCustomRemoteFileList::Add()
+{
+    FItems.push_back(FItemClass(this));
+    TCustomRemoteFileListItem *item = FItems.back().get();
+    item->SetRemoteServerInfo(FRemoteServerInfo);
+    return item;
+}
+
+int TCustomRemoteFileList::IndexOf(const TCustomRemoteFileListItem *AItem) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == AItem)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int TCustomRemoteFileList::IndexOf(const QString &AFileName) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i]->FileName() == AFileName)
+            return static_cast<int>(i);
+    return -1;
+}

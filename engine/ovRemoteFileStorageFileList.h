@@ -1,0 +1,100 @@
+#pragma once
+// Remote directory items: one entry of a remote folder with its children, and the list of the
+// entries of one folder. The storages derive the items of their protocol family from these.
+#include "ftp/listing/IdFTPList.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCustomRemoteFileList;
+class TRemoteServerInfo;
+
+/// One remote directory entry. Freeing it frees its whole subtree; the site is shared.
+class TCustomRemoteFileListItem : public TIdFTPListItem
+{
+public:
+    /// An item of a list (or of none); it takes the list's site.
+    explicit TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner = nullptr);
+    /// A root item of a remote tree.
+    explicit TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteServerInfo);
+    ~TCustomRemoteFileListItem() override;
+
+    /// Copies the listing values (data, kind, size, date, names, permission text) and, from
+    /// owner and Unix entries, the owner, group and link target. Availability flags, the GMT
+    /// date and this class's other fields stay as they are.
+    void Assign(const TIdFTPListItem &source) override;
+
+    bool Active() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+    QString FileGroup;
+    QString FileOwner;
+    const QString &LinkPath() const { return FLinkPath; }
+    void SetLinkPath(const QString &Value) { FLinkPath = Value; }
+    /// The raw listing lines of this folder.
+    QStringList &ListResult() { return FListResult; }
+    TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
+    /// Also passes the site to the child list (made when missing).
+    void SetRemoteServerInfo(TRemoteServerInfo *Value);
+    /// The children, made on first use; subclasses make lists of their own item class.
+    virtual TCustomRemoteFileList *SubItems();
+    /// The list that holds the item; null for a root item.
+    TCustomRemoteFileList *OwnerList() const { return FOwnerList; }
+
+    bool IsFolder() const { return FItemType == ditDirectory || FItemType == ditSymbolicLinkDir; }
+    bool IsLink() const { return FItemType == ditSymbolicLink || FItemType == ditSymbolicLinkDir; }
+    bool IsDeviceFile() const
+    {
+        return FItemType == ditBlockDev || FItemType == ditCharDev || FItemType == ditFIFO || FItemType == ditSocket;
+    }
+
+protected:
+    std::unique_ptr<TCustomRemoteFileList> FSubItems;
+    TRemoteServerInfo *FRemoteServerInfo = nullptr;
+
+private:
+    TCustomRemoteFileList *FOwnerList;
+    bool FActive = false;
+    QString FLinkPath;
+    QStringList FListResult;
+};
+
+/// The entries of one remote folder; owns them.
+class TCustomRemoteFileList
+{
+public:
+    /// Makes one item of the list's item class in the given list.
+    using TItemClass = std::function<std::unique_ptr<TCustomRemoteFileListItem>(TCustomRemoteFileList *)>;
+
+    TCustomRemoteFileList(TItemClass AItemClass, TCustomRemoteFileListItem *AParent);
+    virtual ~TCustomRemoteFileList();
+    TCustomRemoteFileList(const TCustomRemoteFileList &) = delete;
+    TCustomRemoteFileList &operator=(const TCustomRemoteFileList &) = delete;
+
+    /// A new item at the end with the list's site (and its own, empty child list).
+    TCustomRemoteFileListItem *Add();
+    int Count() const { return static_cast<int>(FItems.size()); }
+    /// Throws std::out_of_range outside the list.
+    TCustomRemoteFileListItem *GetItem(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    TCustomRemoteFileListItem *Items(int AIndex) const { return GetItem(AIndex); }
+    /// Assigns the given entry into the item at that position.
+    void SetItem(int AIndex, const TIdFTPListItem &AValue) { GetItem(AIndex)->Assign(AValue); }
+    void Delete(int AIndex) { FItems.erase(FItems.begin() + AIndex); }
+    void Clear() { FItems.clear(); }
+    /// Position of that very item, -1 when absent.
+    int IndexOf(const TCustomRemoteFileListItem *AItem) const;
+    /// Position of the first item with exactly this name (case-sensitive), -1 when none.
+    int IndexOf(const QString &AFileName) const;
+
+    TCustomRemoteFileListItem *ParentItem() const { return FParentItem; }
+    TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
+    void SetRemoteServerInfo(TRemoteServerInfo *Value) { FRemoteServerInfo = Value; }
+
+private:
+    TItemClass FItemClass;
+    TCustomRemoteFileListItem *FParentItem;
+    TRemoteServerInfo *FRemoteServerInfo = nullptr;
+    std::vector<std::unique_ptr<TCustomRemoteFileListItem>> FItems;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Small enumerations shared by the storages, the transfer items and the scheduled tasks.
+#include <QtGlobal>
+
+/// Direction of a transfer item or a scheduled task.
+enum TTaskType : quint8 { ttGet, ttPut, ttSynchronize };
+
+/// How the control connection reaches the server.
+enum TOFtpConnectionType : quint8 { ftpDirect, ftpWebStandard, ftpProxy, ftpSocks4, ftpSocks4A, ftpSocks5 };
