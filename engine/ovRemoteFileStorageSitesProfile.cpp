@@ -12,10 +12,10 @@ TServers *rootOf(const TRemoteServers *collection)
 
 } // namespace
 
-const PersistentClass<TSSLConnectionInfo> &TSSLConnectionInfo::Published()
+PersistentClass<TSSLConnectionInfo> TSSLConnectionInfo::Declaration(StoreRule passwordRule)
 {
     using C = TSSLConnectionInfo;
-    static const PersistentClass<C> published = PersistentClass<C>("TSSLConnectionInfo")
+    return PersistentClass<C>("TSSLConnectionInfo")
         .Boolean("Active", &C::Active, AlwaysStored)
         .Enumeration("SSLAuthType", &C::SSLAuthType, {"sslatSSL", "sslatTLS"}, AlwaysStored)
         .Boolean("UseSSL2", &C::UseSSL2, NeverStored)
@@ -25,8 +25,19 @@ const PersistentClass<TSSLConnectionInfo> &TSSLConnectionInfo::Published()
         .Boolean("UseTLS1_2", &C::UseTLS1_2, NeverStored)
         .Boolean("EncryptChannel", &C::EncryptChannel, NeverStored)
         .String("CertificateFileName", &C::CertificateFileName)
-        .String("Password", &C::Password)
+        .String("Password", &C::Password, passwordRule)
         .String("PrivateFileName", &C::PrivateFileName);
+}
+
+const PersistentClass<TSSLConnectionInfo> &TSSLConnectionInfo::Published()
+{
+    static const PersistentClass<TSSLConnectionInfo> published = Declaration({});
+    return published;
+}
+
+const PersistentClass<TSSLConnectionInfo> &TSSLConnectionInfo::PublishedWithoutPassword()
+{
+    static const PersistentClass<TSSLConnectionInfo> published = Declaration(NeverStored);
     return published;
 }
 

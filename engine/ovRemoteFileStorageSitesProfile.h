@@ -30,6 +30,12 @@ public:
     void AssignTo(TSSLConnectionInfo &Dest) const { Dest = *this; }
 
     static const PersistentClass<TSSLConnectionInfo> &Published();
+    /// The same properties with "Password" read but never written, for owners that write the
+    /// pass phrase enciphered themselves (transfer items).
+    static const PersistentClass<TSSLConnectionInfo> &PublishedWithoutPassword();
+
+private:
+    static PersistentClass<TSSLConnectionInfo> Declaration(StoreRule passwordRule);
 };
 
 /// A site or a folder of sites, always held by a TRemoteServers level.

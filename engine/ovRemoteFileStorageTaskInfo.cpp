@@ -33,26 +33,6 @@ void addSecret(PersistentClass<T> &published, const QString &name, G field)
         [field](const T &object) { return !field(const_cast<T &>(object)).isEmpty(); });
 }
 
-// The TLS settings of an item: those of a site, but the key pass phrase is written enciphered by
-// the item.
-const PersistentClass<TSSLConnectionInfo> &itemSSLPublished()
-{
-    using C = TSSLConnectionInfo;
-    static const PersistentClass<C> published = PersistentClass<C>("TSSLConnectionInfo")
-        .Boolean("Active", &C::Active, AlwaysStored)
-        .Enumeration("SSLAuthType", &C::SSLAuthType, {"sslatSSL", "sslatTLS"}, AlwaysStored)
-        .Boolean("UseSSL2", &C::UseSSL2, NeverStored)
-        .Boolean("UseSSL3", &C::UseSSL3, NeverStored)
-        .Boolean("UseTLS1", &C::UseTLS1, NeverStored)
-        .Boolean("UseTLS1_1", &C::UseTLS1_1, NeverStored)
-        .Boolean("UseTLS1_2", &C::UseTLS1_2, NeverStored)
-        .Boolean("EncryptChannel", &C::EncryptChannel, NeverStored)
-        .String("CertificateFileName", &C::CertificateFileName)
-        .String("Password", &C::Password, NeverStored)
-        .String("PrivateFileName", &C::PrivateFileName);
-    return published;
-}
-
 } // namespace
 
 int PendingTaskCount()
@@ -211,7 +191,7 @@ const PersistentClass<TTaskInfo> &TTaskInfo::Published()
             .Enumeration("EncryptionMethod", &C::EncryptionMethod,
                          {"tmNone", "tmRijnDael128", "tmRijnDael192", "tmRijnDael256", "tmBlowFish", "tmTrippleDES"},
                          Default(0))
-            .Object("SSLConnectionInfo", &C::FSSLConnectionInfo, &itemSSLPublished)
+            .Object("SSLConnectionInfo", &C::FSSLConnectionInfo, &TSSLConnectionInfo::PublishedWithoutPassword)
             .Boolean("MultipartActive", &C::MultipartActive, AlwaysStored)
             .Collection("MultipartInformation", &C::FMultipartInformation, &TMultipartDetails::Published)
             .Boolean("IsVMS", &C::IsVMS, AlwaysStored)
