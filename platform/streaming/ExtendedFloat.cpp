@@ -1,7 +1,6 @@
 #include "platform/streaming/ExtendedFloat.h"
 
 #include <bit>
-#include <limits>
 
 namespace {
 
@@ -71,7 +70,9 @@ double ExtendedToDouble(const ExtendedBytes &bytes)
     if (exponent == 0x7FFF) {
         if ((significand & ~kIntegerBit) == 0)
             return std::bit_cast<double>(sign | (std::uint64_t(0x7FF) << 52));
-        return std::numeric_limits<double>::quiet_NaN();
+        // A NaN keeps its sign and the top of its payload, so that it writes back unchanged.
+        const std::uint64_t payload = (significand >> 11) & ((std::uint64_t(1) << 52) - 1);
+        return std::bit_cast<double>(sign | (std::uint64_t(0x7FF) << 52) | payload | (std::uint64_t(1) << 51));
     }
     if (significand == 0)
         return std::bit_cast<double>(sign);

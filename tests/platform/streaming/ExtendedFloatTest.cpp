@@ -73,4 +73,10 @@ TEST(ExtendedFloat, RoundsExtendedOnlyValuesToNearestEven)
         EXPECT_EQ(std::bit_cast<quint64>(ExtendedToDouble(extended(c.hex))), std::bit_cast<quint64>(c.expected)) << c.hex;
     EXPECT_TRUE(std::isnan(ExtendedToDouble(extended("00000000000000c0ff7f"))));
     EXPECT_TRUE(std::isnan(ExtendedToDouble(DoubleToExtended(std::nan("")))));
+
+    // A NaN read from a stream writes back to the same bytes, sign and payload included.
+    for (const quint64 bits : {0xFFFFFFF5B8B8B83FULL, 0x7FF0000000000001ULL, 0x7FF8000000000000ULL}) {
+        const ExtendedBytes once = DoubleToExtended(std::bit_cast<double>(bits));
+        EXPECT_EQ(DoubleToExtended(ExtendedToDouble(once)), once) << std::hex << bits;
+    }
 }
