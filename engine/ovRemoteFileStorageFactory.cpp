@@ -11,6 +11,12 @@ std::atomic<TRemoteFileStorageClass> g_StorageClasses[] = {
     &CreateRemoteFileStorage<TCustomRemoteFileStorage>,
 };
 
+std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
+    nullptr,
+    nullptr,
+    &CreateRemoteFileStorageThread<TCustomRemoteFileStorageThread>,
+};
+
 } // namespace
 
 TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol)
@@ -30,4 +36,14 @@ void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, TRemoteFileSto
 TRemoteFileStorageClass GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol)
 {
     return g_StorageClasses[static_cast<int>(RemoteStorageFamily(AProtocol))].load();
+}
+
+void RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily AFamily, TRemoteFileStorageThreadClass AClass)
+{
+    g_ThreadClasses[static_cast<int>(AFamily)].store(AClass);
+}
+
+TRemoteFileStorageThreadClass GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol AProtocol)
+{
+    return g_ThreadClasses[static_cast<int>(RemoteStorageFamily(AProtocol))].load();
 }

@@ -2,6 +2,7 @@
 // Which storage (and which worker-thread class) serves a protocol. The FTP and Dropbox families
 // register their classes when their code is linked in; the base class answers everything else.
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageThread.h"
 
 /// The classes that serve one protocol.
 enum class TRemoteStorageFamily : quint8 { FTP, Dropbox, Base };
@@ -23,3 +24,20 @@ void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, TRemoteFileSto
 
 /// The class of the protocol's family; null while that family registered none.
 TRemoteFileStorageClass GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol);
+
+/// A worker-thread class: makes the protocol's worker for an item (Create of the worker).
+using TRemoteFileStorageThreadClass = TCustomRemoteFileStorageThread *(*)(TMessageReceiver *AParentWnd, PVirtualNode AItem,
+                                                                          TTaskInfo *ATaskInfo, int ASubPart);
+
+template <class T>
+TCustomRemoteFileStorageThread *CreateRemoteFileStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem,
+                                                              TTaskInfo *ATaskInfo, int ASubPart)
+{
+    return new T(AParentWnd, AItem, ATaskInfo, ASubPart);
+}
+
+/// Fills the family's slot; the Base slot holds TCustomRemoteFileStorageThread.
+void RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily AFamily, TRemoteFileStorageThreadClass AClass);
+
+/// The worker class of the protocol's family; null while that family registered none.
+TRemoteFileStorageThreadClass GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol AProtocol);

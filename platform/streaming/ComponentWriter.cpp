@@ -63,6 +63,16 @@ void ComponentWriter::WriteFloat(double value)
 
 void ComponentWriter::WriteString(const QString &text)
 {
+    // UTF-8 cannot carry a lone surrogate: such a text goes out as UTF-16, unchanged.
+    if (!text.isValidUtf16()) {
+        WriteValue(TValueType::vaWString);
+        writeInt32(static_cast<qint32>(text.size()));
+        for (const QChar ch : text) {
+            FData.append(static_cast<char>(ch.unicode() & 0xFF));
+            FData.append(static_cast<char>(ch.unicode() >> 8));
+        }
+        return;
+    }
     bool ascii = true;
     for (const QChar ch : text) {
         if (ch.unicode() >= 0x80) {

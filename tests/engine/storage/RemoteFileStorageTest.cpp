@@ -123,4 +123,39 @@ TEST(RemoteFileStorage, FactoryGivesTheBaseClassAboveDropbox)
     EXPECT_EQ(child->OwnerList(), root->SubItems());
 }
 
+// A worker that a family registers; it records what its constructor got.
+class TRecordingThread : public TCustomRemoteFileStorageThread
+{
+public:
+    TRecordingThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart)
+        : TCustomRemoteFileStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart), Item(AItem), SubPart(ASubPart)
+    {
+    }
+    PVirtualNode Item;
+    int SubPart;
+};
+
+TEST(RemoteFileStorage, FactoryGivesTheWorkerOfTheFamily)
+{
+    const TRemoteConnectionProtocol above{quint8(5)};
+    std::unique_ptr<TCustomRemoteFileStorageThread> base(
+        GetRemoteFileStorageThreadClass(above)(nullptr, nullptr, nullptr, 0));
+    ASSERT_NE(base, nullptr);
+    EXPECT_FALSE(base->isRunning()) << "the base worker starts nothing";
+
+    RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily::FTP, &CreateRemoteFileStorageThread<TRecordingThread>);
+    for (const quint8 value : {0, 1, 2, 3}) {
+        const auto node = reinterpret_cast<PVirtualNode>(quintptr(0x40 + value));
+        std::unique_ptr<TCustomRemoteFileStorageThread> worker(
+            GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol{value})(nullptr, node, nullptr, 2));
+        const auto *recording = dynamic_cast<TRecordingThread *>(worker.get());
+        ASSERT_NE(recording, nullptr) << int(value);
+        EXPECT_EQ(recording->Item, node);
+        EXPECT_EQ(recording->SubPart, 2);
+    }
+    EXPECT_EQ(GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol{quint8(4)}), nullptr)
+        << "Dropbox has registered no worker";
+    RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily::FTP, nullptr);
+}
+
 } // namespace

@@ -61,6 +61,7 @@ TEST(ComponentValues, StringsTakeTheirFormByContent)
         {QString(256, u'a'), hex("0c00010000") + QByteArray(256, 'a')},
         {QString::fromUtf8("\xc3\xa9"), hex("1402000000c3a9")},
         {QString::fromUtf8("\xe2\x82\xac"), hex("1403000000e282ac")},
+        {QString(QChar(0xD87D)) + u'a', hex("12020000007dd86100")}, // a lone surrogate stays UTF-16
     };
     for (const Case &c : cases) {
         EXPECT_EQ(written([&](ComponentWriter &w) { w.WriteString(c.text); }), c.bytes) << c.text.toStdString();

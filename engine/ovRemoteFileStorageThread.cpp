@@ -1,0 +1,5 @@
+#include "engine/ovRemoteFileStorageThread.h"
+
+TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver *, PVirtualNode, TTaskInfo *, int)
+{
+}
