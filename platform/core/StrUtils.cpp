@@ -11,18 +11,6 @@ bool isTrimmed(QChar ch)
     return ch.unicode() <= 0x20;
 }
 
-int hexValue(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Parses into a 64-bit magnitude with the given limits; false on anything that is not a number.
 bool parseInteger(const QString &text, qint64 minValue, qint64 maxValue, qint64 &value)
 {
@@ -46,7 +34,7 @@ bool parseInteger(const QString &text, qint64 minValue, qint64 maxValue, qint64 
     const quint64 limit = negative ? static_cast<quint64>(-(minValue + 1)) + 1 : static_cast<quint64>(maxValue);
     quint64 magnitude = 0;
     for (; i < n; ++i) {
-        const int digit = hexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0 || digit >= base)
             return false;
         if (magnitude > (limit - digit) / base)
@@ -147,4 +135,16 @@ qsizetype Pos(const QString &sub, const QString &text)
     if (sub.isEmpty())
         return 0;
     return text.indexOf(sub) + 1;
+}
+
+int HexDigitValue(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

@@ -19,6 +19,9 @@ qint64 StrToInt64(const QString &text);
 int StrToIntDef(const QString &text, int defaultValue);
 qint64 StrToInt64Def(const QString &text, qint64 defaultValue);
 
+// The value of a hex digit (either case), or -1.
+int HexDigitValue(QChar ch);
+
 // The character at a 1-based position, or a null QChar outside the text.
 QChar CharAt(const QString &text, qsizetype pos);
 // Count characters from a 1-based index, clipped to the text.

@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryText.h"
 
+#include "platform/core/StrUtils.h"
 #include "platform/registry/RegistryKey.h"
 
 #include <QStringDecoder>
@@ -12,18 +13,6 @@ namespace {
 
 const QString DwordPrefix = QStringLiteral("dword:");
 
-int hexDigit(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads Count hex digits at Pos; false when there are fewer.
 bool readHex(const QString &line, qsizetype pos, int count, quint32 &value)
 {
@@ -31,7 +20,7 @@ bool readHex(const QString &line, qsizetype pos, int count, quint32 &value)
         return false;
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const int digit = hexDigit(line[pos + i]);
+        const int digit = HexDigitValue(line[pos + i]);
         if (digit < 0)
             return false;
         value = value << 4 | static_cast<quint32>(digit);
