@@ -8,7 +8,9 @@
 // their start to their exit, so their connection and login count as ours do). For our engine,
 // "rss_growth_KiB" is what the resident set grew by over the transfer and "peak_growth_KiB" how
 // far its peak went above the resident set before it; both must stay the same for 256 MiB and
-// 1 GiB. "cpu_s" is the CPU time the client used (for the tools: their process).
+// 1 GiB, also when the local side is slower than the network (EngineSlowWriter). "cpu_s" is the
+// CPU time the client used (for the tools: their process); "KiB_per_event" the bytes moved per
+// progress event of the engine.
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/net/TlsContext.h"
 #include "tests/fixtures/TestAccount.h"
@@ -33,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -258,7 +261,9 @@ bool EngineTransfer(TSslFtpClient &e, TServerSetup &setup, Direction direction, 
     return e.Put();
 }
 
-void BM_Engine(benchmark::State &state, bool tls, Direction direction, qint64 size)
+// `slowWriter`: the download's local side waits 250 µs per block, so it takes far less than the
+// network gives (a slow disk); what the engine holds must still not grow with the file.
+void BM_Engine(benchmark::State &state, bool tls, Direction direction, qint64 size, bool slowWriter)
 {
     TServerSetup &setup = Data->Setup(tls);
     for (auto _ : state) {
@@ -272,6 +277,12 @@ void BM_Engine(benchmark::State &state, bool tls, Direction direction, qint64 si
             Skip(state, e.ErrorMessage() + QStringLiteral(" / ") + e.LastResponse());
             break;
         }
+        qint64 events = 0;
+        e.OnProgress64 = [&events, slowWriter](TCustomFtpCli *, qint64, bool &) {
+            ++events;
+            if (slowWriter)
+                std::this_thread::sleep_for(std::chrono::microseconds(250));
+        };
         ResetPeakMemory();
         const TMemory before = ReadMemory();
         const TClock transfer;
@@ -288,6 +299,8 @@ void BM_Engine(benchmark::State &state, bool tls, Direction direction, qint64 si
         Report(state, size, seconds, cpu);
         state.counters["rss_growth_KiB"] = benchmark::Counter(static_cast<double>(after.RssKiB - before.RssKiB));
         state.counters["peak_growth_KiB"] = benchmark::Counter(static_cast<double>(after.HwmKiB - before.RssKiB));
+        state.counters["KiB_per_event"] =
+            benchmark::Counter(static_cast<double>(size) / 1024 / static_cast<double>(qMax<qint64>(events, 1)));
         e.Quit();
     }
     setup.Clean();
@@ -378,7 +391,8 @@ void BM_Tool(benchmark::State &state, bool tls, Direction direction, qint64 size
     TServerSetup &setup = Data->Setup(tls);
     for (auto _ : state) {
         setup.Clean();
-        const QStringList arguments = curl ? CurlArguments(setup, direction, size) : LftpArguments(setup, direction, size);
+        const QStringList arguments =
+            curl ? CurlArguments(setup, direction, size) : LftpArguments(setup, direction, size);
         QString error;
         const TClock clock;
         const bool ok = RunTool(arguments, setup.LocalPath(QStringLiteral("tool-output")), error);
@@ -424,11 +438,16 @@ void Register()
             const std::string prefix = std::string(tls ? "Explicit" : "Plain") + "/"
                                        + (direction == Direction::Download ? "Download" : "Upload");
             for (qint64 size : {256 * MiB, 1024 * MiB}) {
-                benchmark::RegisterBenchmark((prefix + "/Engine/" + std::to_string(size / MiB) + "MiB").c_str(),
-                                             BM_Engine, tls, direction, size)
-                    ->Iterations(1)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMillisecond);
+                for (bool slow : {false, true}) {
+                    if (slow && direction == Direction::Upload)
+                        continue;
+                    const std::string name =
+                        prefix + (slow ? "/EngineSlowWriter/" : "/Engine/") + std::to_string(size / MiB) + "MiB";
+                    benchmark::RegisterBenchmark(name.c_str(), BM_Engine, tls, direction, size, slow)
+                        ->Iterations(1)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond);
+                }
             }
             for (bool curl : {true, false}) {
                 benchmark::RegisterBenchmark((prefix + (curl ? "/curl" : "/lftp") + "/1024MiB").c_str(), BM_Tool, tls,
