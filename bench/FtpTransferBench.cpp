@@ -10,7 +10,8 @@
 // far its peak went above the resident set before it; both must stay the same for 256 MiB and
 // 1 GiB, also when the local side is slower than the network (EngineSlowWriter). "cpu_s" is the
 // CPU time the client used (for the tools: their process); "KiB_per_event" the bytes moved per
-// progress event of the engine.
+// progress event of the engine; "login_ms" the engine's connection and login, which the MB_s
+// figure includes.
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/net/TlsContext.h"
 #include "tests/fixtures/TestAccount.h"
@@ -297,6 +298,7 @@ void BM_Engine(benchmark::State &state, bool tls, Direction direction, qint64 si
         if (!SizeIs(setup.Target(direction), size, state))
             break;
         Report(state, size, seconds, cpu);
+        state.counters["login_ms"] = benchmark::Counter(loginSeconds * 1000);
         state.counters["rss_growth_KiB"] = benchmark::Counter(static_cast<double>(after.RssKiB - before.RssKiB));
         state.counters["peak_growth_KiB"] = benchmark::Counter(static_cast<double>(after.HwmKiB - before.RssKiB));
         state.counters["KiB_per_event"] =
