@@ -14,6 +14,7 @@
 // figure includes.
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/net/TlsContext.h"
+#include "tests/fixtures/FixtureFolder.h"
 #include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/VsftpdServer.h"
 
@@ -159,14 +160,16 @@ public:
 private:
     FtpTls FTls;
     VsftpdServer FServer;
-    QTemporaryDir FLocal;
+    QTemporaryDir FLocal{FixtureFolder::Template(QDir::tempPath())};
     std::shared_ptr<TlsContext> FContext;
     QString FError;
 };
 
+// Temporary folders are named as the fixtures name theirs, so that the next run sweeps away what
+// an interrupted one left.
 struct TBenchData
 {
-    QTemporaryDir Dir;
+    QTemporaryDir Dir{FixtureFolder::Template(QDir::tempPath())};
     QMap<qint64, QString> Sources; // size -> local file
     std::unique_ptr<TServerSetup> Plain;
     std::unique_ptr<TServerSetup> Explicit;
