@@ -292,8 +292,11 @@ void TlsSession::FlushWrites()
 
 void TlsSession::ReadRecords()
 {
-    // Room for all the input at once: growing step by step would copy the text again and again.
-    FPlainIn.reserve(FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk);
+    // Room for all the input at once, growing at least twofold: the layer feeds the records in
+    // small pieces, and growing by each piece would copy the unread text again and again.
+    const qsizetype wanted = FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk;
+    if (FPlainIn.capacity() < wanted)
+        FPlainIn.reserve(std::max(wanted, 2 * FPlainIn.capacity()));
     for (;;) {
         const qsizetype start = FPlainIn.size();
         FPlainIn.resize(start + ReadChunk);
