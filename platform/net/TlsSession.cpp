@@ -292,8 +292,8 @@ void TlsSession::FlushWrites()
 
 void TlsSession::ReadRecords()
 {
-    // Room for all the input at once, growing at least twofold: the layer feeds the records in
-    // small pieces, and growing by each piece would copy the unread text again and again.
+    // Room for all the input at once, growing at least twofold: input that comes in pieces
+    // would otherwise copy the unread text again for every piece.
     const qsizetype wanted = FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk;
     if (FPlainIn.capacity() < wanted)
         FPlainIn.reserve(std::max(wanted, 2 * FPlainIn.capacity()));
