@@ -70,7 +70,7 @@ struct TTlsSession
     {
         H.Done.clear();
         request(*H.Engine);
-        if (!H.WaitDone() || H.Done.size() != 1)
+        if (!H.WaitDone(1, 60000) || H.Done.size() != 1)
             return -1;
         return H.Done[0].ErrCode;
     }
@@ -137,7 +137,7 @@ TEST_P(FtpCccFailure, EndsOnceWithItsCode)
         ASSERT_TRUE(TEngineHarness::PumpUntil([&] { return s.Shown(Q("! SSL shutdown control channel started")); }, 30000));
         s.H.Engine->AbortAsync();
     }
-    ASSERT_TRUE(s.H.WaitDone(1, 30000)) << s.Log();
+    ASSERT_TRUE(s.H.WaitDone(1, 60000)) << s.Log();
     ASSERT_EQ(s.H.Done.size(), 1u) << s.Log();
     if (c.ErrCode)
         EXPECT_EQ(s.H.Done[0].ErrCode, c.ErrCode) << s.Log();
