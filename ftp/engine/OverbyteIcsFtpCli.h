@@ -473,6 +473,8 @@ protected:
     /// The text of the last refusal (RaiseEngineError), so that callers that started a request
     /// can tell it did not start even when OnError swallowed the refusal.
     QString FRefusal;
+    /// Request ends posted to OnRequestDone and not yet delivered.
+    int FEndsPending = 0;
 
     // Composite requests
     TFtpFctSet FFctSet;
@@ -520,8 +522,8 @@ protected:
     void DataSocketPutDataSent(int error);
     void UploadClosed(int error);
     void Next3PutAsync();
-    /// Ends a transfer step with its end code: the close error, or 426 when the transfer
-    /// was cut short even though the server answered success.
+    /// Ends a transfer step with its end code: the code of a fault noted on our side (see
+    /// NoteTransferFault), else the close error (texts with 426).
     void EndTransfer();
     /// Notes why a transfer failed on the local side or ended early; the first reason stays.
     void NoteTransferFault(const QString &text);

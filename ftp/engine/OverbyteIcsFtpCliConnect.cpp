@@ -168,6 +168,17 @@ void TCustomFtpCli::HandleControlClosed(int error)
         FinishRequest(426);
         return;
     }
+    if (FRequestDoneFlag) {
+        // No step waits (a refused TLS handshake ends its step before the close it causes):
+        // the engine is ready at once, and a request end still on its way keeps its texts.
+        SetEngineState(ftpReady);
+        if (error && FEndsPending == 0) {
+            FLastResponse = QStringLiteral("500 Control connection closed - ") + WSocketErrorText(error, FSocketErrs);
+            FStatusCode = FRequestResult = 500;
+            NoteErrorMessage();
+        }
+        return;
+    }
     SetEngineState(ftpInternalReady);
     if (error || (FRequestType != ftpQuitAsync && (remembered == ftpWaitingBanner || remembered == ftpWaitingResponse))) {
         FLastResponse = QStringLiteral("500 Control connection closed - ") + WSocketErrorText(error, FSocketErrs);

@@ -368,10 +368,13 @@ void TCustomFtpCli::FinishRequest(int code)
     const TFtpRequest request = FRequestType;
     const auto word = static_cast<quint16>(code & 0xFFFF);
     QPointer<TCustomFtpCli> self(this);
+    ++FEndsPending;
     QMetaObject::invokeMethod(
         this, [self, request, word] {
-            if (self)
-                self->HandleRequestDone(request, word);
+            if (!self)
+                return;
+            --self->FEndsPending;
+            self->HandleRequestDone(request, word);
         },
         Qt::QueuedConnection);
 }

@@ -38,6 +38,9 @@ bool FtpParsePasvReply(const QString &reply, QString &address, quint16 &port)
         if (!ok || n[i] < 0 || n[i] > 255)
             return false;
     }
+    // Port 0 cannot be connected to: such a reply is as unreadable as a broken one.
+    if (n[4] == 0 && n[5] == 0)
+        return false;
     address = QStringLiteral("%1.%2.%3.%4").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]);
     port = static_cast<quint16>(n[4] * 256 + n[5]);
     return true;

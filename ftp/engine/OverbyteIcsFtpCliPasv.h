@@ -14,7 +14,7 @@ bool FtpIsPrivateIPv4(const QString &address);
 QString FtpFixPasvLanIP(const QString &replyAddress, const QString &controlAddress, bool &changed);
 
 /// "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)": the address and the port. False when the
-/// text between the parentheses is not six numbers of 0 to 255.
+/// text between the parentheses is not six numbers of 0 to 255, or the port is 0.
 bool FtpParsePasvReply(const QString &reply, QString &address, quint16 &port);
 
 /// "229 Entering Extended Passive Mode (|||port|)": the port between the third and the fourth

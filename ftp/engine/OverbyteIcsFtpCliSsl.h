@@ -20,8 +20,9 @@ public:
 
     /// A certificate reached the check of a full handshake (control or data connection). Ok
     /// starts at 1 when it passed; Cert.VerifyResult() holds OpenSSL's result of the chain
-    /// check, or 62 when only the host name failed. The handshake goes on when Ok stays non-zero.
-    /// Without a handler only certificates that passed are accepted.
+    /// check, or 62 when only the host name failed (64 when the host is an IP address). The
+    /// handshake goes on when Ok stays non-zero. Without a handler only certificates that
+    /// passed are accepted.
     TSslVerifyPeerEvent OnSslVerifyPeer;
     /// A handshake ended; setting Disconnect refuses the connection (535).
     TSslHandshakeDoneEvent OnSslHandshakeDone;

@@ -71,13 +71,15 @@ void TCustomFtpCli::FailTransferStart(const QString &text, int code)
 void TCustomFtpCli::EndTransfer()
 {
     int code = FError;
-    if (code != 0) {
-        FLastResponse = QStringLiteral("426 Data connection closed - ") + WSocketErrorText(code, FSocketErrs);
-        FStatusCode = 426;
-        NoteErrorMessage();
-    } else if (!FTransferFault.isEmpty()) {
+    // A fault noted on our side comes first: the connection's error is often only its
+    // consequence (the reset that follows our own shutdown after a local write failed).
+    if (!FTransferFault.isEmpty()) {
         FLastResponse = FTransferFault;
         FStatusCode = code = FTransferFault.left(3).toInt();
+        NoteErrorMessage();
+    } else if (code != 0) {
+        FLastResponse = QStringLiteral("426 Data connection closed - ") + WSocketErrorText(code, FSocketErrs);
+        FStatusCode = 426;
         NoteErrorMessage();
     }
     FRequestResult = code;

@@ -74,21 +74,30 @@ void TTlsLayer::ReadLower()
 {
     if (FLowerEnded)
         return;
-    char buffer[ReadChunk];
-    for (qint64 total = 0; total < MaxReadPerEvent;) {
+    // What is there goes to the session in one piece, so that it decrypts into one buffer; the
+    // input buffer keeps its room from event to event.
+    FCipherIn.resize(0);
+    bool ended = false;
+    int endError = 0;
+    while (FCipherIn.size() < MaxReadPerEvent) {
+        const qsizetype start = FCipherIn.size();
+        FCipherIn.resize(start + ReadChunk);
         int error = 0;
-        const qint64 count = Lower()->Read(buffer, sizeof buffer, error);
-        if (count > 0) {
-            FSession->FeedCiphertext(QByteArray(buffer, count));
-            total += count;
+        const qint64 count = Lower()->Read(FCipherIn.data() + start, ReadChunk, error);
+        FCipherIn.resize(start + qMax<qint64>(count, 0));
+        if (count > 0)
             continue;
+        if (count == 0 || error != WSAEWOULDBLOCK) {
+            ended = true;
+            endError = count < 0 ? error : 0;
         }
-        if (count < 0 && error == WSAEWOULDBLOCK)
-            return;
+        break;
+    }
+    FSession->FeedCiphertext(FCipherIn);
+    if (ended) {
         FLowerEnded = true;
-        FLowerError = count < 0 ? error : 0;
+        FLowerError = endError;
         FSession->FeedEndOfStream();
-        return;
     }
 }
 

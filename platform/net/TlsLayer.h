@@ -81,6 +81,7 @@ private:
     TTlsLayerEvents *FEvents;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
+    QByteArray FCipherIn;  // ciphertext read in one event, on its way to the session
     QByteArray FCipherOut; // records the layer below has not taken yet
     qsizetype FCipherOffset = 0;
     QByteArray FPlainIn;   // plain text for the user

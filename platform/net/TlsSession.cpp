@@ -292,8 +292,11 @@ void TlsSession::FlushWrites()
 
 void TlsSession::ReadRecords()
 {
-    // Room for all the input at once: growing step by step would copy the text again and again.
-    FPlainIn.reserve(FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk);
+    // Room for all the input at once, growing at least twofold: input that comes in pieces
+    // would otherwise copy the unread text again for every piece.
+    const qsizetype wanted = FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk;
+    if (FPlainIn.capacity() < wanted)
+        FPlainIn.reserve(std::max(wanted, 2 * FPlainIn.capacity()));
     for (;;) {
         const qsizetype start = FPlainIn.size();
         FPlainIn.resize(start + ReadChunk);

@@ -15,6 +15,7 @@ struct TCompletion
 {
     TFtpRequest RqType;
     int ErrCode;
+    QString LastResponse = QString(); // as the completion saw it
 };
 
 class TEngineHarness
@@ -23,7 +24,7 @@ public:
     TEngineHarness() : Engine(std::make_unique<TSslFtpClient>())
     {
         Engine->SetHostName(QStringLiteral("127.0.0.1"));
-        Engine->OnRequestDone = [this](TCustomFtpCli *, TFtpRequest rq, quint16 code) { Done.push_back({rq, code}); };
+        Engine->OnRequestDone = [this](TCustomFtpCli *, TFtpRequest rq, quint16 code) { Done.push_back({rq, code, Engine->LastResponse()}); };
         Engine->OnDisplay = [this](TCustomFtpCli *, QString &msg) { Display << msg; };
     }
 

@@ -37,7 +37,8 @@ TEST(FtpPasv, Replies)
     ASSERT_TRUE(FtpParsePasvReply(Q("227 Entering Passive Mode (192,168,1,20,19,137)"), address, port));
     EXPECT_EQ(address, Q("192.168.1.20"));
     EXPECT_EQ(port, 5001);
-    for (const char *bad : {"227 Entering Passive Mode", "227 (1,2,3,4,5)", "227 (1,2,3,4,5,x)", "227 (1,2,3,4,5,256)", "227 (1,2,3,4,5,6"})
+    for (const char *bad : {"227 Entering Passive Mode", "227 (1,2,3,4,5)", "227 (1,2,3,4,5,x)", "227 (1,2,3,4,5,256)", "227 (1,2,3,4,5,6",
+                            "227 (1,2,3,4,0,0)"})
         EXPECT_FALSE(FtpParsePasvReply(Q(bad), address, port)) << bad;
     ASSERT_TRUE(FtpParseEpsvReply(Q("229 Entering Extended Passive Mode (|||6446|)"), port));
     EXPECT_EQ(port, 6446);

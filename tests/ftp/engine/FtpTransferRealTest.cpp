@@ -1,7 +1,7 @@
 // Transfers through the blocking calls against real servers on loopback: vsftpd plain, with
 // explicit and with implicit TLS (protected data connections that must resume the control
-// connection's TLS session), in passive and active mode; pyftpdlib for MLSD. Every file is
-// compared byte for byte (SHA-256) with what it should be.
+// connection's TLS session), in passive and active mode, also with the bandwidth throttle;
+// pyftpdlib for MLSD. Every file is compared byte for byte (SHA-256) with what it should be.
 #include "tests/fixtures/PyftpdlibServer.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -169,13 +171,36 @@ TEST_P(FtpTransferVsftpd, AbortInTheMiddleThenTransferAgain)
     EXPECT_EQ(Sha256(ReadAll(Local("big.bin"))), Sha256(content));
 }
 
+// The throttle of the data socket delays bytes but must never lose or reorder any.
+TEST_P(FtpTransferVsftpd, BandwidthLimitKeepsEveryByte)
+{
+    TSslFtpClient &e = *H.Engine;
+    TFtpOptions options = e.Options();
+    options.Include(ftpBandwidthControl);
+    e.SetOptions(options);
+    const int limit = 4 << 20;
+    e.SetBandwidthLimit(limit);
+    e.SetBandwidthSampling(100);
+    std::set<qint64> limits;
+    e.OnProgress64 = [&](TCustomFtpCli *, qint64, bool &) { limits.insert(e.DataSocket()->BandwidthLimit()); };
+    const QByteArray content = RandomBytes(2 << 20);
+    ASSERT_TRUE(WriteAll(Local("up.bin"), content));
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("up.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content));
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("up.bin"), Local("down.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Local("down.bin"))), Sha256(content));
+    EXPECT_EQ(e.ByteCount(), content.size());
+    EXPECT_EQ(limits, std::set<qint64>{limit});
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FtpTransferVsftpd,
                          ::testing::Values(TVsftpdCase{"PlainPassive", FtpTls::None, true},
                                            TVsftpdCase{"PlainActive", FtpTls::None, false},
                                            TVsftpdCase{"PlainActivePortRange", FtpTls::None, false, true},
                                            TVsftpdCase{"ExplicitPassive", FtpTls::Explicit, true},
                                            TVsftpdCase{"ExplicitActive", FtpTls::Explicit, false},
-                                           TVsftpdCase{"ImplicitPassive", FtpTls::Implicit, true}),
+                                           TVsftpdCase{"ImplicitPassive", FtpTls::Implicit, true},
+                                           TVsftpdCase{"ImplicitActive", FtpTls::Implicit, false}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(FtpTransferPyftpdlib, MlsdPlainAndWithTlsControl)

@@ -1,7 +1,8 @@
 // Transfers against the scripted server: what real servers don't send (foreign and private
 // passive addresses, 426 after 150, 226 before the data close, 125 as the final reply, a
 // stranger connecting to the active listener, early ends of data connections), MODE Z with
-// real deflate data, resumes beyond 4 GiB, and local write failures.
+// real deflate data, resumes beyond 4 GiB, local write failures, and listings shown through
+// OnDisplayFile.
 #include "tests/ftp/engine/FtpEngineHarness.h"
 
 #include <QBuffer>
@@ -277,6 +278,37 @@ TEST(FtpModeZ, UploadDeflatesTheFile)
     s.H.Engine.reset();
     ASSERT_TRUE(s.Server.WaitForEnd());
     EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA %1 %2").arg(content.size()).arg(Sha256(content))));
+}
+
+// A listing shown through OnDisplayFile instead of being stored: one text per line, or the
+// whole chunk at once, decoded in the engine's code page.
+TEST(FtpDisplayFile, ListingIsShownLineByLineOrAsItCame)
+{
+    const QString raw = Q("\\r\\nline one\\r\\nline two\\n\\r\\ncaf\\xe9");
+    struct
+    {
+        int Mode;
+        QStringList Texts;
+    } cases[] = {
+        // The leading line end gives one empty text; each run of CR and LF ends one line.
+        {ftpLineByLine, {QString(), Q("line one"), Q("line two"), QString::fromUtf8("caf\xc3\xa9")}},
+        {ftpBinary, {QString::fromUtf8("\r\nline one\r\nline two\n\r\ncaf\xc3\xa9")}},
+    };
+    for (const auto &c : cases) {
+        TScriptSession s;
+        ASSERT_TRUE(s.Start(Pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-send ") + raw + Q("\ndata-close\nsend 226 done")));
+        TSslFtpClient &e = *s.H.Engine;
+        QStringList texts;
+        e.OnDisplayFile = [&](TCustomFtpCli *, QString &text) { texts << text; };
+        e.SetDisplayFileFlag(true);
+        e.SetDisplayFileMode(c.Mode);
+        // No local file is needed, and none is written.
+        ASSERT_TRUE(s.Run([&] { e.DirAsync(); }));
+        EXPECT_EQ(s.H.Done[0].ErrCode, 0) << e.LastResponse().toStdString();
+        EXPECT_EQ(texts, c.Texts) << c.Mode;
+        EXPECT_EQ(e.ByteCount(), 27);
+        EXPECT_TRUE(QDir(s.Dir.path()).isEmpty());
+    }
 }
 
 // Offsets beyond 4 GiB, on sparse local files.
