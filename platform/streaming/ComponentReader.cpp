@@ -3,6 +3,7 @@
 #include "platform/core/AnsiCodePage.h"
 #include "platform/streaming/ExtendedFloat.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <bit>
@@ -12,6 +13,13 @@ namespace {
 
 const QString kReadError = QStringLiteral("Stream read error");
 const QString kInvalidFormat = QStringLiteral("Invalid stream format");
+
+// A leading U+FEFF is part of the text, not a byte-order mark to drop.
+QString decodeUtf8(const char *bytes, qint64 length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, length));
+}
 
 bool isKnownTag(quint8 tag)
 {
@@ -109,7 +117,7 @@ TValueType ComponentReader::ReadValue()
 QString ComponentReader::ReadStr()
 {
     const quint8 length = readByte();
-    return QString::fromUtf8(take(length), length);
+    return decodeUtf8(take(length), length);
 }
 
 qint32 ComponentReader::ReadInteger()
@@ -172,7 +180,7 @@ QString ComponentReader::ReadString()
     }
     case TValueType::vaUTF8String: {
         const qint64 length = readLength();
-        return QString::fromUtf8(take(length), length);
+        return decodeUtf8(take(length), length);
     }
     case TValueType::vaWString: {
         const qint64 count = readLength();

@@ -62,6 +62,7 @@ TEST(ComponentValues, StringsTakeTheirFormByContent)
         {QString::fromUtf8("\xc3\xa9"), hex("1402000000c3a9")},
         {QString::fromUtf8("\xe2\x82\xac"), hex("1403000000e282ac")},
         {QString(QChar(0xD87D)) + u'a', hex("12020000007dd86100")}, // a lone surrogate stays UTF-16
+        {QString(QChar(0xFEFF)), hex("1403000000efbbbf")},          // not taken for a byte-order mark
     };
     for (const Case &c : cases) {
         EXPECT_EQ(written([&](ComponentWriter &w) { w.WriteString(c.text); }), c.bytes) << c.text.toStdString();
