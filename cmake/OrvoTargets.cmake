@@ -13,17 +13,34 @@ function(orvo_add_library name)
     list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
   endif()
   if(NOT sources)
-    # An empty library until its issue lands.
+    # A folder without sources yet (dialogs/) still makes a library, so that the targets that
+    # link it need no condition.
     set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
     file(WRITE "${empty}" "// No sources yet.\n")
     list(APPEND sources "${empty}")
   endif()
   add_library(${name} STATIC ${sources})
+  orvo_moc_where_needed(${name} ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
+endfunction()
+
+# orvo_moc_where_needed(TARGET SOURCES ...): runs moc on the target (AUTOMOC) when one of its
+# sources declares Q_OBJECT, Q_GADGET or Q_NAMESPACE. Automatic moc scans every source at every
+# build, so targets without such classes go without it. The sources are read when CMake runs:
+# a new file is seen at the next build, the first Q_OBJECT added to an existing file only once
+# CMake runs again.
+function(orvo_moc_where_needed target)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS "${source}" declared REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+    if(declared)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # orvo_add_fuzz_target(NAME SOURCE LIBS ...): a libFuzzer target, run by ctest for a short, bounded time.
@@ -33,6 +50,7 @@ function(orvo_add_fuzz_target name source)
   endif()
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${source})
+  orvo_moc_where_needed(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
