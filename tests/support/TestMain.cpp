@@ -1,7 +1,15 @@
 // Every test program runs its cases inside a Qt application, so that code under test can rely
-// on an event loop on the main thread. Widget tests draw offscreen. Every data folder and
-// registry hive points into a temporary folder of the run, so no test touches the real ones.
+// on an event loop on the main thread: a QCoreApplication, as the Task Planner service has, or
+// a QApplication in widget tests (built with ORVO_TEST_WIDGETS), which draw offscreen. Every
+// data folder and registry hive points into a temporary folder of the run, so no test touches
+// the real ones.
+#ifdef ORVO_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,7 +39,7 @@ int main(int argc, char **argv)
     redirect("ORVO_REGISTRY_HKCU", root, QStringLiteral("hkcu"));
     redirect("ORVO_REGISTRY_HKLM", root, QStringLiteral("hklm"));
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
