@@ -6,7 +6,6 @@
 #include "engine/ovDataFolders.h"
 #include "platform/core/Exception.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,11 +59,6 @@ bool changeState(TTaskServiceBackend &backend, TServiceWaitClock &clock, TTaskSe
     return waitFor(backend, clock, wanted);
 }
 
-QString programFolder()
-{
-    return IncludeTrailingDelimiter(QCoreApplication::applicationDirPath(), false);
-}
-
 } // namespace
 
 qint64 TSteadyServiceWaitClock::NowMs()
@@ -83,7 +77,7 @@ std::unique_ptr<TTaskServiceBackend> OpenTaskServiceBackend()
     if (TSystemdTaskServiceBackend::UnitInstalled())
         return std::make_unique<TSystemdTaskServiceBackend>();
     return std::make_unique<TProcessTaskServiceBackend>(
-        programFolder() + TaskServiceProgramName, QStringList(),
+        GetProgramFolder() + TaskServiceProgramName, QStringList(),
         GetTaskPlannerFolder() + TaskServicePidFileName);
 }
 
@@ -135,7 +129,7 @@ bool IsProcessRunning(const QString &ExeName)
 
 bool IsTaskServiceInstalled()
 {
-    return QFileInfo::exists(programFolder() + TaskServiceProgramName);
+    return QFileInfo::exists(GetProgramFolder() + TaskServiceProgramName);
 }
 
 bool IsTaskServiceRunning()

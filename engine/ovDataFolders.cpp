@@ -32,11 +32,6 @@ QString withSlash(const QString &folder)
     return IncludeTrailingDelimiter(folder, false);
 }
 
-QString programFolder()
-{
-    return withSlash(QCoreApplication::applicationDirPath());
-}
-
 QString userFolderName()
 {
     const QString overridden = qEnvironmentVariable("ORVO_USER_DATA_DIR");
@@ -47,7 +42,7 @@ QString userFolderName()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return base.isEmpty() ? programFolder() : withSlash(base) + kProductPath;
+    return base.isEmpty() ? GetProgramFolder() : withSlash(base) + kProductPath;
 }
 
 QString commonFolderName()
@@ -58,7 +53,7 @@ QString commonFolderName()
     const QString system = QStringLiteral("/var/lib/") + kProductPath;
     if (QDir().mkpath(system))
         return system;
-    return programFolder() + QStringLiteral("Common/");
+    return GetProgramFolder() + QStringLiteral("Common/");
 }
 
 // Makes a file in the folder and removes it again. The name is new and the file is made
@@ -125,7 +120,7 @@ QString GetServersCommonFolder()
     const QString folder = cachedFolder(GCache.ServersCommon, commonFolderName(), true);
     if (first && CommonFolderWritable) {
         const QString target = folder + QStringLiteral("orvoftpsrvs.bin");
-        const QString source = programFolder() + QStringLiteral("orvoftpsrvs.bin");
+        const QString source = GetProgramFolder() + QStringLiteral("orvoftpsrvs.bin");
         // QFile::copy never replaces an existing target.
         if (!QFileInfo::exists(target) && QFileInfo::exists(source))
             QFile::copy(source, target);
@@ -138,6 +133,11 @@ QString GetTaskPlannerFolder()
     const QString folder = GetUserDataFolder() + QStringLiteral("TaskPlanner/");
     QDir().mkpath(folder);
     return folder;
+}
+
+QString GetProgramFolder()
+{
+    return withSlash(QCoreApplication::applicationDirPath());
 }
 
 QString IncludeTrailingDelimiter(const QString &Path, bool Backslash)

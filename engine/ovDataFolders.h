@@ -33,6 +33,9 @@ QString GetServersCommonFolder();
 /// The folder of "tasklist.otl", "taskplanner.ini" and "taskplanner.log".
 QString GetTaskPlannerFolder();
 
+/// The folder of the running program, ending in "/".
+QString GetProgramFolder();
+
 /// Path with "\" (Backslash) or "/" added unless it already ends in either; an empty Path
 /// gives the delimiter alone.
 QString IncludeTrailingDelimiter(const QString &Path, bool Backslash);
