@@ -19,6 +19,15 @@
 //    LayerConnected(error) when it failed: the socket then closes;
 //  - LayerReadable / LayerWritable as above;
 //  - LayerClosed(error) when the stream below has gone.
+//
+// Order of the end:
+//  - Ending the sending direction (TWSocket::ShutDown(1)) runs top first, once the socket's own
+//    send buffer is empty: each layer sends down what it still holds (TLS adds its close-notify)
+//    and then calls ShutdownSend on the stream below, so the native socket's write side closes
+//    last. The read side stays open; the peer's end comes up from the bottom as the end of the
+//    stream. ShutDown(0) and ShutDown(2) act on the native socket alone.
+//  - A close (Close, Abort, an error) closes the native socket first and detaches every layer;
+//    the layers are destroyed top first on a later turn of the event loop, or with the socket.
 #include <QtGlobal>
 
 class TSocketLayerEvents

@@ -76,6 +76,7 @@ TWSocket::~TWSocket()
 {
     CancelDnsLookup();
     ReleaseHandle();
+    FreeDeadLayers();
 }
 
 void TWSocket::SetSocksLevel(const QString &value)
@@ -307,14 +308,10 @@ void TWSocket::ConnectFailed(int error)
 {
     ReleaseHandle();
     FLastError = error;
-    const quint64 session = FSession;
-    QMetaObject::invokeMethod(
-        this,
-        [this, session, error] {
-            if (FSession == session && FState == wsClosed)
-                Fire(OnSessionConnected, error);
-        },
-        Qt::QueuedConnection);
+    PostInSession([this, error] {
+        if (FState == wsClosed)
+            Fire(OnSessionConnected, error);
+    });
 }
 
 void TWSocket::OpenHandle(NativeSocket::THandle handle, TSocketState state)
@@ -458,13 +455,20 @@ void TWSocket::ReleaseHandle()
     }
     FLayers.clear();
     if (!FDeadLayers.empty())
-        QMetaObject::invokeMethod(this, [this] { FDeadLayers.clear(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { FreeDeadLayers(); }, Qt::QueuedConnection);
     FSendBuffer.clear();
     FSendOffset = 0;
     FNativeWantsWrite = FReadHeld = FAcceptHeld = FShutdownPending = FThrottled = false;
     FReadPosted = FDataSentPosted = FDataSentDue = false;
     FThrottleTimer.stop();
     FThrottle.Configure(FBandwidthLimit, FBandwidthSampling);
+}
+
+void TWSocket::FreeDeadLayers()
+{
+    // Top first: no layer outlives the one it sits on.
+    while (!FDeadLayers.empty())
+        FDeadLayers.pop_back();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -758,21 +762,27 @@ void TWSocket::TryToSend()
 // ---------------------------------------------------------------------------------------------
 // Deferred events: never raised from inside the call that caused them
 
+void TWSocket::PostInSession(std::function<void()> work)
+{
+    const quint64 session = FSession;
+    QMetaObject::invokeMethod(
+        this,
+        [this, session, work = std::move(work)] {
+            if (FSession == session)
+                work();
+        },
+        Qt::QueuedConnection);
+}
+
 void TWSocket::PostReadable()
 {
     if (FReadPosted)
         return;
     FReadPosted = true;
-    const quint64 session = FSession;
-    QMetaObject::invokeMethod(
-        this,
-        [this, session] {
-            if (FSession != session)
-                return;
-            FReadPosted = false;
-            HandleReadable();
-        },
-        Qt::QueuedConnection);
+    PostInSession([this] {
+        FReadPosted = false;
+        HandleReadable();
+    });
 }
 
 void TWSocket::PostDataSent()
@@ -780,31 +790,18 @@ void TWSocket::PostDataSent()
     if (FDataSentPosted)
         return;
     FDataSentPosted = true;
-    const quint64 session = FSession;
-    QMetaObject::invokeMethod(
-        this,
-        [this, session] {
-            if (FSession != session)
-                return;
-            FDataSentPosted = false;
-            if (FState != wsConnected || BufferedByteCount() > 0 || !FDataSentDue)
-                return;
-            FDataSentDue = false;
-            Fire(OnDataSent, 0);
-        },
-        Qt::QueuedConnection);
+    PostInSession([this] {
+        FDataSentPosted = false;
+        if (FState != wsConnected || BufferedByteCount() > 0 || !FDataSentDue)
+            return;
+        FDataSentDue = false;
+        Fire(OnDataSent, 0);
+    });
 }
 
 void TWSocket::PostClose(int error)
 {
-    const quint64 session = FSession;
-    QMetaObject::invokeMethod(
-        this,
-        [this, session, error] {
-            if (FSession == session)
-                CloseWithError(error);
-        },
-        Qt::QueuedConnection);
+    PostInSession([this, error] { CloseWithError(error); });
 }
 
 bool TWSocket::HandleException(const std::exception &e)

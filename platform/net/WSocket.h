@@ -264,10 +264,13 @@ private:
     void TryToSend();
     void CloseWithError(int error);
     void ReleaseHandle();
+    void FreeDeadLayers();
     void Rewire();
     TSocketStream *Top();
     TSocketLayerEvents *NativeUpper();
     void UpdateNotifiers();
+    // Runs work on a later turn of the event loop unless the socket was closed in between.
+    void PostInSession(std::function<void()> work);
     void PostReadable();
     void PostDataSent();
     void PostClose(int error);
@@ -304,7 +307,8 @@ private:
     TNativeStream FNative{*this};
     std::unique_ptr<TProxyLayer> FProxyLayer;
     std::vector<std::unique_ptr<TSocketLayer>> FLayers;
-    // Layers taken off while one of them may still be on the stack; freed later.
+    // Layers taken off while one of them may still be on the stack, bottom first; freed later,
+    // top first.
     std::vector<std::unique_ptr<TSocketLayer>> FDeadLayers;
 
     int FLookupId = -1;
