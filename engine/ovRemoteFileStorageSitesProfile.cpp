@@ -2,9 +2,6 @@
 
 namespace {
 
-// Anonymous FTP asks for an e-mail address as password.
-const QString kNewSitePassword = QStringLiteral("guest@example.com");
-
 TServers *rootOf(const TRemoteServers *collection)
 {
     return collection ? collection->Owner() : nullptr;
@@ -42,8 +39,7 @@ const PersistentClass<TSSLConnectionInfo> &TSSLConnectionInfo::PublishedWithoutP
 }
 
 TRemoteServerInfo::TRemoteServerInfo(TRemoteServers *collection)
-    : Password(kNewSitePassword),
-      FCollection(collection),
+    : FCollection(collection),
       FServers(rootOf(collection)),
       FServerStatistics(rootOf(collection))
 {
@@ -54,7 +50,7 @@ TRemoteServerInfo::~TRemoteServerInfo()
     SaveLogFile();
 }
 
-void TRemoteServerInfo::SetUseGlobalProxy(bool value)
+void TRemoteServerSettings::SetUseGlobalProxy(bool value)
 {
     FUseGlobalProxy = value;
     if (value) {
@@ -73,45 +69,12 @@ void TRemoteServerInfo::AssignTo(TRemoteServerInfo &Dest) const
 {
     if (&Dest == this)
         return;
-    Dest.ProfileName = ProfileName;
-    Dest.Comments = Comments;
-    Dest.Account = Account;
-    Dest.Hostname = Hostname;
-    Dest.Port = Port;
-    Dest.Username = Username;
-    Dest.Password = Password;
-    Dest.HostDirName = HostDirName;
-    Dest.Binary = Binary;
-    Dest.Passive = Passive;
-    Dest.IsFolder = IsFolder;
-    Dest.SetUseGlobalProxy(FUseGlobalProxy);
-    Dest.ProxyName = ProxyName;
-    Dest.ProxyPort = ProxyPort;
-    Dest.ProxyType = ProxyType;
-    Dest.ProxyUser = ProxyUser;
-    Dest.ProxyPassword = ProxyPassword;
+    static_cast<TRemoteServerSettings &>(Dest) = *this;
+    // Through the setter: a new server class drops the listing format found for the old one.
+    Dest.SetServerClass(FServerClass);
     Dest.FServers.Clear();
     for (int i = 0; i < FServers.Count(); ++i)
         FServers.Items(i)->AssignTo(*Dest.FServers.NewItem());
-    Dest.ServerType = ServerType;
-    Dest.PrivateKey = PrivateKey;
-    Dest.KeyPassword = KeyPassword;
-    Dest.HostFingerprint = HostFingerprint;
-    Dest.Authentication = Authentication;
-    Dest.LocalFolder = LocalFolder;
-    Dest.LogActive = LogActive;
-    Dest.StatisticsActive = StatisticsActive;
-    Dest.UseGlobalLimits = UseGlobalLimits;
-    Dest.UploadLimit = UploadLimit;
-    Dest.DownloadLimit = DownloadLimit;
-    Dest.AbsolutePath = AbsolutePath;
-    FSSLConnectionInfo.AssignTo(Dest.FSSLConnectionInfo);
-    Dest.ListParam = ListParam;
-    Dest.SetServerClass(FServerClass);
-    Dest.UseUTF8 = UseUTF8;
-    Dest.TimeOffset = TimeOffset;
-    Dest.SyncBrowsing = SyncBrowsing;
-    Dest.ConvertFileName = ConvertFileName;
 }
 
 QString TRemoteServerInfo::GetDisplayName() const

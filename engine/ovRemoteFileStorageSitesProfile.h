@@ -38,25 +38,19 @@ private:
     static PersistentClass<TSSLConnectionInfo> Declaration(StoreRule passwordRule);
 };
 
-/// A site or a folder of sites, always held by a TRemoteServers level.
-class TRemoteServerInfo
+/// The settings of a site that a copy takes over: TRemoteServerInfo::AssignTo copies this whole
+/// part, so a new setting belongs here unless a copy must leave it behind.
+class TRemoteServerSettings
 {
 public:
-    /// A new item with the values of a new site; its levels and statistics refer to the
-    /// collection's root.
-    explicit TRemoteServerInfo(TRemoteServers *collection);
-    TRemoteServerInfo(const TRemoteServerInfo &) = delete;
-    TRemoteServerInfo &operator=(const TRemoteServerInfo &) = delete;
-    /// Appends the current log lines to the site's log file first.
-    ~TRemoteServerInfo();
-
     QString ProfileName = QStringLiteral("New FTP server");
     QString Comments;
     QString Account;
     QString Hostname;
     QString Port = QStringLiteral("21");
     QString Username = QStringLiteral("anonymous");
-    QString Password; // plain in memory
+    // Plain in memory. Anonymous FTP asks for an e-mail address as password.
+    QString Password = QStringLiteral("guest@example.com");
     QString HostDirName;
     bool Binary = true;
     bool Passive = false;
@@ -74,19 +68,46 @@ public:
     QString LocalFolder;
     bool LogActive = false;
     bool StatisticsActive = false;
-    bool CheckCRC = false;
     bool UseGlobalLimits = true;
     int UploadLimit = -1;   // KiB/s, -1 none
     int DownloadLimit = -1; // KiB/s, -1 none
     QString AbsolutePath;
     QString ListParam;
-    QString ServerID;
-    TDateTime LastAccessed = 0;
-    TDateTime LastModified = 0;
     bool UseUTF8 = false;
     TDateTime TimeOffset = 0; // fraction of a day, may be negative
     bool SyncBrowsing = false;
     int ConvertFileName = 0; // 0 unchanged, 1 upper case, 2 lower case
+
+    bool UseGlobalProxy() const { return FUseGlobalProxy; }
+    /// True also empties ProxyName and ProxyPort.
+    void SetUseGlobalProxy(bool value);
+    TSSLConnectionInfo &SSLConnectionInfo() { return FSSLConnectionInfo; }
+    const TSSLConnectionInfo &SSLConnectionInfo() const { return FSSLConnectionInfo; }
+
+protected:
+    TSSLConnectionInfo FSSLConnectionInfo;
+
+private:
+    bool FUseGlobalProxy = true;
+};
+
+/// A site or a folder of sites, always held by a TRemoteServers level.
+class TRemoteServerInfo : public TRemoteServerSettings
+{
+public:
+    /// A new item with the values of a new site; its levels and statistics refer to the
+    /// collection's root.
+    explicit TRemoteServerInfo(TRemoteServers *collection);
+    TRemoteServerInfo(const TRemoteServerInfo &) = delete;
+    TRemoteServerInfo &operator=(const TRemoteServerInfo &) = delete;
+    /// Appends the current log lines to the site's log file first.
+    ~TRemoteServerInfo();
+
+    // Published, but not taken over by a copy.
+    bool CheckCRC = false;
+    QString ServerID;
+    TDateTime LastAccessed = 0;
+    TDateTime LastModified = 0;
 
     // Not published.
     QString Token;     // Dropbox access token
@@ -95,9 +116,6 @@ public:
     QString HostFileName;
     QString LocalFileName;
 
-    bool UseGlobalProxy() const { return FUseGlobalProxy; }
-    /// True also empties ProxyName and ProxyPort.
-    void SetUseGlobalProxy(bool value);
     const QString &ServerClass() const { return FServerClass; }
     /// Also empties DirFormat.
     void SetServerClass(const QString &value);
@@ -106,15 +124,14 @@ public:
     const TRemoteServers &Servers() const { return FServers; }
     TServerStatistics &ServerStatistics() { return FServerStatistics; }
     const TServerStatistics &ServerStatistics() const { return FServerStatistics; }
-    TSSLConnectionInfo &SSLConnectionInfo() { return FSSLConnectionInfo; }
-    const TSSLConnectionInfo &SSLConnectionInfo() const { return FSSLConnectionInfo; }
 
     TRemoteConnectionProtocol Protocol() const { return TRemoteConnectionProtocol(ServerType); }
     /// The level that holds this item; null once detached.
     TRemoteServers *Collection() const { return FCollection; }
 
-    /// Copies the settings (not ServerID, LastAccessed, LastModified, CheckCRC, statistics,
-    /// Token, logs and working names); the children are replaced by copies without ServerID.
+    /// Copies the settings (the whole TRemoteServerSettings part) and ServerClass, which empties
+    /// DirFormat; CheckCRC, ServerID, LastAccessed, LastModified, statistics, Token, logs and
+    /// working names stay as they were. The children are replaced by copies without ServerID.
     void AssignTo(TRemoteServerInfo &Dest) const;
     /// "ftp://" + Hostname + "/" + HostDirName with the first "//" collapsed; empty without host.
     QString GetDisplayName() const;
@@ -136,9 +153,7 @@ private:
     void detach();
 
     TRemoteServers *FCollection;
-    bool FUseGlobalProxy = true;
     QString FServerClass;
     TRemoteServers FServers;
     TServerStatistics FServerStatistics;
-    TSSLConnectionInfo FSSLConnectionInfo;
 };
