@@ -49,6 +49,23 @@ public:
     bool FDone = false;
 };
 
+// Writes its ShutdownSend and its destruction into a log shared with the other layers.
+class TRecordingLayer : public TSocketLayer
+{
+public:
+    TRecordingLayer(QStringList &log, const QString &name) : FLog(log), FName(name) {}
+    ~TRecordingLayer() override { FLog << FName + QStringLiteral(" destroyed"); }
+    int ShutdownSend() override
+    {
+        FLog << FName + QStringLiteral(" shut down");
+        return TSocketLayer::ShutdownSend();
+    }
+
+private:
+    QStringList &FLog;
+    QString FName;
+};
+
 struct TPair
 {
     TWSocket Listener, Server, Client;
@@ -123,6 +140,41 @@ TEST(SocketLayerTest, LayerFailingOnAnOpenConnectionClosesIt)
     pair.Server.SendStr("-");
     ASSERT_TRUE(PumpUntil([&] { return pair.ClientLog.Closed.has_value(); }));
     EXPECT_EQ(*pair.ClientLog.Closed, WSAECONNABORTED);
+}
+
+TEST(SocketLayerTest, SendingEndsTopFirstAndReadingGoesOn)
+{
+    QStringList log; // outlives the layers
+    TPair pair;
+    pair.Open([] {});
+    ASSERT_TRUE(PumpUntil([&] { return pair.ClientLog.Connected.has_value(); }));
+    pair.Client.PushLayer(std::make_unique<TRecordingLayer>(log, QStringLiteral("lower")));
+    pair.Client.PushLayer(std::make_unique<TRecordingLayer>(log, QStringLiteral("upper")));
+    EXPECT_EQ(pair.Client.ShutDown(1), 0);
+    EXPECT_EQ(log, QStringList({QStringLiteral("upper shut down"), QStringLiteral("lower shut down")}));
+    pair.Server.SendStr("after");
+    EXPECT_TRUE(PumpUntil([&] { return pair.ClientLog.Received == "after"; }));
+}
+
+TEST(SocketLayerTest, LayersAreDestroyedTopFirst)
+{
+    for (const bool destroySocket : {false, true}) {
+        SCOPED_TRACE(destroySocket ? "socket destroyed" : "socket closed");
+        QStringList log;
+        auto pair = std::make_unique<TPair>();
+        pair->Open([] {});
+        ASSERT_TRUE(PumpUntil([&] { return pair->ClientLog.Connected.has_value(); }));
+        pair->Client.PushLayer(std::make_unique<TRecordingLayer>(log, QStringLiteral("lower")));
+        pair->Client.PushLayer(std::make_unique<TRecordingLayer>(log, QStringLiteral("upper")));
+        if (destroySocket) {
+            pair.reset();
+        } else {
+            pair->Client.Close();
+            EXPECT_TRUE(log.isEmpty()); // freed on a later turn of the event loop
+            PumpUntil([&] { return log.size() == 2; });
+        }
+        EXPECT_EQ(log, QStringList({QStringLiteral("upper destroyed"), QStringLiteral("lower destroyed")}));
+    }
 }
 
 } // namespace
