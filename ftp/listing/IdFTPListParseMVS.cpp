@@ -195,10 +195,11 @@ bool TIdFTPLPMVSJESInterface1::ParseListing(const QStringList &listing, TIdFTPLi
     if (!listing.isEmpty() && IsNoJobsLine(listing[0]))
         return true;
     // An empty line is no job: an entry without a name would stand for the folder itself.
+    TIdListingLineReader reader(*this);
     for (const QString &line : listing)
         if (!line.isEmpty())
-            ParseListLine(*MakeEntry(line, items), QString());
-    return true;
+            reader.Parse(*MakeEntry(line, items));
+    return reader.Finish();
 }
 
 bool TIdFTPLPMVSJESInterface1::ParseListLine(TIdFTPListItem &item, const QString &) const
@@ -246,6 +247,7 @@ bool TIdFTPLPMVSJESInterface2::CheckListing(const QStringList &listing, const QS
 bool TIdFTPLPMVSJESInterface2::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const qsizetype first = !listing.isEmpty() && IsJobListHeader(listing[0]) ? 1 : 0;
+    TIdListingLineReader reader(*this);
     bool details = false;
     for (qsizetype i = first; i < listing.size(); ++i) {
         const QString &line = listing[i];
@@ -256,10 +258,10 @@ bool TIdFTPLPMVSJESInterface2::ParseListing(const QStringList &listing, TIdFTPLi
         } else if (line == u"--------") {
             details = true;
         } else if (!line.isEmpty()) { // no nameless jobs
-            ParseListLine(*MakeEntry(line, items), QString());
+            reader.Parse(*MakeEntry(line, items));
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPMVSJESInterface2::ParseListLine(TIdFTPListItem &item, const QString &) const

@@ -174,6 +174,7 @@ bool TIdFTPLPUnix::CheckListing(const QStringList &listing, const QString &, boo
 bool TIdFTPLPUnix::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     QString path;
     for (const QString &line : listing) {
         if (line.isEmpty() || IsListingTotalLine(line) || IsLsErrorLine(line) || IsUnitreeBannerLine(line))
@@ -183,12 +184,12 @@ bool TIdFTPLPUnix::ParseListing(const QStringList &listing, TIdFTPListItems &ite
             continue;
         }
         TIdFTPListItem *item = MakeEntry(line, items);
-        if (!ParseListLine(*item, path)) {
+        if (!reader.Parse(*item, path)) {
             items.Delete(items.IndexOf(item));
             return false;
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) const

@@ -77,6 +77,7 @@ bool TIdFTPLPWindowsNT::CheckListing(const QStringList &listing, const QString &
 bool TIdFTPLPWindowsNT::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     QString path;
     for (const QString &line : listing) {
         if (line.isEmpty())
@@ -86,12 +87,12 @@ bool TIdFTPLPWindowsNT::ParseListing(const QStringList &listing, TIdFTPListItems
             continue;
         }
         TIdFTPListItem *item = MakeEntry(line, items);
-        if (!ParseListLine(*item, path)) {
+        if (!reader.Parse(*item, path)) {
             items.Delete(items.IndexOf(item));
             return false;
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPWindowsNT::ParseListLine(TIdFTPListItem &item, const QString &path) const
