@@ -389,7 +389,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
             timeText = w;
             step = TimeStep;
         } else {
-            year = ListStrToIntDef(w, year);
+            year = ExpandShortYear(ListStrToIntDef(w, year));
             yearRead = true;
             hour = minute = second = 0;
             msec = 999;
@@ -405,7 +405,7 @@ bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) cons
             minute = ListStrToIntDef(CutView(timeText, u":"), 0);
             second = ListStrToIntDef(CutView(timeText, u":"), 0);
             msec = ListStrToIntDef(CutView(timeText, u":"), 999);
-            year = ListStrToIntDef(takeWord(rest), year);
+            year = ExpandShortYear(ListStrToIntDef(takeWord(rest), year));
             yearRead = true;
         } else {
             minute = ListStrToIntDef(CutView(timeText, u":"), 0);
