@@ -42,6 +42,29 @@ TIdFTPListItem *TIdFTPListBase::MakeEntry(const QString &line, TIdFTPListItems &
     return item;
 }
 
+bool TIdFTPListBase::ParseSectionedListing(const QStringList &listing, TIdFTPListItems &items,
+                                           const std::function<bool(const QString &)> &skip,
+                                           const std::function<bool(const QString &)> &isSectionHeader) const
+{
+    const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
+    QString path;
+    for (const QString &line : listing) {
+        if (skip(line))
+            continue;
+        if (isSectionHeader(line)) {
+            path = line.left(line.size() - 1);
+            continue;
+        }
+        TIdFTPListItem *item = MakeEntry(line, items);
+        if (!reader.Parse(*item, path)) {
+            items.Delete(items.IndexOf(item));
+            return false;
+        }
+    }
+    return reader.Finish();
+}
+
 bool TIdListingLineReader::Parse(TIdFTPListItem &item, const QString &path)
 {
     try {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 
 class TIdFTPListBase
 {
@@ -39,6 +40,13 @@ public:
 protected:
     /// A new entry with Data set to the line.
     TIdFTPListItem *MakeEntry(const QString &line, TIdFTPListItems &items) const;
+    /// The listing pass of formats whose recursive listings head each section with its folder
+    /// and a colon: lines the skip test names are passed over; a section header sets the path
+    /// handed to ParseListLine (the line without its colon); every other line becomes an entry.
+    /// An entry answered False is removed and ends the listing with False.
+    bool ParseSectionedListing(const QStringList &listing, TIdFTPListItems &items,
+                               const std::function<bool(const QString &)> &skip,
+                               const std::function<bool(const QString &)> &isSectionHeader) const;
 };
 
 /// Parses the entries of one listing. A line whose parse raises a conversion error (a date that

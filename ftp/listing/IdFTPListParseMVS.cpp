@@ -26,13 +26,6 @@ bool isJobStatusWord(QStringView word)
     return word == u"INPUT" || word == u"HELD" || word == u"ACTIVE" || word == u"OUTPUT";
 }
 
-// The next word after leading blanks.
-QString nextWord(QString &rest)
-{
-    rest = TrimLeft(rest);
-    return Cut(rest, u" ");
-}
-
 // The data set name: between quotes when the line ends with a quote, else the last word.
 QString dataSetNameOf(const QString &line)
 {
@@ -207,13 +200,14 @@ bool TIdFTPLPMVSJESInterface1::ParseListLine(TIdFTPListItem &item, const QString
     auto *job = dynamic_cast<TIdMVSJESFTPListItem *>(&item);
     item.SetModifiedAvail(false);
     item.SetSizeAvail(false);
-    QString rest = item.Data();
-    const QString jobName = Cut(rest, u" ");
-    item.SetFileName(nextWord(rest)); // the job id
-    const QString status = nextWord(rest);
-    const int spoolFiles = ListStrToIntDef(nextWord(rest), 0);
+    const QString data = item.Data();
+    QStringView rest = data;
+    const QStringView jobName = CutView(rest);
+    item.SetFileName(NextWordView(rest).toString()); // the job id
+    const QStringView status = NextWordView(rest);
+    const int spoolFiles = ListStrToIntDef(NextWordView(rest), 0);
     if (job) {
-        job->SetOwnerName(jobName);
+        job->SetOwnerName(jobName.toString());
         TIdJESJobStatus jobStatus = job->JobStatus();
         applyJobStatus(status, jobStatus);
         job->SetJobStatus(jobStatus);
