@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isTrimmed(QChar ch)
-{
-    return ch.unicode() <= 0x20;
-}
-
 // Integer text without allocating for the usual short words.
 template <class Int>
 bool parseInteger(QStringView text, Int &value)
@@ -218,6 +213,11 @@ bool EndsText(QStringView text, QStringView suffix)
     return text.endsWith(suffix, Qt::CaseInsensitive);
 }
 
+bool EqualsText(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 bool IsDigit(QChar ch)
 {
     return ch >= u'0' && ch <= u'9';
@@ -249,7 +249,7 @@ bool IsAsciiLetter(QChar ch)
 QStringView TrimLeftView(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && isTrimmed(text[i]))
+    while (i < text.size() && IsTrimmedChar(text[i]))
         ++i;
     return text.mid(i);
 }
@@ -258,7 +258,7 @@ QStringView TrimView(QStringView text)
 {
     text = TrimLeftView(text);
     qsizetype n = text.size();
-    while (n > 0 && isTrimmed(text[n - 1]))
+    while (n > 0 && IsTrimmedChar(text[n - 1]))
         --n;
     return text.left(n);
 }

@@ -59,9 +59,10 @@ bool IsValidInteger(QStringView text);
 /// The same test for a 64-bit integer (sizes).
 bool IsValidInteger64(QStringView text);
 
-/// Letter-case-blind start and end tests.
+/// Letter-case-blind start, end and equality tests.
 bool StartsText(QStringView text, QStringView prefix);
 bool EndsText(QStringView text, QStringView suffix);
+bool EqualsText(QStringView a, QStringView b);
 /// "0" to "9" only.
 bool IsDigit(QChar ch);
 /// Not empty and only digits.

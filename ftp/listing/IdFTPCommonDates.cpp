@@ -283,6 +283,20 @@ TDateTime ReadClockTime(const QString &text)
     return EncodeTime(hour, minute, second, msec);
 }
 
+int SecondFractionMsecs(QStringView text)
+{
+    const qsizetype dot = IndexOfChar(text, u'.');
+    if (dot < 0)
+        return 0;
+    int msec = 0;
+    int digits = 0;
+    for (qsizetype i = dot + 1; i < text.size() && digits < 3 && IsDigit(text[i]); ++i, ++digits)
+        msec = msec * 10 + (text[i].unicode() - u'0');
+    for (; digits < 3 && msec > 0; ++digits)
+        msec *= 10;
+    return msec;
+}
+
 TDateTime UnixSecondsToGMTTime(const QString &text)
 {
     // The seconds of 0001-01-01 and of 9999-12-31 23:59:59: outside them no date exists.

@@ -53,6 +53,9 @@ TDateTime ReadSlashedDate(const QString &text);
 TDateTime ReadDMYDateLoose(const QString &text);
 /// A time of day with optional A/AM/P/PM mark.
 TDateTime ReadClockTime(const QString &text);
+/// The digits after the first "." as a fraction of a second, in milliseconds: ".5" is 500 and
+/// digits beyond the third (microseconds) are dropped; 0 without a ".".
+int SecondFractionMsecs(QStringView text);
 /// Seconds since 1970-01-01 00:00 GMT (64-bit) as a GMT date-time; EConvertError when the text
 /// is not a number or the moment lies outside the years 1 to 9999.
 TDateTime UnixSecondsToGMTTime(const QString &text);

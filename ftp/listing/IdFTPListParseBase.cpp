@@ -3,6 +3,7 @@
 #include "ftp/listing/IdFTPCommon.h"
 #include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPListTypes.h"
+#include "platform/core/Exception.h"
 
 TIdFTPListItem *TIdFTPListBase::CreateListItem(TIdFTPListItems &items) const
 {
@@ -27,10 +28,11 @@ bool TIdFTPListBase::CheckListing(const QStringList &, const QString &, bool) co
 bool TIdFTPListBase::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     for (const QString &line : listing)
         if (!line.isEmpty())
-            ParseListLine(*MakeEntry(line, items), QString());
-    return true;
+            reader.Parse(*MakeEntry(line, items));
+    return reader.Finish();
 }
 
 TIdFTPListItem *TIdFTPListBase::MakeEntry(const QString &line, TIdFTPListItems &items) const
@@ -38,6 +40,51 @@ TIdFTPListItem *TIdFTPListBase::MakeEntry(const QString &line, TIdFTPListItems &
     TIdFTPListItem *item = CreateListItem(items);
     item->SetData(line);
     return item;
+}
+
+bool TIdFTPListBase::ParseSectionedListing(const QStringList &listing, TIdFTPListItems &items,
+                                           const std::function<bool(const QString &)> &skip,
+                                           const std::function<bool(const QString &)> &isSectionHeader) const
+{
+    const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
+    QString path;
+    for (const QString &line : listing) {
+        if (skip(line))
+            continue;
+        if (isSectionHeader(line)) {
+            path = line.left(line.size() - 1);
+            continue;
+        }
+        TIdFTPListItem *item = MakeEntry(line, items);
+        if (!reader.Parse(*item, path)) {
+            items.Delete(items.IndexOf(item));
+            return false;
+        }
+    }
+    return reader.Finish();
+}
+
+bool TIdListingLineReader::Parse(TIdFTPListItem &item, const QString &path)
+{
+    try {
+        const bool answer = FParser.ParseListLine(item, path);
+        FLineRead = true;
+        return answer;
+    } catch (const EConvertError &) {
+        if (!FFirstError)
+            FFirstError = std::current_exception();
+        TIdFTPListItems *items = item.Collection();
+        items->Delete(items->IndexOf(&item));
+        return true;
+    }
+}
+
+bool TIdListingLineReader::Finish() const
+{
+    if (FFirstError && !FLineRead)
+        std::rethrow_exception(FFirstError);
+    return true;
 }
 
 bool TIdFTPListBaseHeader::CheckListing(const QStringList &listing, const QString &, bool) const
@@ -51,6 +98,7 @@ bool TIdFTPListBaseHeader::CheckListing(const QStringList &listing, const QStrin
 bool TIdFTPListBaseHeader::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     qsizetype i = 0;
     while (i < listing.size() && (IsHeaderLine(listing[i]) || IsBlankText(listing[i]) || IsRuleLine(listing[i])))
         ++i;
@@ -58,9 +106,9 @@ bool TIdFTPListBaseHeader::ParseListing(const QStringList &listing, TIdFTPListIt
         const QString &line = listing[i];
         if (IsBlankText(line) || IsRuleLine(line) || IsFooterLine(line))
             continue;
-        ParseListLine(*MakeEntry(line, items), QString());
+        reader.Parse(*MakeEntry(line, items));
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPListBaseHeader::IsHeaderLine(const QString &) const

@@ -17,6 +17,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 
 class TIdFTPListBase
 {
@@ -38,6 +40,34 @@ public:
 protected:
     /// A new entry with Data set to the line.
     TIdFTPListItem *MakeEntry(const QString &line, TIdFTPListItems &items) const;
+    /// The listing pass of formats whose recursive listings head each section with its folder
+    /// and a colon: lines the skip test names are passed over; a section header sets the path
+    /// handed to ParseListLine (the line without its colon); every other line becomes an entry.
+    /// An entry answered False is removed and ends the listing with False.
+    bool ParseSectionedListing(const QStringList &listing, TIdFTPListItems &items,
+                               const std::function<bool(const QString &)> &skip,
+                               const std::function<bool(const QString &)> &isSectionHeader) const;
+};
+
+/// Parses the entries of one listing. A line whose parse raises a conversion error (a date that
+/// does not exist, the second half of a name that holds a line break) loses its entry, and the
+/// lines after it are still read. Only a listing none of whose lines could be read raises that
+/// error, from Finish, so that the caller falls back to detection.
+class TIdListingLineReader
+{
+public:
+    explicit TIdListingLineReader(const TIdFTPListBase &parser) : FParser(parser) {}
+
+    /// Parses a new entry of the listing (Data set, in its collection) with the path. Answers the
+    /// parser's answer; an entry that raised is removed from its collection and answers True.
+    bool Parse(TIdFTPListItem &item, const QString &path = QString());
+    /// True; raises the first conversion error again when lines raised and none was read.
+    bool Finish() const;
+
+private:
+    const TIdFTPListBase &FParser;
+    bool FLineRead = false;
+    std::exception_ptr FFirstError;
 };
 
 /// The one object of a parser class.

@@ -2,6 +2,7 @@
 
 #include "ftp/listing/IdFTPCommon.h"
 #include "ftp/listing/IdFTPCommonClock.h"
+#include "ftp/listing/IdFTPCommonDates.h"
 #include "ftp/listing/IdFTPCommonModes.h"
 #include "ftp/listing/IdFTPListTypes.h"
 
@@ -19,28 +20,12 @@ QString factValue(const QStringList &facts, QStringView name)
     return QString();
 }
 
-// The digits after the first "." as a fraction of a second, in milliseconds: ".5" is 500 ms
-// and digits beyond the third (microseconds) are dropped.
-int millisecondsOf(QStringView stamp)
-{
-    const qsizetype dot = IndexOfChar(stamp, u'.');
-    if (dot < 0)
-        return 0;
-    int msec = 0;
-    int digits = 0;
-    for (qsizetype i = dot + 1; i < stamp.size() && digits < 3 && IsDigit(stamp[i]); ++i, ++digits)
-        msec = msec * 10 + (stamp[i].unicode() - u'0');
-    for (; digits < 3 && msec > 0; ++digits)
-        msec *= 10;
-    return msec;
-}
-
 // YYYYMMDDHHMMSS[.fff] in GMT; EConvertError when the parts form no date or time.
 TDateTime readGMTStamp(QStringView stamp)
 {
     auto part = [&](qsizetype from, qsizetype count) { return ListStrToIntDef(stamp.mid(from, count), 0); };
     const TDateTime date = EncodeDate(part(0, 4), part(4, 2), part(6, 2));
-    return ComposeDateTime(date, EncodeTime(part(8, 2), part(10, 2), part(12, 2), millisecondsOf(stamp)));
+    return ComposeDateTime(date, EncodeTime(part(8, 2), part(10, 2), part(12, 2), SecondFractionMsecs(stamp)));
 }
 
 // Reads a time stamp fact into its GMT and local values; false when the fact is absent.

@@ -60,8 +60,10 @@ struct TIdListParserSlot
     TIdFTPListParseClass Parser;
 };
 
-/// The registration order of every listing format, 58 places.
-const std::array<TIdListParserSlot, 58> &ListParserTable();
+/// The number of places in the registration order.
+inline constexpr std::size_t kListParserCount = 58;
+/// The registration order of every listing format.
+const std::array<TIdListParserSlot, kListParserCount> &ListParserTable();
 
 /// The program's registry: the parsers of ListParserTable() in its order.
 const TIdFTPRegParseList &ListParserRegistry();

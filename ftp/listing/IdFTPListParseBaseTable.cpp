@@ -45,9 +45,11 @@
 #include "ftp/listing/IdFTPListParseWindowsNT.h"
 #include "ftp/listing/IdFTPListParseXecomMicroRTOS.h"
 
-const std::array<TIdListParserSlot, 58> &ListParserTable()
+#include <type_traits>
+
+const std::array<TIdListParserSlot, kListParserCount> &ListParserTable()
 {
-    static const std::array<TIdListParserSlot, 58> table = {{
+    static const auto table = std::to_array<TIdListParserSlot>({
         {u"NLST", &ListParser<TIdFTPLPNList>()},                               // 1  IdFTPListParseBase
         {u"MLST", &ListParser<TIdFTPLPMList>()},                               // 2  IdFTPListParseBase
         {u"AS400", &ListParser<TIdFTPLPAS400>()},                              // 3  IdFTPListParseAS400
@@ -106,6 +108,8 @@ const std::array<TIdListParserSlot, 58> &ListParserTable()
         {u"Windows NT", &ListParser<TIdFTPLPWindowsNT>()},                     // 56 IdFTPListParseWindowsNT
         {u"WinQVT/NET", &ListParser<TIdFTPLPWinQVNet>()},                      // 57 IdFTPListParseWinQVTNET
         {u"Xercom Micro RTOS", &ListParser<TIdFTPLPXecomMicroRTOS>()},         // 58 TIdFTPLPXecomMicroRTOS
-    }};
+    });
+    static_assert(std::tuple_size_v<std::remove_const_t<decltype(table)>> == kListParserCount,
+                  "a place was added to or taken from the table: update kListParserCount");
     return table;
 }

@@ -26,13 +26,6 @@ bool isJobStatusWord(QStringView word)
     return word == u"INPUT" || word == u"HELD" || word == u"ACTIVE" || word == u"OUTPUT";
 }
 
-// The next word after leading blanks.
-QString nextWord(QString &rest)
-{
-    rest = TrimLeft(rest);
-    return Cut(rest, u" ");
-}
-
 // The data set name: between quotes when the line ends with a quote, else the last word.
 QString dataSetNameOf(const QString &line)
 {
@@ -195,10 +188,11 @@ bool TIdFTPLPMVSJESInterface1::ParseListing(const QStringList &listing, TIdFTPLi
     if (!listing.isEmpty() && IsNoJobsLine(listing[0]))
         return true;
     // An empty line is no job: an entry without a name would stand for the folder itself.
+    TIdListingLineReader reader(*this);
     for (const QString &line : listing)
         if (!line.isEmpty())
-            ParseListLine(*MakeEntry(line, items), QString());
-    return true;
+            reader.Parse(*MakeEntry(line, items));
+    return reader.Finish();
 }
 
 bool TIdFTPLPMVSJESInterface1::ParseListLine(TIdFTPListItem &item, const QString &) const
@@ -206,13 +200,14 @@ bool TIdFTPLPMVSJESInterface1::ParseListLine(TIdFTPListItem &item, const QString
     auto *job = dynamic_cast<TIdMVSJESFTPListItem *>(&item);
     item.SetModifiedAvail(false);
     item.SetSizeAvail(false);
-    QString rest = item.Data();
-    const QString jobName = Cut(rest, u" ");
-    item.SetFileName(nextWord(rest)); // the job id
-    const QString status = nextWord(rest);
-    const int spoolFiles = ListStrToIntDef(nextWord(rest), 0);
+    const QString data = item.Data();
+    QStringView rest = data;
+    const QStringView jobName = CutView(rest);
+    item.SetFileName(NextWordView(rest).toString()); // the job id
+    const QStringView status = NextWordView(rest);
+    const int spoolFiles = ListStrToIntDef(NextWordView(rest), 0);
     if (job) {
-        job->SetOwnerName(jobName);
+        job->SetOwnerName(jobName.toString());
         TIdJESJobStatus jobStatus = job->JobStatus();
         applyJobStatus(status, jobStatus);
         job->SetJobStatus(jobStatus);
@@ -246,6 +241,7 @@ bool TIdFTPLPMVSJESInterface2::CheckListing(const QStringList &listing, const QS
 bool TIdFTPLPMVSJESInterface2::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const qsizetype first = !listing.isEmpty() && IsJobListHeader(listing[0]) ? 1 : 0;
+    TIdListingLineReader reader(*this);
     bool details = false;
     for (qsizetype i = first; i < listing.size(); ++i) {
         const QString &line = listing[i];
@@ -256,10 +252,10 @@ bool TIdFTPLPMVSJESInterface2::ParseListing(const QStringList &listing, TIdFTPLi
         } else if (line == u"--------") {
             details = true;
         } else if (!line.isEmpty()) { // no nameless jobs
-            ParseListLine(*MakeEntry(line, items), QString());
+            reader.Parse(*MakeEntry(line, items));
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPMVSJESInterface2::ParseListLine(TIdFTPListItem &item, const QString &) const

@@ -52,9 +52,10 @@ bool TIdFTPLPNovellNetware::CheckListing(const QStringList &listing, const QStri
 bool TIdFTPLPNovellNetware::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     for (qsizetype i = firstListingLine(listing); i < listing.size(); ++i)
-        ParseListLine(*MakeEntry(listing[i], items), QString());
-    return true;
+        reader.Parse(*MakeEntry(listing[i], items));
+    return reader.Finish();
 }
 
 bool TIdFTPLPNovellNetware::ParseListLine(TIdFTPListItem &item, const QString &) const

@@ -9,13 +9,6 @@
 
 namespace {
 
-// Drops the leading blanks and cuts the next word off.
-QString nextWord(QString &rest)
-{
-    rest = TrimLeft(rest);
-    return Cut(rest);
-}
-
 bool isDayHalf(QStringView word)
 {
     return word.compare(u"AM", Qt::CaseInsensitive) == 0 || word.compare(u"PM", Qt::CaseInsensitive) == 0;
@@ -50,32 +43,35 @@ bool TIdFTPLPNetwarePSUDos::CheckListing(const QStringList &listing, const QStri
 
 bool TIdFTPLPNetwarePSUDos::ParseListLine(TIdFTPListItem &item, const QString &) const
 {
-    QString rest = item.Data();
+    const QString data = item.Data();
+    QStringView rest = data;
     item.SetItemType(StartsText(rest, u"D") ? ditDirectory : ditFile);
-    rest.remove(0, 1);
+    rest = rest.mid(1);
 
-    const QString rights = TextBetweenBrackets(nextWord(rest));
+    const QString rights = TextBetweenBrackets(NextWordView(rest).toString());
     auto *novell = dynamic_cast<TIdNovellBaseFTPListItem *>(&item);
     if (novell)
         novell->SetNovellPermissions(rights);
     item.SetPermissionDisplay(u'[' + rights + u']');
-    const QString owner = nextWord(rest);
+    const QStringView owner = NextWordView(rest);
     if (novell)
-        novell->SetOwnerName(owner);
-    item.SetSize(ListStrToInt64Def(nextWord(rest), 0));
+        novell->SetOwnerName(owner.toString());
+    item.SetSize(ListStrToInt64Def(NextWordView(rest), 0));
 
-    QString date = nextWord(rest).left(3);
-    date += u' ' + nextWord(rest);
+    QString date = NextWordView(rest).left(3).toString();
+    date += u' ';
+    date += NextWordView(rest);
     date = Cut(date, u",");
-    date += u' ' + nextWord(rest);
+    date += u' ';
+    date += NextWordView(rest);
     item.SetModifiedDate(ReadMonDYDate(date, QStringLiteral(" "), false));
 
-    rest = TrimLeft(rest);
-    QString time = Cut(rest);
-    time += nextWord(rest);
+    rest = TrimLeftView(rest);
+    QString time = CutView(rest).toString();
+    time += NextWordView(rest);
     addClockTime(item, time);
 
-    item.SetFileName(rest);
+    item.SetFileName(rest.toString());
     return true;
 }
 
@@ -111,37 +107,42 @@ bool TIdFTPLPNetwarePSUNFS::CheckListing(const QStringList &listing, const QStri
 bool TIdFTPLPNetwarePSUNFS::ParseListLine(TIdFTPListItem &item, const QString &) const
 {
     auto *nfs = dynamic_cast<TIdNovellPSU_NFSFTPListItem *>(&item);
-    QString rest = item.Data();
-    QString permissions = Cut(rest);
-    QString ahead = rest;
-    if (!IsValidInteger(Cut(ahead)))
-        permissions += Cut(rest);
+    const QString data = item.Data();
+    QStringView rest = data;
+    QString permissions = CutView(rest).toString();
+    QStringView ahead = rest;
+    if (!IsValidInteger(CutView(ahead)))
+        permissions += CutView(rest);
 
     item.SetItemType(permissions.startsWith(u'-') ? ditFile : ditDirectory);
     item.SetPermissionDisplay(permissions);
-    const int links = ListStrToIntDef(Cut(rest), 0);
-    const QString owner = nextWord(rest);
-    const QString group = nextWord(rest);
-    item.SetSize(ListStrToInt64Def(nextWord(rest), 0));
+    const int links = ListStrToIntDef(CutView(rest), 0);
+    const QStringView owner = NextWordView(rest);
+    const QStringView group = NextWordView(rest);
+    item.SetSize(ListStrToInt64Def(NextWordView(rest), 0));
     if (nfs) {
         nfs->SetUnixOwnerPermissions(permissions.mid(1, 3));
         nfs->SetUnixGroupPermissions(permissions.mid(4, 3));
         nfs->SetUnixOtherPermissions(permissions.mid(7, 3));
         nfs->SetLinkCount(links);
-        nfs->SetOwnerName(owner);
-        nfs->SetGroupName(group);
+        nfs->SetOwnerName(owner.toString());
+        nfs->SetGroupName(group.toString());
     }
 
-    QString monthDay = nextWord(rest).toUpper();
-    monthDay += u' ' + nextWord(rest);
+    QString monthDay = NextWordView(rest).toString().toUpper();
+    monthDay += u' ';
+    monthDay += NextWordView(rest);
     monthDay = Cut(monthDay, u",");
-    item.SetModifiedDate(ReadYMonDDate(nextWord(rest) + u' ' + monthDay, QStringLiteral(" ")));
+    QString date = NextWordView(rest).toString();
+    date += u' ';
+    date += monthDay;
+    item.SetModifiedDate(ReadYMonDDate(date, QStringLiteral(" ")));
 
-    QString time = nextWord(rest);
-    time += Cut(rest);
+    QString time = NextWordView(rest).toString();
+    time += CutView(rest);
     addClockTime(item, time);
 
-    QString name = rest;
+    QString name = rest.toString();
     const qsizetype arrow = name.indexOf(u" -> ");
     if (arrow >= 0) {
         if (nfs)

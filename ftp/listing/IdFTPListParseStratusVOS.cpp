@@ -144,10 +144,11 @@ bool TIdFTPLPStratusVOS::CheckListing(const QStringList &listing, const QString 
 bool TIdFTPLPStratusVOS::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     auto addEntry = [&](const QString &data, TIdDirItemType kind) {
         TIdFTPListItem *item = MakeEntry(data, items);
         item->SetItemType(kind);
-        if (ParseListLine(*item, QString()))
+        if (reader.Parse(*item))
             return true;
         items.Delete(items.IndexOf(item));
         return false;
@@ -185,7 +186,7 @@ bool TIdFTPLPStratusVOS::ParseListing(const QStringList &listing, TIdFTPListItem
             }
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPStratusVOS::ParseListLine(TIdFTPListItem &item, const QString &) const

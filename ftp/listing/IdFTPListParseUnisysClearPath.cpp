@@ -37,17 +37,18 @@ bool TIdFTPLPUnisysClearPath::IsIndentedLine(const QString &line) const
 bool TIdFTPLPUnisysClearPath::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
+    TIdListingLineReader reader(*this);
     for (qsizetype i = 0; i < listing.size(); ++i) {
         const QString &line = listing[i];
         if (IsBlankText(line) || IsHeaderLine(line) || IsFooterLine(line) || IsIndentedLine(line))
             continue;
         TIdFTPListItem *item = MakeEntry(JoinFollowingIndentedLines(line, int(i), listing), items);
-        if (!ParseListLine(*item, QString())) {
+        if (!reader.Parse(*item)) {
             items.Delete(items.IndexOf(item));
             return false;
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPUnisysClearPath::ParseListLine(TIdFTPListItem &item, const QString &) const

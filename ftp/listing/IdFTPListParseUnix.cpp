@@ -7,22 +7,77 @@
 
 namespace {
 
-constexpr QChar kYearMark(0x5E74);  // 年
-constexpr QChar kMonthMark(0x6708); // 月
-constexpr QChar kDayMark(0x65E5);   // 日
+constexpr QChar kYearMark(0x5E74);        // 年
+constexpr QChar kMonthMark(0x6708);       // 月
+constexpr QChar kDayMark(0x65E5);         // 日
+constexpr QChar kKoreanMonthMark(0xC6D4); // 월
+constexpr QChar kKoreanDayMark(0xC77C);   // 일
+// Servers that write their dates in a double-byte code page reach us with each byte pair read
+// as one character: these are the marks above as they then arrive.
+constexpr QChar kKoreanMonthMarkEucKr(0xBFF9); // 월, EUC-KR bytes BF F9
+constexpr QChar kMonthMarkShiftJis(0x8C8E);    // 月, Shift-JIS bytes 8C 8E
+constexpr QChar kDayMarkShiftJis(0x93FA);      // 日, Shift-JIS bytes 93 FA
+constexpr QChar kYearMarkShiftJis(0x944E);     // 年, Shift-JIS bytes 94 4E
+
+/// What is left of a line to read, and the texts that back it once it no longer points into the
+/// line: a word put back in front of it, or a date with its separators replaced.
+struct LineRest
+{
+    QStringView Rest;
+    QString Shifted;
+    QString Normalised;
+};
+
+/// The columns in front of the date.
+struct UnixColumns
+{
+    QStringView Inode;
+    QStringView Blocks;
+    QStringView Perm;
+    QStringView Links;
+    QStringView Owner;
+    QStringView Group;
+    QStringView Size;
+    /// A group name holding blanks, joined from its words; used when GroupJoined.
+    QString JoinedGroup;
+    bool GroupJoined = false;
+};
+
+/// The date and time of an entry, preset to now until the line says otherwise.
+struct UnixStamp
+{
+    explicit UnixStamp(TDateTime now)
+    {
+        DecodeDate(now, Year, Month, Day);
+        DecodeTime(now, Hour, Minute, Second, Msec);
+    }
+    /// A date shown with a year and no time.
+    void SetMidnight()
+    {
+        Hour = Minute = Second = 0;
+        Msec = 999;
+    }
+
+    int Year, Month, Day, Hour, Minute, Second, Msec;
+    /// Whether the line gave the year; else it is guessed.
+    bool YearRead = false;
+};
+
+/// What the date reader reads next.
+enum class DateStep { Day, YearOrTime, Time, Name };
 
 bool isUnitreeState(QStringView word)
 {
     return word == u"AR" || word == u"DK";
 }
 
-bool equalsText(QStringView a, QStringView b)
+QStringView firstWord(QStringView text)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return CutView(text);
 }
 
 // Lines with neither an owner nor a group column: permission text, links, size, date.
-bool LacksOwnerGroupColumns(QStringView line)
+bool lacksOwnerGroupColumns(QStringView line)
 {
     TIdWordViews words;
     SplitWordViews(line, words);
@@ -39,7 +94,7 @@ bool LacksOwnerGroupColumns(QStringView line)
 }
 
 // "2004-01-16 12:00 a" -> "2004 01 16 12:00 a": only the first word changes.
-QString NormaliseDateSeparators(QStringView text)
+QString normaliseDateSeparators(QStringView text)
 {
     QString result = text.toString();
     for (qsizetype i = 0; i < result.size() && result[i] != u' '; ++i)
@@ -72,19 +127,10 @@ void dropTrailingChar(QStringView &word, QChar ch)
         word.chop(1);
 }
 
-QStringView peekWord(QStringView rest)
+// A year as written; two digits are widened as in every other format.
+int readYear(QStringView word, int current)
 {
-    return CutView(rest);
-}
-
-QStringView takeWord(QStringView &rest)
-{
-    return CutView(rest);
-}
-
-void trim(QStringView &rest)
-{
-    rest = TrimLeftView(rest);
+    return ExpandShortYear(ListStrToIntDef(word, current));
 }
 
 TIdDirItemType itemTypeOf(QChar kind)
@@ -100,12 +146,322 @@ TIdDirItemType itemTypeOf(QChar kind)
     }
 }
 
-// The date, with 29 February of a common year moved to the 28th.
-TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
+// ---- The columns before the date -------------------------------------------------------------
+
+// The inode and block count columns that some servers put first, then the permission text.
+void readModeColumns(QStringView &rest, UnixColumns &columns)
 {
-    if (month == 2 && day == 29 && year >= 1 && year <= 9999 && !IsLeapYear(year))
-        day = 28;
-    return ComposeDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, msec));
+    rest = TrimLeftView(rest);
+    if (!LooksLikeUnixModeText(firstWord(rest), false)) {
+        columns.Inode = NextWordView(rest);
+        rest = TrimLeftView(rest);
+        if (!LooksLikeUnixModeText(firstWord(rest), false))
+            columns.Blocks = NextWordView(rest);
+    }
+    columns.Perm = NextWordView(rest);
+    rest = TrimLeftView(rest);
+}
+
+// The link count, then the owner and group unless the line has none: the "folder" word of Mac
+// servers, or a line that goes on with the size and the date at once.
+void readOwnerColumns(LineRest &line, QStringView data, UnixColumns &columns)
+{
+    const QStringView linkWord = NextWordView(line.Rest);
+    line.Rest = TrimLeftView(line.Rest);
+    if (EqualsText(linkWord, u"folder"))
+        return;
+    if (linkWord.size() > 3 && linkWord[0] == u'0') {
+        // A link count of 0 run into the owner name: the name goes back in front of the rest.
+        columns.Links = u"0";
+        line.Shifted = linkWord.mid(1).toString();
+        line.Shifted += u' ';
+        line.Shifted += line.Rest;
+        line.Rest = line.Shifted;
+    } else {
+        columns.Links = linkWord;
+    }
+    if (lacksOwnerGroupColumns(data))
+        return;
+    columns.Owner = NextWordView(line.Rest);
+    columns.Group = NextWordView(line.Rest);
+    line.Rest = TrimLeftView(line.Rest);
+}
+
+// A letter where the size should be: only one name column was there, so the "group" was the
+// size; or the names hold blanks, so the first name stays the owner and the words up to the
+// size form the group.
+void readNamesBeforeSize(QStringView &rest, UnixColumns &columns)
+{
+    columns.Size = columns.Group;
+    columns.Group = columns.Owner;
+    columns.Owner = QStringView();
+    if (IsValidInteger(columns.Size))
+        return;
+    columns.Owner = columns.Group;
+    columns.GroupJoined = true;
+    while (!IsValidInteger(columns.Size)) {
+        columns.JoinedGroup += u' ';
+        columns.JoinedGroup += columns.Size;
+        rest = TrimLeftView(rest);
+        if (rest.isEmpty()) { // a truncated line: no size follows
+            columns.Size = QStringView();
+            break;
+        }
+        columns.Size = CutView(rest);
+    }
+    columns.JoinedGroup.remove(0, 1);
+}
+
+// The size; a device's major and minor numbers instead (no size); or Unitree's migration state
+// and file family in front of the size.
+void readSizeColumn(QStringView &rest, UnixColumns &columns, TIdFTPListItem &item)
+{
+    const QStringView word = CutView(rest);
+    if (HasChar(word, u',')) {
+        NextWordView(rest); // the minor device number
+        columns.Size = QStringView();
+    } else {
+        columns.Size = word;
+    }
+    rest = TrimLeftView(rest);
+    if (!isUnitreeState(columns.Size))
+        return;
+    if (auto *unitreeItem = dynamic_cast<TIdUnitreeFTPListItem *>(&item)) {
+        unitreeItem->SetMigrated(columns.Size == u"AR");
+        unitreeItem->SetFileFamily(NextWordView(rest).toString());
+    }
+    columns.Size = NextWordView(rest);
+    rest = TrimLeftView(rest);
+}
+
+// ---- The date reader --------------------------------------------------------------------------
+
+// Chinese and Japanese dates: "2004年 3月 16日 a" (midnight) or "3月 16日 12:00 a". False
+// when the rest holds no day mark; a year before 年 is read all the same.
+bool readMarkedDate(QStringView &rest, UnixStamp &stamp, DateStep &step, QStringView &time)
+{
+    bool nameNext = false;
+    const qsizetype yearMark = IndexOfChar(rest, kYearMark);
+    if (yearMark >= 0) {
+        stamp.Year = ListStrToInt(rest.left(yearMark));
+        stamp.YearRead = true;
+        stamp.SetMidnight();
+        rest = TrimLeftView(rest.mid(yearMark + 1));
+        nameNext = true;
+    }
+    if (!HasChar(rest, kDayMark))
+        return false;
+    stamp.Month = ListStrToInt(CutView(rest, QStringView(&kMonthMark, 1)));
+    rest = TrimLeftView(rest);
+    stamp.Day = ListStrToInt(CutView(rest, QStringView(&kDayMark, 1)));
+    rest = TrimLeftView(rest);
+    if (nameNext) {
+        step = DateStep::Name;
+    } else {
+        time = CutView(rest);
+        step = DateStep::Time;
+    }
+    return true;
+}
+
+// A first word that is no number: a month name, or a dotted date "2004.01.16" (which keeps the
+// time of parsing).
+DateStep readMonthNameOrDottedDate(QStringView word, UnixStamp &stamp)
+{
+    stamp.Month = MonthOfName(word);
+    if (stamp.Month > 0)
+        return DateStep::Day;
+    stamp.Year = ListStrToIntDef(CutView(word, u"."), stamp.Year);
+    stamp.YearRead = true;
+    stamp.Month = ListStrToIntDef(CutView(word, u"."), 0);
+    stamp.Day = ListStrToInt(word);
+    return DateStep::Name;
+}
+
+// The month, or the day when it comes first: "Jan 16", "16 Jan", "16 03", "01 16", ISO dates
+// "2004-01-16", and Korean months "3월".
+DateStep readWordDate(LineRest &line, UnixStamp &stamp)
+{
+    QStringView &rest = line.Rest;
+    if (firstWordHasDateSeparator(rest)) {
+        line.Normalised = normaliseDateSeparators(rest);
+        rest = line.Normalised;
+    }
+    QStringView word = CutView(rest);
+    if (word.size() > 3 && IsValidInteger(word)) {
+        stamp.Year = ListStrToIntDef(word, stamp.Year);
+        stamp.YearRead = true;
+        word = CutView(rest);
+    }
+    rest = TrimLeftView(rest);
+    dropTrailingChar(word, u'.');
+    dropTrailingMark(word, kKoreanMonthMark);
+    dropTrailingMark(word, kKoreanMonthMarkEucKr);
+    dropTrailingMark(word, kMonthMarkShiftJis);
+    if (!IsValidInteger(word))
+        return readMonthNameOrDottedDate(word, stamp);
+
+    stamp.Month = ListStrToIntDef(word, stamp.Month);
+    QStringView next = firstWord(rest);
+    dropTrailingChar(next, u',');
+    dropTrailingChar(next, u'.');
+    if (const int named = MonthOfName(next); named > 0) {
+        // Day first: "16 Jan".
+        stamp.Day = stamp.Month;
+        stamp.Month = named;
+        CutView(rest);
+        rest = TrimLeftView(rest);
+        return DateStep::YearOrTime;
+    }
+    if (stamp.Month > 12) {
+        // Day first: "16 03".
+        stamp.Day = stamp.Month;
+        stamp.Month = ListStrToIntDef(CutView(rest), stamp.Month);
+        rest = TrimLeftView(rest);
+        return DateStep::YearOrTime;
+    }
+    return DateStep::Day;
+}
+
+// The day after the month; Korean and Japanese days carry their mark.
+void readDay(QStringView &rest, UnixStamp &stamp)
+{
+    QStringView word = CutView(rest);
+    rest = TrimLeftView(rest);
+    dropTrailingMark(word, kKoreanDayMark);
+    dropTrailingMark(word, kDayMarkShiftJis);
+    stamp.Day = ListStrToIntDef(word, stamp.Day);
+}
+
+// A time of day ("12:00") for dates of the last months, else the year.
+DateStep readYearOrTime(QStringView &rest, UnixStamp &stamp, QStringView &time)
+{
+    QStringView word = CutView(rest);
+    dropTrailingMark(word, kYearMarkShiftJis);
+    if (HasChar(word, u':')) {
+        time = word;
+        return DateStep::Time;
+    }
+    stamp.Year = readYear(word, stamp.Year);
+    stamp.YearRead = true;
+    stamp.SetMidnight();
+    return DateStep::Name;
+}
+
+// "12:00", or "12:00:30 2004" with the seconds and the year. Without a year the date is at most
+// a day ahead of now.
+void readTime(QStringView &rest, QStringView time, UnixStamp &stamp)
+{
+    if (!stamp.YearRead)
+        stamp.Year = GuessYearOfDate(stamp.Day, stamp.Month);
+    stamp.Hour = ListStrToIntDef(CutView(time, u":"), 0);
+    const bool yearFollows = HasChar(time, u':') && IsValidInteger(firstWord(rest));
+    stamp.Minute = ListStrToIntDef(CutView(time, u":"), 0);
+    stamp.Second = ListStrToIntDef(CutView(time, u":"), 0);
+    stamp.Msec = ListStrToIntDef(CutView(time, yearFollows ? u":" : u" "), 999);
+    if (yearFollows) {
+        stamp.Year = readYear(CutView(rest), stamp.Year);
+        stamp.YearRead = true;
+    }
+}
+
+// The date and time columns in whichever form the server writes them; the rest is left at the
+// name.
+void readDate(LineRest &line, UnixStamp &stamp)
+{
+    DateStep step = DateStep::YearOrTime;
+    QStringView time;
+    if (!readMarkedDate(line.Rest, stamp, step, time))
+        step = readWordDate(line, stamp);
+    if (step == DateStep::Day) {
+        readDay(line.Rest, stamp);
+        step = DateStep::YearOrTime;
+    }
+    if (step == DateStep::YearOrTime)
+        step = readYearOrTime(line.Rest, stamp, time);
+    if (step == DateStep::Time)
+        readTime(line.Rest, time, stamp);
+}
+
+// The date with the given year, 29 February of a common year moved to the 28th.
+TDateTime encodeStamp(const UnixStamp &stamp, int year)
+{
+    const int day = stamp.Month == 2 && stamp.Day == 29 && year >= 1 && year <= 9999 && !IsLeapYear(year)
+        ? 28 : stamp.Day;
+    return ComposeDateTime(EncodeDate(year, stamp.Month, day),
+                           EncodeTime(stamp.Hour, stamp.Minute, stamp.Second, stamp.Msec));
+}
+
+TDateTime modifiedDateOf(const UnixStamp &stamp, TDateTime now)
+{
+    TDateTime modified = encodeStamp(stamp, stamp.Year);
+    // A date a little ahead of now was shown without its year: it belongs to this year.
+    if (!stamp.YearRead && stamp.Year < ListingCurrentYear() && now - modified > 90) {
+        const TDateTime nextYear = encodeStamp(stamp, stamp.Year + 1);
+        if (nextYear - now <= 7)
+            modified = nextYear;
+    }
+    return modified;
+}
+
+// ---- The entry --------------------------------------------------------------------------------
+
+void storeColumns(TIdFTPListItem &item, const UnixColumns &columns)
+{
+    const QStringView perm = columns.Perm;
+    item.SetItemType(itemTypeOf(perm.isEmpty() ? QChar() : UpperChar(perm[0])));
+    item.SetPermissionDisplay(SharedText(perm.left(10)));
+    if (auto *unixItem = dynamic_cast<TIdUnixFTPListItem *>(&item)) {
+        unixItem->SetUnixOwnerPermissions(SharedText(perm.mid(1, 3)));
+        unixItem->SetUnixGroupPermissions(SharedText(perm.mid(4, 3)));
+        unixItem->SetUnixOtherPermissions(SharedText(perm.mid(7, 3)));
+        unixItem->SetLinkCount(ListStrToIntDef(columns.Links, 0));
+        unixItem->SetOwnerName(SharedText(columns.Owner));
+        unixItem->SetGroupName(columns.GroupJoined ? columns.JoinedGroup : SharedText(columns.Group));
+        unixItem->SetNumberBlocks(ListStrToInt64Def(columns.Blocks, 0));
+        unixItem->SetInode(ListStrToInt64Def(columns.Inode, 0));
+    }
+    item.SetSize(ListStrToInt64Def(columns.Size, 0));
+}
+
+// "www -> public/": the target goes to the entry, and one ending in "/" makes the entry a link
+// to a directory. Answers the name.
+QStringView readLinkTarget(TIdFTPListItem &item, QStringView name)
+{
+    const qsizetype arrow = name.indexOf(u" -> ");
+    QStringView target;
+    if (arrow >= 0) {
+        target = name.mid(arrow + 4);
+        name = name.left(arrow);
+    }
+    if (target.endsWith(u'/')) {
+        item.SetItemType(ditSymbolicLinkDir);
+        target.chop(1);
+    }
+    if (auto *unixItem = dynamic_cast<TIdUnixFTPListItem *>(&item))
+        unixItem->SetLinkedItemName(target.toString());
+    return name;
+}
+
+// The name, without a link's target and the type marks of "ls -F", under the directory of its
+// section in a recursive listing.
+void storeName(TIdFTPListItem &item, QStringView name, const QString &path)
+{
+    if (item.ItemType() == ditSymbolicLink)
+        name = readLinkTarget(item, name);
+    if (name.endsWith(u'/') || name.endsWith(u'*'))
+        name.chop(1);
+
+    QString fileName = name.toString();
+    if (!path.isEmpty()) {
+        item.SetLocalFileName(fileName);
+        fileName = path + u'/' + fileName;
+        if (fileName.startsWith(u"./"))
+            fileName.remove(0, 2);
+        if (fileName.startsWith(u'/'))
+            fileName.remove(0, 1);
+    }
+    item.SetFileName(fileName);
 }
 
 } // namespace
@@ -129,7 +485,7 @@ bool TIdFTPLPUnix::IsUnixListingLine(QStringView line) const
             return true;
         SplitWordViews(line, words);
         if (words.size() > 9) {
-            if (equalsText(words[9], u"AM") || equalsText(words[9], u"PM"))
+            if (EqualsText(words[9], u"AM") || EqualsText(words[9], u"PM"))
                 return false;
             return HasChar(words[8], u':') || MonthOfName(words[6]) == 0;
         }
@@ -173,298 +529,33 @@ bool TIdFTPLPUnix::CheckListing(const QStringList &listing, const QString &, boo
 
 bool TIdFTPLPUnix::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
-    const TIdListingNowScope now;
-    QString path;
-    for (const QString &line : listing) {
-        if (line.isEmpty() || IsListingTotalLine(line) || IsLsErrorLine(line) || IsUnitreeBannerLine(line))
-            continue;
-        if (IsListingDirHeader(line) && !IsUnixListingLine(line)) {
-            path = line.left(line.size() - 1);
-            continue;
-        }
-        TIdFTPListItem *item = MakeEntry(line, items);
-        if (!ParseListLine(*item, path)) {
-            items.Delete(items.IndexOf(item));
-            return false;
-        }
-    }
-    return true;
+    return ParseSectionedListing(
+        listing, items,
+        [this](const QString &line) {
+            return line.isEmpty() || IsListingTotalLine(line) || IsLsErrorLine(line) || IsUnitreeBannerLine(line);
+        },
+        [this](const QString &line) { return IsListingDirHeader(line) && !IsUnixListingLine(line); });
 }
 
 bool TIdFTPLPUnix::ParseListLine(TIdFTPListItem &item, const QString &path) const
 {
-    auto *unixItem = dynamic_cast<TIdUnixFTPListItem *>(&item);
-    const bool unitree = GetIdent() == u"Unitree";
-
     const QString data = item.Data(); // shares the buffer; the views below point into it
-    QStringView rest = data;
-    QString shifted; // backs the rest when a word is put back in front of it
-    QString normalised;
-
-    QStringView inode, blocks, links, owner, group, size;
-    QString joinedGroup;
-    bool groupJoined = false;
+    LineRest line{data, QString(), QString()};
+    UnixColumns columns;
+    readModeColumns(line.Rest, columns);
+    readOwnerColumns(line, data, columns);
+    if (!line.Rest.isEmpty() && IsAsciiLetter(line.Rest[0]) && GetIdent() != u"Unitree")
+        readNamesBeforeSize(line.Rest, columns);
+    else
+        readSizeColumn(line.Rest, columns, item);
 
     const TDateTime now = ListingNow();
-    int year, month, day, hour, minute, second, msec;
-    DecodeDate(now, year, month, day);
-    DecodeTime(now, hour, minute, second, msec);
-    bool yearRead = false;
+    UnixStamp stamp(now);
+    readDate(line, stamp);
 
-    // Inode and block count columns come before the permission text.
-    trim(rest);
-    if (!LooksLikeUnixModeText(peekWord(rest), false)) {
-        inode = takeWord(rest);
-        trim(rest);
-        if (!LooksLikeUnixModeText(peekWord(rest), false)) {
-            blocks = takeWord(rest);
-            trim(rest);
-        }
-    }
-
-    const QStringView perm = takeWord(rest);
-    trim(rest);
-    const QChar kind = perm.isEmpty() ? QChar() : UpperChar(perm[0]);
-
-    // Links, owner, group.
-    trim(rest);
-    const QStringView linkWord = takeWord(rest);
-    trim(rest);
-    bool ownerGroupColumns = false;
-    if (!equalsText(linkWord, u"folder")) {
-        if (linkWord.size() > 3 && linkWord[0] == u'0') {
-            // A link count of 0 run into the owner name.
-            links = u"0";
-            shifted = linkWord.mid(1).toString();
-            shifted += u' ';
-            shifted += rest;
-            rest = shifted;
-        } else {
-            links = linkWord;
-        }
-        ownerGroupColumns = !LacksOwnerGroupColumns(data);
-    }
-    if (ownerGroupColumns) {
-        owner = takeWord(rest);
-        trim(rest);
-        group = takeWord(rest);
-        trim(rest);
-    }
-
-    // Size, or device numbers, or the Unitree state and family.
-    if (!rest.isEmpty() && IsAsciiLetter(rest[0]) && !unitree) {
-        // One name column only, or names holding blanks.
-        size = group;
-        group = owner;
-        owner = QStringView();
-        if (!IsValidInteger(size)) {
-            owner = group;
-            groupJoined = true;
-            while (!IsValidInteger(size)) {
-                joinedGroup += u' ';
-                joinedGroup += size;
-                trim(rest);
-                if (rest.isEmpty()) { // a truncated line: no size follows
-                    size = QStringView();
-                    break;
-                }
-                size = takeWord(rest);
-            }
-            joinedGroup.remove(0, 1);
-        }
-    } else {
-        const QStringView word = takeWord(rest);
-        if (HasChar(word, u',')) {
-            trim(rest);
-            takeWord(rest); // minor device number
-            trim(rest);
-            size = QStringView();
-        } else {
-            size = word;
-        }
-        trim(rest);
-        if (isUnitreeState(size)) {
-            if (auto *unitreeItem = dynamic_cast<TIdUnitreeFTPListItem *>(&item)) {
-                unitreeItem->SetMigrated(size == u"AR");
-                unitreeItem->SetFileFamily(takeWord(rest).toString());
-                trim(rest);
-            }
-            size = takeWord(rest);
-            trim(rest);
-        }
-    }
-
-    // Date and time.
-    enum Step { DayStep, YearOrTimeStep, TimeStep, NameStep };
-    Step step = YearOrTimeStep;
-    QStringView timeText;
-    bool dateDone = false;
-    bool nameNext = false;
-    const qsizetype yearMark = IndexOfChar(rest, kYearMark);
-    if (yearMark >= 0) {
-        year = ListStrToInt(rest.left(yearMark));
-        yearRead = true;
-        rest = TrimLeftView(rest.mid(yearMark + 1));
-        hour = minute = second = 0;
-        msec = 999;
-        nameNext = true;
-    }
-    if (HasChar(rest, kDayMark)) {
-        month = ListStrToInt(CutView(rest, QStringView(&kMonthMark, 1)));
-        trim(rest);
-        day = ListStrToInt(CutView(rest, QStringView(&kDayMark, 1)));
-        trim(rest);
-        if (nameNext) {
-            step = NameStep;
-        } else {
-            timeText = takeWord(rest);
-            step = TimeStep;
-        }
-        dateDone = true;
-    }
-    if (!dateDone) {
-        if (firstWordHasDateSeparator(rest)) {
-            normalised = NormaliseDateSeparators(rest);
-            rest = normalised;
-        }
-        QStringView w = takeWord(rest);
-        if (w.size() > 3 && IsValidInteger(w)) {
-            year = ListStrToIntDef(w, year);
-            yearRead = true;
-            w = takeWord(rest);
-        }
-        trim(rest);
-        dropTrailingChar(w, u'.');
-        dropTrailingMark(w, QChar(0xC6D4)); // 월
-        dropTrailingMark(w, QChar(0xBFF9));
-        dropTrailingMark(w, QChar(0x8C8E));
-        if (IsValidInteger(w)) {
-            month = ListStrToIntDef(w, month);
-            QStringView next = peekWord(rest);
-            dropTrailingChar(next, u',');
-            dropTrailingChar(next, u'.');
-            if (const int named = MonthOfName(next); named > 0) {
-                // Day first: "16 Jan".
-                day = month;
-                month = named;
-                takeWord(rest);
-                trim(rest);
-                step = YearOrTimeStep;
-            } else if (month > 12) {
-                // Day first: "16 03".
-                day = month;
-                month = ListStrToIntDef(takeWord(rest), month);
-                trim(rest);
-                step = YearOrTimeStep;
-            } else {
-                step = DayStep;
-            }
-        } else {
-            month = MonthOfName(w);
-            if (month == 0) {
-                // A dotted date: 2004.01.16.
-                year = ListStrToIntDef(CutView(w, u"."), year);
-                yearRead = true;
-                month = ListStrToIntDef(CutView(w, u"."), 0);
-                day = ListStrToInt(w);
-                step = NameStep;
-            } else {
-                step = DayStep;
-            }
-        }
-    }
-    if (step == DayStep) {
-        QStringView w = takeWord(rest);
-        trim(rest);
-        dropTrailingMark(w, QChar(0xC77C)); // 일
-        dropTrailingMark(w, QChar(0x93FA));
-        day = ListStrToIntDef(w, day);
-        step = YearOrTimeStep;
-    }
-    if (step == YearOrTimeStep) {
-        QStringView w = takeWord(rest);
-        dropTrailingMark(w, QChar(0x944E));
-        if (HasChar(w, u':')) {
-            timeText = w;
-            step = TimeStep;
-        } else {
-            year = ListStrToIntDef(w, year);
-            yearRead = true;
-            hour = minute = second = 0;
-            msec = 999;
-            step = NameStep;
-        }
-    }
-    if (step == TimeStep) {
-        if (!yearRead)
-            year = GuessYearOfDate(day, month);
-        hour = ListStrToIntDef(CutView(timeText, u":"), 0);
-        if (HasChar(timeText, u':') && IsValidInteger(peekWord(rest))) {
-            // "12:00:00 2004": seconds and the year follow.
-            minute = ListStrToIntDef(CutView(timeText, u":"), 0);
-            second = ListStrToIntDef(CutView(timeText, u":"), 0);
-            msec = ListStrToIntDef(CutView(timeText, u":"), 999);
-            year = ListStrToIntDef(takeWord(rest), year);
-            yearRead = true;
-        } else {
-            minute = ListStrToIntDef(CutView(timeText, u":"), 0);
-            second = ListStrToIntDef(CutView(timeText, u":"), 0);
-            msec = ListStrToIntDef(CutView(timeText, u" "), 999);
-        }
-    }
-    QStringView name = rest;
-
-    item.SetItemType(itemTypeOf(kind));
-    item.SetPermissionDisplay(SharedText(perm.left(10)));
-    if (unixItem) {
-        unixItem->SetUnixOwnerPermissions(SharedText(perm.mid(1, 3)));
-        unixItem->SetUnixGroupPermissions(SharedText(perm.mid(4, 3)));
-        unixItem->SetUnixOtherPermissions(SharedText(perm.mid(7, 3)));
-        unixItem->SetLinkCount(ListStrToIntDef(links, 0));
-        unixItem->SetOwnerName(SharedText(owner));
-        unixItem->SetGroupName(groupJoined ? joinedGroup : SharedText(group));
-        unixItem->SetNumberBlocks(ListStrToInt64Def(blocks, 0));
-        unixItem->SetInode(ListStrToInt64Def(inode, 0));
-    }
-    item.SetSize(ListStrToInt64Def(size, 0));
-
-    TDateTime modified = encodeDateTime(year, month, day, hour, minute, second, msec);
-    // A date a little ahead of now was shown without its year: it belongs to this year.
-    if (!yearRead && year < ListingCurrentYear() && now - modified > 90) {
-        const TDateTime nextYear = encodeDateTime(year + 1, month, day, hour, minute, second, msec);
-        if (nextYear - now <= 7)
-            modified = nextYear;
-    }
-    item.SetModifiedDate(modified);
-
-    if (item.ItemType() == ditSymbolicLink) {
-        const qsizetype arrow = name.indexOf(u" -> ");
-        QStringView target;
-        if (arrow >= 0) {
-            target = name.mid(arrow + 4);
-            name = name.left(arrow);
-        }
-        if (target.endsWith(u'/')) {
-            item.SetItemType(ditSymbolicLinkDir);
-            target.chop(1);
-        }
-        if (unixItem)
-            unixItem->SetLinkedItemName(target.toString());
-    }
-    // The type marks of "ls -F".
-    if (name.endsWith(u'/') || name.endsWith(u'*'))
-        name.chop(1);
-
-    QString fileName = name.toString();
-    if (!path.isEmpty()) {
-        item.SetLocalFileName(fileName);
-        fileName = path + u'/' + fileName;
-        if (fileName.startsWith(u"./"))
-            fileName.remove(0, 2);
-        if (fileName.startsWith(u'/'))
-            fileName.remove(0, 1);
-    }
-    item.SetFileName(fileName);
+    storeColumns(item, columns);
+    item.SetModifiedDate(modifiedDateOf(stamp, now));
+    storeName(item, line.Rest, path);
     return true;
 }
 

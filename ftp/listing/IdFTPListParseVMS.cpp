@@ -21,6 +21,13 @@ QString enclosedText(const QString &word, QChar open, QChar close)
     return Cut(rest, QString(close));
 }
 
+// "10:30:13.64": the seconds carry hundredths, which must not spoil the whole seconds.
+TDateTime readTimeOfDay(const QString &word)
+{
+    const qsizetype dot = IndexOfChar(word, u'.');
+    return ReadClockTime(dot < 0 ? word : word.left(dot)) + EncodeTime(0, 0, 0, SecondFractionMsecs(word));
+}
+
 } // namespace
 
 TIdFTPListItem *TIdFTPLPVMS::CreateListItem(TIdFTPListItems &items) const
@@ -86,6 +93,7 @@ bool TIdFTPLPVMS::ParseListing(const QStringList &listing, TIdFTPListItems &item
         --last;
     const QStringList lines = listing.mid(first, last - first);
 
+    TIdListingLineReader reader(*this);
     QString path;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
@@ -100,12 +108,12 @@ bool TIdFTPLPVMS::ParseListing(const QStringList &listing, TIdFTPListItems &item
             continue;
         TIdFTPListItem *item = CreateListItem(items);
         item->SetData(JoinFollowingIndentedLines(line, static_cast<int>(i), lines));
-        if (!ParseListLine(*item, path)) {
+        if (!reader.Parse(*item, path)) {
             items.Delete(items.IndexOf(item));
             return false;
         }
     }
-    return true;
+    return reader.Finish();
 }
 
 bool TIdFTPLPVMS::ParseListLine(TIdFTPListItem &item, const QString &path) const
@@ -170,7 +178,7 @@ bool TIdFTPLPVMS::ParseListLine(TIdFTPListItem &item, const QString &path) const
         TDateTime modified = EncodeDate(year, month, day);
         if (words.size() >= 3) {
             if (words[2].contains(u':'))
-                modified = ComposeDateTime(modified, ReadClockTime(words[2]));
+                modified = ComposeDateTime(modified, readTimeOfDay(words[2]));
             else
                 ownerIndex = 3;
         }

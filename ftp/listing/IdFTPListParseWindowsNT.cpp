@@ -1,17 +1,11 @@
 #include "ftp/listing/IdFTPListParseWindowsNT.h"
 
 #include "ftp/listing/IdFTPCommon.h"
-#include "ftp/listing/IdFTPCommonClock.h"
 #include "ftp/listing/IdFTPCommonDates.h"
 #include "ftp/listing/IdFTPCommonHosts.h"
 #include "platform/core/Exception.h"
 
 namespace {
-
-bool equalsText(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // Whether the first count characters of the text are blanks.
 bool startsWithBlanks(QStringView text, qsizetype count)
@@ -76,22 +70,10 @@ bool TIdFTPLPWindowsNT::CheckListing(const QStringList &listing, const QString &
 
 bool TIdFTPLPWindowsNT::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
-    const TIdListingNowScope now;
-    QString path;
-    for (const QString &line : listing) {
-        if (line.isEmpty())
-            continue;
-        if (IsListingDirHeader(line)) {
-            path = line.left(line.size() - 1);
-            continue;
-        }
-        TIdFTPListItem *item = MakeEntry(line, items);
-        if (!ParseListLine(*item, path)) {
-            items.Delete(items.IndexOf(item));
-            return false;
-        }
-    }
-    return true;
+    // Total lines are not skipped.
+    return ParseSectionedListing(
+        listing, items, [](const QString &line) { return line.isEmpty(); },
+        [](const QString &line) { return IsListingDirHeader(line); });
 }
 
 bool TIdFTPLPWindowsNT::ParseListLine(TIdFTPListItem &item, const QString &path) const
@@ -127,7 +109,7 @@ bool TIdFTPLPWindowsNT::ParseListLine(TIdFTPListItem &item, const QString &path)
         word.remove(u',');
         int hour, minute, second, msec;
         DecodeTime(modified, hour, minute, second, msec);
-        if (equalsText(word, u"<DIR>")) {
+        if (EqualsText(word, u"<DIR>")) {
             item.SetItemType(ditDirectory);
             item.SetSizeAvail(false);
             // IIS pads the "<DIR>" column; a name may still begin with blanks of its own.
@@ -137,12 +119,12 @@ bool TIdFTPLPWindowsNT::ParseListLine(TIdFTPListItem &item, const QString &path)
                 nameStart = 9;
             break;
         }
-        if (equalsText(word, u"AM")) {
+        if (EqualsText(word, u"AM")) {
             if (hour == 12)
                 modified -= 0.5;
             continue;
         }
-        if (equalsText(word, u"PM")) {
+        if (EqualsText(word, u"PM")) {
             if (hour < 12)
                 modified += 0.5;
             continue;

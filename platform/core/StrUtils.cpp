@@ -6,11 +6,6 @@
 
 namespace {
 
-bool isTrimmed(QChar ch)
-{
-    return ch.unicode() <= 0x20;
-}
-
 // Parses into a 64-bit magnitude with the given limits; false on anything that is not a number.
 bool parseInteger(const QString &text, qint64 minValue, qint64 maxValue, qint64 &value)
 {
@@ -51,9 +46,9 @@ QString Trim(const QString &text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && isTrimmed(text[first]))
+    while (first < last && IsTrimmedChar(text[first]))
         ++first;
-    while (last > first && isTrimmed(text[last - 1]))
+    while (last > first && IsTrimmedChar(text[last - 1]))
         --last;
     return text.mid(first, last - first);
 }
@@ -61,7 +56,7 @@ QString Trim(const QString &text)
 QString TrimLeft(const QString &text)
 {
     qsizetype first = 0;
-    while (first < text.size() && isTrimmed(text[first]))
+    while (first < text.size() && IsTrimmedChar(text[first]))
         ++first;
     return text.mid(first);
 }
@@ -69,7 +64,7 @@ QString TrimLeft(const QString &text)
 QString TrimRight(const QString &text)
 {
     qsizetype last = text.size();
-    while (last > 0 && isTrimmed(text[last - 1]))
+    while (last > 0 && IsTrimmedChar(text[last - 1]))
         --last;
     return text.left(last);
 }

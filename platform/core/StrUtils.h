@@ -4,6 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+/// Whether the trim functions drop the character: U+0000 to U+0020 (not Unicode white space in
+/// general).
+inline bool IsTrimmedChar(QChar ch)
+{
+    return ch.unicode() <= 0x20;
+}
+
 // Removes characters up to U+0020 at the ends (not Unicode white space in general).
 QString Trim(const QString &text);
 QString TrimLeft(const QString &text);
