@@ -8,15 +8,7 @@
 
 #include <QHostAddress>
 
-#include <chrono>
-
 namespace {
-
-qint64 NowMsecs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool IsDottedIPv4(const QString &text)
 {
@@ -79,7 +71,6 @@ void TCustomFtpCli::PortAsync()
     FDataSocket->SetSocketErrs(FSocketErrs);
     FDataSocket->SetBandwidthLimit(FOptions.Has(ftpBandwidthControl) ? FBandwidthLimit : 0);
     FDataSocket->SetBandwidthSampling(FBandwidthSampling);
-    FDataSocketSentFlag = false;
 
     if (FPassive) {
         FByteCount = 0;
@@ -219,7 +210,6 @@ void TCustomFtpCli::PrepareUploadDataSocket(quint16 port, const QString &address
 {
     PrepareDownloadDataSocket(port, address);
     FDataSocket->OnSessionConnected = [this](TWSocket *, int error) { DataConnected(true, error); };
-    FDataSocketSentFlag = false;
 }
 
 void TCustomFtpCli::DataConnected(bool upload, int error)
@@ -255,10 +245,10 @@ void TCustomFtpCli::DataConnected(bool upload, int error)
     StartDataTls();
     if (!upload || FRequestDoneFlag || FDataSocket->State() != wsConnected)
         return;
-    FPutSessionOpened = true;
+    FXfer.PutSessionOpened = true;
     if (FPassive)
         SendUploadCommand();
-    else if (FStorAnswerRcvd)
+    else if (FXfer.StorAnswerRcvd)
         PostSendData();
 }
 
