@@ -9,13 +9,21 @@
 // The engine lives on the thread that created it: call it, and pump its events, from that
 // thread only. Never delete it inside one of its own events (use deleteLater()).
 //
-// Files of the engine, by family: this header and OverbyteIcsFtpCliCore.cpp (properties, the
-// command/reply cycle, connect, close, quit, abort), OverbyteIcsFtpCliCommands.cpp (the
-// single-command requests), OverbyteIcsFtpCliComposite.cpp (the composite requests and their
-// sequencer), OverbyteIcsFtpCliData.cpp (the data-connection steps), OverbyteIcsFtpCliReply.*
-// (line reading), OverbyteIcsFtpCliInterpret.* (reading results out of replies),
-// OverbyteIcsFtpCliOtp.* (one-time passwords), OverbyteIcsFtpCliSync.* (TFtpClient, blocking
-// calls) and OverbyteIcsFtpCliSsl.* (TSslFtpClient).
+// Files of the engine:
+//   OverbyteIcsFtpCli.cpp           construction, properties, the request machine, replies read
+//   OverbyteIcsFtpCliConnect.cpp    the control connection: lookup, connect, close, QUIT, abort
+//   OverbyteIcsFtpCliCommands.cpp   the single-command requests and InterpretReply
+//   OverbyteIcsFtpCliComposite.cpp  the composite requests and their sequencer
+//   OverbyteIcsFtpCliData.cpp       the data connection: the Port step, set-up, accept, statistics
+//   OverbyteIcsFtpCliTransfer.cpp   downloads, listings and uploads
+//   OverbyteIcsFtpCliZlib.*         MODE Z
+//   OverbyteIcsFtpCliReply.*        cutting and classifying reply lines
+//   OverbyteIcsFtpCliInterpret.*    reading results out of reply lines
+//   OverbyteIcsFtpCliPasv.*         passive replies and the data connection's texts
+//   OverbyteIcsFtpCliTypes.*        enumerations, sets, names
+//   OverbyteIcsFtpCliOtp*           one-time passwords
+//   OverbyteIcsFtpCliSync.*         TFtpClient: blocking calls
+//   OverbyteIcsFtpCliSsl.*          TSslFtpClient: FTPS
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 #include "platform/core/DateTime.h"
@@ -133,7 +141,8 @@ public:
     void SetHostDirName(const QString &value) { FHostDirName = value; }
     const QString &HostFileName() const { return FHostFileName; }
     void SetHostFileName(const QString &value) { FHostFileName = value; }
-    /// Local file of a transfer; also the raw line of QuoteAsync and the new name of RNTO.
+    /// Local file of a transfer; also the raw line of QuoteAsync and the new name of RNTO
+    /// (callers rely on both).
     /// A non-empty value makes the engine open and own the local stream of the next transfer.
     const QString &LocalFileName() const { return FLocalFileName; }
     void SetLocalFileName(const QString &value);
@@ -179,6 +188,10 @@ public:
     void SetPosEnd(qint64 value) { FPosEnd = value; }
     qint64 ResumeAt() const { return FResumeAt; }
     void SetResumeAt(qint64 value) { FResumeAt = value; }
+    /// The size of the remote file (from SIZE), -1 when unknown: a binary download that ends
+    /// with another size fails with 426. Each request's end sets it back to -1.
+    qint64 ExpectedSize() const { return FExpectedSize; }
+    void SetExpectedSize(qint64 value) { FExpectedSize = value; }
     TDateTime RemFileDT() const { return FRemFileDT; }
     void SetRemFileDT(TDateTime value) { FRemFileDT = value; }
     /// The base engine has no TLS: it accepts sslTypeNone only.
@@ -213,7 +226,7 @@ public:
     qint64 DurationMsecs() const { return FDurationMsecs; }
     qint64 StartTick() const { return FStartTime; }
 
-    // --- Requests (connection, OverbyteIcsFtpCliCore.cpp) ---
+    // --- Requests (connection, OverbyteIcsFtpCliConnect.cpp) ---
     virtual void OpenAsync();
     virtual void QuitAsync();
     /// Drops both connections at once; a running request ends with 426.
@@ -302,7 +315,8 @@ public:
     virtual void RenAsync();
     virtual void FileSizeAsync();
 
-    // --- Data-connection steps (OverbyteIcsFtpCliData.cpp) ---
+    // --- Data-connection steps (PortAsync: OverbyteIcsFtpCliData.cpp, the others:
+    // OverbyteIcsFtpCliTransfer.cpp) ---
     virtual void PortAsync();
     virtual void ExecGetAsync();
     virtual void ExecPutAsync();
@@ -316,9 +330,22 @@ public:
 protected:
     using TProc = std::function<void()>;
 
-    // --- The request machine (OverbyteIcsFtpCliCore.cpp) ---
+    /// A step of a request with its name, so that the code and the debug log say what runs next.
+    struct TNextStep
+    {
+        const char *Name = nullptr;
+        TProc Run;
+        explicit operator bool() const { return static_cast<bool>(Run); }
+    };
+
+    // --- The request machine (OverbyteIcsFtpCli.cpp) ---
     /// The one state setter: logs the transition and fires OnStateChange on a change.
     void SetEngineState(TFtpState state);
+    /// The one way to set what runs next (FNext, FDoneAsync or FNextRequest), logged as
+    /// "next: <Name>" with the state changes. Without a name the slot is cleared.
+    void SetNextStep(TNextStep &slot, const char *name = nullptr, TProc run = {});
+    /// Milliseconds of a steady clock, for transfer times.
+    static qint64 NowMsecs();
     /// Ready in ftpReady, ftpInternalReady and ftpPasvReady; else the error report.
     bool IsReadyForRequest();
     /// Refuses a request: clears the pending functions and the last texts, then OnError or
@@ -329,7 +356,7 @@ protected:
     /// (empty: any code below 500). DoneAsync replaces the end of the step.
     /// Fct is noted as the last function once the command is accepted.
     void IssueCommand(TFtpRequest request, TFtpFct fct, const QString &command, std::initializer_list<int> ok,
-                      TProc doneAsync = {});
+                      const char *doneName = nullptr, TProc doneAsync = {});
     /// The one place where command lines go out: refuses CR, LF and NUL (the step then ends
     /// with 550 and nothing is sent), masks secrets in what is displayed, counts the replies
     /// the server owes.
@@ -339,7 +366,7 @@ protected:
     void CheckReply();
     /// Steps of CheckReply that a TLS engine extends; true when it took over the step's end.
     virtual bool HandleReplyExtension() { return false; }
-    /// Reads results out of a successful reply (SIZE, MDTM, PWD ...).
+    /// Reads results out of a successful reply (SIZE, MDTM, PWD ...; OverbyteIcsFtpCliCommands.cpp).
     void InterpretReply();
     /// Ends the current step once: the next step of a composite request, or the request's end.
     void FinishRequest(int code);
@@ -350,14 +377,19 @@ protected:
     /// Sets up a step that sends nothing and ends at once (REST without offset, AUTH on TLS).
     void SetupCommandStep(TFtpRequest request, TFtpFct fct);
 
-    // --- Control connection events ---
+    // --- Control connection events (OverbyteIcsFtpCliConnect.cpp; the reading of replies in
+    // OverbyteIcsFtpCli.cpp) ---
     virtual void HandleDnsDone(int error);
     virtual void HandleControlConnected(int error);
     virtual void HandleControlData(int error);
     virtual void HandleControlClosed(int error);
     void HandleBgException(const std::exception &e, bool &canClose);
     void ProcessReplyLine(const QByteArray &raw, int error);
-    /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file.
+    /// True for a final reply that answers a command sent before the one now waiting; Owed is
+    /// the count of replies owed when it came.
+    bool IsEarlierReply(int code, int owed);
+    /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file
+    /// (OverbyteIcsFtpCliCommands.cpp).
     void StartStreamedCommand(TFtpRequest request, TFtpFct fct, const QString &verb);
     /// Per-command handling of a reply line before the usual one; true when it consumed it.
     bool HandleCommandLine(const QByteArray &raw);
@@ -374,8 +406,12 @@ protected:
     virtual void PrepareResumeOffset();
     /// Creates LocalFileName (replacing it) as the engine-owned local stream.
     bool CreateLocalFile(QString &error);
-    /// Frees an engine-owned local stream and forgets it; a caller's stream is kept.
-    virtual void DestroyLocalStream();
+    /// Ends the local side of a transfer: a waiting MODE Z download is inflated into the local
+    /// stream (its temporary file dropped), then the stream is released (ReleaseLocalStream).
+    virtual void FinishLocalStream();
+    /// Flushes and frees an engine-owned local stream, noting a failed flush as the transfer's
+    /// write fault, and forgets it; a caller's stream is kept.
+    void ReleaseLocalStream();
     /// Writes received bytes to the local stream; false on a write error.
     virtual bool WriteReceivedData(const char *data, qint64 count);
     /// Fires OnProgress64 with the position in the whole file; false when the handler aborted.
@@ -453,9 +489,9 @@ protected:
     TFtpRequest FRequestType = ftpNone;
     bool FRequestDoneFlag = true; // no step is waiting to end
     std::vector<int> FOkResponses;
-    TProc FNext;        // runs for each final reply line
-    TProc FDoneAsync;   // replaces the end of the step after the reply check (QUIT)
-    TProc FNextRequest; // runs when a step ends with 0: the composite sequencer
+    TNextStep FNext;        // runs for each final reply line
+    TNextStep FDoneAsync;   // replaces the end of the step after the reply check (QUIT)
+    TNextStep FNextRequest; // runs when a step ends with 0: the composite sequencer
     bool FConnected = false;
     QString FCurrDnsResultAddr;
     int FCurrDnsResult = -1;
@@ -467,6 +503,8 @@ protected:
     /// Final replies the server still owes for the commands sent on this connection; a reply
     /// that arrives while more than one is owed answers an earlier command and is skipped.
     int FPendingReplies = 0;
+    /// Replies that may still come for a transfer that ABOR ended on ABOR's own reply.
+    int FLateReplies = 0;
     /// ABOR or QUIT interrupted a running request: it ends with 426 at their reply.
     bool FInterrupted = false;
     bool FLocalWriteFailed = false;
@@ -496,6 +534,8 @@ protected:
     virtual void StartDataTls() {}
     /// Where a passive data connection goes: the address the control connection reached.
     QString DataPeerAddress() const;
+    /// The control connection runs over IPv6 (whatever SocketFamily allowed).
+    bool ControlIsIPv6() const;
     /// Reads the kept 227 or 229 reply (by its code, uploads too); false (the step ended with
     /// 550) when it cannot be read.
     bool ReadPasvReply(QString &address, quint16 &port);
@@ -508,9 +548,14 @@ protected:
     // --- Transfers (OverbyteIcsFtpCliTransfer.cpp) ---
     void StartDownloadCommand(TFtpRequest request, const QString &command);
     void DownloadPreliminaryReply();
+    /// Opens the local side once the server has accepted the download, so that a refusal
+    /// leaves an existing local file as it was; false when the step ended with 550.
+    bool OpenDownloadTarget();
     void DownloadFinalReply();
     void DownloadData();
     void DownloadClosed(int error);
+    /// Notes a binary download whose byte count differs from the announced or expected size.
+    void CheckDownloadSize();
     void Next3GetAsync();
     void StartUploadCommand();
     void SendUploadCommand();
@@ -520,6 +565,11 @@ protected:
     void RefusedTransferCommand();
     void PostSendData();
     void DataSocketPutDataSent(int error);
+    /// The whole file is in the data socket: the send direction closes once it has gone. The
+    /// server must keep taking bytes: CloseEndSecs without progress fails the transfer.
+    void StartCloseDown();
+    void ScheduleCloseDownCheck();
+    void CheckCloseDown();
     void UploadClosed(int error);
     void Next3PutAsync();
     /// Ends a transfer step with its end code: the code of a fault noted on our side (see
@@ -541,24 +591,35 @@ protected:
     /// Drops the temporary file without using it.
     void DropZlibFile();
 
+    /// What one transfer has seen; reset in one place when a transfer starts (StartTransfer).
+    struct TTransferFlags
+    {
+        bool ServerSaidDone = false;     // the final transfer reply has come
+        bool FileReceived = false;       // the download's data connection has closed
+        bool FileSent = false;           // the upload's data connection has closed
+        bool DownloadAccepted = false;   // 125/150 came and the local side is open
+        bool StorAnswerRcvd = false;     // the upload's 125/150 has come
+        bool PutSessionOpened = false;   // the upload's data connection is open
+        bool DataSocketSentFlag = false; // the upload's sending has started
+        bool SendPosted = false;         // the start of sending is queued
+        bool EofFlag = false;            // the upload has read its end and half-closed
+        int Error = 0;                   // the data connection's close error: the end code
+        qint64 AnnouncedSize = -1;       // the 150 reply's "(N bytes)"; -1 when none
+        qint64 CloseDownLeft = 0;        // bytes not yet taken at the last close-down check
+        QString Fault;                   // why it failed though the connection closed cleanly
+    };
+    /// Resets the transfer flags and numbers the new transfer.
+    void StartTransfer();
+
     // Data connections and transfers
     unsigned FLastDataPort = 0;
-    bool FDataSocketSentFlag = false;
-    bool FPutSessionOpened = false;
     qint64 FStopTime = 0;
     QString FGetCommand;
     bool FAppendFlag = false;
-    bool FServerSaidDone = false;
-    bool FFileReceived = false;
-    bool FFileSent = false;
-    bool FStorAnswerRcvd = false;
-    bool FEofFlag = false;
-    bool FSendPosted = false;
-    int FError = 0;
-    /// The size the 150 reply announced for a download; -1 when unknown.
+    TTransferFlags FXfer;
+    /// Numbers the transfers, so that a timer of one never acts on a later one.
+    quint64 FTransferSerial = 0;
     qint64 FExpectedSize = -1;
-    /// Why the transfer failed although its data connection closed cleanly; empty when not.
-    QString FTransferFault;
     std::unique_ptr<TFtpZlibFile> FZlibFile;
     /// A compressed download waits in the temporary file / an upload reads from it.
     bool FZlibDecompressPending = false;

@@ -91,6 +91,7 @@ void TCustomFtpCli::RenFromAsync()
 
 void TCustomFtpCli::RenToAsync()
 {
+    // The new name travels in LocalFileName on purpose: callers rely on it.
     IssueCommand(ftpRenToAsync, ftpFctRenTo, QStringLiteral("RNTO ") + FLocalFileName, {200, 250, 257});
 }
 
@@ -119,6 +120,7 @@ void TCustomFtpCli::TypeAsciiAsync()
     TypeSetAsync();
 }
 
+// The raw line travels in LocalFileName on purpose: callers rely on it.
 void TCustomFtpCli::QuoteAsync() { IssueCommand(ftpQuoteAsync, ftpFctQuote, FLocalFileName, {}); }
 
 void TCustomFtpCli::AbortXferAsync()
@@ -176,6 +178,7 @@ void TCustomFtpCli::Md5Async() { IssueCommand(ftpMd5Async, ftpFctMd5, QStringLit
 
 void TCustomFtpCli::XMd5Async()
 {
+    // Reported as ftpMd5Async on purpose: callers rely on it.
     IssueCommand(ftpMd5Async, ftpFctXMd5, QStringLiteral("XMD5 ") + QuotedNameAndRange(FHostFileName, FPosStart, FPosEnd),
                  {250});
 }

@@ -8,13 +8,28 @@
 namespace {
 
 // The order in which pending functions run, whatever set a request names.
-constexpr std::array<TFtpFct, 37> SequenceOrder = {
+constexpr std::array SequenceOrder = {
     ftpFctOpen, ftpFctHost, ftpFctAuth, ftpFctPbsz, ftpFctProt, ftpFctCcc, ftpFctUser, ftpFctPass,
     ftpFctAcct, ftpFctCwd, ftpFctFeat, ftpFctCDup, ftpFctTypeSet, ftpFctPort, ftpFctRest, ftpFctGet,
     ftpFctPut, ftpFctAppend, ftpFctDir, ftpFctLs, ftpFctSyst, ftpFctMkd, ftpFctRmd, ftpFctRenFrom,
     ftpFctRenTo, ftpFctSize, ftpFctDele, ftpFctPwd, ftpFctAbortXfer, ftpFctQuote, ftpFctQuit,
     ftpFctMlsd, ftpFctModeZ, ftpFctOpts, ftpFctSiteDmlsd, ftpFctXDmlsd, ftpFctClnt,
 };
+
+// Each function at most once, none of them ftpFctNone.
+constexpr bool EachOnce(const decltype(SequenceOrder) &order)
+{
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == ftpFctNone)
+            return false;
+        for (size_t j = i + 1; j < order.size(); ++j) {
+            if (order[i] == order[j])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(SequenceOrder.size() == 37 && EachOnce(SequenceOrder), "the sequence runs 37 distinct functions");
 
 const TFtpFctSet LoginSet = {ftpFctOpen, ftpFctAuth, ftpFctUser, ftpFctPass, ftpFctAcct};
 
@@ -49,7 +64,7 @@ void TCustomFtpCli::StartComposite(TFtpRequest request, const TFtpFctSet &set)
     FLastResponse.clear();
     FErrorMessage.clear();
     FRestartFlag = false;
-    FNextRequest = nullptr;
+    SetNextStep(FNextRequest);
     FRefusal.clear();
     // Refusals of the steps run within this call go to the caller: the request has not
     // started. Later ones end the request (HighLevelAsync).
@@ -75,7 +90,7 @@ void TCustomFtpCli::HighLevelAsync()
         FHighLevelResult = 426;
         FErrorMessage = QStringLiteral("426 Operation aborted.");
     }
-    FNextRequest = [this] { HighLevelAsync(); };
+    SetNextStep(FNextRequest, "HighLevelAsync", [this] { HighLevelAsync(); });
     InterpretReply();
     for (TFtpFct fct : SequenceOrder) {
         if (!FFctSet.Has(fct))
@@ -94,7 +109,7 @@ void TCustomFtpCli::HighLevelAsync()
         if (!FRefusal.isEmpty() && !FStartingComposite) {
             // A step refused inside a socket event: the request still ends, once.
             const QString refusal = FRefusal;
-            FNextRequest = nullptr;
+            SetNextStep(FNextRequest);
             FRequestDoneFlag = false;
             FailStep(QStringLiteral("550 ") + refusal);
         }
@@ -102,7 +117,7 @@ void TCustomFtpCli::HighLevelAsync()
     }
     WriteDebugLine(QStringLiteral("! HighLevelAsync done"));
     FFctSet.Clear();
-    FNextRequest = nullptr;
+    SetNextStep(FNextRequest);
     FRequestDoneFlag = false;
     FinishRequest(FHighLevelResult);
 }
@@ -199,7 +214,13 @@ void TCustomFtpCli::RestartGetAsync()
                    Login({ftpFctCwd, ftpFctTypeSet, ftpFctPort, ftpFctRest, ftpFctGet, ftpFctQuit}));
 }
 
-void TCustomFtpCli::PutAsync() { StartComposite(ftpPutAsync, {ftpFctPort, ftpFctPut}); }
+void TCustomFtpCli::PutAsync()
+{
+    FDataSocket->ClearLastError();
+    StartComposite(ftpPutAsync, {ftpFctPort, ftpFctPut});
+    if (const int error = FDataSocket->LastError())
+        throw FtpException(QStringLiteral("Socket Error - ") + WSocketErrorText(error, FSocketErrs));
+}
 
 void TCustomFtpCli::RestPutAsync() { StartComposite(ftpRestPutAsync, {ftpFctPort, ftpFctRest, ftpFctPut}); }
 
@@ -218,6 +239,7 @@ void TCustomFtpCli::AppendAsync() { StartComposite(ftpAppendAsync, {ftpFctPort, 
 
 void TCustomFtpCli::AppendFileAsync()
 {
+    // Reported as ftpTransmitAsync on purpose: callers rely on it.
     StartComposite(ftpTransmitAsync, Login({ftpFctCwd, ftpFctTypeSet, ftpFctPort, ftpFctAppend, ftpFctQuit}));
 }
 

@@ -29,6 +29,7 @@ void TCustomFtpCli::OpenAsync()
     FReader.SetAcceptLF(FOptions.Has(ftpAcceptLF));
     FTracker.Reset();
     FPendingReplies = 0;
+    FLateReplies = 0;
     FControlSocket->SetSocketFamily(FSocketFamily);
     FControlSocket->SetSocketErrs(FSocketErrs);
     FControlSocket->SetSocksAuthentication(socksNoAuthentication);
@@ -97,7 +98,7 @@ void TCustomFtpCli::HandleDnsDone(int error)
         FLastResponse = QStringLiteral("500 DNS lookup error - ") + WSocketErrorText(error, FSocketErrs);
         FStatusCode = FRequestResult = 500;
         NoteErrorMessage();
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
         FinishRequest(error);
         return;
     }
@@ -138,7 +139,7 @@ void TCustomFtpCli::HandleControlConnected(int error)
     FLastAddrOK.clear();
     FStatusCode = FRequestResult = 500;
     NoteErrorMessage();
-    FNextRequest = nullptr;
+    SetNextStep(FNextRequest);
     FinishRequest(error);
     FControlSocket->Close();
     SetEngineState(ftpReady);
@@ -153,6 +154,7 @@ void TCustomFtpCli::HandleControlClosed(int error)
     FReader.Clear();
     FTracker.Reset();
     FPendingReplies = 0;
+    FLateReplies = 0;
     if (FConnected) {
         FConnected = false;
         if (FState != ftpAbort)
@@ -162,7 +164,7 @@ void TCustomFtpCli::HandleControlClosed(int error)
     }
     if (FState == ftpAbort) {
         // An abort is a failure of the request it cut short, never a success.
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
         FErrorMessage = QStringLiteral("426 Operation aborted.");
         FStatusCode = FRequestResult = 426;
         FinishRequest(426);
@@ -190,9 +192,9 @@ void TCustomFtpCli::HandleControlClosed(int error)
 
 void TCustomFtpCli::QuitAsync()
 {
-    DestroyLocalStream();
+    FinishLocalStream();
     FResumeAt = 0;
-    IssueCommand(ftpQuitAsync, ftpFctQuit, QStringLiteral("QUIT"), {221}, [this] {
+    IssueCommand(ftpQuitAsync, ftpFctQuit, QStringLiteral("QUIT"), {221}, "QuitDone", [this] {
         SetEngineState(ftpInternalReady);
         FControlSocket->Close();
     });
@@ -203,7 +205,7 @@ void TCustomFtpCli::AbortAsync()
     WriteDebugLine(QStringLiteral("! Aborting"));
     SetEngineState(ftpAbort);
     DropZlibFile();
-    DestroyLocalStream();
+    ReleaseLocalStream();
     FResumeAt = 0;
     FControlSocket->Abort();
     ReleaseDataSocket();
@@ -211,7 +213,7 @@ void TCustomFtpCli::AbortAsync()
     FConnected = false;
     // A request still waiting (a lookup, nothing connected yet) ends here: once, with 426.
     if (!FRequestDoneFlag) {
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
         FErrorMessage = QStringLiteral("426 Operation aborted.");
         FStatusCode = FRequestResult = 426;
         FinishRequest(426);

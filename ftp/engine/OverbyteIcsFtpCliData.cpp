@@ -8,15 +8,7 @@
 
 #include <QHostAddress>
 
-#include <chrono>
-
 namespace {
-
-qint64 NowMsecs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 bool IsDottedIPv4(const QString &text)
 {
@@ -47,6 +39,11 @@ QString TCustomFtpCli::DataPeerAddress() const
     return FDnsResult.isEmpty() ? FControlSocket->GetPeerAddr() : FDnsResult;
 }
 
+bool TCustomFtpCli::ControlIsIPv6() const
+{
+    return QHostAddress(FControlSocket->GetXAddr()).protocol() == QAbstractSocket::IPv6Protocol;
+}
+
 void TCustomFtpCli::ReleaseDataSocket()
 {
     FDataSocket->OnSessionConnected = nullptr;
@@ -68,13 +65,12 @@ void TCustomFtpCli::PortAsync()
     }
     ReleaseDataSocket();
     FDataSocket->Close();
-    const bool ipv6 = QHostAddress(FControlSocket->GetXAddr()).protocol() == QAbstractSocket::IPv6Protocol;
+    const bool ipv6 = ControlIsIPv6();
     FDataSocket->SetAddr(ipv6 ? QStringLiteral("::") : QStringLiteral("0.0.0.0"));
     FDataSocket->SetPort(QStringLiteral("0"));
     FDataSocket->SetSocketErrs(FSocketErrs);
     FDataSocket->SetBandwidthLimit(FOptions.Has(ftpBandwidthControl) ? FBandwidthLimit : 0);
     FDataSocket->SetBandwidthSampling(FBandwidthSampling);
-    FDataSocketSentFlag = false;
 
     if (FPassive) {
         FByteCount = 0;
@@ -214,7 +210,6 @@ void TCustomFtpCli::PrepareUploadDataSocket(quint16 port, const QString &address
 {
     PrepareDownloadDataSocket(port, address);
     FDataSocket->OnSessionConnected = [this](TWSocket *, int error) { DataConnected(true, error); };
-    FDataSocketSentFlag = false;
 }
 
 void TCustomFtpCli::DataConnected(bool upload, int error)
@@ -250,10 +245,10 @@ void TCustomFtpCli::DataConnected(bool upload, int error)
     StartDataTls();
     if (!upload || FRequestDoneFlag || FDataSocket->State() != wsConnected)
         return;
-    FPutSessionOpened = true;
+    FXfer.PutSessionOpened = true;
     if (FPassive)
         SendUploadCommand();
-    else if (FStorAnswerRcvd)
+    else if (FXfer.StorAnswerRcvd)
         PostSendData();
 }
 

@@ -87,7 +87,7 @@ bool TSslFtpClient::HandleReplyExtension()
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         TriggerDisplay(QStringLiteral("! Init SSL failed ") + message);
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
         FailStep(QStringLiteral("550 ") + message);
     }
     return true;
@@ -145,7 +145,7 @@ void TSslFtpClient::HandleControlConnected(int error)
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         TriggerDisplay(QStringLiteral("! Init SSL failed ") + message);
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
         FailStep(QStringLiteral("550 ") + message);
         FControlSocket->Close();
         SetEngineState(ftpReady);
@@ -178,9 +178,11 @@ void TSslFtpClient::HandleTlsHandshakeDone(TSslWSocket *socket, int error, const
             NoteTransferFault(FLastResponse);
         return;
     }
-    if (FSslType != sslTypeImplicit || FState == ftpAbort || !FConnected) {
+    // A refused handshake ends the step with its 535 on implicit TLS as well, before the close
+    // it causes; a good implicit handshake leaves the step to the banner.
+    if (FSslType != sslTypeImplicit || FState == ftpAbort || !FConnected || error || disconnect) {
         if (FRequestResult != 0)
-            FNextRequest = nullptr;
+            SetNextStep(FNextRequest);
         FinishRequest(FRequestResult);
     }
 }
@@ -193,7 +195,7 @@ void TSslFtpClient::HandleTlsShutdownDone(int error)
     if (error > 0) {
         FStatusCode = FRequestResult = error;
         FLastResponse = QString::number(error) + QStringLiteral(" Bidirectional SSL shutdown failed");
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
         NoteErrorMessage();
     }
     FinishRequest(FRequestResult);

@@ -30,6 +30,7 @@ public:
     bool Open() { return RunRequestSync([this] { OpenAsync(); }); }
     bool User() { return RunRequestSync([this] { UserAsync(); }); }
     bool Pass() { return RunRequestSync([this] { PassAsync(); }); }
+    // Lower case on purpose: callers rely on the name.
     bool acct() { return RunRequestSync([this] { AcctAsync(); }); }
     bool Connect() { return RunRequestSync([this] { ConnectAsync(); }); }
     bool Cwd() { return RunRequestSync([this] { CwdAsync(); }); }

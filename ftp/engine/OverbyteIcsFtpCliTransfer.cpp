@@ -9,18 +9,13 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <chrono>
 
 namespace {
 
 constexpr qint64 BlockSize = 65536;
-
-qint64 NowMsecs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // "150 Opening BINARY mode data connection for f (1234 bytes)."
 qint64 AnnouncedSize(const QString &reply)
@@ -56,10 +51,19 @@ void TCustomFtpCli::ExecAppendAsync()
     StartUploadCommand();
 }
 
+void TCustomFtpCli::StartTransfer()
+{
+    FXfer = {};
+    ++FTransferSerial;
+    FStartTime = 0;
+    FByteCount = 0;
+    FDurationMsecs = 0;
+}
+
 void TCustomFtpCli::NoteTransferFault(const QString &text)
 {
-    if (FTransferFault.isEmpty())
-        FTransferFault = text;
+    if (FXfer.Fault.isEmpty())
+        FXfer.Fault = text;
 }
 
 void TCustomFtpCli::FailTransferStart(const QString &text, int code)
@@ -70,12 +74,12 @@ void TCustomFtpCli::FailTransferStart(const QString &text, int code)
 
 void TCustomFtpCli::EndTransfer()
 {
-    int code = FError;
+    int code = FXfer.Error;
     // A fault noted on our side comes first: the connection's error is often only its
     // consequence (the reset that follows our own shutdown after a local write failed).
-    if (!FTransferFault.isEmpty()) {
-        FLastResponse = FTransferFault;
-        FStatusCode = code = FTransferFault.left(3).toInt();
+    if (!FXfer.Fault.isEmpty()) {
+        FLastResponse = FXfer.Fault;
+        FStatusCode = code = FXfer.Fault.left(3).toInt();
         NoteErrorMessage();
     } else if (code != 0) {
         FLastResponse = QStringLiteral("426 Data connection closed - ") + WSocketErrorText(code, FSocketErrs);
@@ -107,54 +111,14 @@ void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &com
     FGetCommand = command;
     if (request != ftpGetAsync)
         FResumeAt = 0;
-    FServerSaidDone = FFileReceived = false;
     FRequestDoneFlag = false;
     FRequestResult = 0;
     FErrorMessage.clear();
-    FStartTime = 0;
-    FByteCount = 0;
-    FDurationMsecs = 0;
-    FError = 0;
-    FExpectedSize = -1;
-    FTransferFault.clear();
+    StartTransfer();
     FLocalWriteFailed = false;
     FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(false); };
-
-    if (!FDisplayFileFlag) {
-        DestroyLocalStream();
-        QString error;
-        if (!FStreamFlag) {
-            if (FResumeAt > 0) {
-                auto file = std::make_unique<QFile>(FLocalFileName);
-                if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-                    FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
-                                          + file->errorString(),
-                                      550);
-                    return;
-                }
-                // What lies beyond the offset is replaced by what the server sends.
-                if (file->size() < FResumeAt || !file->resize(FResumeAt) || !file->seek(FResumeAt)
-                    || file->pos() != FResumeAt) {
-                    FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
-                    return;
-                }
-                FLocalStream = file.get();
-                FOwnedStream = std::move(file);
-            } else if (!CreateLocalFile(error)) {
-                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error,
-                                  550);
-                return;
-            }
-        }
-        if (ModeZActive()) {
-            if (!CreateZlibFile(error)) {
-                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error,
-                                  550);
-                return;
-            }
-            FZlibDecompressPending = true;
-        }
-    }
+    if (!FDisplayFileFlag)
+        FinishLocalStream();
 
     if (FPassive) {
         QString address;
@@ -171,7 +135,7 @@ void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &com
         }
     }
     SetEngineState(ftpWaitingResponse);
-    FNext = [this] { DownloadPreliminaryReply(); };
+    SetNextStep(FNext, "DownloadPreliminaryReply", [this] { DownloadPreliminaryReply(); });
     SendCommandLine(FHostFileName.isEmpty() ? FGetCommand : FGetCommand + u' ' + FHostFileName);
 }
 
@@ -179,17 +143,59 @@ void TCustomFtpCli::DownloadPreliminaryReply()
 {
     ShowLastReply();
     if ((FStatusCode >= 150 && FStatusCode <= 159) || FStatusCode == 125) {
-        FExpectedSize = AnnouncedSize(FLastResponse);
-        FNext = [this] { DownloadFinalReply(); };
+        FXfer.AnnouncedSize = AnnouncedSize(FLastResponse);
+        SetNextStep(FNext, "DownloadFinalReply", [this] { DownloadFinalReply(); });
+        if (!OpenDownloadTarget())
+            return;
+        FXfer.DownloadAccepted = true;
+        // Bytes that came before the reply wait in the data socket.
+        if (FDataSocket->State() == wsConnected)
+            DownloadData();
         return;
     }
     RefusedTransferCommand();
 }
 
+bool TCustomFtpCli::OpenDownloadTarget()
+{
+    if (FDisplayFileFlag)
+        return true;
+    QString error;
+    if (!FStreamFlag) {
+        if (FResumeAt > 0) {
+            auto file = std::make_unique<QFile>(FLocalFileName);
+            if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
+                                      + file->errorString(),
+                                  550);
+                return false;
+            }
+            // What lies beyond the offset is replaced by what the server sends.
+            if (file->size() < FResumeAt || !file->resize(FResumeAt) || !file->seek(FResumeAt) || file->pos() != FResumeAt) {
+                FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
+                return false;
+            }
+            FLocalStream = file.get();
+            FOwnedStream = std::move(file);
+        } else if (!CreateLocalFile(error)) {
+            FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error, 550);
+            return false;
+        }
+    }
+    if (ModeZActive()) {
+        if (!CreateZlibFile(error)) {
+            FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error, 550);
+            return false;
+        }
+        FZlibDecompressPending = true;
+    }
+    return true;
+}
+
 void TCustomFtpCli::RefusedTransferCommand()
 {
     NoteErrorMessage();
-    FNext = nullptr;
+    SetNextStep(FNext);
     FResumeAt = 0;
     FRequestResult = FStatusCode;
     FinishRequest(FStatusCode);
@@ -199,7 +205,7 @@ void TCustomFtpCli::DownloadFinalReply()
 {
     ShowLastReply();
     if (FStatusCode == 125 || FStatusCode == 226 || FStatusCode == 250) {
-        FServerSaidDone = true;
+        FXfer.ServerSaidDone = true;
         Next3GetAsync();
         return;
     }
@@ -212,13 +218,16 @@ void TCustomFtpCli::DownloadFinalReply()
 
 void TCustomFtpCli::DownloadData()
 {
-    if (!ReportProgress())
+    // Nothing is read before the server has accepted the transfer and the local side is open.
+    if (!FXfer.DownloadAccepted || !ReportProgress())
         return;
     char buffer[BlockSize];
     const qint64 count = FDataSocket->Receive(buffer, sizeof buffer);
     if (count <= 0) {
-        if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected)
+        if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected) {
             TriggerDisplay(QStringLiteral("! Data: Receive Error - ") + WSocketErrorText(FDataSocket->LastError(), FSocketErrs));
+            FDataSocket->ShutDown(2);
+        }
         return;
     }
     if (FState == ftpAbort || FState == ftpInternalAbort) {
@@ -269,21 +278,33 @@ void TCustomFtpCli::DownloadData()
 void TCustomFtpCli::DownloadClosed(int error)
 {
     WriteDebugLine(QStringLiteral("! Data Session closed"));
-    DestroyLocalStream();
-    FFileReceived = true;
-    FError = error;
-    // A connection that ended before the size the server announced is a cut-short transfer,
-    // even when it ended cleanly.
-    if (!error && FExpectedSize >= 0 && !ModeZActive() && FByteCount < FExpectedSize
-        && FByteCount + FResumeAt < FExpectedSize)
-        NoteTransferFault(QStringLiteral("426 Data connection closed after %1 of %2 bytes").arg(FByteCount).arg(FExpectedSize));
+    FinishLocalStream();
+    FXfer.FileReceived = true;
+    FXfer.Error = error;
+    if (!error)
+        CheckDownloadSize();
     Next3GetAsync();
+}
+
+void TCustomFtpCli::CheckDownloadSize()
+{
+    // Sizes count bytes as they travel: type A converts line ends, MODE Z compresses.
+    if (!FBinary || ModeZActive() || FGetCommand != QLatin1String("RETR"))
+        return;
+    // The 150 reply's "(N bytes)" is the whole file or what is left of it after REST.
+    if (FXfer.AnnouncedSize >= 0 && FByteCount < FXfer.AnnouncedSize && FByteCount + FResumeAt < FXfer.AnnouncedSize) {
+        NoteTransferFault(
+            QStringLiteral("426 Data connection closed after %1 of %2 bytes").arg(FByteCount).arg(FXfer.AnnouncedSize));
+        return;
+    }
+    if (FExpectedSize >= 0 && FResumeAt + FByteCount != FExpectedSize)
+        NoteTransferFault(QStringLiteral("426 Received %1 bytes, the file has %2").arg(FResumeAt + FByteCount).arg(FExpectedSize));
 }
 
 void TCustomFtpCli::Next3GetAsync()
 {
     WriteDebugLine(QStringLiteral("! Next3GetAsync"));
-    if (!FServerSaidDone || !FFileReceived)
+    if (!FXfer.ServerSaidDone || !FXfer.FileReceived)
         return;
     ReportTransferStats();
     FResumeAt = 0;
@@ -307,17 +328,10 @@ void TCustomFtpCli::StartUploadCommand()
         return;
     }
     FRequestType = FAppendFlag ? ftpAppendAsync : ftpPutAsync;
-    FServerSaidDone = FFileSent = FPutSessionOpened = FStorAnswerRcvd = false;
     FRequestDoneFlag = false;
     FRequestResult = 0;
     FErrorMessage.clear();
-    FStartTime = 0;
-    FDurationMsecs = 0;
-    FByteCount = 0;
-    FError = 0;
-    FTransferFault.clear();
-    FDataSocketSentFlag = false;
-    FSendPosted = false;
+    StartTransfer();
     bool cancel = false;
     if (OnReadyToTransmit)
         OnReadyToTransmit(this, cancel);
@@ -330,8 +344,7 @@ void TCustomFtpCli::StartUploadCommand()
     }
     FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(true); };
 
-    DestroyLocalStream();
-    FEofFlag = false;
+    FinishLocalStream();
     if (!FStreamFlag) {
         auto file = std::make_unique<QFile>(FLocalFileName);
         if (!file->open(QIODevice::ReadOnly)) {
@@ -353,7 +366,7 @@ void TCustomFtpCli::StartUploadCommand()
         QString error;
         const qint64 plain = size;
         if (!CompressUpload(size, error)) {
-            DestroyLocalStream();
+            FinishLocalStream();
             TriggerDisplay(QStringLiteral("! Failed to Compress Stream - ") + error);
             FailTransferStart(QStringLiteral("426 Failed to Compress Stream - ") + error, 426);
             return;
@@ -384,7 +397,7 @@ void TCustomFtpCli::StartUploadCommand()
 void TCustomFtpCli::SendUploadCommand()
 {
     SetEngineState(ftpWaitingResponse);
-    FNext = [this] { UploadPreliminaryReply(); };
+    SetNextStep(FNext, "UploadPreliminaryReply", [this] { UploadPreliminaryReply(); });
     if (FAppendFlag)
         SendCommandLine(QStringLiteral("APPE ") + FHostFileName);
     else if (StoreUnique)
@@ -397,9 +410,9 @@ void TCustomFtpCli::UploadPreliminaryReply()
 {
     ShowLastReply();
     if (FStatusCode == 150 || FStatusCode == 125) {
-        FStorAnswerRcvd = true;
-        FNext = [this] { UploadFinalReply(); };
-        if (FPutSessionOpened)
+        FXfer.StorAnswerRcvd = true;
+        SetNextStep(FNext, "UploadFinalReply", [this] { UploadFinalReply(); });
+        if (FXfer.PutSessionOpened)
             PostSendData();
         return;
     }
@@ -410,7 +423,7 @@ void TCustomFtpCli::UploadFinalReply()
 {
     ShowLastReply();
     if (FStatusCode == 226 || FStatusCode == 250) {
-        FServerSaidDone = true;
+        FXfer.ServerSaidDone = true;
         Next3PutAsync();
         return;
     }
@@ -422,18 +435,18 @@ void TCustomFtpCli::UploadFinalReply()
 
 void TCustomFtpCli::PostSendData()
 {
-    if (FSendPosted || FDataSocketSentFlag)
+    if (FXfer.SendPosted || FXfer.DataSocketSentFlag)
         return;
-    FSendPosted = true;
+    FXfer.SendPosted = true;
     QPointer<TCustomFtpCli> self(this);
     QMetaObject::invokeMethod(
         this, [self] {
             if (!self || self->FRequestDoneFlag)
                 return;
-            self->FSendPosted = false;
+            self->FXfer.SendPosted = false;
             self->FStartTime = NowMsecs();
             self->FDurationMsecs = 0;
-            if (!self->FDataSocketSentFlag)
+            if (!self->FXfer.DataSocketSentFlag)
                 self->DataSocketPutDataSent(0);
         },
         Qt::QueuedConnection);
@@ -441,7 +454,7 @@ void TCustomFtpCli::PostSendData()
 
 void TCustomFtpCli::DataSocketPutDataSent(int error)
 {
-    if ((!FLocalStream && !FZlibUploadFromFile) || FEofFlag || FRequestDoneFlag)
+    if ((!FLocalStream && !FZlibUploadFromFile) || FXfer.EofFlag || FRequestDoneFlag)
         return;
     if (error) {
         TriggerDisplay(QStringLiteral("! Error sending data - ") + WSocketErrorText(error, FSocketErrs));
@@ -449,9 +462,9 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
         FDataSocket->Abort();
         return;
     }
-    if (!FStorAnswerRcvd || !FPutSessionOpened)
+    if (!FXfer.StorAnswerRcvd || !FXfer.PutSessionOpened)
         return;
-    FDataSocketSentFlag = true;
+    FXfer.DataSocketSentFlag = true;
     QIODevice &source = FZlibUploadFromFile ? FZlibFile->File() : *FLocalStream;
     char buffer[BlockSize];
     // Keep the system's buffer full: several blocks while it takes them at once.
@@ -469,24 +482,67 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
             return;
         }
         if (count == 0) {
-            // The end of the file: the send direction closes once the buffer has gone.
-            FEofFlag = true;
-            FDataSocket->ShutDown(1);
+            StartCloseDown();
             return;
         }
         FByteCount += count;
         if (FDataSocket->Send(buffer, count) < 0)
             return; // the close reports the failure
+        if (FDataSocket->BufferedByteCount() > 0 && !source.isSequential() && source.atEnd()) {
+            StartCloseDown();
+            return;
+        }
     }
+}
+
+void TCustomFtpCli::StartCloseDown()
+{
+    // The send direction closes once the buffer has gone.
+    FXfer.EofFlag = true;
+    FDataSocket->ShutDown(1);
+    FXfer.CloseDownLeft = FDataSocket->UndeliveredByteCount();
+    ScheduleCloseDownCheck();
+}
+
+void TCustomFtpCli::ScheduleCloseDownCheck()
+{
+    QPointer<TCustomFtpCli> self(this);
+    const quint64 transfer = FTransferSerial;
+    QTimer::singleShot(std::chrono::seconds(FCloseEndSecs), this, [self, transfer] {
+        if (self && self->FTransferSerial == transfer && !self->FRequestDoneFlag && !self->FXfer.FileSent)
+            self->CheckCloseDown();
+    });
+}
+
+void TCustomFtpCli::CheckCloseDown()
+{
+    // The close-down lasts as long as the server keeps taking bytes; once they have all reached
+    // it, its reply ends the transfer.
+    const qint64 left = FDataSocket->UndeliveredByteCount();
+    if (left == 0)
+        return;
+    if (left < FXfer.CloseDownLeft) {
+        FXfer.CloseDownLeft = left;
+        ScheduleCloseDownCheck();
+        return;
+    }
+    const QString text = QStringLiteral("426 Upload close-down timed out, %1 bytes not taken by the server").arg(left);
+    TriggerDisplay(QStringLiteral("! ") + text);
+    NoteTransferFault(text);
+    ReleaseDataSocket();
+    FDataSocket->Abort();
+    ReportTransferStats();
+    FResumeAt = 0;
+    EndTransfer();
 }
 
 void TCustomFtpCli::UploadClosed(int error)
 {
     WriteDebugLine(QStringLiteral("! Data Session closed"));
-    DestroyLocalStream();
-    FFileSent = true;
-    FError = error;
-    if (!error && !FEofFlag)
+    FinishLocalStream();
+    FXfer.FileSent = true;
+    FXfer.Error = error;
+    if (!error && !FXfer.EofFlag)
         NoteTransferFault(QStringLiteral("426 Data connection closed before the end of the file"));
     Next3PutAsync();
 }
@@ -494,7 +550,7 @@ void TCustomFtpCli::UploadClosed(int error)
 void TCustomFtpCli::Next3PutAsync()
 {
     WriteDebugLine(QStringLiteral("! Next3PutAsync"));
-    if (!FServerSaidDone || !FFileSent)
+    if (!FXfer.ServerSaidDone || !FXfer.FileSent)
         return;
     ReportTransferStats();
     FResumeAt = 0;

@@ -120,4 +120,7 @@ enum TFtpFct {
     ftpFctSiteIndex, ftpFctSiteZone, ftpFctSiteMsg, ftpFctSiteCmlsd, ftpFctSiteDmlsd, ftpFctAllo,
     ftpFctComb, ftpFctXMd5, ftpFctRein, ftpFctHost, ftpFctLang, ftpFctXCmlsd, ftpFctXDmlsd,
 };
-using TFtpFctSet = TEnumSet<TFtpFct, 56>;
+/// ftpFctXDmlsd is the last value: a set holds one bit per value.
+constexpr int FtpFctCount = ftpFctXDmlsd + 1;
+static_assert(FtpFctCount == 56, "TFtpFct has 56 values");
+using TFtpFctSet = TEnumSet<TFtpFct, FtpFctCount>;

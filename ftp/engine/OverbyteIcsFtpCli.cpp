@@ -1,6 +1,6 @@
-// The request machine of the engine: properties, the state setter, the command/reply cycle,
-// the end of a step, and the control connection's life (lookup, connect, banner, close, quit,
-// abort).
+// The request machine of the engine: construction, properties, the state and next-step
+// setters, the command/reply cycle, the end of a step, the reading of replies and the local
+// stream of a transfer.
 #include "ftp/engine/OverbyteIcsFtpCli.h"
 
 #include "ftp/engine/OverbyteIcsFtpCliInterpret.h"
@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+
+#include <chrono>
 
 Q_LOGGING_CATEGORY(lcFtpEngine, "orvo.ftp.engine", QtWarningMsg)
 
@@ -35,7 +37,7 @@ TCustomFtpCli::~TCustomFtpCli()
     FControlSocket->OnSessionClosed = nullptr;
     ReleaseDataSocket();
     DropZlibFile();
-    DestroyLocalStream();
+    ReleaseLocalStream();
     delete FDataSocket;
     delete FControlSocket;
 }
@@ -131,6 +133,19 @@ void TCustomFtpCli::SetEngineState(TFtpState state)
         OnStateChange(this);
 }
 
+void TCustomFtpCli::SetNextStep(TNextStep &slot, const char *name, TProc run)
+{
+    const char *what = &slot == &FNext ? "next:" : &slot == &FDoneAsync ? "next after the reply:" : "next request step:";
+    qCDebug(lcFtpEngine).noquote() << what << (name ? name : "none");
+    slot = name ? TNextStep{name, std::move(run)} : TNextStep{};
+}
+
+qint64 TCustomFtpCli::NowMsecs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool TCustomFtpCli::IsReadyForRequest()
 {
     if (FState == ftpReady || FState == ftpInternalReady || FState == ftpPasvReady)
@@ -147,7 +162,7 @@ void TCustomFtpCli::RaiseEngineError(const QString &text)
         FFctPrv = ftpFctNone;
         FLastResponse.clear();
         FErrorMessage.clear();
-        FNextRequest = nullptr;
+        SetNextStep(FNextRequest);
     }
     FRefusal = text;
     if (OnError) {
@@ -195,15 +210,15 @@ void TCustomFtpCli::SetupCommandStep(TFtpRequest request, TFtpFct fct)
     if (!FHighLevelFlag)
         FRequestType = request;
     FFctPrv = fct;
-    FNext = [this] { CheckReply(); };
-    FDoneAsync = nullptr;
+    SetNextStep(FNext, "CheckReply", [this] { CheckReply(); });
+    SetNextStep(FDoneAsync);
     FRequestDoneFlag = false;
     FRequestResult = 0;
     FErrorMessage.clear();
 }
 
 void TCustomFtpCli::IssueCommand(TFtpRequest request, TFtpFct fct, const QString &command, std::initializer_list<int> ok,
-                                 TProc doneAsync)
+                                 const char *doneName, TProc doneAsync)
 {
     WriteDebugLine(QStringLiteral("Start command, Req=") + RequestName(request) + QStringLiteral(" - ")
                    + MaskCommandLine(command));
@@ -229,8 +244,8 @@ void TCustomFtpCli::IssueCommand(TFtpRequest request, TFtpFct fct, const QString
     FLastMultiResponse.clear();
     FRequestDoneFlag = false;
     FRequestResult = 0;
-    FNext = [this] { CheckReply(); };
-    FDoneAsync = std::move(doneAsync);
+    SetNextStep(FNext, "CheckReply", [this] { CheckReply(); });
+    SetNextStep(FDoneAsync, doneName, std::move(doneAsync));
     FErrorMessage.clear();
     FLocalWriteFailed = false;
     SetEngineState(ftpWaitingResponse);
@@ -244,8 +259,8 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
         OnCommand(this, line);
     // A CR, LF or NUL in a value would let it add commands of its own to the session.
     if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0))) {
-        FNextRequest = nullptr;
-        FDoneAsync = nullptr;
+        SetNextStep(FNextRequest);
+        SetNextStep(FDoneAsync);
         FailStep(QStringLiteral("550 Command not sent: it holds a CR, LF or NUL character"));
         return;
     }
@@ -258,8 +273,8 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
     }
     const bool quit = line == QLatin1String("QUIT");
     FStatusCode = quit ? 200 : 550;
-    FNextRequest = nullptr;
-    FDoneAsync = nullptr;
+    SetNextStep(FNextRequest);
+    SetNextStep(FDoneAsync);
     FConnected = false;
     FRequestResult = FStatusCode;
     FLastResponse = QString::number(FStatusCode) + QStringLiteral(" not connected");
@@ -305,8 +320,7 @@ void TCustomFtpCli::CheckReply()
     if (FRequestResult != 0)
         NoteErrorMessage();
     if (FPassive && FRequestResult == 0
-        && ((FStatusCode == 227 && FControlSocket->SocketFamily() != sfIPv6)
-            || (FStatusCode == 229 && FControlSocket->SocketFamily() == sfIPv6))) {
+        && ((FStatusCode == 227 && !ControlIsIPv6()) || (FStatusCode == 229 && ControlIsIPv6()))) {
         SetEngineState(ftpPasvReady);
         FPasvResponse = FLastResponse;
     }
@@ -328,7 +342,7 @@ void TCustomFtpCli::CheckReply()
     if (HandleReplyExtension())
         return;
     if (FDoneAsync) {
-        TProc done = FDoneAsync;
+        const TProc done = FDoneAsync.Run;
         done();
         return;
     }
@@ -343,7 +357,7 @@ void TCustomFtpCli::FinishRequest(int code)
     if (code == 0 && FNextRequest) {
         if (FState != ftpAbort && FState != ftpPasvReady)
             SetEngineState(ftpInternalReady);
-        TProc next = FNextRequest;
+        const TProc next = FNextRequest.Run;
         next();
         return;
     }
@@ -355,14 +369,15 @@ void TCustomFtpCli::FinishRequest(int code)
     // transfer leaves no MODE Z work behind.
     if (code != 0)
         DropZlibFile();
-    DestroyLocalStream();
+    FinishLocalStream();
     if (FHighLevelFlag && FStatusCodeSave >= 0) {
         FLastResponse = FLastResponseSave;
         FStatusCode = FStatusCodeSave;
     }
     FHighLevelFlag = false;
-    FNextRequest = nullptr;
+    SetNextStep(FNextRequest);
     FInterrupted = false;
+    FExpectedSize = -1;
     // The request travels with its end, so that a request started before the end is
     // delivered never takes it for its own.
     const TFtpRequest request = FRequestType;
@@ -456,8 +471,7 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
     const int owed = FPendingReplies;
     if (code < 100 || code >= 200)
         FPendingReplies = qMax(0, FPendingReplies - 1);
-    if (owed > 1) {
-        // It answers a command sent before the one now waiting (the 226 after ABOR ...).
+    if (IsEarlierReply(code, owed)) {
         ShowLastReply();
         return;
     }
@@ -483,13 +497,37 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
             return;
         }
         {
-            TProc next = FNext;
+            const TProc next = FNext.Run;
             next();
         }
         return;
     default:
         ShowLastReply();
     }
+}
+
+bool TCustomFtpCli::IsEarlierReply(int code, int owed)
+{
+    if (FLateReplies > 0) {
+        // Replies come in order: a late one comes before any reply to a later command.
+        const bool late = code == 225 || code == 226 || code == 250 || code == 425 || code == 426 || code == 451;
+        if (late) {
+            --FLateReplies;
+            return true;
+        }
+        FLateReplies = 0;
+    }
+    if (owed <= 1)
+        return false;
+    // ABOR that cuts a transfer short ends on its own reply, whether the transfer's reply came
+    // before it (vsftpd, pyftpdlib: 426 then 226), comes after it or never comes.
+    if (FInterrupted && FFctPrv == ftpFctAbortXfer && (code == 225 || code == 226)) {
+        FLateReplies = owed - 1;
+        FPendingReplies = 0;
+        return false;
+    }
+    // It answers a command sent before the one now waiting.
+    return true;
 }
 
 bool TCustomFtpCli::HandleCommandLine(const QByteArray &raw)
@@ -511,7 +549,7 @@ bool TCustomFtpCli::HandleCommandLine(const QByteArray &raw)
         return true;
     }
     if (!FStreamFlag)
-        DestroyLocalStream();
+        FinishLocalStream();
     return false;
 }
 
@@ -520,7 +558,7 @@ bool TCustomFtpCli::HandleCommandLine(const QByteArray &raw)
 
 bool TCustomFtpCli::CreateLocalFile(QString &error)
 {
-    DestroyLocalStream();
+    ReleaseLocalStream();
     auto file = std::make_unique<QFile>(FLocalFileName);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = file->errorString();
@@ -532,9 +570,14 @@ bool TCustomFtpCli::CreateLocalFile(QString &error)
     return true;
 }
 
-void TCustomFtpCli::DestroyLocalStream()
+void TCustomFtpCli::FinishLocalStream()
 {
     FinishZlibDownload();
+    ReleaseLocalStream();
+}
+
+void TCustomFtpCli::ReleaseLocalStream()
+{
     if (FStreamFlag)
         return;
     // Data still in buffers that cannot reach the disk is a failed write.
