@@ -1,12 +1,12 @@
 #include "engine/ovArchiveManagerTarget.h"
 
 #include "platform/archive/ArchiveError.h"
+#include "platform/archive/FileDescriptor.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -17,12 +17,6 @@ namespace {
 // The kernel gives up after 40 links in one lookup; so do we.
 constexpr int kMaxLinks = 40;
 constexpr qint64 kBlock = 64 * 1024;
-
-[[noreturn]] void failFile(const char *what, const QString &fileName, int code = errno)
-{
-    throw EArchiveError(QStringLiteral("%1 \"%2\": %3")
-                            .arg(QString::fromLatin1(what), fileName, QString::fromLocal8Bit(std::strerror(code))));
-}
 
 QByteArray encoded(const QString &path)
 {
@@ -45,9 +39,9 @@ QString makeUnique(const QString &folder, const std::function<bool(const QByteAr
         if (make(encoded(name)))
             return name;
         if (errno != EEXIST)
-            failFile("Cannot create a file in", folder);
+            ThrowFileError("Cannot create a file in", folder);
     }
-    failFile("Cannot create a file in", folder, EEXIST);
+    ThrowFileError("Cannot create a file in", folder, EEXIST);
 }
 
 } // namespace
@@ -59,17 +53,8 @@ void WriteBlocks(int fd, const TReadBlock &read, const QString &fileName)
         const qint64 count = read(buffer.get(), kBlock);
         if (count <= 0)
             return;
-        const char *p = buffer.get();
-        qint64 left = count;
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                failFile("Cannot write", fileName);
-            p += n;
-            left -= n;
-        }
+        if (!WriteAllBytes(fd, buffer.get(), count))
+            ThrowFileError("Cannot write", fileName);
     }
 }
 
@@ -105,9 +90,9 @@ void TArchiveTargetFolder::MakeFolder(const QString &path)
         struct stat info{};
         if (::lstat(full.constData(), &info) != 0) {
             if (errno != ENOENT || (::mkdir(full.constData(), 0777) != 0 && errno != EEXIST))
-                failFile("Cannot create the folder", FullPath(done));
+                ThrowFileError("Cannot create the folder", FullPath(done));
             if (::lstat(full.constData(), &info) != 0)
-                failFile("Cannot create the folder", FullPath(done));
+                ThrowFileError("Cannot create the folder", FullPath(done));
         }
         // Never through a link: it could lead anywhere.
         if (!S_ISDIR(info.st_mode))
@@ -139,10 +124,10 @@ void TArchiveTargetFolder::WriteFile(const QString &path, const TReadBlock &read
         }
         const int closed = ::close(std::exchange(fd, -1));
         if (closed != 0)
-            failFile("Cannot write", full);
+            ThrowFileError("Cannot write", full);
         // rename replaces a link at the final name itself, never what it points to.
         if (::rename(encoded(temp).constData(), encoded(full).constData()) != 0)
-            failFile("Cannot create", full);
+            ThrowFileError("Cannot create", full);
     } catch (...) {
         if (fd >= 0)
             ::close(fd);
@@ -158,17 +143,16 @@ void TArchiveTargetFolder::CopyFile(const QString &path, const QString &existing
     if (!StaysInside(existingPath) || ::stat(encoded(existing).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EArchiveError(QStringLiteral("The archive entry \"%1\" links to \"%2\", which is no file unpacked before")
                                 .arg(path, existingPath));
-    const int fd = ::open(encoded(existing).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        failFile("Cannot open", existing);
-    const std::unique_ptr<int, void (*)(int *)> guard(new int(fd), [](int *p) { ::close(*p); delete p; });
-    WriteFile(path, [fd, &existing](char *buffer, qint64 size) {
+    const TFileDescriptor file(::open(encoded(existing).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        ThrowFileError("Cannot open", existing);
+    WriteFile(path, [fd = file.get(), &existing](char *buffer, qint64 size) {
         ssize_t n;
         do {
             n = ::read(fd, buffer, static_cast<size_t>(size));
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            failFile("Cannot read", existing);
+            ThrowFileError("Cannot read", existing);
         return static_cast<qint64>(n);
     }, info.st_mtime);
 }
@@ -225,7 +209,7 @@ void TArchiveTargetFolder::Finish()
         if (::rename(encoded(temp).constData(), encoded(full).constData()) != 0) {
             const int code = errno;
             ::unlink(encoded(temp).constData());
-            failFile("Cannot create the link", full, code);
+            ThrowFileError("Cannot create the link", full, code);
         }
     }
     // Checked once all exist: a link may lead out only through another one made after it.

@@ -1,12 +1,13 @@
 #include "platform/archive/ArchiveWriter.h"
 
+#include "platform/archive/FileDescriptor.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -17,30 +18,6 @@ namespace {
 struct EntryDeleter
 {
     void operator()(archive_entry *entry) const { archive_entry_free(entry); }
-};
-
-[[noreturn]] void failFile(const char *what, const QString &fileName)
-{
-    throw EArchiveError(QStringLiteral("%1 \"%2\": %3")
-                            .arg(QString::fromLatin1(what), fileName, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-class FileHandle
-{
-public:
-    explicit FileHandle(const QString &fileName)
-        : FHandle(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        if (FHandle < 0)
-            failFile("Cannot open", fileName);
-    }
-    ~FileHandle() { ::close(FHandle); }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    int get() const { return FHandle; }
-
-private:
-    int FHandle;
 };
 
 } // namespace
@@ -75,7 +52,7 @@ void TArchiveWriter::WriteHeader(const QString &name, const QString &diskPath, b
 {
     struct stat info{};
     if ((fd >= 0 ? ::fstat(fd, &info) : ::stat(QFile::encodeName(diskPath).constData(), &info)) != 0)
-        failFile("Cannot read the attributes of", diskPath);
+        ThrowFileError("Cannot read the attributes of", diskPath);
     const std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
     archive_entry_copy_stat(entry.get(), &info);
     archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
@@ -97,7 +74,9 @@ void TArchiveWriter::AddFolder(const QString &name, const QString &diskFolder)
 
 bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const TArchiveBlockProgress &progress)
 {
-    const FileHandle file(diskFile);
+    const TFileDescriptor file(::open(QFile::encodeName(diskFile).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        ThrowFileError("Cannot open", diskFile);
     WriteHeader(name, diskFile, false, file.get());
     struct stat info{};
     ::fstat(file.get(), &info);
@@ -110,7 +89,7 @@ bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const
             count = ::read(file.get(), buffer.get(), 64 * 1024);
         } while (count < 0 && errno == EINTR);
         if (count < 0)
-            failFile("Cannot read", diskFile);
+            ThrowFileError("Cannot read", diskFile);
         if (count == 0)
             throw EArchiveError(QStringLiteral("The file \"%1\" became shorter while it was packed").arg(diskFile));
         // The header holds the size: bytes beyond it (a file that grew) are left out.

@@ -1,59 +1,20 @@
 #include "platform/archive/GzipFile.h"
 
+#include "platform/archive/FileDescriptor.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <zlib.h>
 
 namespace {
 
 constexpr int kChunk = 64 * 1024;
-
-[[noreturn]] void failFile(const char *what, const QString &fileName)
-{
-    throw EArchiveError(QStringLiteral("%1 \"%2\": %3")
-                            .arg(QString::fromLatin1(what), fileName, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-bool writeAll(int fd, const unsigned char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : FHandle(fd) {}
-    ~Descriptor()
-    {
-        if (FHandle >= 0)
-            ::close(FHandle);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return FHandle; }
-    int release() { return std::exchange(FHandle, -1); }
-
-private:
-    int FHandle;
-};
 
 } // namespace
 
@@ -61,7 +22,7 @@ TGzipReader::TGzipReader(const QString &fileName) : FFileName(fileName)
 {
     FFile = gzopen(QFile::encodeName(fileName).constData(), "rb");
     if (!FFile)
-        failFile("Cannot open", fileName);
+        ThrowFileError("Cannot open", fileName);
     gzbuffer(FFile, kChunk);
 }
 
@@ -84,15 +45,15 @@ qint64 TGzipReader::Read(char *buffer, qint64 size)
 
 void WriteGzipFile(const QString &source, const QString &target, const QByteArray &storedName)
 {
-    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    TFileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
-        failFile("Cannot open", source);
+        ThrowFileError("Cannot open", source);
     struct stat info{};
     if (::fstat(in.get(), &info) != 0)
-        failFile("Cannot read the attributes of", source);
-    Descriptor out(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        ThrowFileError("Cannot read the attributes of", source);
+    TFileDescriptor out(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (out.get() < 0)
-        failFile("Cannot create", target);
+        ThrowFileError("Cannot create", target);
 
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -114,7 +75,7 @@ void WriteGzipFile(const QString &source, const QString &target, const QByteArra
             count = ::read(in.get(), input.get(), kChunk);
         } while (count < 0 && errno == EINTR);
         if (count < 0)
-            failFile("Cannot read", source);
+            ThrowFileError("Cannot read", source);
         flush = count == 0 ? Z_FINISH : Z_NO_FLUSH;
         stream.next_in = input.get();
         stream.avail_in = static_cast<uInt>(count);
@@ -122,12 +83,12 @@ void WriteGzipFile(const QString &source, const QString &target, const QByteArra
             stream.next_out = output.get();
             stream.avail_out = kChunk;
             deflate(&stream, flush);
-            if (!writeAll(out.get(), output.get(), kChunk - stream.avail_out))
-                failFile("Cannot write", target);
+            if (!WriteAllBytes(out.get(), output.get(), kChunk - stream.avail_out))
+                ThrowFileError("Cannot write", target);
         } while (stream.avail_out == 0);
     } while (flush != Z_FINISH);
     if (::close(out.release()) != 0)
-        failFile("Cannot write", target);
+        ThrowFileError("Cannot write", target);
 }
 
 QByteArray GunzipHead(const QByteArray &compressed, int size)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/TestBytes.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
@@ -34,15 +36,7 @@ inline QByteArray readFile(const QString &path)
 // Bytes that do not compress away, so that multi-block paths are taken.
 inline QByteArray noise(qint64 size, quint32 seed = 1)
 {
-    QByteArray data(size, Qt::Uninitialized);
-    quint32 x = 2463534242u + seed;
-    for (qint64 i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        data[i] = char(x);
-    }
-    return data;
+    return PseudoRandomBytes(size, seed);
 }
 
 // Everything below `root`: "name/" for folders, "name -> target" for links, "name: <size> <hash>"
