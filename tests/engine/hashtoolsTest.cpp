@@ -3,6 +3,7 @@
 #include "engine/LbCipher.h"
 #include "engine/LbCipherPiDigest.h"
 #include "platform/core/AnsiCodePage.h"
+#include "tests/support/TestBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,15 +24,7 @@ const QString kPassPhrase = QStringLiteral("file pass phrase \u00E9");
 
 QByteArray plainOf(qint64 size, int seed = 0)
 {
-    QByteArray data(size, Qt::Uninitialized);
-    quint32 x = 2463534242u + quint32(seed);
-    for (qint64 i = 0; i < size; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        data[i] = char(x);
-    }
-    return data;
+    return PseudoRandomBytes(size, quint32(seed));
 }
 
 std::unique_ptr<TBlockCipher> rawCipher(TEncryptionMethod method, const QString &passPhrase, bool encipher)

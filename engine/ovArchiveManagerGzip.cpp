@@ -1,0 +1,88 @@
+// The program's own gzip header reader and the gunzip loop over zlib's gzip file functions.
+#include "engine/ovArchiveManagerSteps.h"
+
+#include "engine/OrvoGlobalsNames.h"
+#include "engine/ovArchiveManagerTarget.h"
+#include "platform/archive/ArchiveText.h"
+#include "platform/archive/GzipFile.h"
+
+#include <QFile>
+
+namespace {
+
+// RFC 1952 flag bits.
+constexpr quint8 kExtraField = 0x04;
+constexpr quint8 kStoredName = 0x08;
+constexpr quint8 kComment = 0x10;
+constexpr quint8 kReservedFlags = 0xE0;
+
+[[noreturn]] void badHeader(const QString &archive, const char *why)
+{
+    throw EArchiveError(QStringLiteral("\"%1\" is no usable gzip file: %2").arg(archive, QString::fromLatin1(why)));
+}
+
+// The zero-terminated text at the file's position; false when the file ends inside it.
+bool readText(QFile &file, QByteArray &text)
+{
+    text.clear();
+    char ch;
+    while (file.getChar(&ch)) {
+        if (ch == '\0')
+            return true;
+        text.append(ch);
+    }
+    return false;
+}
+
+} // namespace
+
+TGzipHeader ReadGzipHeader(const QString &archive)
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EArchiveError(QStringLiteral("Cannot open \"%1\": %2").arg(archive, file.errorString()));
+    const QByteArray fixed = file.read(10);
+    if (fixed.size() < 10 || quint8(fixed[0]) != 0x1F || quint8(fixed[1]) != 0x8B)
+        badHeader(archive, "no gzip signature");
+    if (fixed[2] != 8)
+        badHeader(archive, "unknown compression method");
+    const quint8 flags = quint8(fixed[3]);
+    if (flags & kReservedFlags)
+        badHeader(archive, "unknown header flags");
+    if (flags & kExtraField) {
+        const QByteArray length = file.read(2);
+        if (length.size() < 2)
+            badHeader(archive, "the header is cut short");
+        const qint64 extra = quint8(length[0]) | (quint8(length[1]) << 8);
+        if (extra + 12 > file.size())
+            badHeader(archive, "the header is cut short");
+        file.seek(file.pos() + extra);
+    }
+    TGzipHeader header;
+    QByteArray comment;
+    if ((flags & kStoredName) && !readText(file, header.StoredName))
+        badHeader(archive, "the header is cut short");
+    header.HasName = flags & kStoredName;
+    if ((flags & kComment) && !readText(file, comment))
+        badHeader(archive, "the header is cut short");
+    return header;
+}
+
+QString GunzippedName(const QString &archive, const TGzipHeader &header)
+{
+    // Only the last part of a stored name counts: a path in it must not place the file elsewhere.
+    QString name = DecodeArchiveName(header.StoredName);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!header.HasName || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = ExtractFileNameNoExt(archive);
+    if (name.isEmpty())
+        throw EArchiveError(QStringLiteral("\"%1\" gives no name for the unpacked file").arg(archive));
+    return name;
+}
+
+void GunzipInto(const QString &archive, const QString &folder, const QString &name)
+{
+    TGzipReader reader(archive);
+    TArchiveTargetFolder(folder).WriteFile(name, [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); });
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Screenshots of windows drawn by a real X server. The tests draw offscreen, so a screenshot test
+// runs itself again in a child process whose Qt talks to a fresh Xvfb on a free display; the
+// child shows the window and saves its picture into the build tree's "screenshots" folder.
+//
+//   TEST(WaitDialog, Screenshot)
+//   {
+//       if (!IsScreenshotChild())
+//           return RunScreenshotChild();   // starts Xvfb and this test again, checks the outcome
+//       QWidget window; ...; window.show();
+//       SaveScreenshot(window, "wait-dialog");
+//   }
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QWindow>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace screenshot_detail {
+
+inline constexpr char kChildVariable[] = "ORVO_SCREENSHOT_CHILD";
+
+// Xvfb on a display of its own choosing ("-displayfd"), stopped again when this goes.
+class XvfbServer
+{
+public:
+    bool Start()
+    {
+        FProcess.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!FProcess.waitForStarted(10000))
+            return false;
+        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
+        }
+        FDisplay = QString::fromLatin1(FProcess.readLine()).trimmed();
+        return !FDisplay.isEmpty();
+    }
+    ~XvfbServer()
+    {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000))
+            FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+    QString Display() const { return QLatin1Char(':') + FDisplay; }
+
+private:
+    QProcess FProcess;
+    QString FDisplay;
+};
+
+} // namespace screenshot_detail
+
+// True in the child that draws on Xvfb.
+inline bool IsScreenshotChild()
+{
+    return qEnvironmentVariableIsSet(screenshot_detail::kChildVariable);
+}
+
+// Starts Xvfb and runs the current test in a child process on it; records a test failure when
+// the child fails, and skips the test when Xvfb is not installed.
+inline void RunScreenshotChild()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    screenshot_detail::XvfbServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(screenshot_detail::kChildVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DISPLAY"), server.Display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // libxkbcommon hands strndup a buffer without a terminator, which strict string checks
+    // report although strndup stops at the length.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The build tree's "screenshots" folder, created when missing.
+inline QString ScreenshotFolder()
+{
+    // The build tree is the first folder above the test program that holds CMakeCache.txt.
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("screenshots"));
+    return dir.filePath(QStringLiteral("screenshots"));
+}
+
+// Waits until the window is on the screen, grabs it and writes "<name>.png" into the build
+// tree's "screenshots" folder; answers the file's path (empty after a failure, which is recorded).
+inline QString SaveScreenshot(QWidget &window, const QString &name)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        ADD_FAILURE() << "the window was not shown";
+        return QString();
+    }
+    QCoreApplication::processEvents();
+    const QString path = ScreenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!window.grab().save(path)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return QString();
+    }
+    return path;
+}
