@@ -5,10 +5,10 @@
 namespace {
 
 // Filled while the program starts, read afterwards.
-std::atomic<TRemoteFileStorageClass> g_StorageClasses[] = {
+std::atomic<const TRemoteFileStorageClass *> g_StorageClasses[] = {
     nullptr,
     nullptr,
-    &CreateRemoteFileStorage<TCustomRemoteFileStorage>,
+    RemoteFileStorageClass<TCustomRemoteFileStorage>(),
 };
 
 std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
@@ -28,12 +28,12 @@ TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol)
     return TRemoteStorageFamily::FTP;
 }
 
-void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, TRemoteFileStorageClass AClass)
+void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, const TRemoteFileStorageClass *AClass)
 {
     g_StorageClasses[static_cast<int>(AFamily)].store(AClass);
 }
 
-TRemoteFileStorageClass GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol)
+const TRemoteFileStorageClass *GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol)
 {
     return g_StorageClasses[static_cast<int>(RemoteStorageFamily(AProtocol))].load();
 }
