@@ -1,12 +1,14 @@
 #include "engine/ovRemoteFileStorageFactory.h"
 
+#include "engine/ovRemoteFTPStorage.h"
+
 #include <atomic>
 
 namespace {
 
 // Filled while the program starts, read afterwards.
 std::atomic<const TRemoteFileStorageClass *> g_StorageClasses[] = {
-    nullptr,
+    RemoteFileStorageClass<TFTPFileStorage>(),
     nullptr,
     RemoteFileStorageClass<TCustomRemoteFileStorage>(),
 };

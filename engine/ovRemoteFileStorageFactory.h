@@ -1,6 +1,6 @@
 #pragma once
-// Which storage (and which worker-thread class) serves a protocol. The FTP and Dropbox families
-// register their classes; the base class answers everything else.
+// Which storage (and which worker-thread class) serves a protocol. The FTP family's storage is
+// there from the start; the other families register theirs; the base class answers the rest.
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageThread.h"
 
@@ -44,7 +44,8 @@ const TRemoteFileStorageClass *RemoteFileStorageClass()
     return &storageClass;
 }
 
-/// Fills the family's slot; the Base slot holds TCustomRemoteFileStorage.
+/// Fills the family's slot. The FTP slot starts with TFTPFileStorage, the Base slot with
+/// TCustomRemoteFileStorage.
 void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, const TRemoteFileStorageClass *AClass);
 
 /// The class of the protocol's family; null while that family has none.
