@@ -203,6 +203,8 @@ private:
     bool SftpNotAvailable();
     /// The profile's authentication kind; a storage without a profile logs in by password.
     int ProfileAuthentication() const;
+    /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
+    bool InParentDirectory(const QString &ADirName, bool (TFTPFileStorage::*AVerb)());
     bool FetchDirectoryListing();
     void AttachListingStream();
     void DetachListingStream();

@@ -71,23 +71,23 @@ bool TFTPFileStorage::RenameFile(const QString &AFileName, const QString &ANewFi
 
 bool TFTPFileStorage::MakeDirectory(const QString &ADirName)
 {
+    return InParentDirectory(ADirName, &TFTPFileStorage::Mkd);
+}
+
+bool TFTPFileStorage::RemoveDirectory(const QString &ADirName)
+{
+    return InParentDirectory(ADirName, &TFTPFileStorage::Rmd);
+}
+
+bool TFTPFileStorage::InParentDirectory(const QString &ADirName, bool (TFTPFileStorage::*AVerb)())
+{
     TStorageNamesKeeper names(*this, true);
     // The server's working folder stays at the parent afterwards.
     const int slash = ADirName.lastIndexOf(u'/');
     SetHostDirName(slash > 0 ? ADirName.left(slash) : QString());
     Cwd();
     SetHostFileName(ADirName);
-    return Mkd();
-}
-
-bool TFTPFileStorage::RemoveDirectory(const QString &ADirName)
-{
-    TStorageNamesKeeper names(*this, true);
-    const int slash = ADirName.lastIndexOf(u'/');
-    SetHostDirName(slash > 0 ? ADirName.left(slash) : QString());
-    Cwd();
-    SetHostFileName(ADirName);
-    return Rmd();
+    return (this->*AVerb)();
 }
 
 bool TFTPFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)

@@ -4,8 +4,6 @@
 #include "engine/ovRemoteFTPStorage.h"
 #include "platform/net/TlsCertificateInfo.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSslCertificate>
 #include <QStringList>
@@ -74,19 +72,6 @@ public:
             self->VerifyResults << Cert.VerifyResult();
             Ok = self->TrustedSha1.contains(QString(Cert.Sha1Fingerprint()).remove(u' '), Qt::CaseInsensitive) ? 1 : 0;
         };
-    }
-
-    static bool PumpUntil(const std::function<bool()> &ADone, int ATimeoutMs = 10000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!ADone()) {
-            if (clock.elapsed() > ATimeoutMs)
-                return false;
-            QEventLoop loop;
-            loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        }
-        return true;
     }
 
 private:

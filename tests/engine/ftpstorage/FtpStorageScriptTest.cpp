@@ -6,6 +6,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/ftp/engine/FtpEngineHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,7 @@ TEST_F(FtpStorageScript, DroppedControlConnectionReachesTheOwner)
 {
     ASSERT_TRUE(Start(Login + Q("sleep 100\nclose\n")));
     ASSERT_TRUE(ConnectSite());
-    ASSERT_TRUE(TRecordingOwner::PumpUntil([&] { return !Owner.Closed.isEmpty(); }));
+    ASSERT_TRUE(TEngineHarness::PumpUntil([&] { return !Owner.Closed.isEmpty(); }));
     EXPECT_FALSE(Storage->Connected());
     EXPECT_FALSE(Storage->RequestDirectoryContent());
 }
