@@ -179,6 +179,10 @@ public:
     void SetPosEnd(qint64 value) { FPosEnd = value; }
     qint64 ResumeAt() const { return FResumeAt; }
     void SetResumeAt(qint64 value) { FResumeAt = value; }
+    /// The size of the remote file (from SIZE), -1 when unknown: a binary download that ends
+    /// with another size fails with 426. Each request's end sets it back to -1.
+    qint64 ExpectedSize() const { return FExpectedSize; }
+    void SetExpectedSize(qint64 value) { FExpectedSize = value; }
     TDateTime RemFileDT() const { return FRemFileDT; }
     void SetRemFileDT(TDateTime value) { FRemFileDT = value; }
     /// The base engine has no TLS: it accepts sslTypeNone only.
@@ -357,6 +361,9 @@ protected:
     virtual void HandleControlClosed(int error);
     void HandleBgException(const std::exception &e, bool &canClose);
     void ProcessReplyLine(const QByteArray &raw, int error);
+    /// True for a final reply that answers a command sent before the one now waiting; Owed is
+    /// the count of replies owed when it came.
+    bool IsEarlierReply(int code, int owed);
     /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file.
     void StartStreamedCommand(TFtpRequest request, TFtpFct fct, const QString &verb);
     /// Per-command handling of a reply line before the usual one; true when it consumed it.
@@ -467,6 +474,8 @@ protected:
     /// Final replies the server still owes for the commands sent on this connection; a reply
     /// that arrives while more than one is owed answers an earlier command and is skipped.
     int FPendingReplies = 0;
+    /// Replies that may still come for a transfer that ABOR ended on ABOR's own reply.
+    int FLateReplies = 0;
     /// ABOR or QUIT interrupted a running request: it ends with 426 at their reply.
     bool FInterrupted = false;
     bool FLocalWriteFailed = false;
@@ -496,6 +505,8 @@ protected:
     virtual void StartDataTls() {}
     /// Where a passive data connection goes: the address the control connection reached.
     QString DataPeerAddress() const;
+    /// The control connection runs over IPv6 (whatever SocketFamily allowed).
+    bool ControlIsIPv6() const;
     /// Reads the kept 227 or 229 reply (by its code, uploads too); false (the step ended with
     /// 550) when it cannot be read.
     bool ReadPasvReply(QString &address, quint16 &port);
@@ -508,9 +519,14 @@ protected:
     // --- Transfers (OverbyteIcsFtpCliTransfer.cpp) ---
     void StartDownloadCommand(TFtpRequest request, const QString &command);
     void DownloadPreliminaryReply();
+    /// Opens the local side once the server has accepted the download, so that a refusal
+    /// leaves an existing local file as it was; false when the step ended with 550.
+    bool OpenDownloadTarget();
     void DownloadFinalReply();
     void DownloadData();
     void DownloadClosed(int error);
+    /// Notes a binary download whose byte count differs from the announced or expected size.
+    void CheckDownloadSize();
     void Next3GetAsync();
     void StartUploadCommand();
     void SendUploadCommand();
@@ -520,6 +536,11 @@ protected:
     void RefusedTransferCommand();
     void PostSendData();
     void DataSocketPutDataSent(int error);
+    /// The whole file is in the data socket: the send direction closes once it has gone. The
+    /// server must keep taking bytes: CloseEndSecs without progress fails the transfer.
+    void StartCloseDown();
+    void ScheduleCloseDownCheck();
+    void CheckCloseDown();
     void UploadClosed(int error);
     void Next3PutAsync();
     /// Ends a transfer step with its end code: the code of a fault noted on our side (see
@@ -556,7 +577,14 @@ protected:
     bool FSendPosted = false;
     int FError = 0;
     /// The size the 150 reply announced for a download; -1 when unknown.
+    qint64 FAnnouncedSize = -1;
     qint64 FExpectedSize = -1;
+    /// The server has accepted the download (125/150) and the local side is open.
+    bool FDownloadAccepted = false;
+    /// Bytes of the upload not yet taken by the server at the last close-down check.
+    qint64 FCloseDownLeft = 0;
+    /// Numbers the uploads, so that a close-down check never meets a later transfer.
+    quint64 FTransferSerial = 0;
     /// Why the transfer failed although its data connection closed cleanly; empty when not.
     QString FTransferFault;
     std::unique_ptr<TFtpZlibFile> FZlibFile;

@@ -199,7 +199,13 @@ void TCustomFtpCli::RestartGetAsync()
                    Login({ftpFctCwd, ftpFctTypeSet, ftpFctPort, ftpFctRest, ftpFctGet, ftpFctQuit}));
 }
 
-void TCustomFtpCli::PutAsync() { StartComposite(ftpPutAsync, {ftpFctPort, ftpFctPut}); }
+void TCustomFtpCli::PutAsync()
+{
+    FDataSocket->ClearLastError();
+    StartComposite(ftpPutAsync, {ftpFctPort, ftpFctPut});
+    if (const int error = FDataSocket->LastError())
+        throw FtpException(QStringLiteral("Socket Error - ") + WSocketErrorText(error, FSocketErrs));
+}
 
 void TCustomFtpCli::RestPutAsync() { StartComposite(ftpRestPutAsync, {ftpFctPort, ftpFctRest, ftpFctPut}); }
 

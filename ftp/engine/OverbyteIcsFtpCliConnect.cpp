@@ -29,6 +29,7 @@ void TCustomFtpCli::OpenAsync()
     FReader.SetAcceptLF(FOptions.Has(ftpAcceptLF));
     FTracker.Reset();
     FPendingReplies = 0;
+    FLateReplies = 0;
     FControlSocket->SetSocketFamily(FSocketFamily);
     FControlSocket->SetSocketErrs(FSocketErrs);
     FControlSocket->SetSocksAuthentication(socksNoAuthentication);
@@ -153,6 +154,7 @@ void TCustomFtpCli::HandleControlClosed(int error)
     FReader.Clear();
     FTracker.Reset();
     FPendingReplies = 0;
+    FLateReplies = 0;
     if (FConnected) {
         FConnected = false;
         if (FState != ftpAbort)

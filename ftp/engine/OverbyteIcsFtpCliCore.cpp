@@ -305,8 +305,7 @@ void TCustomFtpCli::CheckReply()
     if (FRequestResult != 0)
         NoteErrorMessage();
     if (FPassive && FRequestResult == 0
-        && ((FStatusCode == 227 && FControlSocket->SocketFamily() != sfIPv6)
-            || (FStatusCode == 229 && FControlSocket->SocketFamily() == sfIPv6))) {
+        && ((FStatusCode == 227 && !ControlIsIPv6()) || (FStatusCode == 229 && ControlIsIPv6()))) {
         SetEngineState(ftpPasvReady);
         FPasvResponse = FLastResponse;
     }
@@ -363,6 +362,7 @@ void TCustomFtpCli::FinishRequest(int code)
     FHighLevelFlag = false;
     FNextRequest = nullptr;
     FInterrupted = false;
+    FExpectedSize = -1;
     // The request travels with its end, so that a request started before the end is
     // delivered never takes it for its own.
     const TFtpRequest request = FRequestType;
@@ -456,8 +456,7 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
     const int owed = FPendingReplies;
     if (code < 100 || code >= 200)
         FPendingReplies = qMax(0, FPendingReplies - 1);
-    if (owed > 1) {
-        // It answers a command sent before the one now waiting (the 226 after ABOR ...).
+    if (IsEarlierReply(code, owed)) {
         ShowLastReply();
         return;
     }
@@ -490,6 +489,30 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
     default:
         ShowLastReply();
     }
+}
+
+bool TCustomFtpCli::IsEarlierReply(int code, int owed)
+{
+    if (FLateReplies > 0) {
+        // Replies come in order: a late one comes before any reply to a later command.
+        const bool late = code == 225 || code == 226 || code == 250 || code == 425 || code == 426 || code == 451;
+        if (late) {
+            --FLateReplies;
+            return true;
+        }
+        FLateReplies = 0;
+    }
+    if (owed <= 1)
+        return false;
+    // ABOR that cuts a transfer short ends on its own reply, whether the transfer's reply came
+    // before it (vsftpd, pyftpdlib: 426 then 226), comes after it or never comes.
+    if (FInterrupted && FFctPrv == ftpFctAbortXfer && (code == 225 || code == 226)) {
+        FLateReplies = owed - 1;
+        FPendingReplies = 0;
+        return false;
+    }
+    // It answers a command sent before the one now waiting.
+    return true;
 }
 
 bool TCustomFtpCli::HandleCommandLine(const QByteArray &raw)

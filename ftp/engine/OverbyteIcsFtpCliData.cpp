@@ -47,6 +47,11 @@ QString TCustomFtpCli::DataPeerAddress() const
     return FDnsResult.isEmpty() ? FControlSocket->GetPeerAddr() : FDnsResult;
 }
 
+bool TCustomFtpCli::ControlIsIPv6() const
+{
+    return QHostAddress(FControlSocket->GetXAddr()).protocol() == QAbstractSocket::IPv6Protocol;
+}
+
 void TCustomFtpCli::ReleaseDataSocket()
 {
     FDataSocket->OnSessionConnected = nullptr;
@@ -68,7 +73,7 @@ void TCustomFtpCli::PortAsync()
     }
     ReleaseDataSocket();
     FDataSocket->Close();
-    const bool ipv6 = QHostAddress(FControlSocket->GetXAddr()).protocol() == QAbstractSocket::IPv6Protocol;
+    const bool ipv6 = ControlIsIPv6();
     FDataSocket->SetAddr(ipv6 ? QStringLiteral("::") : QStringLiteral("0.0.0.0"));
     FDataSocket->SetPort(QStringLiteral("0"));
     FDataSocket->SetSocketErrs(FSocketErrs);

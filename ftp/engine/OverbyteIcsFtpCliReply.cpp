@@ -64,8 +64,9 @@ bool FtpReplyNumber(const QString &line, int &code, bool &continued)
 TFtpReplyTracker::TKind TFtpReplyTracker::Classify(const QString &line, int &code)
 {
     if (FMultiCode >= 0) {
-        const QString final = QString::number(FMultiCode) + u' ';
-        if (!line.startsWith(final))
+        // The code alone on its line ends the reply too.
+        const QString number = QString::number(FMultiCode);
+        if (line != number && !line.startsWith(number + u' '))
             return TKind::Continuation;
         code = FMultiCode;
         FMultiCode = -1;

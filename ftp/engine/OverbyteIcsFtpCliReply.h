@@ -40,7 +40,7 @@ bool FtpReplyNumber(const QString &line, int &code, bool &continued);
 
 /// Tells the final line of each reply. Outside a multi-line reply, a line with a number not
 /// followed by "-" is final; a number followed by "-" opens a multi-line reply, which then ends
-/// only at a line that starts with the same code followed by a blank, whatever the lines in
+/// only at a line that holds the same code alone or followed by a blank, whatever the lines in
 /// between look like.
 class TFtpReplyTracker
 {

@@ -178,7 +178,9 @@ void TSslFtpClient::HandleTlsHandshakeDone(TSslWSocket *socket, int error, const
             NoteTransferFault(FLastResponse);
         return;
     }
-    if (FSslType != sslTypeImplicit || FState == ftpAbort || !FConnected) {
+    // A refused handshake ends the step with its 535 on implicit TLS as well, before the close
+    // it causes; a good implicit handshake leaves the step to the banner.
+    if (FSslType != sslTypeImplicit || FState == ftpAbort || !FConnected || error || disconnect) {
         if (FRequestResult != 0)
             FNextRequest = nullptr;
         FinishRequest(FRequestResult);

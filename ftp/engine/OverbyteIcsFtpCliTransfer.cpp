@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <chrono>
 
@@ -115,46 +116,13 @@ void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &com
     FByteCount = 0;
     FDurationMsecs = 0;
     FError = 0;
-    FExpectedSize = -1;
+    FAnnouncedSize = -1;
+    FDownloadAccepted = false;
     FTransferFault.clear();
     FLocalWriteFailed = false;
     FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(false); };
-
-    if (!FDisplayFileFlag) {
+    if (!FDisplayFileFlag)
         DestroyLocalStream();
-        QString error;
-        if (!FStreamFlag) {
-            if (FResumeAt > 0) {
-                auto file = std::make_unique<QFile>(FLocalFileName);
-                if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-                    FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
-                                          + file->errorString(),
-                                      550);
-                    return;
-                }
-                // What lies beyond the offset is replaced by what the server sends.
-                if (file->size() < FResumeAt || !file->resize(FResumeAt) || !file->seek(FResumeAt)
-                    || file->pos() != FResumeAt) {
-                    FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
-                    return;
-                }
-                FLocalStream = file.get();
-                FOwnedStream = std::move(file);
-            } else if (!CreateLocalFile(error)) {
-                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error,
-                                  550);
-                return;
-            }
-        }
-        if (ModeZActive()) {
-            if (!CreateZlibFile(error)) {
-                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error,
-                                  550);
-                return;
-            }
-            FZlibDecompressPending = true;
-        }
-    }
 
     if (FPassive) {
         QString address;
@@ -179,11 +147,53 @@ void TCustomFtpCli::DownloadPreliminaryReply()
 {
     ShowLastReply();
     if ((FStatusCode >= 150 && FStatusCode <= 159) || FStatusCode == 125) {
-        FExpectedSize = AnnouncedSize(FLastResponse);
+        FAnnouncedSize = AnnouncedSize(FLastResponse);
         FNext = [this] { DownloadFinalReply(); };
+        if (!OpenDownloadTarget())
+            return;
+        FDownloadAccepted = true;
+        // Bytes that came before the reply wait in the data socket.
+        if (FDataSocket->State() == wsConnected)
+            DownloadData();
         return;
     }
     RefusedTransferCommand();
+}
+
+bool TCustomFtpCli::OpenDownloadTarget()
+{
+    if (FDisplayFileFlag)
+        return true;
+    QString error;
+    if (!FStreamFlag) {
+        if (FResumeAt > 0) {
+            auto file = std::make_unique<QFile>(FLocalFileName);
+            if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
+                                      + file->errorString(),
+                                  550);
+                return false;
+            }
+            // What lies beyond the offset is replaced by what the server sends.
+            if (file->size() < FResumeAt || !file->resize(FResumeAt) || !file->seek(FResumeAt) || file->pos() != FResumeAt) {
+                FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
+                return false;
+            }
+            FLocalStream = file.get();
+            FOwnedStream = std::move(file);
+        } else if (!CreateLocalFile(error)) {
+            FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error, 550);
+            return false;
+        }
+    }
+    if (ModeZActive()) {
+        if (!CreateZlibFile(error)) {
+            FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error, 550);
+            return false;
+        }
+        FZlibDecompressPending = true;
+    }
+    return true;
 }
 
 void TCustomFtpCli::RefusedTransferCommand()
@@ -212,13 +222,16 @@ void TCustomFtpCli::DownloadFinalReply()
 
 void TCustomFtpCli::DownloadData()
 {
-    if (!ReportProgress())
+    // Nothing is read before the server has accepted the transfer and the local side is open.
+    if (!FDownloadAccepted || !ReportProgress())
         return;
     char buffer[BlockSize];
     const qint64 count = FDataSocket->Receive(buffer, sizeof buffer);
     if (count <= 0) {
-        if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected)
+        if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected) {
             TriggerDisplay(QStringLiteral("! Data: Receive Error - ") + WSocketErrorText(FDataSocket->LastError(), FSocketErrs));
+            FDataSocket->ShutDown(2);
+        }
         return;
     }
     if (FState == ftpAbort || FState == ftpInternalAbort) {
@@ -272,12 +285,24 @@ void TCustomFtpCli::DownloadClosed(int error)
     DestroyLocalStream();
     FFileReceived = true;
     FError = error;
-    // A connection that ended before the size the server announced is a cut-short transfer,
-    // even when it ended cleanly.
-    if (!error && FExpectedSize >= 0 && !ModeZActive() && FByteCount < FExpectedSize
-        && FByteCount + FResumeAt < FExpectedSize)
-        NoteTransferFault(QStringLiteral("426 Data connection closed after %1 of %2 bytes").arg(FByteCount).arg(FExpectedSize));
+    if (!error)
+        CheckDownloadSize();
     Next3GetAsync();
+}
+
+void TCustomFtpCli::CheckDownloadSize()
+{
+    // Sizes count bytes as they travel: type A converts line ends, MODE Z compresses.
+    if (!FBinary || ModeZActive() || FGetCommand != QLatin1String("RETR"))
+        return;
+    // The 150 reply's "(N bytes)" is the whole file or what is left of it after REST.
+    if (FAnnouncedSize >= 0 && FByteCount < FAnnouncedSize && FByteCount + FResumeAt < FAnnouncedSize) {
+        NoteTransferFault(
+            QStringLiteral("426 Data connection closed after %1 of %2 bytes").arg(FByteCount).arg(FAnnouncedSize));
+        return;
+    }
+    if (FExpectedSize >= 0 && FResumeAt + FByteCount != FExpectedSize)
+        NoteTransferFault(QStringLiteral("426 Received %1 bytes, the file has %2").arg(FResumeAt + FByteCount).arg(FExpectedSize));
 }
 
 void TCustomFtpCli::Next3GetAsync()
@@ -318,6 +343,7 @@ void TCustomFtpCli::StartUploadCommand()
     FTransferFault.clear();
     FDataSocketSentFlag = false;
     FSendPosted = false;
+    ++FTransferSerial;
     bool cancel = false;
     if (OnReadyToTransmit)
         OnReadyToTransmit(this, cancel);
@@ -469,15 +495,58 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
             return;
         }
         if (count == 0) {
-            // The end of the file: the send direction closes once the buffer has gone.
-            FEofFlag = true;
-            FDataSocket->ShutDown(1);
+            StartCloseDown();
             return;
         }
         FByteCount += count;
         if (FDataSocket->Send(buffer, count) < 0)
             return; // the close reports the failure
+        if (FDataSocket->BufferedByteCount() > 0 && !source.isSequential() && source.atEnd()) {
+            StartCloseDown();
+            return;
+        }
     }
+}
+
+void TCustomFtpCli::StartCloseDown()
+{
+    // The send direction closes once the buffer has gone.
+    FEofFlag = true;
+    FDataSocket->ShutDown(1);
+    FCloseDownLeft = FDataSocket->UndeliveredByteCount();
+    ScheduleCloseDownCheck();
+}
+
+void TCustomFtpCli::ScheduleCloseDownCheck()
+{
+    QPointer<TCustomFtpCli> self(this);
+    const quint64 transfer = FTransferSerial;
+    QTimer::singleShot(std::chrono::seconds(FCloseEndSecs), this, [self, transfer] {
+        if (self && self->FTransferSerial == transfer && !self->FRequestDoneFlag && !self->FFileSent)
+            self->CheckCloseDown();
+    });
+}
+
+void TCustomFtpCli::CheckCloseDown()
+{
+    // The close-down lasts as long as the server keeps taking bytes; once they have all reached
+    // it, its reply ends the transfer.
+    const qint64 left = FDataSocket->UndeliveredByteCount();
+    if (left == 0)
+        return;
+    if (left < FCloseDownLeft) {
+        FCloseDownLeft = left;
+        ScheduleCloseDownCheck();
+        return;
+    }
+    const QString text = QStringLiteral("426 Upload close-down timed out, %1 bytes not taken by the server").arg(left);
+    TriggerDisplay(QStringLiteral("! ") + text);
+    NoteTransferFault(text);
+    ReleaseDataSocket();
+    FDataSocket->Abort();
+    ReportTransferStats();
+    FResumeAt = 0;
+    EndTransfer();
 }
 
 void TCustomFtpCli::UploadClosed(int error)

@@ -31,6 +31,8 @@ int Shutdown(THandle handle, int how);
 int SetLinger(THandle handle, bool on, int seconds);
 int SetBufferSize(THandle handle, bool receive, int size);
 int BufferSize(THandle handle, bool receive);
+// Bytes in the system's send queue that the peer has not acknowledged yet; 0 when unknown.
+qint64 UnackedBytes(THandle handle);
 // timeMs 0 keeps the system's keep-alive timing.
 int SetKeepAlive(THandle handle, bool on, int timeMs, int intervalMs);
 

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -173,6 +175,12 @@ int BufferSize(THandle handle, bool receive)
     if (::getsockopt(handle, SOL_SOCKET, receive ? SO_RCVBUF : SO_SNDBUF, &value, &len) != 0)
         return 0;
     return value;
+}
+
+qint64 UnackedBytes(THandle handle)
+{
+    int count = 0;
+    return ::ioctl(handle, SIOCOUTQ, &count) == 0 ? count : 0;
 }
 
 int SetKeepAlive(THandle handle, bool on, int timeMs, int intervalMs)

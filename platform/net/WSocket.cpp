@@ -125,6 +125,12 @@ void TWSocket::SetSocketRcvBufSize(int size)
         NativeSocket::SetBufferSize(FHandle, true, size);
 }
 
+qint64 TWSocket::UndeliveredByteCount() const
+{
+    const qint64 queued = FHandle != NativeSocket::InvalidHandle ? NativeSocket::UnackedBytes(FHandle) : 0;
+    return BufferedByteCount() + queued;
+}
+
 int TWSocket::SocketSndBufSize() const
 {
     return FHandle != NativeSocket::InvalidHandle ? NativeSocket::BufferSize(FHandle, false) : FSndBufSize;

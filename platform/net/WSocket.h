@@ -192,7 +192,11 @@ public:
     QByteArray ReceiveStr();
     // Bytes given to Send that the system has not taken yet.
     qint64 BufferedByteCount() const { return FSendBuffer.size() - FSendOffset; }
+    // Bytes sent that have not reached the peer yet: those still buffered here and those the
+    // system holds unacknowledged.
+    qint64 UndeliveredByteCount() const;
     int LastError() const { return FLastError; }
+    void ClearLastError() { FLastError = 0; }
     TSocketState State() const { return FState; }
 
     QString GetPeerAddr() const;

@@ -61,6 +61,15 @@ public:
         return ok;
     }
 
+    /// Points the engine at a server on loopback, with a login, in passive mode.
+    void UseServer(quint16 port, const QString &user, const QString &password)
+    {
+        Engine->SetPort(QString::number(port));
+        Engine->SetUserName(user);
+        Engine->SetPassWord(password);
+        Engine->SetPassive(true);
+    }
+
     std::unique_ptr<TSslFtpClient> Engine;
     std::vector<TCompletion> Done;
     QStringList Display;

@@ -77,8 +77,12 @@ TEST(FtpReplyTracker, MultiLineRepliesEndOnlyAtTheirCode)
         {" 211 indented", K::Continuation, 0},
         {"200 other code", K::Continuation, 0},
         {"211-again", K::Continuation, 0},
-        {"211", K::Continuation, 0},
+        {"2110 longer number", K::Continuation, 0},
+        {"211x", K::Continuation, 0},
         {"211 End", K::Final, 211},
+        // The code alone ends a reply as well as the code and a blank.
+        {"257-\"/a\"", K::Continuation, 0},
+        {"257", K::Final, 257},
         {"  200 blanks first", K::Final, 200},
         {"-5 odd", K::Final, -5},
         {"250", K::Final, 250},

@@ -240,8 +240,10 @@ TEST_P(FtpTlsControl, ChecksTheCertificateAndEndsAsExpected)
         EXPECT_EQ(e.LastResponse(), Q("230 in"));
         return;
     }
-    // The request's end carries the reason (with implicit TLS: the close that followed).
-    EXPECT_TRUE(s.H.Done[0].LastResponse.startsWith(c.Implicit ? Q("500 Control connection closed - ") : c.Shows))
+    // The request's end carries the reason, not the close that followed.
+    EXPECT_EQ(s.H.Done[0].ErrCode, 535);
+    EXPECT_EQ(e.StatusCode(), 535);
+    EXPECT_TRUE(s.H.Done[0].LastResponse.startsWith(c.Shows))
         << s.H.Done[0].LastResponse.toStdString();
     // A refused connection is closed, and nothing of the login went out.
     EXPECT_TRUE(TEngineHarness::PumpUntil([&] { return !e.Connected(); }, 30000));
@@ -274,14 +276,14 @@ INSTANTIATE_TEST_SUITE_P(
         TControlCase{"SelfSignedUntrustedWithoutHook", false, false, false, THook::None, false, 535, HandshakeFailed},
         TControlCase{"HandshakeDoneDisconnects", false, false, true, THook::None, true, 535, CheckFailed},
         TControlCase{"ServerSpeaksNoTls", false, false, true, THook::None, false, 535, HandshakeFailed, {}, true},
-        // Implicit TLS: the handshake does not end the step; the connection's close does (500),
-        // the 535 texts having been shown.
+        // Implicit TLS: a good handshake leaves the step to the banner; a refused one ends it with
+        // 535, as explicit TLS does.
         TControlCase{"ImplicitNameMismatchHookAccepts", true, true, true, THook::Accept, false, 0, QString(),
                      {X509_V_ERR_IP_ADDRESS_MISMATCH}},
-        TControlCase{"ImplicitHookRejects", true, false, false, THook::Reject, false, 500, HandshakeFailed,
+        TControlCase{"ImplicitHookRejects", true, false, false, THook::Reject, false, 535, HandshakeFailed,
                      {X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT}},
-        TControlCase{"ImplicitHandshakeDoneDisconnects", true, false, true, THook::None, true, 500, CheckFailed},
-        TControlCase{"ImplicitToPlainServer", true, false, true, THook::None, false, 500, HandshakeFailed, {}, true}),
+        TControlCase{"ImplicitHandshakeDoneDisconnects", true, false, true, THook::None, true, 535, CheckFailed},
+        TControlCase{"ImplicitToPlainServer", true, false, true, THook::None, false, 535, HandshakeFailed, {}, true}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 // A blocking connect refused by the certificate check answers at once with the reason, also

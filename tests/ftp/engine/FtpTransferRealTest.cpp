@@ -203,6 +203,30 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpTransferVsftpd,
                                            TVsftpdCase{"ImplicitActive", FtpTls::Implicit, false}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
+// Type A turns the file's LF into CR LF on the way: more bytes arrive than the file holds and
+// than the 150 reply announces, and that is no fault. In type I the same sizes must match.
+TEST(FtpTransferAscii, LineEndsConvertedAreNoShortTransfer)
+{
+    VsftpdServer server(VsftpdOptions{.AsciiDownload = true});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    const QByteArray content = "one\ntwo\nthree\n";
+    ASSERT_TRUE(server.Folder().WriteFile(Q("lf.txt"), content));
+    TEngineHarness h;
+    TSslFtpClient &e = *h.Engine;
+    h.UseServer(server.Port(), server.User(), server.Password());
+    ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
+    QTemporaryDir dir;
+    e.SetHostFileName(Q("lf.txt"));
+    e.SetLocalFileName(dir.filePath(Q("lf.txt")));
+    for (const bool binary : {false, true}) {
+        e.SetBinary(binary);
+        ASSERT_TRUE(e.TypeSet()) << e.ErrorMessage().toStdString();
+        e.SetExpectedSize(content.size());
+        ASSERT_TRUE(e.Get()) << binary << e.ErrorMessage().toStdString();
+        EXPECT_EQ(ReadAll(dir.filePath(Q("lf.txt"))), binary ? content : QByteArray("one\r\ntwo\r\nthree\r\n"));
+    }
+}
+
 TEST(FtpTransferPyftpdlib, MlsdPlainAndWithTlsControl)
 {
     for (bool tls : {false, true}) {
@@ -211,10 +235,7 @@ TEST(FtpTransferPyftpdlib, MlsdPlainAndWithTlsControl)
         ASSERT_TRUE(WriteAll(server.Root() + Q("/a.txt"), "hello"));
         TEngineHarness h;
         TSslFtpClient &e = *h.Engine;
-        e.SetPort(QString::number(server.Port()));
-        e.SetUserName(server.User());
-        e.SetPassWord(server.Password());
-        e.SetPassive(true);
+        h.UseServer(server.Port(), server.User(), server.Password());
         if (tls) {
             auto context = std::make_shared<TlsContext>();
             context->SetCaFile(server.CertificatePath());

@@ -1,8 +1,9 @@
 // Transfers against the scripted server: what real servers don't send (foreign and private
 // passive addresses, 426 after 150, 226 before the data close, 125 as the final reply, a
-// stranger connecting to the active listener, early ends of data connections), MODE Z with
-// real deflate data, resumes beyond 4 GiB, local write failures, and listings shown through
-// OnDisplayFile.
+// stranger connecting to the active listener, early ends of data connections, sizes that
+// differ from the announced or expected one, refusals that must leave the local file alone),
+// MODE Z with real deflate data, resumes beyond 4 GiB, local write failures, an upload whose
+// server stops taking data, and listings shown through OnDisplayFile.
 #include "tests/ftp/engine/FtpEngineHarness.h"
 
 #include <QBuffer>
@@ -31,6 +32,7 @@ struct TTransferCase
     QByteArray LocalContent = QByteArray(); // of dir/"f"; null: not checked
     QStringList TranscriptHas = {};
     QString DisplayHas = QString();
+    QByteArray LocalBefore = QByteArray(); // written to dir/"f" before the request; null: none
 };
 
 void Get(TSslFtpClient &e, const QString &dir)
@@ -52,6 +54,30 @@ void Put(TSslFtpClient &e, const QString &dir, const QByteArray &content)
 }
 
 const QByteArray Big(4 << 20, 'x');
+
+// A download after some settings of the engine.
+std::function<void(TSslFtpClient &, const QString &)> GetWith(std::function<void(TSslFtpClient &)> setup)
+{
+    return [setup](TSslFtpClient &e, const QString &dir) {
+        setup(e);
+        Get(e, dir);
+    };
+}
+
+std::function<void(TSslFtpClient &, const QString &)> RestGetFrom(qint64 offset, qint64 expectedSize = -1)
+{
+    return [=](TSslFtpClient &e, const QString &dir) {
+        e.SetOptions({ftpAcceptLF, ftpNoAutoResumeAt});
+        e.SetResumeAt(offset);
+        e.SetExpectedSize(expectedSize);
+        e.SetHostFileName(Q("f"));
+        e.SetLocalFileName(dir + Q("/f"));
+        e.RestGetAsync();
+    };
+}
+
+const QByteArray Kept = "kept as it was";
+const QString Data150 = Q("data-accept\nsend 150 go\n");
 
 const std::vector<TTransferCase> &Cases()
 {
@@ -154,6 +180,42 @@ const std::vector<TTransferCase> &Cases()
              e.RestGetAsync();
          },
          0, "hello"},
+        // A download the server refuses, or one that cannot start, leaves the local file alone.
+        {"RefusedKeepsLocalFile", true, Pasv + Q("expect RETR f\nsend 550 No such file"), Get, 550, Kept, {}, {}, Kept},
+        {"UnreadablePasvKeepsLocalFile", true, Q("expect PASV\nsend 227 Entering Passive Mode (1,2,3)"), Get, 550, Kept, {}, {},
+         Kept},
+        {"ActiveRefusedKeepsLocalFile", false, Port + Q("expect RETR f\nsend 450 busy"), Get, 450, Kept, {}, {}, Kept},
+        {"RefusedResumeKeepsLocalFile", true, Pasv + Q("expect REST 4\nsend 350 ok\nexpect RETR f\nsend 550 gone"),
+         RestGetFrom(4), 550, Kept, {}, {}, Kept},
+        // Once accepted, the file is replaced, or cut at the offset and continued.
+        {"AcceptedReplacesLocalFile", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send new\ndata-close\nsend 226 done"),
+         Get, 0, "new", {}, {}, Kept},
+        {"AcceptedResumeCutsLocalFile", true,
+         Pasv + Q("expect REST 4\nsend 350 ok\nexpect RETR f\n") + Data150 + Q("data-send !\ndata-close\nsend 226 done"),
+         RestGetFrom(4), 0, "kept!", {}, {}, Kept},
+        // Sizes of binary downloads: the one the caller expects (from SIZE), the one the 150
+        // reply announces. Type A converts line ends, so neither counts there.
+        {"ExpectedSizeMet", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send hello\ndata-close\nsend 226 done"),
+         GetWith([](TSslFtpClient &e) { e.SetExpectedSize(5); }), 0, "hello"},
+        {"ShortOfExpectedSize", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send hello\ndata-close\nsend 226 done"),
+         GetWith([](TSslFtpClient &e) { e.SetExpectedSize(10); }), 426},
+        {"LongerThanExpectedSize", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send hello\ndata-close\nsend 226 done"),
+         GetWith([](TSslFtpClient &e) { e.SetExpectedSize(3); }), 426},
+        {"ResumeToExpectedSize", true,
+         Pasv + Q("expect REST 4\nsend 350 ok\nexpect RETR f\n") + Data150 + Q("data-send !\ndata-close\nsend 226 done"),
+         RestGetFrom(4, 5), 0, "kept!", {}, {}, Kept},
+        {"ResumeShortOfExpectedSize", true,
+         Pasv + Q("expect REST 4\nsend 350 ok\nexpect RETR f\n") + Data150 + Q("data-send !\ndata-close\nsend 226 done"),
+         RestGetFrom(4, 6), 426, QByteArray(), {}, {}, Kept},
+        {"AsciiShortOfAnnouncedSize", true,
+         Pasv + Q("expect RETR f\ndata-accept\nsend 150 Opening ASCII mode data connection for f (6 bytes).\ndata-send a\\r\\nb\ndata-close\nsend 226 done"),
+         GetWith([](TSslFtpClient &e) { e.SetBinary(false); }), 0, "a\r\nb"},
+        {"AsciiDiffersFromExpectedSize", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send a\\r\\nb\ndata-close\nsend 226 done"),
+         GetWith([](TSslFtpClient &e) {
+             e.SetBinary(false);
+             e.SetExpectedSize(3);
+         }),
+         0, "a\r\nb"},
         {"DiskFull", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send-zeros 200000\ndata-close\nsend 226 done"),
          [](TSslFtpClient &e, const QString &) {
              e.SetHostFileName(Q("f"));
@@ -181,8 +243,13 @@ TEST_P(FtpTransferScript, MovesTheBytesAndEndsOnce)
     h.Engine->SetPassive(c.Passive);
     h.Engine->SetOptions({ftpAcceptLF, ftpFixPasvLanIP});
     ASSERT_TRUE(h.Open(server.Port()));
+    if (!c.LocalBefore.isNull()) {
+        QFile file(dir.filePath(Q("f")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.LocalBefore) == c.LocalBefore.size());
+    }
     c.Request(*h.Engine, dir.path());
     ASSERT_TRUE(h.WaitDone()) << "no completion";
+    EXPECT_EQ(h.Engine->ExpectedSize(), -1);
     ASSERT_EQ(h.Done.size(), 1u);
     EXPECT_EQ(h.Done[0].ErrCode, c.ErrCode) << h.Engine->LastResponse().toStdString();
     EXPECT_EQ(h.Engine->State(), ftpReady);
@@ -278,6 +345,50 @@ TEST(FtpModeZ, UploadDeflatesTheFile)
     s.H.Engine.reset();
     ASSERT_TRUE(s.Server.WaitForEnd());
     EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA %1 %2").arg(content.size()).arg(Sha256(content))));
+}
+
+// The server stops taking data once the whole file is in our buffers and says nothing: the
+// close-down gives up after CloseEndSecs without progress, and the upload fails.
+TEST(FtpUploadCloseDown, ServerThatStopsReadingFailsTheUpload)
+{
+    TScriptSession s;
+    ASSERT_TRUE(s.Start(Q("expect PASV\npasv-listen\ndata-rcvbuf 4096\nsend 227 Entering Passive Mode ({pasv})\n")
+                        + Q("expect STOR up\ndata-accept\nsend 150 go")));
+    TSslFtpClient &e = *s.H.Engine;
+    e.SetCloseEndSecs(1);
+    // Room for the whole file in our own buffers.
+    e.SetDataSocketSndBufSize(1 << 20);
+    QFile file(s.Dir.filePath(Q("in")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(128 << 10, 'z')) == 128 << 10);
+    file.close();
+    e.SetLocalFileName(file.fileName());
+    e.SetHostFileName(Q("up"));
+    ASSERT_TRUE(s.Run([&] { e.PutAsync(); }));
+    EXPECT_EQ(s.H.Done[0].ErrCode, 426);
+    EXPECT_TRUE(e.LastResponse().startsWith(Q("426 Upload close-down timed out"))) << e.LastResponse().toStdString();
+    EXPECT_EQ(e.State(), ftpReady);
+}
+
+// Over IPv6 with any address family allowed, the passive step takes the 229 reply (EPSV) that
+// the connection's family calls for.
+TEST(FtpPassiveFamily, EpsvReplyOverIPv6WithAnyFamily)
+{
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(Q("send 220 hi\nexpect EPSV\npasv-listen ::1\nsend 229 Entering Extended Passive Mode (|||{pasv_port}|)\n")
+                                 + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\nsilence\n"),
+                             Q("::1")));
+    TEngineHarness h;
+    h.Engine->SetHostName(Q("::1"));
+    h.Engine->SetSocketFamily(sfAny);
+    h.Engine->SetPassive(true);
+    ASSERT_TRUE(h.Open(server.Port()));
+    QTemporaryDir dir;
+    Get(*h.Engine, dir.path());
+    ASSERT_TRUE(h.WaitDone());
+    EXPECT_EQ(h.Done[0].ErrCode, 0) << h.Engine->LastResponse().toStdString();
+    QFile file(dir.filePath(Q("f")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("hello"));
 }
 
 // A listing shown through OnDisplayFile instead of being stored: one text per line, or the
