@@ -167,6 +167,7 @@ public:
     bool DownloadFile(const QString &AFileName, const QString &ALocalFileName) override;
     bool UploadFile(const QString &ALocalFileName, const QString &AFileName) override;
     bool RestGet() override;
+    /// SIZE of the host file; the size also becomes what the next download must bring.
     bool Size() override;
     bool MDTM() override;
     bool TypeSet() override;

@@ -111,8 +111,12 @@ bool TFTPFileStorage::Size()
     if (!IsFtpKind())
         return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
     const bool result = FFTP->Size();
-    if (result)
+    if (result) {
         FSizeResult = FFTP->SizeResult();
+        // The next binary download of this file must bring exactly that many bytes, even when
+        // the server ends it with 226.
+        FFTP->SetExpectedSize(FSizeResult);
+    }
     return result;
 }
 

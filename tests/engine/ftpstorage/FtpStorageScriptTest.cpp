@@ -270,4 +270,22 @@ TEST_F(FtpStorageScript, DownloadDeliversProgressToTheOwner)
     EXPECT_EQ(Storage->HostFileName(), "");
 }
 
+TEST_F(FtpStorageScript, BinaryDownloadShorterThanItsSizeFails)
+{
+    const QString get = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\n");
+    ASSERT_TRUE(Start(Login + Q("expect SIZE f\nsend 213 10\n") + get + Q("expect SIZE f\nsend 213 5\n") + get +
+                      Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    Storage->SetBinary(true);
+    QTemporaryDir dir;
+    Storage->SetHostFileName(Q("f"));
+    ASSERT_TRUE(Storage->Size());
+    EXPECT_FALSE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f")))) << "5 of 10 bytes, whatever the 226 says";
+    EXPECT_EQ(Storage->StatusCode(), 426);
+    Storage->SetHostFileName(Q("f"));
+    ASSERT_TRUE(Storage->Size());
+    EXPECT_TRUE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f"))));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
 } // namespace
