@@ -125,7 +125,6 @@ public:
     /// call it after their own connect.
     bool ProtectDataChannel();
     bool CheckAndAskPassword() override;
-    TModalResult AskRetryConnect() override { return TCustomRemoteFileStorage::AskRetryConnect(); }
     void DummyCommand() override;
     bool Disconnect() override;
     bool Quit();

@@ -181,6 +181,38 @@ TEST_F(FtpStorageSettings, MissingSiteFailsWithAMessage)
                  Exception);
 }
 
+// A main window whose translation table knows one text.
+class TTranslatingForm : public QObject, public IMainTranslations, public TTranslations
+{
+public:
+    TTranslations *Lang() const override { return const_cast<TTranslatingForm *>(this); }
+    TLangDispatcher *LangDispatcher() const override { return nullptr; }
+    QString GetText(const QString &AId, const QString &ADefault) const override
+    {
+        return AId == QLatin1String("strSC_27") ? QStringLiteral("Nicht im FTP-Modus!") : ADefault;
+    }
+    QString OkCaption() const override { return QStringLiteral("OK"); }
+    QString CancelCaption() const override { return QStringLiteral("Abbrechen"); }
+};
+
+TEST_F(FtpStorageSettings, TextsComeFromTheMainWindowWhenThereIsOne)
+{
+    TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpFTP);
+    const auto message = [&] {
+        try {
+            storage.SetAuthentication(2);
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message(), "Property not supported in FTP Mode!");
+    TTranslatingForm form;
+    SetMainForm(&form);
+    EXPECT_EQ(message(), "Nicht im FTP-Modus!");
+    SetMainForm(nullptr);
+}
+
 TEST_F(FtpStorageSettings, FactoryGivesTheFtpStorageForBothConstructors)
 {
     for (const quint8 value : {0, 1, 2, 3}) {
