@@ -3,6 +3,8 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
+#include "platform/core/Exception.h"
+
 #include <QDeadlineTimer>
 
 TCustomRemoteFileStorage::TCustomRemoteFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
@@ -17,8 +19,21 @@ TCustomRemoteFileStorage::TCustomRemoteFileStorage(QObject *AOwner, TRemoteConne
     }
 }
 
+namespace {
+
+// A task or transfer whose site was deleted reaches a storage without a profile.
+TRemoteConnectionProtocol ProtocolOfProfile(const TRemoteServerInfo *ARemoteServerInfo)
+{
+    if (!ARemoteServerInfo)
+        throw Exception(MainText(QStringLiteral("strsProfileNotFound"),
+                                 QStringLiteral("Cannot find the server information. Probably the server profile was deleted.")));
+    return ARemoteServerInfo->Protocol();
+}
+
+} // namespace
+
 TCustomRemoteFileStorage::TCustomRemoteFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
-    : TCustomRemoteFileStorage(AOwner, ARemoteServerInfo->Protocol())
+    : TCustomRemoteFileStorage(AOwner, ProtocolOfProfile(ARemoteServerInfo))
 {
     FServerInfo = ARemoteServerInfo;
 }
@@ -62,6 +77,5 @@ bool TCustomRemoteFileStorage::GotoDirectory(const QString &ADirName)
 
 TTranslations *TCustomRemoteFileStorage::GetMainLang()
 {
-    const auto *translations = Supports<IMainTranslations>(MainForm());
-    return translations ? translations->Lang() : nullptr;
+    return MainLang();
 }

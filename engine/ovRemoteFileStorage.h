@@ -4,6 +4,7 @@
 // neutral body here; the FTP and Dropbox storages override them.
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovServices.h"
+#include "engine/ovUserPrompts.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
@@ -14,16 +15,14 @@ class TRemoteServerInfo;
 class TTaskInfo;
 class TTaskInfoContainer;
 
-/// The answer of a question dialog (4 = retry).
-using TModalResult = int;
-
 /// Owned by its owner (as a child object) or, without one, by whoever made it.
 class TCustomRemoteFileStorage : public QObject
 {
 public:
     /// Takes the owner's handlers when the owner offers IMainRemoteFileStorageEvents.
     TCustomRemoteFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol);
-    /// As above with the site's protocol; ServerInfo is the site (not owned).
+    /// As above with the site's protocol; ServerInfo is the site (not owned). Without a site
+    /// (a task whose site was deleted) it raises Exception.
     TCustomRemoteFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo);
     ~TCustomRemoteFileStorage() override;
 

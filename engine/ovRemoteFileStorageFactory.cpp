@@ -1,14 +1,16 @@
 #include "engine/ovRemoteFileStorageFactory.h"
 
+#include "engine/ovRemoteFTPStorage.h"
+
 #include <atomic>
 
 namespace {
 
 // Filled while the program starts, read afterwards.
-std::atomic<TRemoteFileStorageClass> g_StorageClasses[] = {
+std::atomic<const TRemoteFileStorageClass *> g_StorageClasses[] = {
+    RemoteFileStorageClass<TFTPFileStorage>(),
     nullptr,
-    nullptr,
-    &CreateRemoteFileStorage<TCustomRemoteFileStorage>,
+    RemoteFileStorageClass<TCustomRemoteFileStorage>(),
 };
 
 std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
@@ -28,12 +30,12 @@ TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol)
     return TRemoteStorageFamily::FTP;
 }
 
-void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, TRemoteFileStorageClass AClass)
+void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, const TRemoteFileStorageClass *AClass)
 {
     g_StorageClasses[static_cast<int>(AFamily)].store(AClass);
 }
 
-TRemoteFileStorageClass GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol)
+const TRemoteFileStorageClass *GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol)
 {
     return g_StorageClasses[static_cast<int>(RemoteStorageFamily(AProtocol))].load();
 }

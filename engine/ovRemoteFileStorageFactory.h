@@ -1,6 +1,6 @@
 #pragma once
-// Which storage (and which worker-thread class) serves a protocol. The FTP and Dropbox families
-// register their classes when their code is linked in; the base class answers everything else.
+// Which storage (and which worker-thread class) serves a protocol. The FTP family's storage is
+// there from the start; the other families register theirs; the base class answers the rest.
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageThread.h"
 
@@ -10,20 +10,46 @@ enum class TRemoteStorageFamily : quint8 { FTP, Dropbox, Base };
 /// rcpDropbox: Dropbox; any value above it: Base; every other value (FTP, SFTP, FTPS, FTPES): FTP.
 TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol);
 
-/// A storage class: makes a storage for a site with an owner (null: the caller owns it).
-using TRemoteFileStorageClass = TCustomRemoteFileStorage *(*)(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo);
-
-template <class S>
-TCustomRemoteFileStorage *CreateRemoteFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
+/// A storage class: its two constructors. The owner may be null (the caller then owns the
+/// storage).
+struct TRemoteFileStorageClass
 {
-    return new S(AOwner, ARemoteServerInfo);
+    /// A storage for a site (the remote pane, the task thread).
+    TCustomRemoteFileStorage *(*CreateForSite)(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo);
+    /// A storage for a protocol without a site (worker threads, connections without a profile).
+    TCustomRemoteFileStorage *(*CreateForProtocol)(QObject *AOwner, TRemoteConnectionProtocol AProtocol);
+
+    TCustomRemoteFileStorage *Create(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo) const
+    {
+        return CreateForSite(AOwner, ARemoteServerInfo);
+    }
+    TCustomRemoteFileStorage *Create(QObject *AOwner, TRemoteConnectionProtocol AProtocol) const
+    {
+        return CreateForProtocol(AOwner, AProtocol);
+    }
+};
+
+/// The class record of S.
+template <class S>
+const TRemoteFileStorageClass *RemoteFileStorageClass()
+{
+    static const TRemoteFileStorageClass storageClass{
+        [](QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo) -> TCustomRemoteFileStorage * {
+            return new S(AOwner, ARemoteServerInfo);
+        },
+        [](QObject *AOwner, TRemoteConnectionProtocol AProtocol) -> TCustomRemoteFileStorage * {
+            return new S(AOwner, AProtocol);
+        },
+    };
+    return &storageClass;
 }
 
-/// Fills the family's slot; the Base slot holds TCustomRemoteFileStorage.
-void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, TRemoteFileStorageClass AClass);
+/// Fills the family's slot. The FTP slot starts with TFTPFileStorage, the Base slot with
+/// TCustomRemoteFileStorage.
+void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, const TRemoteFileStorageClass *AClass);
 
-/// The class of the protocol's family; null while that family registered none.
-TRemoteFileStorageClass GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol);
+/// The class of the protocol's family; null while that family has none.
+const TRemoteFileStorageClass *GetRemoteFileStorageClass(TRemoteConnectionProtocol AProtocol);
 
 /// A worker-thread class: makes the protocol's worker for an item (Create of the worker).
 using TRemoteFileStorageThreadClass = TCustomRemoteFileStorageThread *(*)(TMessageReceiver *AParentWnd, PVirtualNode AItem,

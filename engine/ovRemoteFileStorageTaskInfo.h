@@ -132,7 +132,7 @@ public:
     quint32 TaskID = 0;
     QString ProxyName;
     QString ProxyPort;
-    TOFtpConnectionType ProxyType = ftpDirect;
+    TOFtpConnectionType ProxyType = TOFtpConnectionType::ftpDirect;
     QString ProxyUser;
     QString ProxyPassword;
     bool StoreUnique = false;

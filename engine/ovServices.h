@@ -9,7 +9,6 @@
 
 class TlsCertificateInfo;
 class TCustomRemoteFileStorage;
-class TTranslations;     // the main form's translation component (client)
 class TLangDispatcher;   // the main form's language list (client)
 
 /// A protocol-log line; the handler may change the text.
@@ -49,6 +48,18 @@ public:
     virtual void AddSimpleLogEvent(const QString &AText) = 0;
 };
 
+/// The main form's translation component: texts by translation id in the active language.
+class TTranslations
+{
+public:
+    virtual ~TTranslations() = default;
+    /// The text of the id; ADefault when the table has none.
+    virtual QString GetText(const QString &AId, const QString &ADefault) const = 0;
+    /// The captions of the dialog buttons OK and Cancel.
+    virtual QString OkCaption() const = 0;
+    virtual QString CancelCaption() const = 0;
+};
+
 /// The main form's translations.
 class IMainTranslations
 {
@@ -62,6 +73,11 @@ public:
 QObject *MainForm();
 /// Set by the client when its main form exists, cleared before it goes.
 void SetMainForm(QObject *AMainForm);
+
+/// The main form's translation component; null without a main form (the service, tests).
+TTranslations *MainLang();
+/// The text of a translation id from the main form, or the English text without one.
+QString MainText(const QString &AId, const QString &AEnglish);
 
 /// The interface when the object implements it; null for no object or "not supported".
 template <class I>

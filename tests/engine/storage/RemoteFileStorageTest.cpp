@@ -110,9 +110,9 @@ TEST(RemoteFileStorage, FactoryGivesTheBaseClassAboveDropbox)
     TRemoteServers sites(nullptr);
     TRemoteServerInfo *site = sites.NewItem();
     site->ServerType = 5;
-    const TRemoteFileStorageClass storageClass = GetRemoteFileStorageClass(site->Protocol());
+    const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(site->Protocol());
     ASSERT_NE(storageClass, nullptr);
-    std::unique_ptr<TCustomRemoteFileStorage> storage(storageClass(nullptr, site));
+    std::unique_ptr<TCustomRemoteFileStorage> storage(storageClass->Create(nullptr, site));
     EXPECT_EQ(storage->ServerInfo(), site);
     EXPECT_EQ(storage->Protocol().ToByte(), 5);
     EXPECT_FALSE(storage->Connect(site));

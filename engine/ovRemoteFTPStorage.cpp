@@ -1,0 +1,513 @@
+#include "engine/ovRemoteFTPStorage.h"
+
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+
+namespace {
+
+// Data sockets get large buffers: the kernel's defaults limit the throughput of fast links.
+constexpr int DataSocketBufferSize = 1146880;
+
+bool IsAnonymousLogin(const QString &AUserName)
+{
+    return AUserName.isEmpty() || AUserName.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsSocksKind(TFtpConnectionType AType)
+{
+    return AType == ftpSocks4 || AType == ftpSocks4A || AType == ftpSocks5;
+}
+
+} // namespace
+
+TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
+    : TCustomRemoteFileStorage(AOwner, AProtocol)
+{
+    FLocalStream.open(QIODevice::ReadWrite);
+    if (IsFtpKind())
+        CreateEngine();
+}
+
+TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
+    : TCustomRemoteFileStorage(AOwner, ARemoteServerInfo)
+{
+    FLocalStream.open(QIODevice::ReadWrite);
+    if (IsFtpKind())
+        CreateEngine();
+    ApplySite(*ARemoteServerInfo, AOwner);
+}
+
+TFTPFileStorage::~TFTPFileStorage()
+{
+    if (FFTP) {
+        FFTP->OnSessionClosed = nullptr;
+        if (FFTP->Connected()) {
+            try {
+                FFTP->AbortAsync();
+            } catch (const std::exception &) {
+                // Going anyway.
+            }
+        }
+        delete FFTP;
+    }
+}
+
+bool TFTPFileStorage::IsFtpKind() const
+{
+    return FProtocol == TRemoteConnectionProtocol::rcpFTP || IsTlsKind();
+}
+
+bool TFTPFileStorage::IsTlsKind() const
+{
+    return FProtocol == TRemoteConnectionProtocol::rcpFTPS || FProtocol == TRemoteConnectionProtocol::rcpFTPES;
+}
+
+void TFTPFileStorage::CreateEngine()
+{
+    // The engine is a child of the storage, so the owner's handlers find the storage as the
+    // sender's parent.
+    FFTP = new TSslFtpClient(this);
+    FFTP->OnDisplay = [this](TCustomFtpCli *Sender, QString &Msg) {
+        if (FOnDisplay)
+            FOnDisplay(Sender, Msg);
+    };
+    FFTP->OnProgress64 = [this](TCustomFtpCli *Sender, qint64 Count, bool &Abort) {
+        if (FOnProgress)
+            FOnProgress(Sender, Count, Abort);
+    };
+    FFTP->OnSessionClosed = [this](TCustomFtpCli *Sender, int ErrCode) {
+        if (FOnSessionClosed)
+            FOnSessionClosed(Sender, quint16(ErrCode));
+    };
+    FFTP->OnSessionConnected = [this](TCustomFtpCli *Sender, int ErrCode) {
+        if (FOnSessionConnected)
+            FOnSessionConnected(Sender, quint16(ErrCode));
+    };
+    FFTP->OnRequestDone = [this](TCustomFtpCli *Sender, TFtpRequest, quint16 ErrCode) {
+        if (OnRequestDone)
+            OnRequestDone(Sender, ErrCode);
+    };
+    FFTP->SetDataSocketSndBufSize(DataSocketBufferSize);
+    FFTP->SetDataSocketRcvBufSize(DataSocketBufferSize);
+    TFtpOptions options = FFTP->Options();
+    options.Include(ftpFixPasvLanIP);
+    FFTP->SetOptions(options);
+    FFTP->SetShareMode(ftpShareDenyWrite);
+    if (FProtocol == TRemoteConnectionProtocol::rcpFTPS || FProtocol == TRemoteConnectionProtocol::rcpFTPES) {
+        FFTP->SetSslType(FProtocol == TRemoteConnectionProtocol::rcpFTPS ? sslTypeImplicit : sslTypeAuthTls);
+        FSSLContext = std::make_shared<TlsContext>();
+        FFTP->SetSslContext(FSSLContext);
+    }
+}
+
+void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite, QObject *AOwner)
+{
+    const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner);
+    if (events)
+        FOnHostFingerprint = events->StorageHostFingerprint();
+    if (IsFtpKind() && g_UsePortRange)
+        ApplyPortRange();
+    if (IsTlsKind()) {
+        if (events)
+            SetOnSslVerifyPeer(events->StorageSslVerifyPeer());
+        AdjustSLLSettings(ASite.SSLConnectionInfo());
+    }
+    SetHostName(ASite.Hostname);
+    SetUsername(ASite.Username.isEmpty() ? QStringLiteral("anonymous") : ASite.Username);
+    // The default e-mail address stands in for the password of anonymous logins only; a named
+    // user without a saved password is asked for one.
+    SetPassword(ASite.Password.isEmpty() && IsAnonymousLogin(ASite.Username) ? g_DefEmail : ASite.Password);
+    SetPort(ASite.Port.isEmpty() ? g_DefaultPort : ASite.Port);
+    SetPassive(ASite.Passive);
+    SetHostDirName(ASite.HostDirName);
+    SetBinary(g_TransferMode == 1);
+    ApplyProxySettings(ASite);
+    SetTimeout(g_TimeOut);
+    Account.clear();
+}
+
+void TFTPFileStorage::ApplyProxySettings(const TRemoteServerInfo &ASite)
+{
+    // The kind first: the server and port setters route by the engine's current kind.
+    if (ASite.UseGlobalProxy()) {
+        static constexpr TOFtpConnectionType globalKinds[] = {
+            TOFtpConnectionType::ftpDirect, TOFtpConnectionType::ftpProxy, TOFtpConnectionType::ftpSocks4,
+            TOFtpConnectionType::ftpSocks4A, TOFtpConnectionType::ftpSocks5};
+        SetConnectionType(g_FTPConnectionType >= 0 && g_FTPConnectionType <= 4 ? globalKinds[g_FTPConnectionType]
+                                                                               : TOFtpConnectionType::ftpDirect);
+        if (g_FTPConnectionType != 0) {
+            SetProxyServer(g_FTPProxyServer);
+            SetProxyPort(g_FTPProxyPort);
+            SetProxyUser(g_FTPProxyUser);
+            SetProxyPassword(g_FTPProxyPassword);
+        } else {
+            SetProxyServer({});
+            SetProxyPort({});
+        }
+    } else if (ASite.ProxyName.isEmpty()) {
+        SetProxyServer({});
+        SetConnectionType(TOFtpConnectionType::ftpDirect);
+    } else {
+        SetConnectionType(ASite.ProxyType <= quint8(TOFtpConnectionType::ftpSocks5) ? TOFtpConnectionType(ASite.ProxyType)
+                                                                                     : TOFtpConnectionType::ftpDirect);
+        SetProxyServer(ASite.ProxyName);
+        SetProxyPort(ASite.ProxyPort);
+        SetProxyUser(ASite.ProxyUser);
+        SetProxyPassword(ASite.ProxyPassword);
+    }
+}
+
+void TFTPFileStorage::ApplyPortRange()
+{
+    const auto clamp = [](int port) { return unsigned(qBound(0, port, 65535)); };
+    FFTP->SetDataPortRangeStart(clamp(g_MinPortRange));
+    FFTP->SetDataPortRangeEnd(clamp(g_MaxPortRange));
+    if (FFTP->DataPortRangeStart() >= FFTP->DataPortRangeEnd()) {
+        FFTP->SetDataPortRangeStart(0);
+        FFTP->SetDataPortRangeEnd(0);
+    }
+}
+
+void TFTPFileStorage::AdjustSLLSettings(const TSSLConnectionInfo &AInfo)
+{
+    // Certificates are always verified: the site's "Active" no longer turns that off. One that
+    // fails goes to the certificate check (the user's trust path).
+    FSSLContext->SetCertFile(AInfo.CertificateFileName);
+    FSSLContext->SetPassPhrase(AInfo.Password);
+    FSSLContext->SetPrivKeyFile(AInfo.PrivateFileName);
+    if (FProtocol == TRemoteConnectionProtocol::rcpFTPES)
+        FFTP->SetSslType(AInfo.SSLAuthType == sslatTLS ? sslTypeAuthTls : sslTypeAuthSsl);
+}
+
+bool TFTPFileStorage::SftpNotAvailable()
+{
+    FLastResponse = QStringLiteral("SFTP connections are not available in this version.");
+    return false;
+}
+
+int TFTPFileStorage::ProfileAuthentication() const
+{
+    return FServerInfo ? FServerInfo->Authentication : 1;
+}
+
+// --- Accessors ---
+
+bool TFTPFileStorage::Connected() const
+{
+    return FFTP && FFTP->Connected();
+}
+
+QString TFTPFileStorage::HostName() const
+{
+    return FFTP ? FFTP->HostName() : QString();
+}
+
+bool TFTPFileStorage::IsConnecting() const
+{
+    if (!FFTP)
+        return false;
+    const TFtpState state = FFTP->State();
+    return state == ftpDnsLookup || state == ftpWaitingBanner || state == ftpWaitingResponse;
+}
+
+QString TFTPFileStorage::LastResponse() const
+{
+    return FFTP ? FFTP->LastResponse() : FLastResponse;
+}
+
+QString TFTPFileStorage::ProxyPassword() const
+{
+    return FFTP ? FFTP->SocksPassword() : QString();
+}
+
+QString TFTPFileStorage::ProxyPort() const
+{
+    if (!FFTP)
+        return {};
+    if (FFTP->ConnectionType() == ftpProxy)
+        return FFTP->ProxyPort();
+    return IsSocksKind(FFTP->ConnectionType()) ? FFTP->SocksPort() : QString();
+}
+
+QString TFTPFileStorage::ProxyServer() const
+{
+    if (!FFTP)
+        return {};
+    if (FFTP->ConnectionType() == ftpProxy)
+        return FFTP->ProxyServer();
+    return IsSocksKind(FFTP->ConnectionType()) ? FFTP->SocksServer() : QString();
+}
+
+QString TFTPFileStorage::ProxyUser() const
+{
+    return FFTP ? FFTP->SocksUserCode() : QString();
+}
+
+qint64 TFTPFileStorage::ResumeAt() const
+{
+    if (FFTP)
+        return FFTP->ResumeAt();
+    return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? FResumeAt : -1;
+}
+
+qint16 TFTPFileStorage::StatusCode() const
+{
+    return FFTP ? qint16(FFTP->StatusCode()) : TCustomRemoteFileStorage::StatusCode();
+}
+
+int TFTPFileStorage::Timeout() const
+{
+    return FFTP ? FFTP->Timeout() : 0;
+}
+
+void TFTPFileStorage::SetHostDirName(const QString &Value)
+{
+    FHostDirName = Value;
+    if (FFTP)
+        FFTP->SetHostDirName(Value);
+}
+
+void TFTPFileStorage::SetHostFileName(const QString &Value)
+{
+    FHostFileName = Value;
+    if (FFTP)
+        FFTP->SetHostFileName(Value);
+}
+
+void TFTPFileStorage::SetHostName(const QString &Value)
+{
+    if (FFTP)
+        FFTP->SetHostName(Value);
+}
+
+void TFTPFileStorage::SetLocalFileName(const QString &Value)
+{
+    FLocalFileName = Value;
+    if (FFTP)
+        FFTP->SetLocalFileName(Value);
+}
+
+void TFTPFileStorage::SetPassword(const QString &Value)
+{
+    FPassword = Value;
+    if (FFTP)
+        FFTP->SetPassWord(Value);
+}
+
+void TFTPFileStorage::SetProxyPassword(const QString &Value)
+{
+    if (FFTP)
+        FFTP->SetSocksPassword(Value);
+}
+
+void TFTPFileStorage::SetProxyPort(const QString &Value)
+{
+    if (!FFTP)
+        return;
+    if (FFTP->ConnectionType() == ftpProxy)
+        FFTP->SetProxyPort(Value);
+    else if (IsSocksKind(FFTP->ConnectionType()))
+        FFTP->SetSocksPort(Value);
+}
+
+void TFTPFileStorage::SetProxyServer(const QString &Value)
+{
+    if (!FFTP)
+        return;
+    if (FFTP->ConnectionType() == ftpProxy)
+        FFTP->SetProxyServer(Value);
+    else if (IsSocksKind(FFTP->ConnectionType()))
+        FFTP->SetSocksServer(Value);
+}
+
+void TFTPFileStorage::SetProxyUser(const QString &Value)
+{
+    if (FFTP)
+        FFTP->SetSocksUserCode(Value);
+}
+
+void TFTPFileStorage::SetResumeAt(qint64 Value)
+{
+    if (FFTP)
+        FFTP->SetResumeAt(Value);
+    else
+        FResumeAt = Value;
+}
+
+void TFTPFileStorage::SetTimeout(int Value)
+{
+    FTimeout = Value;
+    if (FFTP)
+        FFTP->SetTimeout(Value);
+}
+
+void TFTPFileStorage::SetUsername(const QString &Value)
+{
+    FUserName = Value;
+    if (FFTP)
+        FFTP->SetUserName(Value);
+}
+
+void TFTPFileStorage::SetBinary(bool Value)
+{
+    FBinary = Value;
+    if (FFTP)
+        FFTP->SetBinary(Value);
+}
+
+QString TFTPFileStorage::Port() const
+{
+    return FFTP ? FFTP->Port() : QString();
+}
+
+void TFTPFileStorage::SetPort(const QString &Value)
+{
+    if (FFTP)
+        FFTP->SetPort(Value);
+}
+
+bool TFTPFileStorage::Passive() const
+{
+    return FFTP ? FFTP->Passive() : true;
+}
+
+void TFTPFileStorage::SetPassive(bool Value)
+{
+    if (FFTP)
+        FFTP->SetPassive(Value);
+}
+
+TOFtpConnectionType TFTPFileStorage::ConnectionType() const
+{
+    if (!FFTP)
+        return TOFtpConnectionType::ftpDirect;
+    switch (FFTP->ConnectionType()) {
+    case ftpProxy:
+        return TOFtpConnectionType::ftpProxy;
+    case ftpSocks4:
+        return TOFtpConnectionType::ftpSocks4;
+    case ftpSocks4A:
+        return TOFtpConnectionType::ftpSocks4A;
+    case ftpSocks5:
+        return TOFtpConnectionType::ftpSocks5;
+    default:
+        return TOFtpConnectionType::ftpDirect;
+    }
+}
+
+void TFTPFileStorage::SetConnectionType(TOFtpConnectionType Value)
+{
+    if (!FFTP)
+        return;
+    switch (Value) {
+    case TOFtpConnectionType::ftpDirect:
+        FFTP->SetConnectionType(ftpDirect);
+        break;
+    case TOFtpConnectionType::ftpWebStandard:
+        break; // no HTTP proxy for the FTP kinds: the kind stays
+    case TOFtpConnectionType::ftpProxy:
+        FFTP->SetConnectionType(ftpProxy);
+        break;
+    case TOFtpConnectionType::ftpSocks4:
+        FFTP->SetConnectionType(ftpSocks4);
+        break;
+    case TOFtpConnectionType::ftpSocks4A:
+        FFTP->SetConnectionType(ftpSocks4A);
+        break;
+    case TOFtpConnectionType::ftpSocks5:
+        FFTP->SetConnectionType(ftpSocks5);
+        break;
+    }
+}
+
+TFtpShareMode TFTPFileStorage::ShareMode() const
+{
+    return FFTP ? FFTP->ShareMode() : ftpShareDenyNone;
+}
+
+void TFTPFileStorage::SetShareMode(TFtpShareMode Value)
+{
+    if (FFTP)
+        FFTP->SetShareMode(Value);
+}
+
+bool TFTPFileStorage::StoreUnique() const
+{
+    return FFTP && FFTP->StoreUnique;
+}
+
+void TFTPFileStorage::SetStoreUnique(bool Value)
+{
+    if (FFTP)
+        FFTP->StoreUnique = Value;
+}
+
+void TFTPFileStorage::SetAuthentication(int)
+{
+    if (IsFtpKind())
+        throw Exception(MainText(QStringLiteral("strSC_27"), QStringLiteral("Property not supported in FTP Mode!")));
+}
+
+QString TFTPFileStorage::LocalAddress() const
+{
+    return FFTP ? FFTP->LocalAddr() : QString();
+}
+
+void TFTPFileStorage::SetLocalAddress(const QString &Value)
+{
+    if (FFTP)
+        FFTP->SetLocalAddr(Value);
+}
+
+void TFTPFileStorage::SetListParam(const QString &Value)
+{
+    FListParam = Value;
+    if (FFTP)
+        FFTP->ListParam = Value;
+}
+
+TFtpState TFTPFileStorage::State() const
+{
+    if (FFTP)
+        return FFTP->State();
+    return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? ftpWaitingResponse : ftpNotConnected;
+}
+
+TSslWSocket *TFTPFileStorage::ControlSocket() const
+{
+    return FFTP ? FFTP->ControlSocket() : nullptr;
+}
+
+TSslWSocket *TFTPFileStorage::DataSocket() const
+{
+    return FFTP && FProtocol == TRemoteConnectionProtocol::rcpFTP ? FFTP->DataSocket() : nullptr;
+}
+
+void TFTPFileStorage::SetOnSslVerifyPeer(const TSslVerifyPeerEvent &Value)
+{
+    if (!IsTlsKind())
+        return;
+    FOnSslVerifyPeer = Value;
+    if (Value)
+        FFTP->OnSslVerifyPeer = [this](TSslFtpClient *Sender, int &Ok, const TlsCertificateInfo &Cert) {
+            FOnSslVerifyPeer(Sender, Ok, Cert);
+        };
+    else
+        FFTP->OnSslVerifyPeer = nullptr;
+}
+
+// --- Names kept across one operation ---
+
+TStorageNamesKeeper::TStorageNamesKeeper(TCustomRemoteFileStorage &AStorage, bool AHostDirName)
+    : FStorage(AStorage), FKeepsHostDirName(AHostDirName), FHostDirName(AStorage.HostDirName()),
+      FHostFileName(AStorage.HostFileName()), FLocalFileName(AStorage.LocalFileName())
+{
+}
+
+TStorageNamesKeeper::~TStorageNamesKeeper()
+{
+    if (FKeepsHostDirName)
+        FStorage.SetHostDirName(FHostDirName);
+    FStorage.SetHostFileName(FHostFileName);
+    FStorage.SetLocalFileName(FLocalFileName);
+}

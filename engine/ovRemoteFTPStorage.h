@@ -1,0 +1,247 @@
+#pragma once
+// The remote storage of the FTP family: one class for FTP, FTPS (TLS from the first byte), FTPES
+// (AUTH TLS or AUTH SSL) and SFTP, chosen by the protocol given at construction. The FTP kinds
+// drive one FTP engine through its blocking calls; SFTP is not available yet, and every SFTP
+// operation fails with a message saying so.
+//
+// A storage and its engine belong to the thread that constructs the storage: drive it from that
+// thread only.
+//
+// Files: this header and ovRemoteFTPStorage.cpp (construction and settings),
+// ovRemoteFTPStorageSession.cpp (connect, login, keep-alive, disconnect, aborts),
+// ovRemoteFTPStorageListing.cpp (listings and navigation), ovRemoteFTPStorageFiles.cpp (file
+// operations and transfer commands), ovRemoteFTPStorageTasks.cpp (transfer items).
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageTypes.h"
+#include "ftp/engine/OverbyteIcsFtpCliSsl.h"
+#include "ftp/listing/IdFTPListParseBaseRegistry.h"
+
+#include <QBuffer>
+#include <QStringList>
+
+#include <memory>
+
+class TSSLConnectionInfo;
+
+/// The attributes that the attribute dialogs hand to chmod.
+struct TRemoteAttributes
+{
+    QString Permissions; // three octal digits such as "755"
+    quint32 SizeLo = 0;
+    quint32 SizeHi = 0;
+    quint32 uId = 0;
+    quint32 GID = 0;
+    TDateTime AccessTime = 0;
+    TDateTime ModificationTime = 0;
+};
+
+class TFTPFileStorage : public TCustomRemoteFileStorage
+{
+public:
+    /// A storage for one protocol with the engine's defaults (worker threads, connections
+    /// without a site).
+    TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol);
+    /// A storage for a site with the site and the program settings applied. Without a site it
+    /// raises Exception.
+    TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo);
+    ~TFTPFileStorage() override;
+
+    /// The three FTP kinds: FTP, FTPS and FTPES.
+    bool IsFtpKind() const;
+    bool IsTlsKind() const;
+
+    // --- Accessors of the abstract storage ---
+    bool Connected() const override;
+    QString HostName() const override;
+    bool IsConnecting() const override;
+    QString LastResponse() const override;
+    QString ProxyPassword() const override;
+    QString ProxyPort() const override;
+    QString ProxyServer() const override;
+    QString ProxyUser() const override;
+    qint64 ResumeAt() const override;
+    qint16 StatusCode() const override;
+    int Timeout() const override;
+
+    void SetHostDirName(const QString &Value) override;
+    void SetHostFileName(const QString &Value) override;
+    void SetHostName(const QString &Value) override;
+    void SetLocalFileName(const QString &Value) override;
+    void SetPassword(const QString &Value) override;
+    void SetProxyPassword(const QString &Value) override;
+    void SetProxyPort(const QString &Value) override;
+    void SetProxyServer(const QString &Value) override;
+    void SetProxyUser(const QString &Value) override;
+    void SetResumeAt(qint64 Value) override;
+    void SetTimeout(int Value) override;
+    void SetUsername(const QString &Value) override;
+
+    // --- Settings of the FTP family ---
+    bool Binary() const { return FBinary; }
+    void SetBinary(bool Value);
+    QString Port() const;
+    void SetPort(const QString &Value);
+    bool Passive() const;
+    void SetPassive(bool Value);
+    /// The engine's kind read back; an HTTP proxy is written as "unchanged".
+    TOFtpConnectionType ConnectionType() const;
+    void SetConnectionType(TOFtpConnectionType Value);
+    TFtpShareMode ShareMode() const;
+    void SetShareMode(TFtpShareMode Value);
+    bool StoreUnique() const;
+    void SetStoreUnique(bool Value);
+    /// 1 (password) for the FTP kinds; writing it there raises Exception.
+    int Authentication() const { return 1; }
+    void SetAuthentication(int Value);
+    QString LocalAddress() const;
+    void SetLocalAddress(const QString &Value);
+    const QString &ListParam() const { return FListParam; }
+    void SetListParam(const QString &Value);
+    TFtpState State() const;
+    QString Account;
+    QString KeyPassword;
+    const QString &PrivateKey() const { return FPrivateKey; }
+
+    /// The engine (null for SFTP).
+    TSslFtpClient *FTP() const { return FFTP; }
+    TSslWSocket *ControlSocket() const;
+    /// The plain data socket; null for FTPS and FTPES.
+    TSslWSocket *DataSocket() const;
+    /// The TLS settings of FTPS and FTPES; null for the other protocols.
+    TlsContext *SSLContext() const { return FSSLContext.get(); }
+
+    /// The SSH host-key check (kept for the SFTP branch).
+    void SetOnHostFingerprint(const THostFingerprintEvent &Value) { FOnHostFingerprint = Value; }
+    /// The certificate check of FTPS and FTPES: it sees every certificate and may accept one
+    /// that failed verification. Without one only verified certificates pass.
+    void SetOnSslVerifyPeer(const TSslVerifyPeerEvent &Value);
+
+    // --- Session ---
+    bool Connect() override;
+    /// Connect, then "OPTS UTF8 ON" for a UTF-8 site; IsOffline follows the result.
+    bool Connect(TRemoteServerInfo *ARemoteServerInfo) override;
+    /// Protects listings and files on a TLS site: "PBSZ 0" and "PROT P" after the login. A
+    /// refusal is tolerated (a 522 on the first listing still asks for PROT P). Worker threads
+    /// call it after their own connect.
+    bool ProtectDataChannel();
+    bool CheckAndAskPassword() override;
+    void DummyCommand() override;
+    bool Disconnect() override;
+    bool Quit();
+    bool Abort() override;
+    bool AbortXfer();
+    void CancelConnecting() override;
+    bool CheckSupportRenameEmptyDirectoryOnMove() override { return IsFtpKind(); }
+    void MessagePump();
+    bool User();
+    bool Pass();
+    bool Syst();
+
+    // --- Listing and navigation ---
+    bool RequestDirectoryContent() override;
+    void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem) override;
+    /// Detects the format of ListResult and parses it into DirectoryListing.
+    void ParseFTPList();
+    /// A fresh parse of ListResult.
+    TIdFTPListItems &DirectoryListing();
+    const QStringList &ListResult() const { return FListResult; }
+    const QString &DirFormat() const { return FDirFormat; }
+    bool Cwd() override;
+    bool Pwd() override;
+    bool GotoDirectory(const QString &ADirName) override;
+    bool GotoHostDirectory() override;
+    TCustomRemoteFileListItem *CreateFileListItem(TCustomRemoteFileList *AParent) override;
+    TCustomRemoteFileListItem *CreateRootFileListItem() override;
+    QString GetLinkTarget(const QString &ADirName, TCustomRemoteFileListItem *AItem) override;
+    QString GetLinkTarget(const QString &ACurrentPath, const QString &ALinkPath) override;
+    /// The absolute target of a link listed in a directory.
+    QString ResolveLinkPath(const QString &ADirName, const QString &ALinkPath) const;
+    bool Ls();
+
+    // --- File operations and transfer commands ---
+    bool DeleteFile(const QString &AFileName) override;
+    bool RenameFile(const QString &AFileName, const QString &ANewFileName) override;
+    bool MakeDirectory(const QString &ADirName) override;
+    bool RemoveDirectory(const QString &ADirName) override;
+    bool DownloadFile(const QString &AFileName, const QString &ALocalFileName) override;
+    bool UploadFile(const QString &ALocalFileName, const QString &AFileName) override;
+    bool RestGet() override;
+    /// SIZE of the host file; the size also becomes what the next download must bring.
+    bool Size() override;
+    bool MDTM() override;
+    bool TypeSet() override;
+    bool Dele();
+    bool Ren();
+    bool Mkd();
+    bool Rmd();
+    bool Get();
+    bool Put();
+    bool RestPut();
+    /// Sends the local file name as a raw command line.
+    bool Quote();
+    bool Prot();
+    /// The server's CRC-32 of the host file (XCRC, plain FTP only); 0 when unknown.
+    qint32 XCRC();
+    bool chmod(const TRemoteAttributes &AAttributes);
+
+    // --- Transfer items ---
+    TTaskInfo *CreateDownloadTask(TTaskInfoContainer *ATaskInfoContainer, TCustomRemoteFileListItem *ARemoteFileItem,
+                                  const QString &ARemoteFileName, const QString &ALocalFileName, bool AResume,
+                                  bool AUnique, bool ADoDecrypt, bool AUnpack, bool ADoDeleteSource, bool AIsVMS,
+                                  int AEncryptionMethod, const QString &AEncryptionPassword, quint32 ATaskID) override;
+    TTaskInfo *CreateUploadTask(TTaskInfoContainer *ATaskInfoContainer, const QString &ALocalFileName,
+                                const QString &ARemoteFileName, bool AResume, bool AUnique, bool ADoDeleteSource,
+                                bool ADoOptimize, bool ADoBinary, bool AIsVMS, quint32 ATaskID) override;
+
+private:
+    void CreateEngine();
+    void ApplySite(TRemoteServerInfo &ASite, QObject *AOwner);
+    void ApplyProxySettings(const TRemoteServerInfo &ASite);
+    void ApplyPortRange();
+    void AdjustSLLSettings(const TSSLConnectionInfo &AInfo);
+    /// The failure of an SFTP operation until SFTP is built.
+    bool SftpNotAvailable();
+    /// The profile's authentication kind; a storage without a profile logs in by password.
+    int ProfileAuthentication() const;
+    /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
+    bool InParentDirectory(const QString &ADirName, bool (TFTPFileStorage::*AVerb)());
+    bool FetchDirectoryListing();
+    void AttachListingStream();
+    void DetachListingStream();
+    /// Makes the remote item's children from the decoded listing.
+    void FillDirectoryItems(TCustomRemoteFileListItem *AItem, const TIdFTPListItems &AListing);
+    /// The transfer settings of a new item that downloads and uploads share.
+    void CopyConnectionSettings(TTaskInfo &ATask) const;
+
+    TSslFtpClient *FFTP = nullptr;
+    std::shared_ptr<TlsContext> FSSLContext;
+    QString FPrivateKey;
+    bool FBinary = false;
+    QBuffer FLocalStream;
+    QString FListParam;
+    QStringList FListResult;
+    std::unique_ptr<TIdFTPListItems> FDirectoryListing;
+    QString FDirFormat;
+    TIdFTPListParseClass FListParserClass = nullptr;
+    QString FSystemDesc;
+    THostFingerprintEvent FOnHostFingerprint;
+    TSslVerifyPeerEvent FOnSslVerifyPeer;
+};
+
+/// Restores a storage's host file name and local file name when it goes, also after an
+/// exception.
+class TStorageNamesKeeper
+{
+public:
+    explicit TStorageNamesKeeper(TCustomRemoteFileStorage &AStorage, bool AHostDirName = false);
+    ~TStorageNamesKeeper();
+    TStorageNamesKeeper(const TStorageNamesKeeper &) = delete;
+    TStorageNamesKeeper &operator=(const TStorageNamesKeeper &) = delete;
+
+private:
+    TCustomRemoteFileStorage &FStorage;
+    bool FKeepsHostDirName;
+    QString FHostDirName;
+    QString FHostFileName;
+    QString FLocalFileName;
+};

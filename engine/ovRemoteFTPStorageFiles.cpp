@@ -1,0 +1,162 @@
+#include "engine/ovRemoteFTPStorage.h"
+
+namespace {
+
+// Fills the "%s" places of a translated text in order.
+QString FormatText(QString APattern, std::initializer_list<QString> AArgs)
+{
+    qsizetype from = 0;
+    for (const QString &arg : AArgs) {
+        const qsizetype at = APattern.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        APattern.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    return APattern;
+}
+
+} // namespace
+
+#define ORVO_FTP_VERB(Name, Call)                                                                                      \
+    bool TFTPFileStorage::Name()                                                                                       \
+    {                                                                                                                  \
+        if (!IsFtpKind())                                                                                              \
+            return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;                       \
+        return FFTP->Call();                                                                                           \
+    }
+
+ORVO_FTP_VERB(Dele, Dele)
+ORVO_FTP_VERB(Ren, Ren)
+ORVO_FTP_VERB(Rmd, Rmd)
+ORVO_FTP_VERB(Get, Get)
+ORVO_FTP_VERB(Put, Put)
+ORVO_FTP_VERB(RestGet, RestGet)
+ORVO_FTP_VERB(RestPut, RestPut)
+ORVO_FTP_VERB(Quote, Quote)
+ORVO_FTP_VERB(TypeSet, TypeSet)
+
+#undef ORVO_FTP_VERB
+
+bool TFTPFileStorage::Mkd()
+{
+    if (!IsFtpKind())
+        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+    // A folder that is there already is no error.
+    return FFTP->Mkd() || FFTP->LastResponse().contains(QLatin1String(" exists"));
+}
+
+bool TFTPFileStorage::Prot()
+{
+    if (!IsFtpKind())
+        return false;
+    FFTP->SetProtLevel(QStringLiteral("P"));
+    return FFTP->Prot();
+}
+
+bool TFTPFileStorage::DeleteFile(const QString &AFileName)
+{
+    TStorageNamesKeeper names(*this);
+    SetHostFileName(AFileName);
+    return Dele();
+}
+
+bool TFTPFileStorage::RenameFile(const QString &AFileName, const QString &ANewFileName)
+{
+    TStorageNamesKeeper names(*this);
+    SetHostFileName(AFileName);
+    SetLocalFileName(ANewFileName);
+    return Ren();
+}
+
+bool TFTPFileStorage::MakeDirectory(const QString &ADirName)
+{
+    return InParentDirectory(ADirName, &TFTPFileStorage::Mkd);
+}
+
+bool TFTPFileStorage::RemoveDirectory(const QString &ADirName)
+{
+    return InParentDirectory(ADirName, &TFTPFileStorage::Rmd);
+}
+
+bool TFTPFileStorage::InParentDirectory(const QString &ADirName, bool (TFTPFileStorage::*AVerb)())
+{
+    TStorageNamesKeeper names(*this, true);
+    // The server's working folder stays at the parent afterwards.
+    const int slash = ADirName.lastIndexOf(u'/');
+    SetHostDirName(slash > 0 ? ADirName.left(slash) : QString());
+    Cwd();
+    SetHostFileName(ADirName);
+    return (this->*AVerb)();
+}
+
+bool TFTPFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
+{
+    TStorageNamesKeeper names(*this);
+    SetHostFileName(AFileName);
+    SetLocalFileName(ALocalFileName);
+    return Get();
+}
+
+bool TFTPFileStorage::UploadFile(const QString &ALocalFileName, const QString &AFileName)
+{
+    TStorageNamesKeeper names(*this);
+    SetHostFileName(AFileName);
+    SetLocalFileName(ALocalFileName);
+    return Put();
+}
+
+bool TFTPFileStorage::Size()
+{
+    if (!IsFtpKind())
+        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+    const bool result = FFTP->Size();
+    if (result) {
+        FSizeResult = FFTP->SizeResult();
+        // The next binary download of this file must bring exactly that many bytes, even when
+        // the server ends it with 226.
+        FFTP->SetExpectedSize(FSizeResult);
+    }
+    return result;
+}
+
+bool TFTPFileStorage::MDTM()
+{
+    if (!IsFtpKind())
+        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+    const bool result = FFTP->Mdtm();
+    if (result)
+        FRemFileDT = FFTP->RemFileDT();
+    return result;
+}
+
+qint32 TFTPFileStorage::XCRC()
+{
+    if (FProtocol != TRemoteConnectionProtocol::rcpFTP || FHostFileName.isEmpty())
+        return 0;
+    const QString localFileName = FFTP->LocalFileName();
+    bool sent = false;
+    try {
+        FFTP->SetLocalFileName(QStringLiteral("XCRC ") + FHostFileName);
+        sent = Quote();
+    } catch (...) {
+        FFTP->SetLocalFileName(localFileName);
+        throw;
+    }
+    FFTP->SetLocalFileName(localFileName);
+    if (!sent || FFTP->StatusCode() != 250)
+        return 0;
+    const QString reply = FFTP->LastResponse().trimmed();
+    bool ok = false;
+    const qint32 crc = reply.mid(reply.lastIndexOf(u' ') + 1).toInt(&ok, 10);
+    return ok ? crc : 0;
+}
+
+bool TFTPFileStorage::chmod(const TRemoteAttributes &AAttributes)
+{
+    if (!IsFtpKind())
+        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+    SetLocalFileName(FormatText(MainText(QStringLiteral("strSC_23"), QStringLiteral("SITE chmod %s %s")),
+                                {AAttributes.Permissions.left(3), FHostFileName}));
+    return Quote();
+}

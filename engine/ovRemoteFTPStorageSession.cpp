@@ -1,0 +1,181 @@
+#include "engine/ovRemoteFTPStorage.h"
+
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
+bool TFTPFileStorage::Connect()
+{
+    if (!IsFtpKind())
+        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+    if (FFTP->Connected())
+        FFTP->Quit();
+    // Without a password the engine stops after a 331 to USER ("Password empty"), leaving the
+    // control connection open for the prompt's answer.
+    if (!FFTP->Connect())
+        return false;
+    ProtectDataChannel();
+    FFTP->Feat();
+    Syst();
+    return true;
+}
+
+bool TFTPFileStorage::Connect(TRemoteServerInfo *ARemoteServerInfo)
+{
+    FServerInfo = ARemoteServerInfo;
+    const bool result = Connect();
+    if (result && IsFtpKind() && FServerInfo && FServerInfo->UseUTF8) {
+        FFTP->SetNewOpts(QStringLiteral("UTF8 ON"));
+        FFTP->Opts();
+        FFTP->SetCodePage(65001);
+    }
+    IsOffline = !result;
+    return result;
+}
+
+bool TFTPFileStorage::ProtectDataChannel()
+{
+    if (!IsTlsKind() || !FFTP->Connected())
+        return false;
+    FFTP->SetPBSZSize(0);
+    if (!FFTP->Pbsz())
+        return false;
+    return Prot();
+}
+
+bool TFTPFileStorage::Syst()
+{
+    return IsFtpKind() && FFTP->Syst();
+}
+
+bool TFTPFileStorage::User()
+{
+    if (FUserName.isEmpty())
+        return true;
+    return IsFtpKind() ? FFTP->User() : SftpNotAvailable();
+}
+
+bool TFTPFileStorage::Pass()
+{
+    if (FPassword.isEmpty())
+        return true;
+    return IsFtpKind() ? FFTP->Pass() : SftpNotAvailable();
+}
+
+bool TFTPFileStorage::CheckAndAskPassword()
+{
+    if (!FPassword.isEmpty() || ProfileAuthentication() == 2)
+        return true;
+    IUserPrompts *prompts = UserPrompts();
+    if (!prompts)
+        return false; // nobody to ask
+    QString password;
+    bool hide = g_HidePasswordInprompt;
+    const bool confirmed = prompts->InputPassword(MainText(QStringLiteral("IDS_53"), QStringLiteral("Connecting to FTP server")),
+                                                  MainText(QStringLiteral("IDS_54"), QStringLiteral("Enter password:")),
+                                                  MainText(QStringLiteral("IDS_112"), QStringLiteral("Hide password")),
+                                                  password, hide, true);
+    g_HidePasswordInprompt = hide;
+    if (!confirmed)
+        return false;
+    if (FServerInfo) {
+        if (g_RememberDontSavePw) {
+            if (!DontSavePasswords)
+                FServerInfo->Password = password;
+        } else {
+            bool dontAsk = g_RememberDontSavePw;
+            const TModalResult answer = prompts->MessageDlgWithCheck(
+                MainText(QStringLiteral("IDS_SavePW"), QStringLiteral("Save password with profile configuration?")),
+                TMsgDlgType::mtWarning, mbYes | mbNo, dontAsk,
+                MainText(QStringLiteral("IDS_DontAsk"), QStringLiteral("Don't ask me again.")), 0);
+            g_RememberDontSavePw = dontAsk;
+            DontSavePasswords = answer != mrYes;
+            if (answer == mrYes)
+                FServerInfo->Password = password;
+        }
+    }
+    SetPassword(password);
+    return true;
+}
+
+void TFTPFileStorage::DummyCommand()
+{
+    if (!IsFtpKind())
+        return;
+    static const QString commands[] = {QStringLiteral("PWD"), QStringLiteral("NOOP"), QStringLiteral("CWD .")};
+    // The engine's own names: the storage's host and local names stay as they are.
+    const QString localFileName = FFTP->LocalFileName();
+    auto progress = std::move(FFTP->OnProgress64);
+    FFTP->OnProgress64 = nullptr;
+    FFTP->SetLocalFileName(commands[QRandomGenerator::global()->bounded(3)]);
+    try {
+        FFTP->Quote();
+    } catch (const std::exception &) {
+        // A keep-alive that fails changes nothing; the next request will tell.
+    }
+    FFTP->SetLocalFileName(localFileName);
+    FFTP->OnProgress64 = std::move(progress);
+}
+
+bool TFTPFileStorage::Quit()
+{
+    if (!IsFtpKind())
+        return FProtocol == TRemoteConnectionProtocol::rcpSFTP;
+    return FFTP->Quit();
+}
+
+bool TFTPFileStorage::Disconnect()
+{
+    // Our own close is no lost session: the server closes at its reply to QUIT already.
+    FOnSessionClosed = nullptr;
+    bool result = false;
+    try {
+        result = Quit();
+    } catch (const std::exception &) {
+        result = false;
+    }
+    if (FFTP && FFTP->ControlSocket())
+        FFTP->ControlSocket()->Close();
+    return result;
+}
+
+bool TFTPFileStorage::Abort()
+{
+    if (!FFTP)
+        return false;
+    try {
+        FFTP->AbortAsync();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TFTPFileStorage::AbortXfer()
+{
+    if (!FFTP)
+        return false;
+    try {
+        return FFTP->AbortXfer();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TFTPFileStorage::CancelConnecting()
+{
+    if (!IsConnecting())
+        return;
+    try {
+        Abort();
+    } catch (const std::exception &) {
+        // Cancelling never fails.
+    }
+}
+
+void TFTPFileStorage::MessagePump()
+{
+    QCoreApplication::processEvents();
+}

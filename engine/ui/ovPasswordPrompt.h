@@ -1,0 +1,55 @@
+#pragma once
+// The password prompt and the question with a check box that the remote pane's storage asks
+// before it connects (and that the main window reuses), and the IUserPrompts the client
+// installs so that storages reach them without linking widgets.
+#include "engine/ovUserPrompts.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+/// The password form, laid out in dialog units of the main window's font.
+class TPWInputForm : public QDialog
+{
+public:
+    explicit TPWInputForm(QWidget *AOwner = nullptr);
+
+    /// Shows the form modally; True on OK. Password comes back on OK; HidePW comes back on OK,
+    /// and on Cancel too when AHidePWOnCancel is set.
+    bool InputPassword(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
+                       QString &Password, bool &HidePW, bool AHidePWOnCancel);
+
+    QLabel *FLabel;
+    QLineEdit *FEdit;
+    QCheckBox *FCheckBox;
+    QPushButton *FOkButton;
+    QPushButton *FCancelButton;
+};
+
+/// A TPWInputForm shown once and released.
+bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
+                        QString &Password, bool &HidePW, bool AHidePWOnCancel);
+
+/// A message dialog with a check box whose state comes back in ACheck. AHelpCtx is kept for the
+/// callers; there is no help file.
+TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
+                                 const QString &ACheckText, int AHelpCtx);
+
+/// The prompts above, for SetUserPrompts.
+class TWidgetUserPrompts : public IUserPrompts
+{
+public:
+    bool InputPassword(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
+                       QString &Password, bool &HidePW, bool AHidePWOnCancel) override
+    {
+        return ShowPasswordPrompt(ACaption, APrompt, ACheckString, Password, HidePW, AHidePWOnCancel);
+    }
+    TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
+                                     const QString &ACheckText, int AHelpCtx) override
+    {
+        return ::MessageDlgWithCheck(AMsg, ADlgType, AButtons, ACheck, ACheckText, AHelpCtx);
+    }
+};

@@ -1,0 +1,232 @@
+// The FTP storage against real servers on loopback: vsftpd plain, explicit and implicit TLS,
+// pyftpdlib plain and explicit TLS. The fixture's certificate is trusted through the owner's
+// trust path; a storage without an owner refuses it.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/fixtures/PyftpdlibServer.h"
+#include "tests/fixtures/VsftpdServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+enum class TServerKind { Vsftpd, Pyftpdlib };
+
+struct TServerCase
+{
+    const char *Name;
+    TServerKind Kind;
+    FtpTls Tls;
+};
+
+// What one case needs of its server, whichever it is.
+class TAnyServer
+{
+public:
+    explicit TAnyServer(const TServerCase &ACase)
+    {
+        if (ACase.Kind == TServerKind::Vsftpd)
+            FVsftpd = std::make_unique<VsftpdServer>(VsftpdOptions{.Tls = ACase.Tls});
+        else
+            FPyftpdlib = std::make_unique<PyftpdlibServer>(PyftpdlibOptions{.Tls = ACase.Tls != FtpTls::None});
+    }
+    bool Start() { return FVsftpd ? FVsftpd->Start() : FPyftpdlib->Start(); }
+    std::string Diagnostics() const { return FVsftpd ? FVsftpd->Diagnostics() : FPyftpdlib->Diagnostics(); }
+    quint16 Port() const { return FVsftpd ? FVsftpd->Port() : FPyftpdlib->Port(); }
+    QString User() const { return FVsftpd ? FVsftpd->User() : FPyftpdlib->User(); }
+    QString Password() const { return FVsftpd ? FVsftpd->Password() : FPyftpdlib->Password(); }
+    QString CertificatePath() const { return FVsftpd ? FVsftpd->CertificatePath() : FPyftpdlib->CertificatePath(); }
+    bool WriteFile(const QString &APath, const QByteArray &AContent)
+    {
+        if (FVsftpd)
+            return FVsftpd->Folder().WriteFile(APath, AContent);
+        const QString path = FPyftpdlib->Root() + u'/' + APath;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+    }
+    /// pyftpdlib's protected data connections are not dependable: its TLS cases stay on the
+    /// control connection.
+    bool DataOverTlsDependable() const { return FVsftpd != nullptr; }
+
+private:
+    std::unique_ptr<VsftpdServer> FVsftpd;
+    std::unique_ptr<PyftpdlibServer> FPyftpdlib;
+};
+
+TRemoteConnectionProtocol ProtocolOf(FtpTls ATls)
+{
+    switch (ATls) {
+    case FtpTls::Explicit:
+        return TRemoteConnectionProtocol::rcpFTPES;
+    case FtpTls::Implicit:
+        return TRemoteConnectionProtocol::rcpFTPS;
+    default:
+        return TRemoteConnectionProtocol::rcpFTP;
+    }
+}
+
+QStringList Verbs(const QStringList &ACommands)
+{
+    QStringList verbs;
+    for (const QString &command : ACommands)
+        verbs << (command.startsWith(Q("PBSZ")) || command.startsWith(Q("PROT")) || command.startsWith(Q("AUTH"))
+                      ? command
+                      : command.section(u' ', 0, 0));
+    return verbs;
+}
+
+class FtpStorageRealServer : public ::testing::TestWithParam<TServerCase>
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        Server = std::make_unique<TAnyServer>(GetParam());
+        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
+        Site = Sites.NewItem();
+        Site->ServerType = ProtocolOf(GetParam().Tls).ToByte();
+        Site->Hostname = Q("127.0.0.1");
+        Site->Port = QString::number(Server->Port());
+        Site->Username = Server->User();
+        Site->Password = Server->Password();
+        Site->Passive = true;
+        if (GetParam().Tls != FtpTls::None)
+            Owner.Trust(Server->CertificatePath());
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    std::unique_ptr<TAnyServer> Server;
+    TRemoteServers Sites{nullptr};
+    TRemoteServerInfo *Site = nullptr;
+    TRecordingOwner Owner;
+};
+
+TEST_P(FtpStorageRealServer, SessionListingAndFileOperations)
+{
+    const FtpTls tls = GetParam().Tls;
+    const QByteArray content(300000, 'x');
+    ASSERT_TRUE(Server->WriteFile(Q("in/a.txt"), "data"));
+    ASSERT_TRUE(Server->WriteFile(Q("in/put.bin"), content));
+
+    TFTPFileStorage storage(&Owner, Site);
+    ASSERT_TRUE(storage.Connect(Site)) << storage.LastResponse().toStdString();
+    EXPECT_FALSE(storage.IsOffline);
+    QStringList expected;
+    if (tls == FtpTls::Explicit)
+        expected << Q("AUTH TLS");
+    expected << Q("USER") << Q("PASS");
+    if (tls != FtpTls::None)
+        expected << Q("PBSZ 0") << Q("PROT P");
+    expected << Q("FEAT") << Q("SYST");
+    EXPECT_EQ(Verbs(Owner.Commands()), expected);
+    if (tls != FtpTls::None) {
+        EXPECT_FALSE(Owner.VerifyResults.isEmpty()) << "the self-signed certificate went through the trust path";
+    }
+
+    // Upload times are kept where the server has MFMT (pyftpdlib, not vsftpd).
+    g_PreserveTimeUp = true;
+    TTaskInfoContainer container;
+    const TTaskInfo *upload =
+        storage.CreateUploadTask(&container, Q("/none"), Q("/in/x"), false, false, false, false, false, false, 0);
+    EXPECT_EQ(upload->PreserveUploadTime, GetParam().Kind == TServerKind::Pyftpdlib);
+    EXPECT_DOUBLE_EQ(upload->UploadTimeOffset,
+                     upload->PreserveUploadTime ? -QDateTime::currentDateTime().offsetFromUtc() / 86400.0 : 0.0);
+
+    EXPECT_TRUE(storage.GotoDirectory(Q("/in")));
+    EXPECT_EQ(storage.HostDirName(), "/in");
+    storage.SetBinary(true);
+    EXPECT_TRUE(storage.TypeSet());
+    const QTemporaryDir local;
+    if (tls == FtpTls::None || Server->DataOverTlsDependable()) {
+        std::unique_ptr<TCustomRemoteFileListItem> root(storage.CreateRootFileListItem());
+        ASSERT_TRUE(storage.RequestDirectoryContent()) << storage.LastResponse().toStdString();
+        storage.LoadRequestedDirectoryContent(root.get());
+        ASSERT_EQ(root->SubItems()->Count(), 2) << storage.ListResult().join('\n').toStdString();
+        EXPECT_EQ(root->SubItems()->IndexOf(Q("a.txt")) >= 0, true);
+        EXPECT_EQ(Site->DirFormat, "Unix");
+
+        EXPECT_TRUE(storage.DownloadFile(Q("/in/put.bin"), local.filePath(Q("got.bin"))));
+        QFile got(local.filePath(Q("got.bin")));
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+        EXPECT_EQ(got.readAll(), content);
+        EXPECT_TRUE(storage.UploadFile(local.filePath(Q("got.bin")), Q("/in/up.bin")));
+        EXPECT_FALSE(Owner.Progress.isEmpty());
+    } else {
+        ASSERT_TRUE(Server->WriteFile(Q("in/up.bin"), content));
+    }
+    storage.SetHostFileName(Q("/in/up.bin"));
+    EXPECT_TRUE(storage.Size());
+    EXPECT_EQ(storage.SizeResult(), content.size());
+    EXPECT_TRUE(storage.MDTM());
+    EXPECT_GT(storage.RemFileDT(), 40000.0);
+    EXPECT_TRUE(storage.RenameFile(Q("/in/up.bin"), Q("/in/moved.bin")));
+    EXPECT_TRUE(storage.MakeDirectory(Q("/in/newdir")));
+    EXPECT_TRUE(storage.RemoveDirectory(Q("/in/newdir")));
+    EXPECT_TRUE(storage.DeleteFile(Q("/in/moved.bin")));
+    EXPECT_FALSE(storage.DeleteFile(Q("/in/moved.bin")));
+    EXPECT_EQ(storage.StatusCode(), 550);
+    EXPECT_EQ(storage.HostFileName(), "/in/up.bin") << "names restored";
+    storage.DummyCommand();
+    EXPECT_TRUE(storage.Connected());
+
+    EXPECT_TRUE(storage.Disconnect());
+    EXPECT_FALSE(storage.Connected());
+    EXPECT_TRUE(Owner.Closed.isEmpty());
+    ASSERT_TRUE(storage.Connect(Site)) << "reconnect: " << storage.LastResponse().toStdString();
+    EXPECT_TRUE(storage.Pwd());
+    EXPECT_TRUE(storage.Disconnect());
+}
+
+const TServerCase Cases[] = {
+    {"VsftpdPlain", TServerKind::Vsftpd, FtpTls::None},
+    {"VsftpdExplicitTls", TServerKind::Vsftpd, FtpTls::Explicit},
+    {"VsftpdImplicitTls", TServerKind::Vsftpd, FtpTls::Implicit},
+    {"PyftpdlibPlain", TServerKind::Pyftpdlib, FtpTls::None},
+    {"PyftpdlibExplicitTls", TServerKind::Pyftpdlib, FtpTls::Explicit},
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpStorageRealServer, ::testing::ValuesIn(Cases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(FtpStorageCertificates, UntrustedCertificateRefused)
+{
+    ResetSettingsToDefaults();
+    VsftpdServer server({.Tls = FtpTls::Explicit});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    TRemoteServers sites(nullptr);
+    TRemoteServerInfo *site = sites.NewItem();
+    site->ServerType = TRemoteConnectionProtocol::rcpFTPES;
+    site->Hostname = Q("127.0.0.1");
+    site->Port = QString::number(server.Port());
+    site->Username = server.User();
+    site->Password = server.Password();
+    site->Passive = true;
+    site->SSLConnectionInfo().Active = false; // no longer turns verification off
+
+    // Without an owner nobody can trust it.
+    TFTPFileStorage alone(nullptr, site);
+    EXPECT_FALSE(alone.Connect(site));
+    EXPECT_EQ(alone.StatusCode(), 535);
+    EXPECT_TRUE(alone.IsOffline);
+
+    // An owner that does not trust it is asked and refuses.
+    TRecordingOwner owner;
+    TFTPFileStorage asked(&owner, site);
+    EXPECT_FALSE(asked.Connect(site));
+    EXPECT_EQ(owner.VerifyResults, QList<int>{18}) << "self-signed";
+    EXPECT_FALSE(owner.Commands().contains(Q("USER ") + server.User()));
+}
+
+} // namespace

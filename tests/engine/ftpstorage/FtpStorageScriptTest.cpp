@@ -1,0 +1,291 @@
+// The FTP storage against the scripted server: the wire order of a site connect, what reaches
+// the owner, the 522 rule, a dropped control connection, a 331 without a password, listings
+// (empty ones too), keep-alive, file operations with their names restored, 64-bit sizes.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFTPStorageFileList.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/fixtures/FakeFtpServer.h"
+#include "tests/ftp/engine/FtpEngineHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+const QString Login = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
+                        "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n");
+const QString Pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+
+QString ListReply(const char *lines)
+{
+    return Pasv + Q("expect LIST\ndata-accept\nsend 150 go\n") + Q("data-send ") + Q(lines) + Q("\ndata-close\nsend 226 done\n");
+}
+
+class FtpStorageScript : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        Site = Sites.NewItem();
+        Site->Hostname = Q("127.0.0.1");
+        Site->Username = Q("bob");
+        Site->Password = Q("pw");
+        Site->Passive = true;
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    /// Starts the server with the script and makes the storage for the site.
+    bool Start(const QString &AScript)
+    {
+        if (!Server.Start(AScript))
+            return false;
+        Site->Port = QString::number(Server.Port());
+        Storage = std::make_unique<TFTPFileStorage>(&Owner, Site);
+        return true;
+    }
+
+    bool ConnectSite() { return Storage->Connect(Site); }
+
+    TRecordingOwner Owner;
+    TRemoteServers Sites{nullptr};
+    TRemoteServerInfo *Site = nullptr;
+    FakeFtpServer Server;
+    std::unique_ptr<TFTPFileStorage> Storage;
+};
+
+TEST_F(FtpStorageScript, SiteConnectWireOrderAndOwnerEvents)
+{
+    Site->UseUTF8 = true;
+    ASSERT_TRUE(Start(Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
+                        "expect FEAT\nsend 211-Features:\nsend  MDTM\nsend  MFMT\nsend 211 End\n"
+                        "expect SYST\nsend 215 UNIX Type: L8\nexpect OPTS UTF8 ON\nsend 501 no\n"
+                        "expect QUIT\nsend 221 bye\nclose\n")));
+    EXPECT_TRUE(ConnectSite());
+    EXPECT_FALSE(Storage->IsOffline);
+    EXPECT_EQ(Storage->FTP()->CodePage(), 65001u) << "UTF-8 even though the server refused OPTS";
+    EXPECT_TRUE(Storage->Disconnect());
+    ASSERT_TRUE(Server.WaitForEnd());
+    EXPECT_EQ(Server.Commands(), (QStringList{"USER bob", "PASS pw", "FEAT", "SYST", "OPTS UTF8 ON", "QUIT"}));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+
+    // The owner's handlers got the engine's events, with the storage as the sender's parent.
+    EXPECT_TRUE(Owner.Display.contains(Q("> SYST")));
+    ASSERT_FALSE(Owner.Senders.isEmpty());
+    EXPECT_EQ(Owner.Senders.first()->parent(), Storage.get());
+    EXPECT_EQ(Owner.Connected, QList<int>{0});
+    EXPECT_GT(Owner.RequestsDone, 0);
+    EXPECT_TRUE(Owner.Closed.isEmpty()) << "our own disconnect is no lost session";
+}
+
+TEST_F(FtpStorageScript, ReconnectSendsQuitFirst)
+{
+    ASSERT_TRUE(Start(Login + Q("expect QUIT\nsend 221 bye\nclose\n")));
+    ASSERT_TRUE(ConnectSite());
+    ASSERT_TRUE(ConnectSite());
+    EXPECT_EQ(Server.Connections(), 2);
+    EXPECT_TRUE(Storage->Disconnect());
+    ASSERT_TRUE(Server.WaitForEnd());
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+    EXPECT_EQ(Owner.Commands().count(Q("QUIT")), 2);
+}
+
+TEST_F(FtpStorageScript, EmptyPasswordStopsAt331)
+{
+    Site->Password.clear();
+    ASSERT_TRUE(Start(Q("send 220 hi\nexpect USER bob\nsend 331 Password required\nsilence\n")));
+    EXPECT_EQ(Storage->Password(), "") << "a named user does not log in with the e-mail address";
+    EXPECT_FALSE(ConnectSite());
+    EXPECT_TRUE(Storage->IsOffline);
+    EXPECT_FALSE(Storage->LastResponse().isEmpty());
+    EXPECT_EQ(Owner.Commands(), QStringList{"USER bob"}) << "no PASS, FEAT or SYST";
+    EXPECT_TRUE(Storage->Connected()) << "the control connection stays open for the prompt's answer";
+}
+
+TEST_F(FtpStorageScript, DroppedControlConnectionReachesTheOwner)
+{
+    ASSERT_TRUE(Start(Login + Q("sleep 100\nclose\n")));
+    ASSERT_TRUE(ConnectSite());
+    ASSERT_TRUE(TEngineHarness::PumpUntil([&] { return !Owner.Closed.isEmpty(); }));
+    EXPECT_FALSE(Storage->Connected());
+    EXPECT_FALSE(Storage->RequestDirectoryContent());
+}
+
+TEST_F(FtpStorageScript, ListingRetriesOnceWithProtPOnTheTlsText)
+{
+    ASSERT_TRUE(Start(Login + Pasv + Q("expect LIST\nsend 522 SSL/TLS required on the data channel\n"
+                                        "expect PROT P\nsend 536 not here\n") +
+                      ListReply("-rw-r--r--    1 0        0               5 Mar 01 12:00 a.txt\\r\\n") +
+                      Pasv + Q("expect LIST\nsend 522 Data connections must be encrypted\nsilence\n")));
+    ASSERT_TRUE(ConnectSite());
+    EXPECT_TRUE(Storage->RequestDirectoryContent());
+    EXPECT_EQ(Storage->FTP()->LocalStream(), nullptr) << "the listing stream is detached";
+    EXPECT_FALSE(Storage->RequestDirectoryContent()) << "any other 522 gets no retry";
+    EXPECT_EQ(Owner.Commands().count(Q("PROT P")), 1);
+    EXPECT_EQ(Storage->StatusCode(), 522);
+}
+
+TEST_F(FtpStorageScript, ListingIntoItems)
+{
+    Site->TimeOffset = -0.125;
+    ASSERT_TRUE(Start(Login + ListReply("drwxr-xr-x    2 0        0            4096 Mar 01 12:00 .\\r\\n"
+                                        "drwxr-xr-x    2 0        0            4096 Mar 01 12:00 ..\\r\\n"
+                                        "-rw-r--r--    1 0        0         3221225472 Mar 01 12:00 big.iso\\r\\n"
+                                        "lrwxrwxrwx    1 0        0               9 Mar 01 12:00 latest -> ../rel/new.zip\\r\\n"
+                                        "drwxr-xr-x    2 0        0            4096 Mar 01 12:00 sub\\r\\n") +
+                      Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    ASSERT_TRUE(Storage->RequestDirectoryContent());
+    std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
+    Storage->LoadRequestedDirectoryContent(root.get());
+    EXPECT_TRUE(root->Active());
+    EXPECT_EQ(Site->DirFormat, "Unix") << "the format is remembered";
+
+    TIdFTPListItems parsed;
+    ASSERT_TRUE(ParseListingByFormat(Storage->ListResult(), parsed, Q("Unix")));
+    TCustomRemoteFileList *children = root->SubItems();
+    ASSERT_EQ(children->Count(), 3) << "\".\" and \"..\" are skipped";
+    EXPECT_EQ(children->Items(0)->FileName(), "big.iso");
+    EXPECT_EQ(children->Items(0)->Size(), 3221225472LL);
+    EXPECT_NE(dynamic_cast<TFTPFileListItem *>(children->Items(0)), nullptr);
+    EXPECT_DOUBLE_EQ(children->Items(0)->ModifiedDate(), parsed.Items(2)->ModifiedDate() - 0.125);
+    EXPECT_TRUE(children->Items(1)->IsLink());
+    EXPECT_EQ(Storage->GetLinkTarget(Q("/pub"), children->Items(1)), "/rel/new.zip");
+    EXPECT_TRUE(children->Items(2)->IsFolder());
+}
+
+TEST_F(FtpStorageScript, EmptyListingRemembersNoFormat)
+{
+    ASSERT_TRUE(Start(Login + Pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-close\nsend 226 done\n") +
+                      ListReply("-rw-r--r--    1 0        0               5 Mar 01 12:00 a.txt\\r\\n") + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
+    ASSERT_TRUE(Storage->RequestDirectoryContent());
+    Storage->LoadRequestedDirectoryContent(root.get());
+    EXPECT_EQ(root->SubItems()->Count(), 0);
+    EXPECT_TRUE(root->Active());
+    EXPECT_EQ(Site->DirFormat, "") << "an empty listing proves no format";
+
+    ASSERT_TRUE(Storage->RequestDirectoryContent());
+    Storage->LoadRequestedDirectoryContent(root.get());
+    ASSERT_EQ(root->SubItems()->Count(), 1) << "the next listing of the folder is read";
+    EXPECT_EQ(Site->DirFormat, "Unix");
+}
+
+TEST_F(FtpStorageScript, KeepAliveTouchesNoNamesAndNoProgress)
+{
+    QString script = Login;
+    for (int i = 0; i < 6; ++i)
+        script += Q("expect-re PWD|NOOP|CWD \\.\nsend 200 ok\n");
+    ASSERT_TRUE(Start(script + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    Storage->SetHostDirName(Q("/dir"));
+    Storage->SetHostFileName(Q("file"));
+    for (int i = 0; i < 6; ++i)
+        Storage->DummyCommand();
+    EXPECT_EQ(Storage->HostDirName(), "/dir");
+    EXPECT_EQ(Storage->HostFileName(), "file");
+    EXPECT_EQ(Storage->FTP()->LocalFileName(), "");
+    EXPECT_TRUE(Owner.Progress.isEmpty());
+    EXPECT_TRUE(Storage->FTP()->OnProgress64) << "the progress handler is back";
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
+TEST_F(FtpStorageScript, FileOperations)
+{
+    ASSERT_TRUE(Start(Login + Q("expect DELE gone\nsend 550 No such file\n"
+                                "expect CWD /a/b\nsend 250 ok\nexpect MKD /a/b/new\nsend 257 \"/a/b/new\" created\n"
+                                "expect MKD new\nsend 550 Create directory operation failed: exists\n"
+                                "expect MKD /other\nsend 550 Permission denied\n"
+                                "expect CWD /a\nsend 250 ok\nexpect RMD /a/old\nsend 250 removed\n"
+                                "expect RNFR from\nsend 350 ready\nexpect RNTO to\nsend 250 renamed\n"
+                                "expect SIZE five\nsend 213 5368709120\n"
+                                "expect XCRC f\nsend 250 12345\n"
+                                "expect XCRC f\nsend 250 1A2B3C4D\n"
+                                "expect SITE chmod 755 f\nsend 200 ok\n"
+                                "expect CWD pub\nsend 250 ok\nexpect PWD\nsend 257 \"/home/u/pub\" is current\n"
+                                "silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    Storage->SetHostFileName(Q("kept"));
+    Storage->SetHostDirName(Q("/kept"));
+    EXPECT_FALSE(Storage->DeleteFile(Q("gone")));
+    EXPECT_EQ(Storage->HostFileName(), "kept");
+    EXPECT_TRUE(Storage->MakeDirectory(Q("/a/b/new")));
+    EXPECT_TRUE(Storage->MakeDirectory(Q("new"))) << "an existing folder is no error";
+    EXPECT_FALSE(Storage->MakeDirectory(Q("/other")));
+    EXPECT_TRUE(Storage->RemoveDirectory(Q("/a/old")));
+    EXPECT_EQ(Storage->HostDirName(), "/kept");
+    EXPECT_EQ(Storage->HostFileName(), "kept");
+    EXPECT_TRUE(Storage->RenameFile(Q("from"), Q("to")));
+    EXPECT_EQ(Storage->LocalFileName(), "");
+
+    Storage->SetHostFileName(Q("five"));
+    EXPECT_TRUE(Storage->Size());
+    EXPECT_EQ(Storage->SizeResult(), 5368709120LL);
+    Storage->SetHostFileName(Q("f"));
+    EXPECT_EQ(Storage->XCRC(), 12345);
+    EXPECT_EQ(Storage->XCRC(), 0) << "hexadecimal is no decimal answer";
+    TRemoteAttributes attributes;
+    attributes.Permissions = Q("7550");
+    EXPECT_TRUE(Storage->chmod(attributes));
+    EXPECT_TRUE(Storage->GotoDirectory(Q("pub")));
+    EXPECT_EQ(Storage->HostDirName(), "/home/u/pub");
+
+    // User and Pass without names send nothing.
+    Storage->SetUsername({});
+    Storage->SetPassword({});
+    const int lines = Owner.Display.size();
+    EXPECT_TRUE(Storage->User());
+    EXPECT_TRUE(Storage->Pass());
+    EXPECT_EQ(Owner.Display.size(), lines);
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
+TEST_F(FtpStorageScript, XcrcOnlyOnPlainFtp)
+{
+    TFTPFileStorage storage(&Owner, TRemoteConnectionProtocol::rcpFTPES);
+    storage.SetHostFileName(Q("f"));
+    EXPECT_EQ(storage.XCRC(), 0);
+    EXPECT_TRUE(Owner.Display.isEmpty());
+}
+
+TEST_F(FtpStorageScript, DownloadDeliversProgressToTheOwner)
+{
+    ASSERT_TRUE(Start(Login + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\nsilence\n")));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    EXPECT_TRUE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f"))));
+    QFile file(dir.filePath(Q("f")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "hello");
+    ASSERT_FALSE(Owner.Progress.isEmpty());
+    EXPECT_EQ(Owner.Progress.last(), 5);
+    EXPECT_EQ(Storage->HostFileName(), "");
+}
+
+TEST_F(FtpStorageScript, BinaryDownloadShorterThanItsSizeFails)
+{
+    const QString get = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\n");
+    ASSERT_TRUE(Start(Login + Q("expect SIZE f\nsend 213 10\n") + get + Q("expect SIZE f\nsend 213 5\n") + get +
+                      Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    Storage->SetBinary(true);
+    QTemporaryDir dir;
+    Storage->SetHostFileName(Q("f"));
+    ASSERT_TRUE(Storage->Size());
+    EXPECT_FALSE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f")))) << "5 of 10 bytes, whatever the 226 says";
+    EXPECT_EQ(Storage->StatusCode(), 426);
+    Storage->SetHostFileName(Q("f"));
+    ASSERT_TRUE(Storage->Size());
+    EXPECT_TRUE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f"))));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
+} // namespace
