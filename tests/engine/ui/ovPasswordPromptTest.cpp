@@ -2,6 +2,7 @@
 // dialog units, its answers on OK and Cancel (with and without the hide state on Cancel), and
 // the check box of the question.
 #include "engine/ui/ovPasswordPrompt.h"
+#include "tests/support/Screenshot.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -122,6 +123,28 @@ TEST(MessageDlgWithCheck, CheckBoxAndAnswer)
                   c.Result);
         EXPECT_TRUE(check);
     }
+}
+
+// What the storage shows before it connects to a site without a saved password, drawn on Xvfb.
+TEST(PasswordPromptScreenshot, PromptAndSaveQuestion)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    OnModal([](QWidget *modal) {
+        EXPECT_FALSE(SaveScreenshot(*modal, Q("password-prompt")).isEmpty());
+        static_cast<QDialog *>(modal)->reject();
+    });
+    QString password;
+    bool hide = true;
+    ShowPasswordPrompt(Q("Connecting to FTP server"), Q("Enter password:"), Q("Hide password"), password, hide, true);
+
+    OnModal([](QWidget *modal) {
+        EXPECT_FALSE(SaveScreenshot(*modal, Q("save-password-question")).isEmpty());
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::No)->click();
+    });
+    bool check = false;
+    MessageDlgWithCheck(Q("Save password with profile configuration?"), TMsgDlgType::mtWarning, mbYes | mbNo, check,
+                        Q("Don't ask me again."), 0);
 }
 
 } // namespace
