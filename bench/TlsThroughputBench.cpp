@@ -135,7 +135,7 @@ bool SendAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// "MB": 10^6 payload bytes (shown per second) of wall-clock time, the unit of "openssl speed".
+// "MB": 10^6 payload bytes, shown per second of wall-clock time (the unit of "openssl speed").
 void ReportRate(benchmark::State &state)
 {
     state.SetBytesProcessed(state.iterations() * FileSize);
