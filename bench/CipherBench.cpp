@@ -13,15 +13,22 @@ namespace {
 constexpr qint64 kFileSize = 64 * 1024 * 1024;
 const QString kPassPhrase = QStringLiteral("benchmark pass phrase");
 
+// `size` bytes of a pattern that differs from block to block.
+QByteArray patternBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 2654435761u >> 24);
+    return bytes;
+}
+
 struct BenchFiles
 {
     BenchFiles()
     {
         QFile plainFile(Plain);
         plainFile.open(QIODevice::WriteOnly);
-        QByteArray chunk(1024 * 1024, Qt::Uninitialized);
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            chunk[i] = char(i * 2654435761u >> 24);
+        const QByteArray chunk = patternBytes(1024 * 1024);
         for (qint64 written = 0; written < kFileSize; written += chunk.size())
             plainFile.write(chunk);
     }
@@ -37,6 +44,20 @@ BenchFiles &files()
     return instance;
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Deciphers the enciphered file and compares the result with the plain file.
+void checkRoundTrip(benchmark::State &state, TEncryptionMethod method)
+{
+    if (!DecryptLocalFile(files().Encrypted, files().Decrypted, kPassPhrase, {}, method)
+        || contentOf(files().Decrypted) != contentOf(files().Plain))
+        state.SkipWithError("the deciphered file differs from the plain one");
+}
+
 void EncryptLocalFileBench(benchmark::State &state)
 {
     const auto method = TEncryptionMethod(state.range(0));
@@ -45,6 +66,7 @@ void EncryptLocalFileBench(benchmark::State &state)
             state.SkipWithError("encryption failed");
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
+    checkRoundTrip(state, method);
 }
 
 void DecryptLocalFileBench(benchmark::State &state)
@@ -56,6 +78,8 @@ void DecryptLocalFileBench(benchmark::State &state)
             state.SkipWithError("decryption failed");
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
+    if (contentOf(files().Decrypted) != contentOf(files().Plain))
+        state.SkipWithError("the deciphered file differs from the plain one");
 }
 
 // The file block loop over memory: what the loop costs beyond the primitive, without the disk.
@@ -64,7 +88,7 @@ void FileStreamInMemoryBench(benchmark::State &state)
     const auto method = TEncryptionMethod(state.range(0));
     TCipherState cipherState;
     InitCipher(cipherState, method, kPassPhrase);
-    const QByteArray plain(16 * 1024 * 1024, 'p');
+    const QByteArray plain = patternBytes(16 * 1024 * 1024);
     QByteArray target;
     target.reserve(plain.size() + 32);
     for (auto _ : state) {
@@ -77,23 +101,36 @@ void FileStreamInMemoryBench(benchmark::State &state)
         EncryptFileStream(cipherState, in, out, {});
     }
     state.SetBytesProcessed(state.iterations() * plain.size());
+    QBuffer in(&target);
+    in.open(QIODevice::ReadOnly);
+    QByteArray deciphered;
+    QBuffer out(&deciphered);
+    out.open(QIODevice::WriteOnly);
+    DecryptFileStream(cipherState, in, out, {});
+    if (deciphered != plain)
+        state.SkipWithError("the deciphered stream differs from the plain one");
 }
 
 // The cipher alone over 16 KiB buffers in memory, like "openssl speed -evp <cipher> -bytes 16384".
 void BlockCipherBench(benchmark::State &state)
 {
-    const QByteArray key16(16, 'k');
-    std::unique_ptr<TBlockCipher> cipher;
-    switch (TEncryptionMethod(state.range(0))) {
-    case TEncryptionMethod::tmRijnDael128: cipher = std::make_unique<TRijndaelContext>(key16, true); break;
-    case TEncryptionMethod::tmRijnDael192: cipher = std::make_unique<TRijndaelContext>(QByteArray(24, 'k'), true); break;
-    case TEncryptionMethod::tmRijnDael256: cipher = std::make_unique<TRijndaelContext>(QByteArray(32, 'k'), true); break;
-    case TEncryptionMethod::tmBlowFish: cipher = std::make_unique<TBlowfishContext>(key16, true); break;
-    default: cipher = std::make_unique<TTripleDESContext>(key16, true); break;
+    TCipherState cipherState;
+    InitCipher(cipherState, TEncryptionMethod(state.range(0)), kPassPhrase);
+    const std::unique_ptr<TBlockCipher> cipher = MakeMethodCipher(cipherState, true);
+    const QByteArray plain = patternBytes(16384);
+    QByteArray buffer = plain;
+    const auto blocks = [&] { return qint64(buffer.size()) / cipher->BlockSize(); };
+    const auto data = [&] { return reinterpret_cast<quint8 *>(buffer.data()); };
+    // Once through and back, so that a loop that skips blocks or mangles them cannot pass.
+    cipher->CipherBlocks(data(), blocks());
+    const bool changed = buffer != plain;
+    MakeMethodCipher(cipherState, false)->CipherBlocks(data(), blocks());
+    if (!changed || buffer != plain) {
+        state.SkipWithError("enciphering and deciphering does not give the plain buffer back");
+        return;
     }
-    std::vector<quint8> buffer(16384, 0x5a);
     for (auto _ : state) {
-        cipher->CipherBlocks(buffer.data(), qint64(buffer.size()) / cipher->BlockSize());
+        cipher->CipherBlocks(data(), blocks());
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(state.iterations() * qint64(buffer.size()));

@@ -2,16 +2,25 @@
 // TLS with protected data connections that must resume the control connection's TLS session),
 // next to curl and lftp against the same vsftpd in the same run.
 //
-//   build/release/bench/FtpTransferBench
+//   build/release/bench/FtpTransferBench [--sizes=256,1024,4096] [--rounds=5] [benchmark flags]
 //
-// "MB_s" is the throughput in 10^6 bytes per second of wall-clock time (the tools are timed from
-// their start to their exit, so their connection and login count as ours do). For our engine,
+// --sizes: the file sizes in MiB, each a case of its own (default 256,1024), so that one run
+// shows whether the engine's memory stays flat; --rounds: how often each client runs per case.
+// The clients take turns (engine, curl, lftp, engine, ...), so that a slow moment of the machine
+// falls on all of them; every client is timed from nothing to the end of its connection: for
+// the tools their process from start to exit, for the engine its TLS context, connection,
+// login, transfer and QUIT. Both tools verify the server's certificate as the engine does. In
+// the first round the content every client moved is compared with the source by its hash.
+//
+// Per client ("engine", "curl", "lftp"): "_MB_s" the median throughput in 10^6 bytes per second
+// of wall-clock time, "_spread_%" how far the rounds lie apart ((slowest - fastest) / median),
+// "_cpu_s" the median CPU time of the client (user and system). "vs_curl" and "vs_lftp" are the
+// median of the rounds' ratios engine MB/s / tool MB/s, each with its spread. For the engine,
 // "rss_growth_KiB" is what the resident set grew by over the transfer and "peak_growth_KiB" how
-// far its peak went above the resident set before it; both must stay the same for 256 MiB and
-// 1 GiB, also when the local side is slower than the network (EngineSlowWriter). "cpu_s" is the
-// CPU time the client used (for the tools: their process); "KiB_per_event" the bytes moved per
-// progress event of the engine; "login_ms" the engine's connection and login, which the MB_s
-// figure includes.
+// far its peak went above the resident set before it (the largest of the rounds): both must stay
+// the same from the smallest size to the largest, also when the local side is slower than the
+// network (EngineSlowWriter); "KiB_per_event" the bytes moved per progress event; "login_ms" the
+// median time to the end of the login, part of the engine's figure.
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/net/TlsContext.h"
 #include "tests/fixtures/FixtureFolder.h"
@@ -21,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +44,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -53,19 +66,35 @@ enum class Direction
     Upload,
 };
 
-// A file of `size` bytes: one random MiB over and over, so that nothing on the way can compress it.
-bool MakeFile(const QString &path, qint64 size)
+// A file of `size` bytes: one random MiB over and over, each copy starting with its number, so
+// that nothing on the way can compress it and a lost or repeated block shows in the hash.
+// `hash` receives the content's hash.
+bool MakeFile(const QString &path, qint64 size, QByteArray &hash)
 {
     QByteArray block(MiB, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), MiB / 4);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    QCryptographicHash content(QCryptographicHash::Sha256);
     for (qint64 written = 0; written < size; written += MiB) {
-        if (file.write(block) != MiB)
+        std::memcpy(block.data(), &written, sizeof written);
+        const QByteArray part = block.first(qMin(MiB, size - written));
+        if (file.write(part) != part.size())
             return false;
+        content.addData(part);
     }
+    hash = content.result();
     return true;
+}
+
+QByteArray HashOf(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash content(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !content.addData(&file))
+        return {};
+    return content.result();
 }
 
 struct TMemory
@@ -120,8 +149,6 @@ public:
             }
             TestAccount::Get().GiveTo(path);
         }
-        FContext = std::make_shared<TlsContext>();
-        FContext->SetCaFile(FServer.CertificatePath());
         // curl and lftp read the login from files rather than from their command line.
         QFile netrc(LocalPath(QStringLiteral("netrc")));
         if (!netrc.open(QIODevice::WriteOnly)
@@ -138,7 +165,6 @@ public:
     bool Tls() const { return FTls != FtpTls::None; }
     const QString &Error() const { return FError; }
     VsftpdServer &Server() { return FServer; }
-    const std::shared_ptr<TlsContext> &Context() const { return FContext; }
 
     static QString RemoteName(qint64 size) { return QStringLiteral("source-%1.bin").arg(size); }
     static QString UploadName() { return QStringLiteral("upload.bin"); }
@@ -161,8 +187,14 @@ private:
     FtpTls FTls;
     VsftpdServer FServer;
     QTemporaryDir FLocal{FixtureFolder::Template(QDir::tempPath())};
-    std::shared_ptr<TlsContext> FContext;
     QString FError;
+};
+
+// A source file and the hash of its content.
+struct TSource
+{
+    QString Path;
+    QByteArray Hash;
 };
 
 // Temporary folders are named as the fixtures name theirs, so that the next run sweeps away what
@@ -170,19 +202,15 @@ private:
 struct TBenchData
 {
     QTemporaryDir Dir{FixtureFolder::Template(QDir::tempPath())};
-    QMap<qint64, QString> Sources; // size -> local file
+    QMap<qint64, TSource> Sources; // by size
     std::unique_ptr<TServerSetup> Plain;
     std::unique_ptr<TServerSetup> Explicit;
+    int Rounds = 5;
 
     TServerSetup &Setup(bool tls) { return tls ? *Explicit : *Plain; }
 };
 
 TBenchData *Data = nullptr;
-
-void Skip(benchmark::State &state, const QString &why)
-{
-    state.SkipWithError(why.toStdString().c_str());
-}
 
 // Wall-clock time and the CPU time this process (or its finished children) used meanwhile.
 class TClock
@@ -209,28 +237,21 @@ private:
     double FCpu;
 };
 
-// "cpu_s": the client's CPU time (user and system) for the transfer.
-void Report(benchmark::State &state, qint64 bytes, double seconds, double cpuSeconds)
+// What one client's run of a transfer took; the memory figures are the engine's only.
+struct TRun
 {
-    state.SetIterationTime(seconds);
-    state.SetBytesProcessed(bytes);
-    state.counters["MB_s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6 / seconds);
-    state.counters["cpu_s"] = benchmark::Counter(cpuSeconds);
-}
-
-bool SizeIs(const QString &path, qint64 size, benchmark::State &state)
-{
-    const qint64 actual = QFileInfo(path).size();
-    if (actual == size)
-        return true;
-    Skip(state, QStringLiteral("%1 has %2 bytes, not %3").arg(path).arg(actual).arg(size));
-    return false;
-}
+    double Seconds = 0;
+    double CpuSeconds = 0;
+    double LoginSeconds = 0;
+    qint64 RssGrowthKiB = 0;
+    qint64 PeakGrowthKiB = 0;
+    qint64 Events = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Our engine
 
-bool EngineLogin(TSslFtpClient &e, TServerSetup &setup, benchmark::State &state)
+bool EngineLogin(TSslFtpClient &e, TServerSetup &setup)
 {
     e.SetHostName(VsftpdServer::Host());
     e.SetPort(QString::number(setup.Server().Port()));
@@ -238,7 +259,9 @@ bool EngineLogin(TSslFtpClient &e, TServerSetup &setup, benchmark::State &state)
     e.SetPassWord(setup.Server().Password());
     e.SetPassive(true);
     if (setup.Tls()) {
-        e.SetSslContext(setup.Context());
+        auto context = std::make_shared<TlsContext>();
+        context->SetCaFile(setup.Server().CertificatePath());
+        e.SetSslContext(context);
         e.SetSslType(sslTypeAuthTls);
     }
     bool ok = e.Connect() && e.TypeBinary();
@@ -246,76 +269,54 @@ bool EngineLogin(TSslFtpClient &e, TServerSetup &setup, benchmark::State &state)
         e.SetProtLevel(QStringLiteral("P"));
         ok = e.Pbsz() && e.Prot();
     }
-    if (!ok)
-        Skip(state, e.ErrorMessage() + QStringLiteral(" / ") + e.LastResponse());
     return ok;
 }
 
-// One transfer of `size` bytes (the 1 MiB file for the warm-up).
 bool EngineTransfer(TSslFtpClient &e, TServerSetup &setup, Direction direction, qint64 size)
 {
-    setup.Clean();
     if (direction == Direction::Download) {
         e.SetHostFileName(TServerSetup::RemoteName(size));
         e.SetLocalFileName(setup.ArrivedPath());
         return e.Get();
     }
     e.SetHostFileName(TServerSetup::UploadName());
-    e.SetLocalFileName(Data->Sources.value(size));
+    e.SetLocalFileName(Data->Sources.value(size).Path);
     return e.Put();
 }
 
+// One session from nothing: TLS context, connection, login, the transfer and QUIT.
 // `slowWriter`: the download's local side waits 250 µs per block, so it takes far less than the
 // network gives (a slow disk); what the engine holds must still not grow with the file.
-void BM_Engine(benchmark::State &state, bool tls, Direction direction, qint64 size, bool slowWriter)
+bool RunEngine(TServerSetup &setup, Direction direction, qint64 size, bool slowWriter, TRun &run, QString &error)
 {
-    TServerSetup &setup = Data->Setup(tls);
-    for (auto _ : state) {
-        TSslFtpClient e;
-        const TClock login;
-        if (!EngineLogin(e, setup, state))
-            break;
-        const double loginSeconds = login.Seconds();
-        // What the first transfer of a process sets up once is not what a transfer costs.
-        if (!EngineTransfer(e, setup, direction, WarmUpSize)) {
-            Skip(state, e.ErrorMessage() + QStringLiteral(" / ") + e.LastResponse());
-            break;
-        }
-        qint64 events = 0;
-        e.OnProgress64 = [&events, slowWriter](TCustomFtpCli *, qint64, bool &) {
-            ++events;
-            if (slowWriter)
-                std::this_thread::sleep_for(std::chrono::microseconds(250));
-        };
-        ResetPeakMemory();
-        const TMemory before = ReadMemory();
-        const TClock transfer;
-        const bool ok = EngineTransfer(e, setup, direction, size);
-        const double seconds = loginSeconds + transfer.Seconds();
-        const double cpu = transfer.CpuSeconds();
-        const TMemory after = ReadMemory();
-        if (!ok) {
-            Skip(state, e.ErrorMessage() + QStringLiteral(" / ") + e.LastResponse());
-            break;
-        }
-        if (!SizeIs(setup.Target(direction), size, state))
-            break;
-        Report(state, size, seconds, cpu);
-        state.counters["login_ms"] = benchmark::Counter(loginSeconds * 1000);
-        state.counters["rss_growth_KiB"] = benchmark::Counter(static_cast<double>(after.RssKiB - before.RssKiB));
-        state.counters["peak_growth_KiB"] = benchmark::Counter(static_cast<double>(after.HwmKiB - before.RssKiB));
-        state.counters["KiB_per_event"] =
-            benchmark::Counter(static_cast<double>(size) / 1024 / static_cast<double>(qMax<qint64>(events, 1)));
-        e.Quit();
-    }
-    setup.Clean();
+    const TClock clock;
+    TSslFtpClient e;
+    e.OnProgress64 = [&run, slowWriter](TCustomFtpCli *, qint64, bool &) {
+        ++run.Events;
+        if (slowWriter)
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+    };
+    bool ok = EngineLogin(e, setup);
+    run.LoginSeconds = clock.Seconds();
+    ResetPeakMemory();
+    const TMemory before = ReadMemory();
+    ok = ok && EngineTransfer(e, setup, direction, size);
+    const TMemory after = ReadMemory();
+    if (!ok)
+        error = e.ErrorMessage() + QStringLiteral(" / ") + e.LastResponse();
+    e.Quit();
+    run.Seconds = clock.Seconds();
+    run.CpuSeconds = clock.CpuSeconds();
+    run.RssGrowthKiB = after.RssKiB - before.RssKiB;
+    run.PeakGrowthKiB = after.HwmKiB - before.RssKiB;
+    return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
 // curl and lftp, as processes of their own
 
 // Runs a program to its end; answers false with its output in `error` when it failed.
-bool RunTool(const QStringList &arguments, const QString &outputPath, QString &error)
+bool RunProgram(const QStringList &arguments, const QString &outputPath, QString &error)
 {
     std::vector<QByteArray> bytes;
     for (const QString &argument : arguments)
@@ -357,11 +358,11 @@ QStringList CurlArguments(TServerSetup &setup, Direction direction, qint64 size)
     QStringList arguments = {QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("--netrc-file"),
                              setup.LocalPath(QStringLiteral("netrc"))};
     if (setup.Tls())
-        arguments += {QStringLiteral("--ssl-reqd"), QStringLiteral("-k")};
+        arguments += {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), setup.Server().CertificatePath()};
     if (direction == Direction::Download)
         arguments += {QStringLiteral("-o"), setup.ArrivedPath(), base + TServerSetup::RemoteName(size)};
     else
-        arguments += {QStringLiteral("-T"), Data->Sources.value(size), base + TServerSetup::UploadName()};
+        arguments += {QStringLiteral("-T"), Data->Sources.value(size).Path, base + TServerSetup::UploadName()};
     return arguments;
 }
 
@@ -371,7 +372,8 @@ QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size)
                           QStringLiteral("set ftp:passive-mode yes")};
     if (setup.Tls()) {
         script += {QStringLiteral("set ftp:ssl-force yes"), QStringLiteral("set ftp:ssl-protect-data yes"),
-                   QStringLiteral("set ssl:verify-certificate no")};
+                   QStringLiteral("set ssl:verify-certificate yes"),
+                   QStringLiteral("set ssl:ca-file '%1'").arg(setup.Server().CertificatePath())};
     } else {
         script += QStringLiteral("set ftp:ssl-allow no");
     }
@@ -382,7 +384,7 @@ QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size)
     if (direction == Direction::Download)
         script += QStringLiteral("get %1 -o '%2'").arg(TServerSetup::RemoteName(size), setup.ArrivedPath());
     else
-        script += QStringLiteral("put '%1' -o %2").arg(Data->Sources.value(size), TServerSetup::UploadName());
+        script += QStringLiteral("put '%1' -o %2").arg(Data->Sources.value(size).Path, TServerSetup::UploadName());
     script += QStringLiteral("quit");
     const QString path = setup.LocalPath(QStringLiteral("lftp-script"));
     QFile file(path);
@@ -391,26 +393,135 @@ QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size)
     return {QStringLiteral("lftp"), QStringLiteral("-f"), path};
 }
 
-void BM_Tool(benchmark::State &state, bool tls, Direction direction, qint64 size, bool curl)
+// ---------------------------------------------------------------------------------------------
+// The cases
+
+enum class Client
+{
+    Engine,
+    Curl,
+    Lftp,
+};
+
+const char *NameOf(Client client)
+{
+    switch (client) {
+    case Client::Engine: return "engine";
+    case Client::Curl: return "curl";
+    case Client::Lftp: return "lftp";
+    }
+    return "";
+}
+
+// One transfer by `client` from a clean state, checked by size and, with `checkContent`, by hash.
+bool RunClient(Client client, TServerSetup &setup, Direction direction, qint64 size, bool slowWriter,
+               bool checkContent, TRun &run, QString &error)
+{
+    setup.Clean();
+    bool ok = false;
+    if (client == Client::Engine) {
+        ok = RunEngine(setup, direction, size, slowWriter, run, error);
+    } else {
+        const QStringList arguments = client == Client::Curl ? CurlArguments(setup, direction, size)
+                                                             : LftpArguments(setup, direction, size);
+        const TClock clock;
+        ok = RunProgram(arguments, setup.LocalPath(QStringLiteral("tool-output")), error);
+        run.Seconds = clock.Seconds();
+        run.CpuSeconds = clock.CpuSeconds();
+    }
+    if (!ok)
+        return false;
+    const QString target = setup.Target(direction);
+    const qint64 actual = QFileInfo(target).size();
+    if (actual != size) {
+        error = QStringLiteral("%1: %2 has %3 bytes, not %4").arg(QLatin1String(NameOf(client)), target).arg(actual).arg(size);
+        return false;
+    }
+    if (checkContent && HashOf(target) != Data->Sources.value(size).Hash) {
+        error = QStringLiteral("%1: %2 differs from the source").arg(QLatin1String(NameOf(client)), target);
+        return false;
+    }
+    return true;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// (largest - smallest) / median, in percent.
+double SpreadPercent(const std::vector<double> &values)
+{
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    return (*largest - *smallest) / Median(values) * 100;
+}
+
+void ReportSeries(benchmark::State &state, const std::string &name, const std::vector<double> &values)
+{
+    state.counters[name] = Median(values);
+    state.counters[name + "_spread_%"] = SpreadPercent(values);
+}
+
+// `clients` take turns for Data->Rounds rounds after one untimed round of the engine with a small
+// file, so that what the first transfer of a process sets up once is not counted as a transfer's
+// cost (each tool pays its own start anyway).
+void BM_Transfer(benchmark::State &state, bool tls, Direction direction, qint64 size, std::vector<Client> clients,
+                 bool slowWriter)
 {
     TServerSetup &setup = Data->Setup(tls);
     for (auto _ : state) {
-        setup.Clean();
-        const QStringList arguments =
-            curl ? CurlArguments(setup, direction, size) : LftpArguments(setup, direction, size);
         QString error;
-        const TClock clock;
-        const bool ok = RunTool(arguments, setup.LocalPath(QStringLiteral("tool-output")), error);
-        const double seconds = clock.Seconds();
+        TRun warmUp;
+        bool ok = RunClient(Client::Engine, setup, direction, WarmUpSize, false, false, warmUp, error);
+        std::map<Client, std::vector<double>> rates;
+        std::map<Client, std::vector<double>> cpu;
+        std::vector<TRun> engineRuns;
+        for (int round = 0; ok && round < Data->Rounds; ++round) {
+            for (Client client : clients) {
+                TRun run;
+                ok = RunClient(client, setup, direction, size, slowWriter, round == 0, run, error);
+                if (!ok)
+                    break;
+                rates[client].push_back(static_cast<double>(size) / 1e6 / run.Seconds);
+                cpu[client].push_back(run.CpuSeconds);
+                if (client == Client::Engine)
+                    engineRuns.push_back(run);
+            }
+        }
+        setup.Clean();
         if (!ok) {
-            Skip(state, error);
+            state.SkipWithError(error.toStdString().c_str());
             break;
         }
-        if (!SizeIs(setup.Target(direction), size, state))
-            break;
-        Report(state, size, seconds, clock.CpuSeconds());
+        for (Client client : clients) {
+            ReportSeries(state, std::string(NameOf(client)) + "_MB_s", rates[client]);
+            state.counters[std::string(NameOf(client)) + "_cpu_s"] = Median(cpu[client]);
+            if (client == Client::Engine)
+                continue;
+            std::vector<double> ratios;
+            for (int round = 0; round < Data->Rounds; ++round)
+                ratios.push_back(rates[Client::Engine][round] / rates[client][round]);
+            ReportSeries(state, std::string("vs_") + NameOf(client), ratios);
+        }
+        std::vector<double> logins;
+        qint64 rssGrowth = 0;
+        qint64 peakGrowth = 0;
+        qint64 events = 0;
+        for (const TRun &run : engineRuns) {
+            logins.push_back(run.LoginSeconds * 1000);
+            rssGrowth = std::max(rssGrowth, run.RssGrowthKiB);
+            peakGrowth = std::max(peakGrowth, run.PeakGrowthKiB);
+            events = std::max(events, run.Events);
+        }
+        state.counters["login_ms"] = Median(logins);
+        state.counters["rss_growth_KiB"] = static_cast<double>(rssGrowth);
+        state.counters["peak_growth_KiB"] = static_cast<double>(peakGrowth);
+        state.counters["KiB_per_event"] = static_cast<double>(size) / 1024 / static_cast<double>(std::max<qint64>(events, 1));
+        state.SetIterationTime(static_cast<double>(size) / 1e6 / Median(rates[Client::Engine]));
+        state.SetBytesProcessed(size);
     }
-    setup.Clean();
 }
 
 bool Prepare(TBenchData &data, const std::vector<qint64> &sizes)
@@ -418,17 +529,20 @@ bool Prepare(TBenchData &data, const std::vector<qint64> &sizes)
     if (!data.Dir.isValid())
         return false;
     for (qint64 size : sizes) {
-        const QString path = QDir(data.Dir.path()).filePath(QStringLiteral("source-%1.bin").arg(size));
-        if (!MakeFile(path, size)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        TSource source{QDir(data.Dir.path()).filePath(QStringLiteral("source-%1.bin").arg(size)), {}};
+        if (!MakeFile(source.Path, size, source.Hash)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(source.Path));
             return false;
         }
-        data.Sources.insert(size, path);
+        data.Sources.insert(size, source);
     }
+    QMap<qint64, QString> paths;
+    for (auto it = data.Sources.begin(); it != data.Sources.end(); ++it)
+        paths.insert(it.key(), it->Path);
     data.Plain = std::make_unique<TServerSetup>(FtpTls::None);
     data.Explicit = std::make_unique<TServerSetup>(FtpTls::Explicit);
     for (TServerSetup *setup : {data.Plain.get(), data.Explicit.get()}) {
-        if (!setup->Start(data.Sources)) {
+        if (!setup->Start(paths)) {
             std::fprintf(stderr, "%s\n", qPrintable(setup->Error()));
             return false;
         }
@@ -436,33 +550,55 @@ bool Prepare(TBenchData &data, const std::vector<qint64> &sizes)
     return true;
 }
 
-void Register()
+void Register(const std::vector<qint64> &sizes)
 {
     for (bool tls : {false, true}) {
         for (Direction direction : {Direction::Download, Direction::Upload}) {
-            const std::string prefix = std::string(tls ? "Explicit" : "Plain") + "/"
-                                       + (direction == Direction::Download ? "Download" : "Upload");
-            for (qint64 size : {256 * MiB, 1024 * MiB}) {
-                for (bool slow : {false, true}) {
-                    if (slow && direction == Direction::Upload)
-                        continue;
-                    const std::string name =
-                        prefix + (slow ? "/EngineSlowWriter/" : "/Engine/") + std::to_string(size / MiB) + "MiB";
-                    benchmark::RegisterBenchmark(name.c_str(), BM_Engine, tls, direction, size, slow)
-                        ->Iterations(1)
-                        ->UseManualTime()
-                        ->Unit(benchmark::kMillisecond);
-                }
-            }
-            for (bool curl : {true, false}) {
-                benchmark::RegisterBenchmark((prefix + (curl ? "/curl" : "/lftp") + "/1024MiB").c_str(), BM_Tool, tls,
-                                             direction, 1024 * MiB, curl)
+            const QString prefix = QStringLiteral("%1/%2").arg(tls ? u"Explicit" : u"Plain",
+                                                                 direction == Direction::Download ? u"Download" : u"Upload");
+            for (qint64 size : sizes) {
+                const auto name = [&](QStringView clients) {
+                    return QStringLiteral("%1%2/%3MiB").arg(prefix, clients).arg(size / MiB).toStdString();
+                };
+                benchmark::RegisterBenchmark(name(u"").c_str(), BM_Transfer, tls, direction, size,
+                                             std::vector<Client>{Client::Engine, Client::Curl, Client::Lftp}, false)
                     ->Iterations(1)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
+                if (direction == Direction::Download)
+                    benchmark::RegisterBenchmark(name(u"/EngineSlowWriter").c_str(), BM_Transfer, tls, direction,
+                                                 size, std::vector<Client>{Client::Engine}, true)
+                        ->Iterations(1)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond);
             }
         }
     }
+}
+
+// Reads "--sizes=" and "--rounds=", which benchmark::Initialize leaves in place.
+bool ReadArguments(int argc, char **argv, std::vector<qint64> &sizes, int &rounds)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        bool ok = false;
+        if (argument.startsWith(u"--sizes=")) {
+            sizes.clear();
+            for (const QString &mib : argument.mid(8).split(u',')) {
+                sizes.push_back(mib.toLongLong(&ok) * MiB);
+                if (!ok || sizes.back() <= 0)
+                    break;
+            }
+        } else if (argument.startsWith(u"--rounds=")) {
+            rounds = argument.mid(9).toInt(&ok);
+            ok = ok && rounds > 0;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "unknown or wrong argument: %s\n", argv[i]);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -471,14 +607,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<qint64> sizes = {256 * MiB, 1024 * MiB};
+    int rounds = 5;
+    if (!ReadArguments(argc, argv, sizes, rounds))
         return 1;
+    std::vector<qint64> files = sizes;
+    files.push_back(WarmUpSize);
     int result = 1;
     {
         TBenchData data;
-        if (Prepare(data, {WarmUpSize, 256 * MiB, 1024 * MiB})) {
+        data.Rounds = rounds;
+        if (Prepare(data, files)) {
             Data = &data;
-            Register();
+            Register(sizes);
             benchmark::RunSpecifiedBenchmarks();
             Data = nullptr;
             result = 0;

@@ -1,53 +1,130 @@
-// Throughput of the listing parsers on a synthetic Unix listing of 200,000 lines: a named parse,
-// detection followed by the parse, and detection alone; and of the other format families, each
-// on a listing of its own. Reports lines per second and the process's peak resident memory.
+// Throughput of the listing parsers on a synthetic Unix listing of 200,000 and of 2,000,000
+// lines: a named parse, detection followed by the parse, and detection alone; and of the other
+// format families, each on a listing of its own. Reports lines per second and the process's peak
+// resident memory; at the end, how much longer the larger Unix listing took than the smaller
+// (linear cost: 10x).
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
+#include "ftp/listing/IdFTPListTypes.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr int kLines = 200000;
+constexpr int kManyLines = 2000000;
 
-// Files, directories, links and devices with both date forms, as servers send them. The lines
-// come from splitting one text, as a received listing does.
-const QStringList &syntheticListing()
+// One entry of the synthetic Unix listing: the line a server sends and what it must give.
+struct SyntheticEntry
 {
-    static const QStringList listing = [] {
-        static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        QStringList lines;
-        lines.reserve(kLines + 1);
-        lines.append(QStringLiteral("total %1").arg(kLines * 8));
-        for (int i = 0; lines.size() <= kLines; ++i) {
-            const char *month = months[i % 12];
-            const int day = 1 + i % 28;
-            const QString date = i % 3 == 0 ? QStringLiteral("%1 %2  %3").arg(QLatin1String(month)).arg(day, 2).arg(2000 + i % 25)
-                                            : QStringLiteral("%1 %2 %3:%4").arg(QLatin1String(month)).arg(day, 2)
-                                                  .arg(i % 24, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
-            switch (i % 10) {
-            case 0:
-                lines.append(QStringLiteral("drwxr-xr-x   %1 webuser  www-data     4096 %2 folder%3").arg(2 + i % 7).arg(date).arg(i));
-                break;
-            case 1:
-                lines.append(QStringLiteral("lrwxrwxrwx   1 webuser  www-data       12 %1 link%2 -> target/%2").arg(date).arg(i));
-                break;
-            case 2:
-                lines.append(QStringLiteral("crw-rw-rw-   1 root     tty       5,   %1 %2 tty%1").arg(i % 64).arg(date));
-                break;
-            default:
-                lines.append(QStringLiteral("-rw-r--r--   1 webuser  www-data %1 %2 file-%3.dat")
-                                 .arg(qint64(i) * 7919 % 50000000000LL, 12).arg(date).arg(i));
-                break;
-            }
+    QString Line;
+    QString Name;
+    TIdDirItemType Type = ditFile;
+    qint64 Size = -1; // -1: a device, whose size column holds its numbers
+    QString Target;   // of a link
+    QString Owner;
+    int Month = 0;
+    int Day = 0;
+    int Year = 0; // 0: the line gives the time of day instead, and the year is guessed
+    int Hour = 0;
+    int Minute = 0;
+};
+
+// Files, directories, links and devices with both date forms, as servers send them.
+SyntheticEntry syntheticEntry(int i)
+{
+    static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    SyntheticEntry entry;
+    entry.Month = 1 + i % 12;
+    entry.Day = 1 + i % 28;
+    const QLatin1String month(months[i % 12]);
+    QString date;
+    if (i % 3 == 0) {
+        entry.Year = 2000 + i % 25;
+        date = QStringLiteral("%1 %2  %3").arg(month).arg(entry.Day, 2).arg(entry.Year);
+    } else {
+        entry.Hour = i % 24;
+        entry.Minute = i % 60;
+        date = QStringLiteral("%1 %2 %3:%4").arg(month).arg(entry.Day, 2)
+                   .arg(entry.Hour, 2, 10, QLatin1Char('0')).arg(entry.Minute, 2, 10, QLatin1Char('0'));
+    }
+    entry.Owner = QStringLiteral("webuser");
+    switch (i % 10) {
+    case 0:
+        entry.Name = QStringLiteral("folder%1").arg(i);
+        entry.Type = ditDirectory;
+        entry.Size = 4096;
+        entry.Line = QStringLiteral("drwxr-xr-x   %1 webuser  www-data     4096 %2 %3").arg(2 + i % 7).arg(date, entry.Name);
+        break;
+    case 1:
+        entry.Name = QStringLiteral("link%1").arg(i);
+        entry.Type = ditSymbolicLink;
+        entry.Size = 12;
+        entry.Target = QStringLiteral("target/%1").arg(i);
+        entry.Line = QStringLiteral("lrwxrwxrwx   1 webuser  www-data       12 %1 %2 -> %3").arg(date, entry.Name, entry.Target);
+        break;
+    case 2:
+        entry.Name = QStringLiteral("tty%1").arg(i % 64);
+        entry.Type = ditCharDev;
+        entry.Owner = QStringLiteral("root");
+        entry.Line = QStringLiteral("crw-rw-rw-   1 root     tty       5,   %1 %2 %3").arg(i % 64).arg(date, entry.Name);
+        break;
+    default:
+        entry.Name = QStringLiteral("file-%1.dat").arg(i);
+        entry.Size = qint64(i) * 7919 % 50000000000LL;
+        entry.Line = QStringLiteral("-rw-r--r--   1 webuser  www-data %1 %2 %3").arg(entry.Size, 12).arg(date, entry.Name);
+        break;
+    }
+    return entry;
+}
+
+// A "total" line and `entries` entry lines. The lines come from splitting one text, as a
+// received listing does.
+const QStringList &syntheticListing(int entries)
+{
+    static std::map<int, QStringList> listings;
+    QStringList &lines = listings[entries];
+    if (lines.isEmpty()) {
+        lines.reserve(entries + 1);
+        lines.append(QStringLiteral("total %1").arg(qint64(entries) * 8));
+        for (int i = 0; i < entries; ++i)
+            lines.append(syntheticEntry(i).Line);
+        lines = lines.join(u'\n').split(u'\n');
+    }
+    return lines;
+}
+
+// What is wrong with the parse of syntheticListing(entries); empty when every entry is right.
+QString wrongEntries(const TIdFTPListItems &items, int entries)
+{
+    if (items.Count() != entries)
+        return QStringLiteral("%1 entries instead of %2").arg(items.Count()).arg(entries);
+    for (int i = 0; i < entries; ++i) {
+        const SyntheticEntry expected = syntheticEntry(i);
+        const auto *item = dynamic_cast<const TIdUnixBaseFTPListItem *>(items[i]);
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+        if (item) {
+            DecodeDate(item->ModifiedDate(), year, month, day);
+            DecodeTime(item->ModifiedDate(), hour, minute, second, msec);
         }
-        return lines.join(u'\n').split(u'\n');
-    }();
-    return listing;
+        const bool right = item && item->FileName() == expected.Name && item->ItemType() == expected.Type
+                           && (expected.Size < 0 || item->Size() == expected.Size)
+                           && item->LinkedItemName() == expected.Target && item->OwnerName() == expected.Owner
+                           && month == expected.Month && day == expected.Day
+                           && (expected.Year ? year == expected.Year
+                                             : hour == expected.Hour && minute == expected.Minute);
+        if (!right)
+            return QStringLiteral("entry %1 is not what \"%2\" says").arg(i).arg(expected.Line);
+    }
+    return {};
 }
 
 void reportMemory(benchmark::State &state)
@@ -57,22 +134,45 @@ void reportMemory(benchmark::State &state)
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Wall-clock seconds per parse of the named Unix case, by line count, for the ratio printed at
+// the end (the case's lines/s is over wall-clock time too).
+std::map<int, double> &unixParseSeconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
 void BM_ParseUnixByName(benchmark::State &state)
 {
-    const QStringList &listing = syntheticListing();
+    const int entries = static_cast<int>(state.range(0));
+    const QStringList &listing = syntheticListing(entries);
+    {
+        // One untimed pass, checked entry by entry, so that the first iteration does not pay
+        // the heap's growth alone.
+        TIdFTPListItems items;
+        ParseListingByFormat(listing, items, QStringLiteral("Unix"));
+        const QString wrong = wrongEntries(items, entries);
+        if (!wrong.isEmpty()) {
+            state.SkipWithError(qPrintable(wrong));
+            return;
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TIdFTPListItems items;
         benchmark::DoNotOptimize(ParseListingByFormat(listing, items, QStringLiteral("Unix")));
-        if (items.Count() != kLines)
+        if (items.Count() != entries)
             state.SkipWithError("wrong entry count");
     }
-    state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    unixParseSeconds()[entries] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                                  / double(state.iterations());
+    state.counters["lines/s"] = benchmark::Counter(double(entries) * double(state.iterations()), benchmark::Counter::kIsRate);
     reportMemory(state);
 }
 
 void BM_DetectAndParse(benchmark::State &state)
 {
-    const QStringList &listing = syntheticListing();
+    const QStringList &listing = syntheticListing(kLines);
     for (auto _ : state) {
         TIdFTPListItems items;
         QString ident;
@@ -80,6 +180,8 @@ void BM_DetectAndParse(benchmark::State &state)
         benchmark::DoNotOptimize(DetectListingFormat(listing, items, ident, parser, QString(), true));
         if (ident != u"Unix")
             state.SkipWithError("not detected as Unix");
+        else if (items.Count() != kLines)
+            state.SkipWithError("wrong entry count");
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
     reportMemory(state);
@@ -88,7 +190,7 @@ void BM_DetectAndParse(benchmark::State &state)
 // The format tests alone, line by line: what detection costs when a line must be looked at.
 void BM_UnixLineTest(benchmark::State &state)
 {
-    const QStringList &listing = syntheticListing();
+    const QStringList &listing = syntheticListing(kLines);
     const TIdFTPListParseClass unixParser = ListParserRegistry().FindParserByIdent(QStringLiteral("Unix"));
     for (auto _ : state) {
         int claimed = 0;
@@ -283,7 +385,7 @@ void BM_FamilyStratusVOS(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ParseUnixByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseUnixByName)->Arg(kLines)->ArgName("lines")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnixLineTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FamilyDOSAttributes)->Unit(benchmark::kMillisecond);
@@ -410,3 +512,20 @@ BENCHMARK_CAPTURE(BM_ParseOlderServerFormat, XercomMicroRTOS, QStringLiteral("Xe
                   QStringList{QStringLiteral("Start    End    length File name")},
                   QStringList{QStringLiteral("1F00     1FFF      256 BOOT%1.BIN")})
     ->Unit(benchmark::kMillisecond);
+
+// The large Unix listing last: the peak memory each case reports is the process's so far.
+BENCHMARK(BM_ParseUnixByName)->Arg(kManyLines)->ArgName("lines")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const std::map<int, double> &seconds = unixParseSeconds();
+    if (seconds.count(kLines) && seconds.count(kManyLines))
+        std::printf("Unix listing, %d lines against %d: %.2fx the time (linear: %.0fx)\n", kManyLines, kLines,
+                    seconds.at(kManyLines) / seconds.at(kLines), double(kManyLines) / kLines);
+    benchmark::Shutdown();
+    return 0;
+}

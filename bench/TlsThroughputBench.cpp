@@ -1,8 +1,9 @@
 // TLS download throughput of one loopback connection: our TlsSession over a plain blocking
 // socket against `openssl s_server -WWW`, and curl against the same server for comparison;
 // then against a peer that sends as fast as OpenSSL encrypts (on its own thread), which shows
-// the layer's own limit. Compare with `openssl speed -evp aes-256-gcm` (the cipher TLS 1.3
-// negotiates by default).
+// the layer's own limit. Every iteration makes a new connection with a full handshake, and only
+// the file's bytes count (not the HTTP reply's header). Compare with `openssl speed -evp
+// aes-256-gcm` (the cipher TLS 1.3 negotiates by default).
 #include "platform/net/TlsContext.h"
 #include "platform/net/TlsSession.h"
 
@@ -134,52 +135,87 @@ bool SendAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-// One download through TlsSession on a connected socket; gives the plain bytes received.
-qint64 Download(int fd, TlsContext &context, TlsSession &session, const QByteArray &request)
+// "MB": 10^6 payload bytes, shown per second of wall-clock time (the unit of "openssl speed").
+void ReportRate(benchmark::State &state)
 {
-    if (fd < 0)
+    state.SetBytesProcessed(state.iterations() * FileSize);
+    state.counters["MB"] = benchmark::Counter(double(state.iterations() * FileSize) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// One download through a new TlsSession on a connected socket; gives the payload bytes received
+// (with `httpReply`, those after the reply's header), -1 when the session failed.
+qint64 Download(int fd, TlsContext &context, const QByteArray &request, bool httpReply, QString &handshake,
+                QString &error)
+{
+    if (fd < 0) {
+        error = QStringLiteral("cannot connect");
         return -1;
+    }
+    TlsSession session;
     session.StartClient(context, QStringLiteral("localhost"));
     session.Write(request);
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    QByteArray header; // the reply's start until its blank line
+    bool inHeader = httpReply;
     qint64 received = 0;
+    const auto take = [&](const QByteArray &plain) {
+        if (!inHeader) {
+            received += plain.size();
+            return;
+        }
+        header += plain;
+        const qsizetype end = header.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            inHeader = false;
+            received += header.size() - (end + 4);
+        }
+    };
     for (;;) {
         if (session.State() == TlsState::VerifyingPeer)
             session.SetPeerVerdict(session.PeerCertificate().IsVerified());
         if (!SendAll(fd, session.TakeCiphertext()))
             break;
-        received += session.Read().size();
+        take(session.Read());
         const TlsState state = session.State();
         if (state == TlsState::PeerClosed || state == TlsState::Failed || state == TlsState::Closed)
             break;
         const ssize_t read = recv(fd, buffer.data(), buffer.size(), 0);
         if (read <= 0) {
             session.FeedEndOfStream();
-            received += session.Read().size();
+            take(session.Read());
             break;
         }
         session.FeedCiphertext(QByteArray::fromRawData(buffer.constData(), read));
     }
     close(fd);
-    return received;
+    handshake = session.HandshakeMessage();
+    error = session.ErrorText();
+    return session.State() == TlsState::Failed ? -1 : received;
+}
+
+// Downloads of FileSize payload bytes, each through a session of its own (no resumption).
+template <class Connect>
+void RunDownloads(benchmark::State &state, Connect connect, const QByteArray &request, bool httpReply)
+{
+    TlsContext context;
+    context.SetCaFile(Server().CaFile());
+    QString handshake;
+    for (auto _ : state) {
+        QString error;
+        const qint64 received = connect([&](int fd) { return Download(fd, context, request, httpReply, handshake, error); });
+        if (received != FileSize) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 bytes: %3").arg(received).arg(FileSize).arg(error)));
+            return;
+        }
+    }
+    ReportRate(state);
+    state.SetLabel(handshake.toStdString());
 }
 
 void TlsSessionDownload(benchmark::State &state)
 {
-    TlsContext context;
-    context.SetCaFile(Server().CaFile());
-    TlsSession session;
-    qint64 total = 0;
-    for (auto _ : state) {
-        const qint64 received = Download(Server().Connect(), context, session, "GET /data.bin HTTP/1.0\r\n\r\n");
-        if (received < FileSize) {
-            state.SkipWithError(qPrintable(QStringLiteral("download cut short: %1").arg(session.ErrorText())));
-            return;
-        }
-        total += received;
-    }
-    state.SetBytesProcessed(total);
-    state.SetLabel(session.HandshakeMessage().toStdString());
+    RunDownloads(state, [](const auto &download) { return download(Server().Connect()); },
+                 "GET /data.bin HTTP/1.0\r\n\r\n", true);
 }
 BENCHMARK(TlsSessionDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -195,7 +231,7 @@ void CurlDownload(benchmark::State &state)
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * FileSize);
+    ReportRate(state);
 }
 BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -264,22 +300,14 @@ private:
 void TlsSessionFromFastPeer(benchmark::State &state)
 {
     FastPeer peer;
-    TlsContext context;
-    context.SetCaFile(Server().CaFile());
-    TlsSession session;
-    qint64 total = 0;
-    for (auto _ : state) {
-        std::thread serving;
-        const qint64 received = Download(peer.Connect(serving), context, session, QByteArray());
-        serving.join();
-        if (received < FileSize) {
-            state.SkipWithError(qPrintable(QStringLiteral("download cut short: %1").arg(session.ErrorText())));
-            return;
-        }
-        total += received;
-    }
-    state.SetBytesProcessed(total);
-    state.SetLabel(session.HandshakeMessage().toStdString());
+    RunDownloads(state,
+                 [&peer](const auto &download) {
+                     std::thread serving;
+                     const qint64 received = download(peer.Connect(serving));
+                     serving.join();
+                     return received;
+                 },
+                 QByteArray(), false);
 }
 BENCHMARK(TlsSessionFromFastPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
