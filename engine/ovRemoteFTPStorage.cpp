@@ -5,7 +5,8 @@
 
 namespace {
 
-// Data sockets get large buffers: the kernel's defaults limit the throughput of fast links.
+// Data sockets get at least this much buffer: small fixed buffers limit the throughput of fast
+// links, and where the system grows its buffers this far by itself its growth is kept.
 constexpr int DataSocketBufferSize = 1146880;
 
 bool IsAnonymousLogin(const QString &AUserName)

@@ -172,6 +172,7 @@ public:
     void SetBandwidthLimit(int value) { FBandwidthLimit = value; }
     int BandwidthSampling() const { return FBandwidthSampling; }
     void SetBandwidthSampling(int value) { FBandwidthSampling = value; }
+    // Minimum buffers of the data socket: raised to, never set below the system's own growth.
     int DataSocketSndBufSize() const { return FDataSocketSndBufSize; }
     void SetDataSocketSndBufSize(int value) { FDataSocketSndBufSize = qMax(value, 65536); }
     int DataSocketRcvBufSize() const { return FDataSocketRcvBufSize; }

@@ -231,14 +231,12 @@ void TCustomFtpCli::DataConnected(bool upload, int error)
             FDataSocket->Receive(sink, sizeof sink);
         };
         FDataSocket->OnDataSent = [this](TWSocket *, int e) { DataSocketPutDataSent(e); };
-        if (FDataSocket->SocketSndBufSize() < FDataSocketSndBufSize)
-            FDataSocket->SetSocketSndBufSize(FDataSocketSndBufSize);
+        FDataSocket->RaiseSocketSndBufSize(FDataSocketSndBufSize);
     } else {
         FDataSocket->OnSessionClosed = [this](TWSocket *, int e) { DownloadClosed(e); };
         FDataSocket->OnDataAvailable = [this](TWSocket *, int) { DownloadData(); };
         FDataSocket->OnDataSent = nullptr;
-        if (FDataSocket->SocketRcvBufSize() < FDataSocketRcvBufSize)
-            FDataSocket->SetSocketRcvBufSize(FDataSocketRcvBufSize);
+        FDataSocket->RaiseSocketRcvBufSize(FDataSocketRcvBufSize);
     }
     FStartTime = NowMsecs();
     FDurationMsecs = 0;

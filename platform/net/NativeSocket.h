@@ -29,8 +29,16 @@ qint64 Send(THandle handle, const char *data, qint64 len, int &error);
 int Shutdown(THandle handle, int how);
 
 int SetLinger(THandle handle, bool on, int seconds);
+// Sets the buffer to exactly size (the system reports twice that) and stops the system from
+// growing it.
 int SetBufferSize(THandle handle, bool receive, int size);
+// Makes the buffer at least size: set only when the system would not grow it that far by itself
+// (its maximum for the direction is below size) and it is smaller now; otherwise the system's
+// growth, which setting a size switches off, stays on.
+int RaiseBufferSize(THandle handle, bool receive, int size);
 int BufferSize(THandle handle, bool receive);
+// The size up to which the system grows a TCP socket's buffer by itself; 0 when unknown.
+int BufferGrowthLimit(bool receive);
 // Bytes in the system's send queue that the peer has not acknowledged yet; 0 when unknown.
 qint64 UnackedBytes(THandle handle);
 // timeMs 0 keeps the system's keep-alive timing.

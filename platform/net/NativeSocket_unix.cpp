@@ -1,8 +1,11 @@
 #include "platform/net/NativeSocket.h"
 #include "platform/net/WSocketErrors.h"
 
+#include <QFile>
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -20,6 +23,12 @@ namespace {
 int LastError()
 {
     return WSocketErrorFromErrno(errno);
+}
+
+QList<QByteArray> ProcFields(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
 }
 
 socklen_t ToSockAddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
@@ -166,6 +175,24 @@ int SetLinger(THandle handle, bool on, int seconds)
 int SetBufferSize(THandle handle, bool receive, int size)
 {
     return SetInt(handle, SOL_SOCKET, receive ? SO_RCVBUF : SO_SNDBUF, size);
+}
+
+int RaiseBufferSize(THandle handle, bool receive, int size)
+{
+    if (BufferGrowthLimit(receive) >= size || BufferSize(handle, receive) >= size)
+        return 0;
+    return SetBufferSize(handle, receive, size);
+}
+
+int BufferGrowthLimit(bool receive)
+{
+    // "min default max" of the system's automatic sizing; receive buffers stay at the default
+    // when the system is told not to size them.
+    const QList<QByteArray> sizes = ProcFields(receive ? "/proc/sys/net/ipv4/tcp_rmem" : "/proc/sys/net/ipv4/tcp_wmem");
+    if (sizes.size() != 3)
+        return 0;
+    const bool grows = !receive || ProcFields("/proc/sys/net/ipv4/tcp_moderate_rcvbuf").value(0) != "0";
+    return int(qMin<qint64>(sizes[grows ? 2 : 1].toLongLong(), INT_MAX));
 }
 
 int BufferSize(THandle handle, bool receive)

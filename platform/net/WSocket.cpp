@@ -116,14 +116,17 @@ void TWSocket::SetKeepAliveInterval(int ms)
 
 int TWSocket::SocketRcvBufSize() const
 {
-    return FHandle != NativeSocket::InvalidHandle ? NativeSocket::BufferSize(FHandle, true) : FRcvBufSize;
+    return FHandle != NativeSocket::InvalidHandle ? NativeSocket::BufferSize(FHandle, true) : FRcvBuf.Size;
 }
 
 void TWSocket::SetSocketRcvBufSize(int size)
 {
-    FRcvBufSize = size;
-    if (FHandle != NativeSocket::InvalidHandle && size > 0)
-        NativeSocket::SetBufferSize(FHandle, true, size);
+    RequestBuffer(true, {size, true});
+}
+
+void TWSocket::RaiseSocketRcvBufSize(int size)
+{
+    RequestBuffer(true, {size, false});
 }
 
 qint64 TWSocket::UndeliveredByteCount() const
@@ -134,14 +137,35 @@ qint64 TWSocket::UndeliveredByteCount() const
 
 int TWSocket::SocketSndBufSize() const
 {
-    return FHandle != NativeSocket::InvalidHandle ? NativeSocket::BufferSize(FHandle, false) : FSndBufSize;
+    return FHandle != NativeSocket::InvalidHandle ? NativeSocket::BufferSize(FHandle, false) : FSndBuf.Size;
 }
 
 void TWSocket::SetSocketSndBufSize(int size)
 {
-    FSndBufSize = size;
-    if (FHandle != NativeSocket::InvalidHandle && size > 0)
-        NativeSocket::SetBufferSize(FHandle, false, size);
+    RequestBuffer(false, {size, true});
+}
+
+void TWSocket::RaiseSocketSndBufSize(int size)
+{
+    RequestBuffer(false, {size, false});
+}
+
+void TWSocket::RequestBuffer(bool receive, TBufferRequest request)
+{
+    (receive ? FRcvBuf : FSndBuf) = request;
+    if (FHandle != NativeSocket::InvalidHandle)
+        ApplyBuffer(receive);
+}
+
+void TWSocket::ApplyBuffer(bool receive) const
+{
+    const TBufferRequest &request = receive ? FRcvBuf : FSndBuf;
+    if (request.Size <= 0)
+        return;
+    if (request.Exact)
+        NativeSocket::SetBufferSize(FHandle, receive, request.Size);
+    else
+        NativeSocket::RaiseBufferSize(FHandle, receive, request.Size);
 }
 
 void TWSocket::SetBandwidthLimit(qint64 bytesPerSecond)
@@ -167,10 +191,8 @@ void TWSocket::ApplyOptions()
     SetLingerOption();
     NativeSocket::SetKeepAlive(FHandle, FKeepAliveOnOff != wsKeepAliveOff,
                                FKeepAliveOnOff == wsKeepAliveOnCustom ? FKeepAliveTime : 0, FKeepAliveInterval);
-    if (FRcvBufSize > 0)
-        NativeSocket::SetBufferSize(FHandle, true, FRcvBufSize);
-    if (FSndBufSize > 0)
-        NativeSocket::SetBufferSize(FHandle, false, FSndBufSize);
+    ApplyBuffer(true);
+    ApplyBuffer(false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -142,10 +142,14 @@ public:
     int KeepAliveInterval() const { return FKeepAliveInterval; }
     void SetKeepAliveInterval(int ms);
     // The system's buffer sizes of the open socket (what was asked for before it opened).
+    // Set: exactly this size, the system no longer grows the buffer. Raise: at least this size,
+    // the system's own growth kept where it reaches that far (NativeSocket::RaiseBufferSize).
     int SocketRcvBufSize() const;
     void SetSocketRcvBufSize(int size);
+    void RaiseSocketRcvBufSize(int size);
     int SocketSndBufSize() const;
     void SetSocketSndBufSize(int size);
+    void RaiseSocketSndBufSize(int size);
     // Bytes per second over the sampling window (ms); a limit of 0 turns throttling off.
     qint64 BandwidthLimit() const { return FBandwidthLimit; }
     void SetBandwidthLimit(qint64 bytesPerSecond);
@@ -299,8 +303,14 @@ private:
     TSocketKeepAliveOnOff FKeepAliveOnOff = wsKeepAliveOnSystem;
     int FKeepAliveTime = 0;
     int FKeepAliveInterval = 0;
-    int FRcvBufSize = 0;
-    int FSndBufSize = 0;
+    struct TBufferRequest
+    {
+        int Size = 0; // 0: the system's choice
+        bool Exact = false;
+    };
+    void RequestBuffer(bool receive, TBufferRequest request);
+    void ApplyBuffer(bool receive) const;
+    TBufferRequest FRcvBuf, FSndBuf;
     qint64 FBandwidthLimit = 0;
     qint64 FBandwidthSampling = 1000;
 

@@ -193,6 +193,33 @@ TEST_P(FtpTransferVsftpd, BandwidthLimitKeepsEveryByte)
     EXPECT_EQ(limits, std::set<qint64>{limit});
 }
 
+// The data socket's buffers are minimums: where the system grows them further by itself they
+// are left to it, and a large transfer takes them well past twice the minimum.
+TEST_P(FtpTransferVsftpd, DataSocketBuffersGrowPastTheMinimum)
+{
+    constexpr int grown = 256 << 10;
+    if (NativeSocket::BufferGrowthLimit(false) <= grown || NativeSocket::BufferGrowthLimit(true) <= grown)
+        GTEST_SKIP() << "this system grows no socket buffer past " << grown;
+    TSslFtpClient &e = *H.Engine;
+    ASSERT_EQ(e.DataSocketSndBufSize(), 65536);
+    ASSERT_EQ(e.DataSocketRcvBufSize(), 65536);
+    const QByteArray content = RandomBytes(32 << 20);
+    ASSERT_TRUE(WriteAll(Local("up.bin"), content));
+    int largest = 0;
+    e.OnProgress64 = [&](TCustomFtpCli *, qint64, bool &) { largest = qMax(largest, e.DataSocket()->SocketSndBufSize()); };
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("up.bin")));
+    EXPECT_GT(largest, grown) << "send buffer";
+
+    // The system enlarges a receive buffer only when a round trip brings more than the reader
+    // took meanwhile: on loopback a plain reader always keeps up, one that decrypts does not.
+    largest = 0;
+    e.OnProgress64 = [&](TCustomFtpCli *, qint64, bool &) { largest = qMax(largest, e.DataSocket()->SocketRcvBufSize()); };
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("up.bin"), Local("down.bin")));
+    if (GetParam().Tls != FtpTls::None)
+        EXPECT_GT(largest, grown) << "receive buffer";
+    EXPECT_EQ(Sha256(ReadAll(Local("down.bin"))), Sha256(content));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, FtpTransferVsftpd,
                          ::testing::Values(TVsftpdCase{"PlainPassive", FtpTls::None, true},
                                            TVsftpdCase{"PlainActive", FtpTls::None, false},

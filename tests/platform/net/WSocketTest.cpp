@@ -205,6 +205,41 @@ TEST(WSocketTest, OptionsReachTheSystem)
     EXPECT_GE(socket.SocketSndBufSize(), before * 2);
 }
 
+// Set fixes a buffer at the size given (the system reports twice that). Raise asks for at least
+// a size: within what the system grows the buffer to by itself nothing is set, beyond it the
+// size is set as by Set, and a larger buffer is never made smaller.
+TEST(WSocketTest, BufferSetAndRaise)
+{
+    const int limit = NativeSocket::BufferGrowthLimit(false);
+    ASSERT_GT(limit, 64 << 10) << "the system's growth limit could not be read";
+    EchoServer echo;
+    const auto sizeAfter = [&](const std::function<void(TWSocket &)> &request) {
+        TWSocket socket;
+        TEventLog log;
+        log.Watch(socket);
+        request(socket);
+        ConnectTo(socket, QStringLiteral("127.0.0.1"), echo.PortText());
+        return PumpUntil([&] { return log.Connected.has_value(); }) ? socket.SocketSndBufSize() : -1;
+    };
+    const int beyond = limit + (64 << 10);
+    const int setBeyond = sizeAfter([&](TWSocket &s) { s.SetSocketSndBufSize(beyond); });
+    EXPECT_EQ(sizeAfter([](TWSocket &s) { s.SetSocketSndBufSize(48 << 10); }), 2 * (48 << 10));
+    EXPECT_NE(sizeAfter([](TWSocket &s) { s.RaiseSocketSndBufSize(48 << 10); }), 2 * (48 << 10)) << "left to the system";
+    EXPECT_EQ(sizeAfter([&](TWSocket &s) { s.RaiseSocketSndBufSize(beyond); }), setBeyond);
+
+    // On an open socket.
+    TWSocket socket;
+    TEventLog log;
+    log.Watch(socket);
+    ConnectTo(socket, QStringLiteral("127.0.0.1"), echo.PortText());
+    ASSERT_TRUE(PumpUntil([&] { return log.Connected.has_value(); }));
+    socket.SetSocketSndBufSize(48 << 10);
+    socket.RaiseSocketSndBufSize(32 << 10);
+    EXPECT_EQ(socket.SocketSndBufSize(), 2 * (48 << 10)) << "never made smaller";
+    socket.RaiseSocketSndBufSize(beyond);
+    EXPECT_EQ(socket.SocketSndBufSize(), setBeyond);
+}
+
 // Upload close-down: shutting down the sending side waits for the buffered bytes.
 TEST(WSocketTest, ShutDownSendingAfterBufferDrains)
 {
