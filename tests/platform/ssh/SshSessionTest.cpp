@@ -118,6 +118,28 @@ TEST_F(SshSessionTest, LogsInByPasswordOrKeyAsTheMethodSays)
     }
 }
 
+TEST(SshSessionKeyboard, PasswordFallsBackToKeyboardInteractive)
+{
+    SshdServer server;
+    server.UseKeyboardInteractiveOnly();
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    const struct
+    {
+        QString Password;
+        bool Expected;
+    } cases[] = {{server.Password(), true}, {QStringLiteral("wrong-password"), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Expected);
+        TSshSession session;
+        session.SetHost(SshdServer::Host());
+        session.SetPort(server.Port());
+        session.SetUser(server.User());
+        session.SetPassword(c.Password);
+        session.SetTimeout(30);
+        EXPECT_EQ(session.Connect([](const QString &) { return true; }), c.Expected) << session.LastError().toStdString();
+    }
+}
+
 TEST_F(SshSessionTest, HostKeyAlgorithmsDecideWhichServerKeyIsReached)
 {
     // The fixture's server has an ed25519 host key only.
