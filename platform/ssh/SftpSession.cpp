@@ -1,0 +1,173 @@
+#include "platform/ssh/SftpSession.h"
+
+#include "platform/ssh/SshBlockingCall.h"
+#include "platform/ssh/SshSession.h"
+
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+
+#include <memory>
+
+namespace {
+
+using TAttributes = std::unique_ptr<sftp_attributes_struct, decltype(&sftp_attributes_free)>;
+
+QString statusText(int status)
+{
+    switch (status) {
+    case SSH_FX_EOF: return QStringLiteral("End of file");
+    case SSH_FX_NO_SUCH_FILE: return QStringLiteral("No such file");
+    case SSH_FX_PERMISSION_DENIED: return QStringLiteral("Permission denied");
+    case SSH_FX_BAD_MESSAGE: return QStringLiteral("Bad message");
+    case SSH_FX_NO_CONNECTION: return QStringLiteral("No connection");
+    case SSH_FX_CONNECTION_LOST: return QStringLiteral("Connection lost");
+    case SSH_FX_OP_UNSUPPORTED: return QStringLiteral("Operation not supported");
+    case SSH_FX_INVALID_HANDLE: return QStringLiteral("Invalid handle");
+    case SSH_FX_NO_SUCH_PATH: return QStringLiteral("No such path");
+    case SSH_FX_FILE_ALREADY_EXISTS: return QStringLiteral("File already exists");
+    case SSH_FX_WRITE_PROTECT: return QStringLiteral("Write protected");
+    case SSH_FX_NO_MEDIA: return QStringLiteral("No media");
+    default: return QStringLiteral("Failure");
+    }
+}
+
+TSftpEntry::TKind kindOf(quint8 type)
+{
+    switch (type) {
+    case SSH_FILEXFER_TYPE_REGULAR: return TSftpEntry::TKind::File;
+    case SSH_FILEXFER_TYPE_DIRECTORY: return TSftpEntry::TKind::Directory;
+    case SSH_FILEXFER_TYPE_SYMLINK: return TSftpEntry::TKind::Link;
+    case SSH_FILEXFER_TYPE_SPECIAL: return TSftpEntry::TKind::Special;
+    default: return TSftpEntry::TKind::Unknown;
+    }
+}
+
+TSftpEntry entryOf(const sftp_attributes_struct &attributes)
+{
+    TSftpEntry entry;
+    entry.Name = QString::fromUtf8(attributes.name ? attributes.name : "");
+    entry.Kind = kindOf(attributes.type);
+    entry.Size = attributes.size;
+    entry.Uid = attributes.uid;
+    entry.Gid = attributes.gid;
+    entry.Permissions = attributes.permissions & 07777;
+    // Version 3 servers send 32-bit times; version 4 and later fill the 64-bit fields.
+    entry.AccessTime = attributes.atime64 ? qint64(attributes.atime64) : qint64(attributes.atime);
+    entry.ModificationTime = attributes.mtime64 ? qint64(attributes.mtime64) : qint64(attributes.mtime);
+    return entry;
+}
+
+} // namespace
+
+TSftpSession::TSftpSession(TSshSession &ssh) : FSsh(ssh) {}
+
+TSftpSession::~TSftpSession()
+{
+    Close();
+}
+
+bool TSftpSession::Succeeded()
+{
+    FErrorCode = 0;
+    FError.clear();
+    return true;
+}
+
+bool TSftpSession::Fail(const QString &what)
+{
+    const int status = FSftp ? sftp_get_error(FSftp) : SSH_FX_OK;
+    if (status != SSH_FX_OK) {
+        FErrorCode = status;
+        FError = QStringLiteral("%1: %2").arg(what, statusText(status));
+    } else {
+        // No SFTP status: the connection itself failed.
+        FErrorCode = -1;
+        const char *detail = FSsh.Handle() ? ssh_get_error(FSsh.Handle()) : "";
+        FError = *detail ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(detail)) : what;
+    }
+    return false;
+}
+
+bool TSftpSession::Open()
+{
+    Close();
+    if (!FSsh.IsConnected())
+        return Fail(QStringLiteral("Not connected"));
+    sftp_session sftp = sftp_new(FSsh.Handle());
+    if (!sftp)
+        return Fail(QStringLiteral("Cannot open the SFTP channel"));
+    int rc = SSH_ERROR;
+    SshBlockingCall([&] { rc = sftp_init(sftp); });
+    if (rc != SSH_OK) {
+        sftp_free(sftp);
+        return Fail(QStringLiteral("The server refused the SFTP subsystem"));
+    }
+    FSftp = sftp;
+    return Succeeded();
+}
+
+void TSftpSession::Close()
+{
+    if (!FSftp)
+        return;
+    sftp_session sftp = FSftp;
+    FSftp = nullptr;
+    SshBlockingCall([sftp] { sftp_free(sftp); });
+}
+
+bool TSftpSession::ListDirectory(const QString &path, QList<TSftpEntry> &entries)
+{
+    entries.clear();
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    const QByteArray name = path.toUtf8();
+    bool ok = false;
+    SshBlockingCall([&] {
+        sftp_dir dir = sftp_opendir(FSftp, name.constData());
+        if (!dir)
+            return;
+        while (sftp_attributes attributes = sftp_readdir(FSftp, dir)) {
+            entries.append(entryOf(*attributes));
+            sftp_attributes_free(attributes);
+        }
+        ok = sftp_dir_eof(dir);
+        sftp_closedir(dir);
+    });
+    if (!ok) {
+        entries.clear();
+        return Fail(QStringLiteral("Cannot list %1").arg(path));
+    }
+    return Succeeded();
+}
+
+bool TSftpSession::RealPath(const QString &path, QString &resolved)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    const QByteArray name = path.toUtf8();
+    char *answer = nullptr;
+    SshBlockingCall([&] { answer = sftp_canonicalize_path(FSftp, name.constData()); });
+    if (!answer)
+        return Fail(QStringLiteral("Cannot resolve %1").arg(path));
+    resolved = QString::fromUtf8(answer);
+    ssh_string_free_char(answer);
+    return Succeeded();
+}
+
+bool TSftpSession::Attributes(const QString &path, bool followLinks, TSftpEntry &entry)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    const QByteArray name = path.toUtf8();
+    sftp_attributes attributes = nullptr;
+    SshBlockingCall([&] {
+        attributes = followLinks ? sftp_stat(FSftp, name.constData()) : sftp_lstat(FSftp, name.constData());
+    });
+    if (!attributes)
+        return Fail(QStringLiteral("Cannot read the attributes of %1").arg(path));
+    const TAttributes owned(attributes, &sftp_attributes_free);
+    entry = entryOf(*owned);
+    if (entry.Name.isEmpty())
+        entry.Name = path.section(QLatin1Char('/'), -1);
+    return Succeeded();
+}

@@ -1,0 +1,159 @@
+#include "platform/ssh/SshSession.h"
+
+#include "platform/ssh/SshBlockingCall.h"
+#include "platform/ssh/SshHostKey.h"
+
+#include <libssh/libssh.h>
+
+namespace {
+
+// A server that keeps asking after the password was given has refused it.
+constexpr int MaxKeyboardRounds = 8;
+
+} // namespace
+
+TSshSession::TSshSession() = default;
+
+TSshSession::~TSshSession()
+{
+    Disconnect();
+}
+
+bool TSshSession::Fail(const QString &what)
+{
+    const QString detail = FSession ? QString::fromUtf8(ssh_get_error(FSession)) : QString();
+    FLastError = detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail);
+    return false;
+}
+
+bool TSshSession::Configure()
+{
+    const QByteArray host = FHost.toUtf8();
+    const QByteArray user = FUser.toUtf8();
+    const unsigned int port = unsigned(FPort);
+    // The profile alone decides host, user and keys: no ~/.ssh/config, no /etc/ssh/ssh_config.
+    const int processConfig = 0;
+    if (ssh_options_set(FSession, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) != SSH_OK
+        || ssh_options_set(FSession, SSH_OPTIONS_HOST, host.constData()) != SSH_OK
+        || ssh_options_set(FSession, SSH_OPTIONS_PORT, &port) != SSH_OK
+        || ssh_options_set(FSession, SSH_OPTIONS_USER, user.constData()) != SSH_OK)
+        return Fail(QStringLiteral("Invalid connection settings"));
+    if (!FHostKeyAlgorithms.isEmpty()
+        && ssh_options_set(FSession, SSH_OPTIONS_HOSTKEYS, FHostKeyAlgorithms.toLatin1().constData()) != SSH_OK)
+        return Fail(QStringLiteral("None of the host key algorithms is supported"));
+    if (FTimeout > 0) {
+        const long timeout = FTimeout;
+        ssh_options_set(FSession, SSH_OPTIONS_TIMEOUT, &timeout);
+    }
+    return true;
+}
+
+bool TSshSession::Open()
+{
+    int rc = SSH_ERROR;
+    SshBlockingCall([&] { rc = ssh_connect(FSession); });
+    if (rc != SSH_OK)
+        return Fail(QStringLiteral("Cannot connect to %1").arg(FHost));
+    FFingerprint = SshHostKeyFingerprint(FSession);
+    if (FFingerprint.isEmpty())
+        return Fail(QStringLiteral("The server sent no usable host key"));
+    return true;
+}
+
+bool TSshSession::Connect(const THostKeyCheck &check)
+{
+    Disconnect();
+    FLastError.clear();
+    FFingerprint.clear();
+    FSession = ssh_new();
+    if (!FSession)
+        return Fail(QStringLiteral("Cannot create an SSH session"));
+    bool ok = Configure() && Open();
+    if (ok && !(check && check(FFingerprint))) {
+        FLastError = QStringLiteral("The host key of %1 (%2) was not accepted.").arg(FHost, FFingerprint);
+        ok = false;
+    }
+    if (ok)
+        SshBlockingCall([&] { ok = Authenticate(); });
+    if (!ok) {
+        const QString error = FLastError;
+        Disconnect();
+        FLastError = error;
+    }
+    return ok;
+}
+
+bool TSshSession::Authenticate()
+{
+    // "none" tells which methods the server offers; some servers let the user in with it.
+    int rc = ssh_userauth_none(FSession, nullptr);
+    if (rc == SSH_AUTH_SUCCESS)
+        return true;
+    if (rc == SSH_AUTH_ERROR)
+        return Fail(QStringLiteral("Login failed"));
+    const int methods = ssh_userauth_list(FSession, nullptr);
+    if (FAuthentication != TSshAuthentication::Password) {
+        if (!FKey.IsLoaded() && FAuthentication == TSshAuthentication::PublicKey)
+            return Fail(QStringLiteral("No private key is loaded"));
+        if (FKey.IsLoaded() && (methods & SSH_AUTH_METHOD_PUBLICKEY)) {
+            rc = ssh_userauth_publickey(FSession, nullptr, FKey.Handle());
+            if (rc == SSH_AUTH_SUCCESS)
+                return true;
+            if (rc == SSH_AUTH_ERROR || FAuthentication == TSshAuthentication::PublicKey)
+                return Fail(QStringLiteral("The server refused the key"));
+        }
+        if (FAuthentication == TSshAuthentication::PublicKey)
+            return Fail(QStringLiteral("The server does not accept keys"));
+    }
+    return AuthenticateByPassword(methods);
+}
+
+bool TSshSession::AuthenticateByPassword(int methods)
+{
+    if (methods & SSH_AUTH_METHOD_PASSWORD) {
+        const int rc = ssh_userauth_password(FSession, nullptr, FPassword.toUtf8().constData());
+        if (rc == SSH_AUTH_SUCCESS)
+            return true;
+        if (rc == SSH_AUTH_ERROR)
+            return Fail(QStringLiteral("Login failed"));
+    }
+    if ((methods & SSH_AUTH_METHOD_INTERACTIVE) && AuthenticateByKeyboard())
+        return true;
+    return Fail(QStringLiteral("Login incorrect"));
+}
+
+bool TSshSession::AuthenticateByKeyboard()
+{
+    // The only answer known is the password: it goes to hidden prompts, once.
+    bool answered = false;
+    int rc = ssh_userauth_kbdint(FSession, nullptr, nullptr);
+    for (int round = 0; rc == SSH_AUTH_INFO && round < MaxKeyboardRounds; ++round) {
+        const int prompts = ssh_userauth_kbdint_getnprompts(FSession);
+        for (int i = 0; i < prompts; ++i) {
+            char echo = 0;
+            ssh_userauth_kbdint_getprompt(FSession, unsigned(i), &echo);
+            if (echo || answered)
+                return false;
+            if (ssh_userauth_kbdint_setanswer(FSession, unsigned(i), FPassword.toUtf8().constData()) < 0)
+                return false;
+        }
+        answered = answered || prompts > 0;
+        rc = ssh_userauth_kbdint(FSession, nullptr, nullptr);
+    }
+    return rc == SSH_AUTH_SUCCESS;
+}
+
+void TSshSession::Disconnect()
+{
+    if (!FSession)
+        return;
+    if (ssh_is_connected(FSession))
+        SshBlockingCall([this] { ssh_disconnect(FSession); });
+    ssh_free(FSession);
+    FSession = nullptr;
+}
+
+bool TSshSession::IsConnected() const
+{
+    return FSession && ssh_is_connected(FSession);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// One SSH connection on libssh: connect, check the server's host key through the owner, log in.
+// Each libssh call runs off the owning thread while that thread pumps its event loop
+// (SshBlockingCall); the session itself belongs to the owning thread.
+//
+//   TSshSession session;
+//   session.SetHost(host); session.SetPort(22); session.SetUser(user); session.SetPassword(pw);
+//   if (!session.Connect([](const QString &fingerprint) { return known(fingerprint); }))
+//       show(session.LastError());
+#include "platform/ssh/SshKey.h"
+
+#include <QString>
+
+#include <functional>
+
+struct ssh_session_struct;
+
+enum class TSshAuthentication {
+    Password,          // password, falling back to keyboard-interactive
+    PublicKey,         // the loaded key alone
+    PublicKeyThenPassword,
+};
+
+class TSshSession
+{
+public:
+    // Answers whether the host key with this fingerprint ("SHA256:<base64>") is trusted.
+    using THostKeyCheck = std::function<bool(const QString &fingerprint)>;
+
+    TSshSession();
+    ~TSshSession();
+    TSshSession(const TSshSession &) = delete;
+    TSshSession &operator=(const TSshSession &) = delete;
+
+    void SetHost(const QString &host) { FHost = host; }
+    QString Host() const { return FHost; }
+    void SetPort(int port) { FPort = port; }
+    void SetUser(const QString &user) { FUser = user; }
+    void SetPassword(const QString &password) { FPassword = password; }
+    void SetKey(const TSshKey &key) { FKey = key; }
+    void SetAuthentication(TSshAuthentication method) { FAuthentication = method; }
+    // Comma-separated host key algorithms in order of preference; empty: libssh's own list.
+    void SetHostKeyAlgorithms(const QString &algorithms) { FHostKeyAlgorithms = algorithms; }
+    // Seconds a silent server may keep a call waiting; 0: libssh's default.
+    void SetTimeout(int seconds) { FTimeout = seconds; }
+
+    // Connects, lets check decide on the host key before anything secret is sent, then logs in.
+    bool Connect(const THostKeyCheck &check);
+    void Disconnect();
+    bool IsConnected() const;
+
+    // The connected server's host key fingerprint, kept after a refused key for the message.
+    QString Fingerprint() const { return FFingerprint; }
+    QString LastError() const { return FLastError; }
+
+    ssh_session_struct *Handle() const { return FSession; }
+
+private:
+    bool Configure();
+    bool Open();
+    bool Authenticate();
+    bool AuthenticateByPassword(int methods);
+    bool AuthenticateByKeyboard();
+    bool Fail(const QString &what);
+
+    ssh_session_struct *FSession = nullptr;
+    QString FHost;
+    int FPort = 22;
+    QString FUser;
+    QString FPassword;
+    TSshKey FKey;
+    TSshAuthentication FAuthentication = TSshAuthentication::Password;
+    QString FHostKeyAlgorithms;
+    int FTimeout = 0;
+    QString FFingerprint;
+    QString FLastError;
+};
