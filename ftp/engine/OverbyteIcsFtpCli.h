@@ -618,6 +618,7 @@ protected:
     QString FGetCommand;
     bool FAppendFlag = false;
     TTransferFlags FXfer;
+    QByteArray FDownloadBuffer; // what one read of a download brings; kept from one to the next
     /// Numbers the transfers, so that a timer of one never acts on a later one.
     quint64 FTransferSerial = 0;
     qint64 FExpectedSize = -1;

@@ -19,7 +19,7 @@ bool TFtpClient::RunRequestSync(const std::function<void()> &request)
     return WaitRequestDone();
 }
 
-void TFtpClient::PumpOnce(std::chrono::steady_clock::duration wait)
+void TFtpClient::PumpOnce(std::chrono::steady_clock::duration wait, QEventLoop &loop, QTimer &wake)
 {
     if (OnMessagePump) {
         OnMessagePump(this);
@@ -30,11 +30,11 @@ void TFtpClient::PumpOnce(std::chrono::steady_clock::duration wait)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // Sleeps until an event comes; the timer bounds the sleep so the deadline is seen.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
-    QEventLoop loop;
+    // Sleeps until an event comes; the timer bounds the sleep so the deadline is seen. A timer
+    // still running from an earlier turn ends no later than the deadline (which only moves
+    // later) and within the second, so it stays: a transfer wakes once per block.
+    if (!wake.isActive())
+        wake.start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
     loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
@@ -42,6 +42,9 @@ bool TFtpClient::WaitRequestDone()
 {
     using namespace std::chrono;
     FTimeStop = steady_clock::now() + seconds(FTimeout);
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
     for (;;) {
         if (FState == ftpReady)
             return FRequestResult == 0;
@@ -50,7 +53,8 @@ bool TFtpClient::WaitRequestDone()
         const auto now = steady_clock::now();
         if (FTimeout > 0 && now > FTimeStop)
             break;
-        PumpOnce(FTimeout > 0 ? qMin<steady_clock::duration>(FTimeStop - now, milliseconds(1000)) : milliseconds(1000));
+        PumpOnce(FTimeout > 0 ? qMin<steady_clock::duration>(FTimeStop - now, milliseconds(1000)) : milliseconds(1000),
+                 loop, wake);
     }
     try {
         AbortAsync();

@@ -6,6 +6,9 @@
 
 #include <chrono>
 
+class QEventLoop;
+class QTimer;
+
 class TFtpClient : public TCustomFtpCli
 {
 public:
@@ -109,7 +112,7 @@ protected:
     bool ReportProgress() override;
 
 private:
-    void PumpOnce(std::chrono::steady_clock::duration wait);
+    void PumpOnce(std::chrono::steady_clock::duration wait, QEventLoop &loop, QTimer &wake);
 
     int FTimeout = 15;
     std::chrono::steady_clock::time_point FTimeStop;

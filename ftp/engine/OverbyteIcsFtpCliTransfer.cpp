@@ -16,6 +16,9 @@
 namespace {
 
 constexpr qint64 BlockSize = 65536;
+// A download takes all the socket holds in one read (a buffer the system has grown, or all a
+// TLS layer has decrypted at once), and writes it in one piece.
+constexpr qsizetype DownloadBufferSize = 1 << 20;
 
 // "150 Opening BINARY mode data connection for f (1234 bytes)."
 qint64 AnnouncedSize(const QString &reply)
@@ -221,8 +224,10 @@ void TCustomFtpCli::DownloadData()
     // Nothing is read before the server has accepted the transfer and the local side is open.
     if (!FXfer.DownloadAccepted || !ReportProgress())
         return;
-    char buffer[BlockSize];
-    const qint64 count = FDataSocket->Receive(buffer, sizeof buffer);
+    if (FDownloadBuffer.size() != DownloadBufferSize)
+        FDownloadBuffer.resize(DownloadBufferSize);
+    char *buffer = FDownloadBuffer.data();
+    const qint64 count = FDataSocket->Receive(buffer, DownloadBufferSize);
     if (count <= 0) {
         if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected) {
             TriggerDisplay(QStringLiteral("! Data: Receive Error - ") + WSocketErrorText(FDataSocket->LastError(), FSocketErrs));

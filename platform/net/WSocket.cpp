@@ -516,7 +516,9 @@ void TWSocket::UpdateNotifiers()
         write = FNativeWantsWrite;
         break;
     case wsConnected:
-        read = !FThrottled && !FReadHeld && !FInReadHandler;
+        // The notifier stays on while the handler runs (switching it costs system calls per
+        // block); only a handler that pumps the event loop turns it off until it returns.
+        read = !FThrottled && !FReadHeld && !(FInReadHandler && FReadAgain);
         write = FNativeWantsWrite;
         break;
     case wsListening:
@@ -544,6 +546,12 @@ void TWSocket::NativeReadable()
         FAcceptHeld = true;
         UpdateNotifiers();
         Fire(OnSessionAvailable, 0);
+        return;
+    }
+    if (FInReadHandler && FState == wsConnected) {
+        // The read handler pumps the event loop: the layers hear of it once it has returned.
+        FReadAgain = true;
+        UpdateNotifiers();
         return;
     }
     NativeUpper()->LayerReadable();
@@ -616,6 +624,7 @@ void TWSocket::HandleReadable()
     if (FInReadHandler) {
         // The handler pumps the event loop: tell it again once it has returned.
         FReadAgain = true;
+        UpdateNotifiers();
         return;
     }
     if (!OnDataAvailable) {
