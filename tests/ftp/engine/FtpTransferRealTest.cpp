@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -162,13 +164,21 @@ TEST_P(FtpTransferVsftpd, AbortInTheMiddleThenTransferAgain)
     EXPECT_EQ(e.State(), ftpReady);
     EXPECT_LT(QFileInfo(Local("big.bin")).size(), content.size());
 
-    e.OnProgress64 = nullptr;
+    // Progress comes in coalesced steps that never go back, the last one with the whole file.
+    std::vector<qint64> counts;
+    e.OnProgress64 = [&](TCustomFtpCli *, qint64 count, bool &) { counts.push_back(count); };
     ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
     if (GetParam().Tls != FtpTls::None) {
         ASSERT_TRUE(e.Prot()) << e.ErrorMessage().toStdString();
     }
+    counts.clear();
     ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("big.bin"), Local("big.bin")));
     EXPECT_EQ(Sha256(ReadAll(Local("big.bin"))), Sha256(content));
+    ASSERT_FALSE(counts.empty());
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_EQ(counts.back(), content.size());
+    EXPECT_EQ(e.ByteCount(), content.size());
+    e.OnProgress64 = nullptr;
 }
 
 // The throttle of the data socket delays bytes but must never lose or reorder any.
