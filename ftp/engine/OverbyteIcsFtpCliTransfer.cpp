@@ -16,9 +16,10 @@
 namespace {
 
 constexpr qint64 BlockSize = 65536;
-// A download takes all the socket holds in one read (a buffer the system has grown, or all a
-// TLS layer has decrypted at once), and writes it in one piece.
-constexpr qsizetype DownloadBufferSize = 1 << 20;
+// A download takes what the socket holds in one read where it can (a buffer the system has
+// grown, what a TLS layer has decrypted at once) and writes it in one piece; larger blocks
+// would leave the processor's cache between the read and the write.
+constexpr qsizetype DownloadBufferSize = 256 << 10;
 
 // "150 Opening BINARY mode data connection for f (1234 bytes)."
 qint64 AnnouncedSize(const QString &reply)
