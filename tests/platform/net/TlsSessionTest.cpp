@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
+
+#include <cstring>
 
 namespace {
 
@@ -313,4 +316,94 @@ TEST(TlsSession, PeerThatStopsReadingNeverBlocksWrites)
     EXPECT_EQ(connection.Session.State(), TlsState::Established);
     EXPECT_GT(connection.Socket.bytesToWrite(), 0) << "the peer read everything after all";
     connection.Socket.abort();
+}
+
+namespace {
+
+// An OpenSSL server in memory: the bytes it sends are handed over by Take, with no socket.
+class MemoryServer
+{
+public:
+    explicit MemoryServer(const TestCertificateFiles &files)
+    {
+        FContext = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_file(FContext, files.CertFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(FContext, files.KeyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM);
+        Ssl = SSL_new(FContext);
+        FOut = BIO_new(BIO_s_mem());
+        FIn = BIO_new(BIO_s_mem());
+        SSL_set_bio(Ssl, FIn, FOut);
+        SSL_set_accept_state(Ssl);
+    }
+    ~MemoryServer()
+    {
+        SSL_free(Ssl);
+        SSL_CTX_free(FContext);
+    }
+    void Give(const QByteArray &bytes) { BIO_write(FIn, bytes.constData(), static_cast<int>(bytes.size())); }
+    QByteArray Take()
+    {
+        QByteArray bytes(static_cast<qsizetype>(BIO_ctrl_pending(FOut)), Qt::Uninitialized);
+        BIO_read(FOut, bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    }
+
+    SSL *Ssl = nullptr;
+
+private:
+    SSL_CTX *FContext = nullptr;
+    BIO *FIn = nullptr;
+    BIO *FOut = nullptr;
+};
+
+// Feeds `bytes` in cuts of `cut` through one buffer that is overwritten after every call, and
+// reads the plain text in small pieces.
+void FeedInCuts(TlsSession &session, const QByteArray &bytes, qsizetype cut, QByteArray &received)
+{
+    QByteArray buffer(cut, Qt::Uninitialized);
+    char piece[1000];
+    for (qsizetype offset = 0; offset < bytes.size(); offset += cut) {
+        const qsizetype size = qMin(cut, bytes.size() - offset);
+        std::memcpy(buffer.data(), bytes.constData() + offset, size);
+        session.FeedCiphertext(buffer.constData(), size);
+        buffer.fill('\xEE');
+        if (session.State() == TlsState::VerifyingPeer)
+            session.SetPeerVerdict(true);
+        for (qint64 count; (count = session.Read(piece, sizeof piece)) > 0;)
+            received.append(piece, count);
+    }
+}
+
+} // namespace
+
+// Records cut anywhere, fed from a buffer the caller reuses at once, come out whole and in
+// order, followed by the peer's close-notify.
+TEST(TlsSession, RecordsInAnyCutsComeOutWhole)
+{
+    QTemporaryDir dir;
+    const TestCertificateFiles files = TestAuthority::SelfSigned(dir.path(), QStringLiteral("peer"), {});
+    QByteArray content(100000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    TlsContext context;
+    for (const qsizetype cut : {1, 5, 4096, 16389, 70000, 1 << 20}) {
+        SCOPED_TRACE(cut);
+        MemoryServer server(files);
+        TlsSession session;
+        session.StartClient(context, QStringLiteral("localhost"));
+        QByteArray received;
+        for (int round = 0; round < 10 && session.State() != TlsState::Established; ++round) {
+            server.Give(session.TakeCiphertext());
+            SSL_do_handshake(server.Ssl);
+            FeedInCuts(session, server.Take(), cut, received);
+        }
+        ASSERT_EQ(session.State(), TlsState::Established) << session.ErrorText().toStdString();
+        server.Give(session.TakeCiphertext());
+        ASSERT_EQ(SSL_write(server.Ssl, content.constData(), static_cast<int>(content.size())), content.size());
+        SSL_shutdown(server.Ssl);
+        FeedInCuts(session, server.Take(), cut, received);
+        EXPECT_TRUE(received == content) << received.size();
+        EXPECT_EQ(session.State(), TlsState::PeerClosed) << session.ErrorText().toStdString();
+        EXPECT_EQ(session.BytesAvailable(), 0);
+    }
 }
