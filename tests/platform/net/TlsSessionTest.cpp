@@ -2,6 +2,7 @@
 // the certificate check with TLS 1.2 and 1.3, a scripted Python peer for CCC and for bad peers.
 #include "platform/net/TlsContext.h"
 #include "platform/net/TlsSession.h"
+#include "tests/platform/net/TlsMemoryServer.h"
 #include "tests/platform/net/TlsTestConnection.h"
 #include "tests/platform/net/TlsTestPeers.h"
 
@@ -320,42 +321,6 @@ TEST(TlsSession, PeerThatStopsReadingNeverBlocksWrites)
 
 namespace {
 
-// An OpenSSL server in memory: the bytes it sends are handed over by Take, with no socket.
-class MemoryServer
-{
-public:
-    explicit MemoryServer(const TestCertificateFiles &files)
-    {
-        FContext = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate_file(FContext, files.CertFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM);
-        SSL_CTX_use_PrivateKey_file(FContext, files.KeyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM);
-        Ssl = SSL_new(FContext);
-        FOut = BIO_new(BIO_s_mem());
-        FIn = BIO_new(BIO_s_mem());
-        SSL_set_bio(Ssl, FIn, FOut);
-        SSL_set_accept_state(Ssl);
-    }
-    ~MemoryServer()
-    {
-        SSL_free(Ssl);
-        SSL_CTX_free(FContext);
-    }
-    void Give(const QByteArray &bytes) { BIO_write(FIn, bytes.constData(), static_cast<int>(bytes.size())); }
-    QByteArray Take()
-    {
-        QByteArray bytes(static_cast<qsizetype>(BIO_ctrl_pending(FOut)), Qt::Uninitialized);
-        BIO_read(FOut, bytes.data(), static_cast<int>(bytes.size()));
-        return bytes;
-    }
-
-    SSL *Ssl = nullptr;
-
-private:
-    SSL_CTX *FContext = nullptr;
-    BIO *FIn = nullptr;
-    BIO *FOut = nullptr;
-};
-
 // Feeds `bytes` in cuts of `cut` through one buffer that is overwritten after every call, and
 // reads the plain text in small pieces.
 void FeedInCuts(TlsSession &session, const QByteArray &bytes, qsizetype cut, QByteArray &received)
@@ -388,17 +353,17 @@ TEST(TlsSession, RecordsInAnyCutsComeOutWhole)
     TlsContext context;
     for (const qsizetype cut : {1, 5, 4096, 16389, 70000, 1 << 20}) {
         SCOPED_TRACE(cut);
-        MemoryServer server(files);
+        TlsMemoryServer server(files);
         TlsSession session;
         session.StartClient(context, QStringLiteral("localhost"));
         QByteArray received;
         for (int round = 0; round < 10 && session.State() != TlsState::Established; ++round) {
-            server.Give(session.TakeCiphertext());
+            server.Feed(session.TakeCiphertext());
             SSL_do_handshake(server.Ssl);
             FeedInCuts(session, server.Take(), cut, received);
         }
         ASSERT_EQ(session.State(), TlsState::Established) << session.ErrorText().toStdString();
-        server.Give(session.TakeCiphertext());
+        server.Feed(session.TakeCiphertext());
         ASSERT_EQ(SSL_write(server.Ssl, content.constData(), static_cast<int>(content.size())), content.size());
         SSL_shutdown(server.Ssl);
         FeedInCuts(session, server.Take(), cut, received);
