@@ -155,19 +155,23 @@ qint64 Download(int fd, TlsContext &context, const QByteArray &request, bool htt
     session.StartClient(context, QStringLiteral("localhost"));
     session.Write(request);
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    QByteArray plain(256 * 1024, Qt::Uninitialized);
     QByteArray header; // the reply's start until its blank line
     bool inHeader = httpReply;
     qint64 received = 0;
-    const auto take = [&](const QByteArray &plain) {
-        if (!inHeader) {
-            received += plain.size();
-            return;
-        }
-        header += plain;
-        const qsizetype end = header.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            inHeader = false;
-            received += header.size() - (end + 4);
+    // Reads the plain text into one buffer, as the socket's user does.
+    const auto take = [&] {
+        for (qint64 count; (count = session.Read(plain.data(), plain.size())) > 0;) {
+            if (!inHeader) {
+                received += count;
+                continue;
+            }
+            header.append(plain.constData(), count);
+            const qsizetype end = header.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                inHeader = false;
+                received += header.size() - (end + 4);
+            }
         }
     };
     for (;;) {
@@ -175,17 +179,17 @@ qint64 Download(int fd, TlsContext &context, const QByteArray &request, bool htt
             session.SetPeerVerdict(session.PeerCertificate().IsVerified());
         if (!SendAll(fd, session.TakeCiphertext()))
             break;
-        take(session.Read());
+        take();
         const TlsState state = session.State();
         if (state == TlsState::PeerClosed || state == TlsState::Failed || state == TlsState::Closed)
             break;
         const ssize_t read = recv(fd, buffer.data(), buffer.size(), 0);
         if (read <= 0) {
             session.FeedEndOfStream();
-            take(session.Read());
+            take();
             break;
         }
-        session.FeedCiphertext(QByteArray::fromRawData(buffer.constData(), read));
+        session.FeedCiphertext(buffer.constData(), read);
     }
     close(fd);
     handshake = session.HandshakeMessage();
@@ -235,6 +239,15 @@ void CurlDownload(benchmark::State &state)
 }
 BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The server side of the peers below, with the web server's certificate.
+SSL_CTX *NewServerContext()
+{
+    SSL_CTX *context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate_file(context, Server().CaFile().toLocal8Bit().constData(), SSL_FILETYPE_PEM);
+    SSL_CTX_use_PrivateKey_file(context, Server().KeyFile().toLocal8Bit().constData(), SSL_FILETYPE_PEM);
+    return context;
+}
+
 // A peer on its own thread that sends FileSize bytes of plain text through OpenSSL as fast as it
 // can: no file reading, 16 KiB records.
 class FastPeer
@@ -242,9 +255,7 @@ class FastPeer
 public:
     FastPeer()
     {
-        FContext = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate_file(FContext, Server().CaFile().toLocal8Bit().constData(), SSL_FILETYPE_PEM);
-        SSL_CTX_use_PrivateKey_file(FContext, Server().KeyFile().toLocal8Bit().constData(), SSL_FILETYPE_PEM);
+        FContext = NewServerContext();
         FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -310,5 +321,76 @@ void TlsSessionFromFastPeer(benchmark::State &state)
                  QByteArray(), false);
 }
 BENCHMARK(TlsSessionFromFastPeer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+namespace {
+
+// Everything a server sends for FileSize bytes of plain text after the handshake with `session`,
+// made in memory: the records, ready to be fed. Empty when the handshake failed.
+QByteArray RecordsFromMemoryPeer(SSL_CTX *serverContext, TlsSession &session)
+{
+    SSL *server = SSL_new(serverContext);
+    BIO *toServer = BIO_new(BIO_s_mem());
+    BIO *fromServer = BIO_new(BIO_s_mem());
+    SSL_set_bio(server, toServer, fromServer);
+    SSL_set_accept_state(server);
+    const auto fromServerBytes = [&] {
+        QByteArray bytes(static_cast<qsizetype>(BIO_ctrl_pending(fromServer)), Qt::Uninitialized);
+        BIO_read(fromServer, bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    };
+    bool serverDone = false;
+    for (int round = 0; round < 10 && !(serverDone && session.State() == TlsState::Established); ++round) {
+        const QByteArray toServerBytes = session.TakeCiphertext();
+        BIO_write(toServer, toServerBytes.constData(), static_cast<int>(toServerBytes.size()));
+        serverDone = SSL_do_handshake(server) == 1;
+        session.FeedCiphertext(fromServerBytes());
+        if (session.State() == TlsState::VerifyingPeer)
+            session.SetPeerVerdict(session.PeerCertificate().IsVerified());
+    }
+    QByteArray records;
+    if (serverDone && session.State() == TlsState::Established) {
+        records.reserve(FileSize + FileSize / 256);
+        const QByteArray block(256 * 1024, 'x');
+        for (qint64 sent = 0; sent < FileSize; sent += block.size()) {
+            SSL_write(server, block.constData(), static_cast<int>(block.size()));
+            records += fromServerBytes();
+        }
+    }
+    SSL_free(server);
+    return records;
+}
+
+// The session's own cost, without a socket or a peer: records made beforehand are fed in pieces
+// of the size a socket read gives, and the plain text is read into one buffer.
+void TlsSessionFromMemory(benchmark::State &state)
+{
+    SSL_CTX *serverContext = NewServerContext();
+    TlsContext context;
+    context.SetCaFile(Server().CaFile());
+    constexpr qsizetype Piece = 256 * 1024;
+    QByteArray plain(Piece, Qt::Uninitialized);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TlsSession session;
+        session.StartClient(context, QStringLiteral("localhost"));
+        const QByteArray records = RecordsFromMemoryPeer(serverContext, session);
+        state.ResumeTiming();
+        qint64 received = 0;
+        for (qsizetype offset = 0; offset < records.size(); offset += Piece) {
+            session.FeedCiphertext(records.constData() + offset, qMin(Piece, records.size() - offset));
+            for (qint64 count; (count = session.Read(plain.data(), plain.size())) > 0;)
+                received += count;
+        }
+        if (received != FileSize) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 of %2 bytes: %3").arg(received).arg(FileSize).arg(session.ErrorText())));
+            break;
+        }
+    }
+    SSL_CTX_free(serverContext);
+    ReportRate(state);
+}
+BENCHMARK(TlsSessionFromMemory)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

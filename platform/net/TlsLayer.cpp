@@ -6,26 +6,14 @@
 
 namespace {
 
-constexpr qint64 ReadChunk = 16384;
-// Ciphertext read per readable event; the socket's notifier tells again when more is there.
-constexpr qint64 MaxReadPerEvent = 1 << 20;
+// Ciphertext read per readable event, in as few reads as the layer below allows; the socket's
+// notifier tells again when more is there. The plain text of one event stays in the caches.
+constexpr qint64 MaxReadPerEvent = 256 * 1024;
 // Plain text encrypted per Write; the next Write waits until the layer below took the records.
 constexpr qint64 WriteChunk = 256 * 1024;
 // Plain bytes a peer may send behind a close-notify nobody asked for (no CCC running) before
 // the connection counts as broken: they are held, not given to the user.
 constexpr qsizetype MaxUnaskedTrailing = 64 * 1024;
-
-qint64 TakeFront(QByteArray &buffer, qsizetype &offset, char *data, qint64 maxLen)
-{
-    const qint64 count = qMin<qint64>(maxLen, buffer.size() - offset);
-    std::memcpy(data, buffer.constData() + offset, static_cast<size_t>(count));
-    offset += count;
-    if (offset >= buffer.size()) {
-        buffer.clear();
-        offset = 0;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -76,24 +64,24 @@ void TTlsLayer::ReadLower()
         return;
     // What is there goes to the session in one piece, so that it decrypts into one buffer; the
     // input buffer keeps its room from event to event.
-    FCipherIn.resize(0);
+    FCipherIn.resize(MaxReadPerEvent);
+    qsizetype filled = 0;
     bool ended = false;
     int endError = 0;
-    while (FCipherIn.size() < MaxReadPerEvent) {
-        const qsizetype start = FCipherIn.size();
-        FCipherIn.resize(start + ReadChunk);
+    while (filled < MaxReadPerEvent) {
         int error = 0;
-        const qint64 count = Lower()->Read(FCipherIn.data() + start, ReadChunk, error);
-        FCipherIn.resize(start + qMax<qint64>(count, 0));
-        if (count > 0)
+        const qint64 count = Lower()->Read(FCipherIn.data() + filled, MaxReadPerEvent - filled, error);
+        if (count > 0) {
+            filled += count;
             continue;
+        }
         if (count == 0 || error != WSAEWOULDBLOCK) {
             ended = true;
             endError = count < 0 ? error : 0;
         }
         break;
     }
-    FSession->FeedCiphertext(FCipherIn);
+    FSession->FeedCiphertext(FCipherIn.constData(), filled);
     if (ended) {
         FLowerEnded = true;
         FLowerError = endError;
@@ -258,16 +246,10 @@ bool TTlsLayer::ReportHandshake(int error)
 
 void TTlsLayer::CollectPlainText()
 {
-    const QByteArray plain = FSession->Read();
-    if (!plain.isEmpty()) {
-        if (FPlainOffset >= FPlainIn.size()) {
-            FPlainIn = plain;
-            FPlainOffset = 0;
-        } else {
-            FPlainIn += plain;
-        }
+    const qint64 available = FSession->BytesAvailable();
+    if (available > FPlainAnnounced)
         FReadableDue = true;
-    }
+    FPlainAnnounced = available;
     if (FSession->State() == TlsState::Closed) {
         FTrailing += FSession->TakeTrailingPlainText();
         if (FPlain && !FTrailing.isEmpty())
@@ -309,13 +291,16 @@ qint64 TTlsLayer::Read(char *data, qint64 maxLen, int &error)
 {
     if (maxLen <= 0)
         return 0;
-    if (FPlainOffset < FPlainIn.size())
-        return TakeFront(FPlainIn, FPlainOffset, data, maxLen);
+    if (FSession->BytesAvailable() > 0) {
+        const qint64 count = FSession->Read(data, maxLen);
+        FPlainAnnounced = FSession->BytesAvailable();
+        return count;
+    }
     if (FPlain) {
         if (!FTrailing.isEmpty()) {
-            qsizetype offset = 0;
-            const qint64 count = TakeFront(FTrailing, offset, data, maxLen);
-            FTrailing.remove(0, offset);
+            const qint64 count = qMin<qint64>(maxLen, FTrailing.size());
+            std::memcpy(data, FTrailing.constData(), static_cast<size_t>(count));
+            FTrailing.remove(0, count);
             return count;
         }
         return Lower()->Read(data, maxLen, error);
@@ -361,7 +346,7 @@ qint64 TTlsLayer::Write(const char *data, qint64 len, int &error)
         qint64 taken = 0;
         while (taken < len && FCipherOffset >= FCipherOut.size()) {
             const qint64 count = qMin(len - taken, WriteChunk);
-            if (!FSession->Write(QByteArray(data + taken, count)))
+            if (!FSession->Write(data + taken, count))
                 break;
             taken += count;
             FlushCiphertext();
@@ -405,7 +390,7 @@ int TTlsLayer::ShutdownSend()
 
 bool TTlsLayer::HasBufferedData() const
 {
-    if (FPlainOffset < FPlainIn.size())
+    if (FSession->BytesAvailable() > 0)
         return true;
     if (FPlain)
         return !FTrailing.isEmpty() || Lower()->HasBufferedData();

@@ -81,11 +81,10 @@ private:
     TTlsLayerEvents *FEvents;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 
-    QByteArray FCipherIn;  // ciphertext read in one event, on its way to the session
+    QByteArray FCipherIn;  // room for the ciphertext read in one event, on its way to the session
     QByteArray FCipherOut; // records the layer below has not taken yet
     qsizetype FCipherOffset = 0;
-    QByteArray FPlainIn;   // plain text for the user
-    qsizetype FPlainOffset = 0;
+    qint64 FPlainAnnounced = 0; // plain text in the session that LayerReadable has told of
     QByteArray FTrailing;  // plain bytes behind the peer's close-notify
 
     bool FStarted = false;           // the connection below is there

@@ -11,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -53,7 +54,6 @@ void TlsSession::Release()
     if (FSsl)
         SSL_free(FSsl);
     FSsl = nullptr;
-    FNetworkIn = FNetworkOut = nullptr;
 }
 
 void TlsSession::StartClient(TlsContext &context, const QString &hostName,
@@ -63,7 +63,9 @@ void TlsSession::StartClient(TlsContext &context, const QString &hostName,
     FState = TlsState::Idle;
     FErrorText.clear();
     FTruncated = false;
+    FTransport.Reset();
     FPlainIn.clear();
+    FPlainOffset = 0;
     FPlainOutQueued.clear();
     FTrailing.clear();
     FPeerCertificate = TlsCertificateInfo();
@@ -75,15 +77,12 @@ void TlsSession::StartClient(TlsContext &context, const QString &hostName,
     SSL_CTX *handle = context.Handle();
     ERR_clear_error();
     FSsl = SSL_new(handle);
-    FNetworkIn = BIO_new(BIO_s_mem());
-    FNetworkOut = BIO_new(BIO_s_mem());
-    if (!FSsl || !FNetworkIn || !FNetworkOut) {
-        BIO_free(FNetworkIn);
-        BIO_free(FNetworkOut);
+    BIO *network = FSsl ? FTransport.NewBio() : nullptr;
+    if (!network) {
         Release();
         throw ETlsError(TakeOpenSslErrors(QStringLiteral("TLS cannot start")));
     }
-    SSL_set_bio(FSsl, FNetworkIn, FNetworkOut);
+    SSL_set_bio(FSsl, network, network);
     SSL_set_app_data(FSsl, this);
     SSL_set_connect_state(FSsl);
 
@@ -113,20 +112,21 @@ void TlsSession::StartClient(TlsContext &context, const QString &hostName,
     Advance();
 }
 
-void TlsSession::FeedCiphertext(const QByteArray &bytes)
+void TlsSession::FeedCiphertext(const char *data, qsizetype size)
 {
-    if (bytes.isEmpty())
+    if (size <= 0)
         return;
     switch (FState) {
     case TlsState::Idle:
     case TlsState::Failed:
         return;
     case TlsState::Closed:
-        FTrailing += bytes;
+        FTrailing.append(data, size);
         return;
     default:
-        BIO_write(FNetworkIn, bytes.constData(), static_cast<int>(bytes.size()));
+        FTransport.Lend(data, size);
         Advance();
+        FTransport.KeepRest();
     }
 }
 
@@ -134,38 +134,32 @@ void TlsSession::FeedEndOfStream()
 {
     if (!FSsl || FState == TlsState::Closed || FState == TlsState::Failed)
         return;
-    // From now on an empty input reads as the end of the stream instead of "try later".
-    BIO_set_mem_eof_return(FNetworkIn, 0);
+    FTransport.EndInput();
     Advance();
 }
 
 QByteArray TlsSession::TakeCiphertext()
 {
-    const qint64 pending = PendingCiphertext();
-    if (pending <= 0)
-        return QByteArray();
-    QByteArray bytes(pending, Qt::Uninitialized);
-    const int read = BIO_read(FNetworkOut, bytes.data(), static_cast<int>(pending));
-    bytes.resize(std::max(read, 0));
-    return bytes;
+    return FTransport.TakeOutput();
 }
 
 qint64 TlsSession::PendingCiphertext() const
 {
-    return FNetworkOut ? static_cast<qint64>(BIO_ctrl_pending(FNetworkOut)) : 0;
+    return FTransport.OutputPending();
 }
 
-bool TlsSession::Write(const QByteArray &plainText)
+bool TlsSession::Write(const char *data, qsizetype size)
 {
     switch (FState) {
     case TlsState::Handshaking:
     case TlsState::VerifyingPeer:
-        FPlainOutQueued += plainText;
+        FPlainOutQueued.append(data, size);
         return true;
     case TlsState::Established:
     case TlsState::PeerClosed:
-        FPlainOutQueued += plainText;
         FlushWrites();
+        if (FState != TlsState::Failed)
+            WritePlain(data, size);
         return FState != TlsState::Failed;
     default:
         return false;
@@ -174,7 +168,24 @@ bool TlsSession::Write(const QByteArray &plainText)
 
 QByteArray TlsSession::Read()
 {
-    return std::exchange(FPlainIn, QByteArray());
+    QByteArray text = FPlainIn.mid(FPlainOffset);
+    FPlainIn.resize(0);
+    FPlainOffset = 0;
+    return text;
+}
+
+qint64 TlsSession::Read(char *data, qint64 maxLen)
+{
+    const qint64 count = std::min<qint64>(maxLen, BytesAvailable());
+    if (count <= 0)
+        return 0;
+    std::memcpy(data, FPlainIn.constData() + FPlainOffset, static_cast<size_t>(count));
+    FPlainOffset += count;
+    if (FPlainOffset == FPlainIn.size()) {
+        FPlainIn.resize(0);
+        FPlainOffset = 0;
+    }
+    return count;
 }
 
 void TlsSession::SetPeerVerdict(bool accept)
@@ -276,25 +287,36 @@ void TlsSession::Handshake()
 
 void TlsSession::FlushWrites()
 {
+    if (FPlainOutQueued.isEmpty())
+        return;
+    const QByteArray queued = std::exchange(FPlainOutQueued, QByteArray());
+    WritePlain(queued.constData(), queued.size());
+}
+
+void TlsSession::WritePlain(const char *data, qsizetype size)
+{
     qsizetype offset = 0;
-    while (offset < FPlainOutQueued.size()) {
-        const int length = static_cast<int>(std::min(WriteChunk, FPlainOutQueued.size() - offset));
+    while (offset < size) {
+        const int length = static_cast<int>(std::min(WriteChunk, size - offset));
         ERR_clear_error();
-        const int written = SSL_write(FSsl, FPlainOutQueued.constData() + offset, length);
+        const int written = SSL_write(FSsl, data + offset, length);
         if (written <= 0) {
             Fail(TakeOpenSslErrors(QStringLiteral("TLS write failed")));
             return;
         }
         offset += written;
     }
-    FPlainOutQueued.clear();
 }
 
 void TlsSession::ReadRecords()
 {
+    if (FPlainOffset > 0) {
+        FPlainIn.remove(0, FPlainOffset);
+        FPlainOffset = 0;
+    }
     // Room for all the input at once, growing at least twofold: input that comes in pieces
     // would otherwise copy the unread text again for every piece.
-    const qsizetype wanted = FPlainIn.size() + static_cast<qsizetype>(BIO_ctrl_pending(FNetworkIn)) + ReadChunk;
+    const qsizetype wanted = FPlainIn.size() + FTransport.InputPending() + ReadChunk;
     if (FPlainIn.capacity() < wanted)
         FPlainIn.reserve(std::max(wanted, 2 * FPlainIn.capacity()));
     for (;;) {
@@ -331,13 +353,7 @@ void TlsSession::BecomeClosed()
     FState = TlsState::Closed;
     // OpenSSL reads records one by one, so what follows the close-notify is still in the
     // input: plain text of the connection that goes on.
-    const qint64 rest = static_cast<qint64>(BIO_ctrl_pending(FNetworkIn));
-    if (rest > 0) {
-        QByteArray bytes(rest, Qt::Uninitialized);
-        const int read = BIO_read(FNetworkIn, bytes.data(), static_cast<int>(rest));
-        bytes.resize(std::max(read, 0));
-        FTrailing += bytes;
-    }
+    FTrailing += FTransport.TakeInput();
 }
 
 void TlsSession::Fail(const QString &text)

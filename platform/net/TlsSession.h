@@ -14,6 +14,7 @@
 // connection goes on in plain text (FTP's CCC): the bytes that followed the TLS stream come
 // from TakeTrailingPlainText.
 #include "platform/net/TlsCertificateInfo.h"
+#include "platform/net/TlsTransport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +26,6 @@ class TlsSessionCache;
 typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_session_st SSL_SESSION;
-typedef struct bio_st BIO;
 typedef struct x509_store_ctx_st X509_STORE_CTX;
 
 enum class TlsState {
@@ -69,8 +69,9 @@ public:
     // received may be cut short.
     bool IsTruncated() const { return FTruncated; }
 
-    // Bytes received from the network.
-    void FeedCiphertext(const QByteArray &bytes);
+    // Bytes received from the network; the session keeps a copy only of what it cannot use yet.
+    void FeedCiphertext(const char *data, qsizetype size);
+    void FeedCiphertext(const QByteArray &bytes) { FeedCiphertext(bytes.constData(), bytes.size()); }
     // The peer closed its side of the TCP connection.
     void FeedEndOfStream();
     // Bytes to send to the network, in order (handshake, records, alerts, close-notify).
@@ -79,10 +80,13 @@ public:
 
     // Plain text to send; kept until the handshake is done. False (nothing taken) once the
     // session can no longer send: shutting down, closed or failed.
-    bool Write(const QByteArray &plainText);
+    bool Write(const char *data, qsizetype size);
+    bool Write(const QByteArray &plainText) { return Write(plainText.constData(), plainText.size()); }
     // Plain text received so far; it stays readable after a close or a failure.
     QByteArray Read();
-    qint64 BytesAvailable() const { return FPlainIn.size(); }
+    // Takes up to maxLen bytes of it; gives the count taken.
+    qint64 Read(char *data, qint64 maxLen);
+    qint64 BytesAvailable() const { return FPlainIn.size() - FPlainOffset; }
 
     // In TlsState::VerifyingPeer: the server certificate and OpenSSL's verdict on it. After a
     // resumed handshake: the certificate of the resumed session.
@@ -118,16 +122,17 @@ private:
     void Handshake();
     void ReadRecords();
     void FlushWrites();
+    void WritePlain(const char *data, qsizetype size);
     void BecomeClosed();
     void Fail(const QString &text);
 
     SSL *FSsl = nullptr;
-    BIO *FNetworkIn = nullptr;  // owned by FSsl
-    BIO *FNetworkOut = nullptr; // owned by FSsl
+    TlsTransport FTransport;
     TlsState FState = TlsState::Idle;
     QString FErrorText;
     bool FTruncated = false;
-    QByteArray FPlainIn;
+    QByteArray FPlainIn; // keeps its room from read to read
+    qsizetype FPlainOffset = 0;
     QByteArray FPlainOutQueued;
     QByteArray FTrailing;
     TlsCertificateInfo FPeerCertificate;

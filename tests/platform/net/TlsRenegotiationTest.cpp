@@ -2,7 +2,7 @@
 // handshake. The server is OpenSSL itself, in this process, over memory buffers.
 #include "platform/net/TlsContext.h"
 #include "platform/net/TlsSession.h"
-#include "tests/platform/net/TlsTestCertificates.h"
+#include "tests/platform/net/TlsMemoryServer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,55 +13,8 @@ namespace {
 
 constexpr char AlertRecord = 0x15;
 
-class MemoryServer
-{
-public:
-    explicit MemoryServer(const TestCertificateFiles &files)
-    {
-        FContext = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_set_max_proto_version(FContext, TLS1_2_VERSION); // TLS 1.3 has no renegotiation
-        SSL_CTX_set_options(FContext, SSL_OP_ALLOW_CLIENT_RENEGOTIATION);
-        EXPECT_EQ(SSL_CTX_use_certificate_file(FContext, files.CertFile.toLocal8Bit(), SSL_FILETYPE_PEM), 1);
-        EXPECT_EQ(SSL_CTX_use_PrivateKey_file(FContext, files.KeyFile.toLocal8Bit(), SSL_FILETYPE_PEM), 1);
-        Ssl = SSL_new(FContext);
-        FIn = BIO_new(BIO_s_mem());
-        FOut = BIO_new(BIO_s_mem());
-        SSL_set_bio(Ssl, FIn, FOut);
-        SSL_set_accept_state(Ssl);
-    }
-    ~MemoryServer()
-    {
-        SSL_free(Ssl);
-        SSL_CTX_free(FContext);
-    }
-
-    void Feed(const QByteArray &bytes) { BIO_write(FIn, bytes.constData(), static_cast<int>(bytes.size())); }
-    QByteArray Take()
-    {
-        QByteArray bytes(static_cast<qsizetype>(BIO_ctrl_pending(FOut)), Qt::Uninitialized);
-        BIO_read(FOut, bytes.data(), static_cast<int>(bytes.size()));
-        return bytes;
-    }
-    QByteArray Read()
-    {
-        QByteArray text;
-        char buffer[4096];
-        int read;
-        while ((read = SSL_read(Ssl, buffer, sizeof buffer)) > 0)
-            text.append(buffer, read);
-        return text;
-    }
-
-    SSL *Ssl = nullptr;
-
-private:
-    SSL_CTX *FContext = nullptr;
-    BIO *FIn = nullptr;
-    BIO *FOut = nullptr;
-};
-
 // Moves bytes until neither side has anything more to say.
-void Exchange(TlsSession &client, MemoryServer &server, QByteArray *serverReceived = nullptr)
+void Exchange(TlsSession &client, TlsMemoryServer &server, QByteArray *serverReceived = nullptr)
 {
     for (int round = 0; round < 20; ++round) {
         if (client.State() == TlsState::VerifyingPeer)
@@ -86,7 +39,10 @@ TEST(TlsRenegotiation, ServerRequestIsRefused)
 {
     QTemporaryDir dir;
     TestAuthority authority(dir.path(), QStringLiteral("ca"));
-    MemoryServer server(authority.Issue(QStringLiteral("server"), {}));
+    TlsMemoryServer server(authority.Issue(QStringLiteral("server"), {}), [](SSL_CTX *context) {
+        SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION); // TLS 1.3 has no renegotiation
+        SSL_CTX_set_options(context, SSL_OP_ALLOW_CLIENT_RENEGOTIATION);
+    });
     TlsContext context;
     context.SetCaFile(authority.CertFile());
     TlsSession client;

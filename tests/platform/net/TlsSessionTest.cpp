@@ -2,6 +2,7 @@
 // the certificate check with TLS 1.2 and 1.3, a scripted Python peer for CCC and for bad peers.
 #include "platform/net/TlsContext.h"
 #include "platform/net/TlsSession.h"
+#include "tests/platform/net/TlsMemoryServer.h"
 #include "tests/platform/net/TlsTestConnection.h"
 #include "tests/platform/net/TlsTestPeers.h"
 
@@ -10,7 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
+
+#include <cstring>
 
 namespace {
 
@@ -313,4 +317,58 @@ TEST(TlsSession, PeerThatStopsReadingNeverBlocksWrites)
     EXPECT_EQ(connection.Session.State(), TlsState::Established);
     EXPECT_GT(connection.Socket.bytesToWrite(), 0) << "the peer read everything after all";
     connection.Socket.abort();
+}
+
+namespace {
+
+// Feeds `bytes` in cuts of `cut` through one buffer that is overwritten after every call, and
+// reads the plain text in small pieces.
+void FeedInCuts(TlsSession &session, const QByteArray &bytes, qsizetype cut, QByteArray &received)
+{
+    QByteArray buffer(cut, Qt::Uninitialized);
+    char piece[1000];
+    for (qsizetype offset = 0; offset < bytes.size(); offset += cut) {
+        const qsizetype size = qMin(cut, bytes.size() - offset);
+        std::memcpy(buffer.data(), bytes.constData() + offset, size);
+        session.FeedCiphertext(buffer.constData(), size);
+        buffer.fill('\xEE');
+        if (session.State() == TlsState::VerifyingPeer)
+            session.SetPeerVerdict(true);
+        for (qint64 count; (count = session.Read(piece, sizeof piece)) > 0;)
+            received.append(piece, count);
+    }
+}
+
+} // namespace
+
+// Records cut anywhere, fed from a buffer the caller reuses at once, come out whole and in
+// order, followed by the peer's close-notify.
+TEST(TlsSession, RecordsInAnyCutsComeOutWhole)
+{
+    QTemporaryDir dir;
+    const TestCertificateFiles files = TestAuthority::SelfSigned(dir.path(), QStringLiteral("peer"), {});
+    QByteArray content(100000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    TlsContext context;
+    for (const qsizetype cut : {1, 5, 4096, 16389, 70000, 1 << 20}) {
+        SCOPED_TRACE(cut);
+        TlsMemoryServer server(files);
+        TlsSession session;
+        session.StartClient(context, QStringLiteral("localhost"));
+        QByteArray received;
+        for (int round = 0; round < 10 && session.State() != TlsState::Established; ++round) {
+            server.Feed(session.TakeCiphertext());
+            SSL_do_handshake(server.Ssl);
+            FeedInCuts(session, server.Take(), cut, received);
+        }
+        ASSERT_EQ(session.State(), TlsState::Established) << session.ErrorText().toStdString();
+        server.Feed(session.TakeCiphertext());
+        ASSERT_EQ(SSL_write(server.Ssl, content.constData(), static_cast<int>(content.size())), content.size());
+        SSL_shutdown(server.Ssl);
+        FeedInCuts(session, server.Take(), cut, received);
+        EXPECT_TRUE(received == content) << received.size();
+        EXPECT_EQ(session.State(), TlsState::PeerClosed) << session.ErrorText().toStdString();
+        EXPECT_EQ(session.BytesAvailable(), 0);
+    }
 }
