@@ -9,7 +9,7 @@ namespace {
 
 // Blocks double from the first size to the largest: a short listing takes little, a long one
 // few blocks.
-constexpr std::size_t kFirstBlockSize = 8 * 1024;
+constexpr std::size_t kFirstBlockSize = 1024;
 constexpr std::size_t kLargestBlockSize = 512 * 1024;
 
 std::byte *alignUp(std::byte *place, std::size_t align)
