@@ -1,14 +1,17 @@
 // Throughput of the listing parsers on a synthetic Unix listing of 200,000 and of 2,000,000
 // lines: a named parse, detection followed by the parse, and detection alone; and of the other
 // format families, each on a listing of its own. Reports lines per second and the process's peak
-// resident memory; at the end, how much longer the larger Unix listing took than the smaller
+// resident memory, and for the named parse the heap bytes an entry holds; at the end, how much longer the larger Unix listing took than the smaller
 // (linear cost: 10x).
+#include "engine/ovRemoteFTPStorageFileList.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "ftp/listing/IdFTPListTypes.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -134,6 +137,13 @@ void reportMemory(benchmark::State &state)
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Bytes the heap hands out at this moment.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 // Wall-clock seconds per parse of the named Unix case, by line count, for the ratio printed at
 // the end (the case's lines/s is over wall-clock time too).
 std::map<int, double> &unixParseSeconds()
@@ -149,8 +159,11 @@ void BM_ParseUnixByName(benchmark::State &state)
     {
         // One untimed pass, checked entry by entry, so that the first iteration does not pay
         // the heap's growth alone.
+        // Also what the parsed entries hold on the heap, the listing's own lines aside.
+        const double heapBefore = heapInUse();
         TIdFTPListItems items;
         ParseListingByFormat(listing, items, QStringLiteral("Unix"));
+        state.counters["entry_bytes"] = (heapInUse() - heapBefore) / entries;
         const QString wrong = wrongEntries(items, entries);
         if (!wrong.isEmpty()) {
             state.SkipWithError(qPrintable(wrong));
@@ -184,6 +197,30 @@ void BM_DetectAndParse(benchmark::State &state)
             state.SkipWithError("wrong entry count");
     }
     state.counters["lines/s"] = benchmark::Counter(double(kLines) * double(state.iterations()), benchmark::Counter::kIsRate);
+    reportMemory(state);
+}
+
+// A remote folder of 100,000 entries as the FTP storage loads it: the received text cut into
+// lines, parsed, and made into the folder's file items.
+void BM_RemoteFolder(benchmark::State &state)
+{
+    constexpr int kFolderEntries = 100000;
+    const QString received = syntheticListing(kFolderEntries).join(u"\r\n") + QStringLiteral("\r\n");
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (auto _ : state) {
+        QStringList lines = received.split(lineBreak);
+        lines.removeLast();
+        TIdFTPListItems listing;
+        ParseListingByFormat(lines, listing, QStringLiteral("Unix"));
+        TFTPFileListItem folder(static_cast<TRemoteServerInfo *>(nullptr));
+        TCustomRemoteFileList *children = folder.SubItems();
+        children->Reserve(listing.Count());
+        for (int i = 0; i < listing.Count(); ++i)
+            children->Add()->Assign(*listing[i]);
+        if (children->Count() != kFolderEntries)
+            state.SkipWithError("wrong entry count");
+    }
+    state.counters["entries/s"] = benchmark::Counter(double(kFolderEntries) * double(state.iterations()), benchmark::Counter::kIsRate);
     reportMemory(state);
 }
 
@@ -387,6 +424,7 @@ void BM_FamilyStratusVOS(benchmark::State &state)
 
 BENCHMARK(BM_ParseUnixByName)->Arg(kLines)->ArgName("lines")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteFolder)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnixLineTest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FamilyDOSAttributes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FamilyOtherPC)->Unit(benchmark::kMillisecond);

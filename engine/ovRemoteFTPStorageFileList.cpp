@@ -18,11 +18,9 @@ void TFTPFileListItem::Assign(const TIdFTPListItem &source)
     FPermissions = PermissionsFromText(FPermissionDisplay);
 }
 
-TCustomRemoteFileList *TFTPFileListItem::SubItems()
+std::unique_ptr<TCustomRemoteFileList> TFTPFileListItem::MakeSubItems()
 {
-    if (!FSubItems)
-        FSubItems = std::make_unique<TFTPFileList>(this);
-    return FSubItems.get();
+    return std::make_unique<TFTPFileList>(this);
 }
 
 TFTPFileList::TFTPFileList(TFTPFileListItem *AParent)

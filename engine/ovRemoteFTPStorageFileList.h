@@ -25,9 +25,11 @@ public:
 
     /// As the base, and the permission bits of the permission text.
     void Assign(const TIdFTPListItem &source) override;
-    TCustomRemoteFileList *SubItems() override;
 
     TFilePermissions Permissions() const { return FPermissions; }
+
+protected:
+    std::unique_ptr<TCustomRemoteFileList> MakeSubItems() override;
 
 private:
     TFilePermissions FPermissions = 0;

@@ -119,6 +119,7 @@ void TFTPFileStorage::FillDirectoryItems(TCustomRemoteFileListItem *AItem, const
     const double offset = FServerInfo ? std::fmod(double(FServerInfo->TimeOffset), 1.0) : 0.0;
     TCustomRemoteFileList *children = AItem->SubItems();
     children->Clear();
+    children->Reserve(AListing.Count());
     for (int i = 0; i < AListing.Count(); ++i) {
         const TIdFTPListItem *entry = AListing.Items(i);
         if (entry->FileName() == QLatin1String(".") || entry->FileName() == QLatin1String(".."))

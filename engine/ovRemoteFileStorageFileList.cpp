@@ -38,15 +38,23 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
 void TCustomRemoteFileListItem::SetRemoteServerInfo(TRemoteServerInfo *Value)
 {
     FRemoteServerInfo = Value;
-    SubItems()->SetRemoteServerInfo(Value);
+    if (FSubItems)
+        FSubItems->SetRemoteServerInfo(Value);
 }
 
 TCustomRemoteFileList *TCustomRemoteFileListItem::SubItems()
 {
-    if (!FSubItems)
-        FSubItems = std::make_unique<TCustomRemoteFileList>(
-            [](TCustomRemoteFileList *list) { return std::make_unique<TCustomRemoteFileListItem>(list); }, this);
+    if (!FSubItems) {
+        FSubItems = MakeSubItems();
+        FSubItems->SetRemoteServerInfo(FRemoteServerInfo);
+    }
     return FSubItems.get();
+}
+
+std::unique_ptr<TCustomRemoteFileList> TCustomRemoteFileListItem::MakeSubItems()
+{
+    return std::make_unique<TCustomRemoteFileList>(
+        [](TCustomRemoteFileList *list) { return std::make_unique<TCustomRemoteFileListItem>(list); }, this);
 }
 
 TCustomRemoteFileList::TCustomRemoteFileList(TItemClass AItemClass, TCustomRemoteFileListItem *AParent)

@@ -36,10 +36,11 @@ public:
     /// The raw listing lines of this folder.
     QStringList &ListResult() { return FListResult; }
     TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
-    /// Also passes the site to the child list (made when missing).
+    /// Also passes the site to the child list when there is one.
     void SetRemoteServerInfo(TRemoteServerInfo *Value);
-    /// The children, made on first use; subclasses make lists of their own item class.
-    virtual TCustomRemoteFileList *SubItems();
+    /// The children, made on first use with the item's site (a folder's many file items need
+    /// none).
+    TCustomRemoteFileList *SubItems();
     /// The list that holds the item; null for a root item.
     TCustomRemoteFileList *OwnerList() const { return FOwnerList; }
 
@@ -51,6 +52,9 @@ public:
     }
 
 protected:
+    /// A new, empty child list; subclasses make lists of their own item class.
+    virtual std::unique_ptr<TCustomRemoteFileList> MakeSubItems();
+
     std::unique_ptr<TCustomRemoteFileList> FSubItems;
     TRemoteServerInfo *FRemoteServerInfo = nullptr;
 
@@ -73,8 +77,10 @@ public:
     TCustomRemoteFileList(const TCustomRemoteFileList &) = delete;
     TCustomRemoteFileList &operator=(const TCustomRemoteFileList &) = delete;
 
-    /// A new item at the end with the list's site (and its own, empty child list).
+    /// A new item at the end with the list's site.
     TCustomRemoteFileListItem *Add();
+    /// Room for the given number of items, when a folder's entry count is known.
+    void Reserve(int ACount) { FItems.reserve(static_cast<size_t>(ACount)); }
     int Count() const { return static_cast<int>(FItems.size()); }
     /// Throws std::out_of_range outside the list.
     TCustomRemoteFileListItem *GetItem(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }

@@ -66,18 +66,25 @@ bool toInteger(QStringView text, Int &value)
 
 QString SharedText(QStringView text)
 {
-    // Recently made texts of this thread; listings repeat owners, groups and permissions.
-    constexpr int kSlots = 32;
-    thread_local QString recent[kSlots];
-    thread_local int next = 0;
+    // Recently made texts of this thread, a few per hash value: listings repeat owners, groups
+    // and permissions, and a look-up compares at most a handful of them.
+    constexpr size_t kSets = 16;
+    constexpr size_t kWays = 4;
+    struct Set
+    {
+        QString Texts[kWays];
+        size_t Next = 0;
+    };
+    thread_local Set recent[kSets];
     if (text.isEmpty())
         return QString();
-    for (const QString &candidate : recent)
+    Set &set = recent[qHash(text) % kSets];
+    for (const QString &candidate : set.Texts)
         if (SameText(candidate, text))
             return candidate;
-    QString made = text.toString();
-    recent[next] = made;
-    next = (next + 1) % kSlots;
+    QString &made = set.Texts[set.Next];
+    set.Next = (set.Next + 1) % kWays;
+    made = text.toString();
     return made;
 }
 
@@ -120,12 +127,12 @@ QStringView NextWordView(QStringView &rest)
     return CutView(rest);
 }
 
-void SplitWordViews(QStringView text, TIdWordViews &words)
+void SplitWordViews(QStringView text, TIdWordViews &words, qsizetype limit)
 {
     words.clear();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && words.size() != limit) {
         const qsizetype start = i;
         while (i < n && text[i] != u' ')
             ++i;

@@ -26,8 +26,9 @@ QStringView NextWordView(QStringView &rest);
 
 /// Words: the text trimmed, cut at every blank, each part trimmed (characters up to U+0020),
 /// empty parts dropped; runs of blanks count as one separator. The views point into the text.
+/// With a limit, only that many words are taken (the first ones).
 using TIdWordViews = QVarLengthArray<QStringView, 16>;
-void SplitWordViews(QStringView text, TIdWordViews &words);
+void SplitWordViews(QStringView text, TIdWordViews &words, qsizetype limit = -1);
 QStringList SplitWords(QStringView text);
 /// The word at a 0-based index; empty beyond the last word.
 inline QStringView WordAt(const TIdWordViews &words, qsizetype index)

@@ -38,10 +38,16 @@ void TIdFTPListItem::SetFileName(const QString &value)
     FFileName = value;
 }
 
+TIdFTPListItems::~TIdFTPListItems()
+{
+    Clear();
+}
+
 int TIdFTPListItems::IndexOf(const TIdFTPListItem *item) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == item)
+    // From the end: the entry looked for is nearly always the newest (a line that failed).
+    for (size_t i = FItems.size(); i-- > 0;)
+        if (FItems[i] == item)
             return static_cast<int>(i);
     return -1;
 }
@@ -50,7 +56,19 @@ void TIdFTPListItems::Delete(int index)
 {
     if (index < 0 || index >= Count())
         throw std::out_of_range("list index out of bounds");
+    TIdFTPListItem *item = FItems[static_cast<size_t>(index)];
     FItems.erase(FItems.begin() + index);
+    void *place = dynamic_cast<void *>(item);
+    item->~TIdFTPListItem();
+    FStore.Release(place);
+}
+
+void TIdFTPListItems::Clear()
+{
+    for (TIdFTPListItem *item : FItems)
+        item->~TIdFTPListItem();
+    FItems.clear();
+    FStore.Clear();
 }
 
 void TIdFTPListItems::SetDirectoryName(const QString &value)

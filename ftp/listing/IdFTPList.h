@@ -1,9 +1,10 @@
 #pragma once
 // One parsed directory entry and the collection of the entries of one listing.
+#include "ftp/listing/IdFTPListItemStore.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
-#include <memory>
+#include <new>
 #include <vector>
 
 // The kind of an entry; stored as one byte.
@@ -64,24 +65,27 @@ protected:
     QString FData;
     QString FFileName;
     QString FLocalFileName;
-    bool FSizeAvail = true;
-    bool FModifiedAvail = true;
     TDateTime FModifiedDate = 0;
     // Filled only by formats that carry GMT or epoch stamps; their entry classes publish it.
     TDateTime FModifiedDateGMT = 0;
-    TIdDirItemType FItemType = ditFile;
     QString FPermissionDisplay;
+    // The one-byte fields together, so that a listing's many entries carry no padding.
+    bool FSizeAvail = true;
+    bool FModifiedAvail = true;
+    TIdDirItemType FItemType = ditFile;
 
 private:
     friend class TIdFTPListItems;
     TIdFTPListItems *FCollection = nullptr;
 };
 
-/// The entries of one listing, in listing order; owns them.
+/// The entries of one listing, in listing order; owns them. They share a few large blocks of
+/// memory (TIdFTPListItemStore) that go with the collection or its Clear.
 class TIdFTPListItems
 {
 public:
     TIdFTPListItems() = default;
+    ~TIdFTPListItems();
     TIdFTPListItems(const TIdFTPListItems &) = delete;
     TIdFTPListItems &operator=(const TIdFTPListItems &) = delete;
 
@@ -89,30 +93,34 @@ public:
     template <class T = TIdFTPListItem>
     T *Add()
     {
-        auto item = std::make_unique<T>();
-        T *raw = item.get();
-        raw->FCollection = this;
-        FItems.push_back(std::move(item));
-        return raw;
+        // A new entry holds no memory of its own: should the append fail, the store's block
+        // takes its room back with the collection.
+        T *item = new (FStore.Allocate(sizeof(T), alignof(T))) T();
+        item->FCollection = this;
+        FItems.push_back(item);
+        return item;
     }
+    /// Room for the given number of entries, when a listing's line count is known.
+    void Reserve(int count) { FItems.reserve(static_cast<size_t>(count)); }
 
     int Count() const { return static_cast<int>(FItems.size()); }
     /// The entry at a position; throws std::out_of_range outside the collection.
-    TIdFTPListItem *Items(int index) const { return FItems.at(static_cast<size_t>(index)).get(); }
+    TIdFTPListItem *Items(int index) const { return FItems.at(static_cast<size_t>(index)); }
     TIdFTPListItem *operator[](int index) const { return Items(index); }
     /// Assigns the given entry's values into the entry at that position.
     void SetItems(int index, const TIdFTPListItem &value) { Items(index)->Assign(value); }
     /// Position of that very entry object, -1 when it is not in the collection.
     int IndexOf(const TIdFTPListItem *item) const;
-    /// Removes and frees the entry at a position.
+    /// Removes and destroys the entry at a position; its room is reused when it was the newest.
     void Delete(int index);
-    void Clear() { FItems.clear(); }
+    void Clear();
 
     const QString &DirectoryName() const { return FDirectoryName; }
     /// A different name (other than by letter case) empties the collection.
     void SetDirectoryName(const QString &value);
 
 private:
-    std::vector<std::unique_ptr<TIdFTPListItem>> FItems;
+    std::vector<TIdFTPListItem *> FItems;
+    TIdFTPListItemStore FStore;
     QString FDirectoryName;
 };

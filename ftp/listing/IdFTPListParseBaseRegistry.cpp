@@ -29,6 +29,7 @@ bool TIdFTPRegParseList::ParseListing(const QStringList &listing, TIdFTPListItem
     if (!parser)
         return true;
     const TIdListingNowScope now;
+    items.Reserve(static_cast<int>(listing.size()));
     return parser->ParseListing(listing, items);
 }
 
@@ -63,6 +64,7 @@ bool TIdFTPRegParseList::CheckListParseCapa(const QStringList &listing, TIdFTPLi
         if (candidate->CheckListing(listing, sysDescript, detailed)) {
             parser = candidate;
             ident = candidate->GetIdent();
+            items.Reserve(static_cast<int>(listing.size()));
             return candidate->ParseListing(listing, items);
         }
     }

@@ -48,8 +48,17 @@ struct UnixStamp
 {
     explicit UnixStamp(TDateTime now)
     {
-        DecodeDate(now, Year, Month, Day);
-        DecodeTime(now, Hour, Minute, Second, Msec);
+        // Every line of a listing starts from the same now: its parts are decoded once.
+        thread_local TDateTime decodedNow;
+        thread_local UnixStamp decoded;
+        thread_local bool decodedValid = false;
+        if (!decodedValid || decodedNow != now) {
+            DecodeDate(now, decoded.Year, decoded.Month, decoded.Day);
+            DecodeTime(now, decoded.Hour, decoded.Minute, decoded.Second, decoded.Msec);
+            decodedNow = now;
+            decodedValid = true;
+        }
+        *this = decoded;
     }
     /// A date shown with a year and no time.
     void SetMidnight()
@@ -58,9 +67,12 @@ struct UnixStamp
         Msec = 999;
     }
 
-    int Year, Month, Day, Hour, Minute, Second, Msec;
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Msec = 0;
     /// Whether the line gave the year; else it is guessed.
     bool YearRead = false;
+
+private:
+    UnixStamp() = default;
 };
 
 /// What the date reader reads next.
@@ -79,8 +91,9 @@ QStringView firstWord(QStringView text)
 // Lines with neither an owner nor a group column: permission text, links, size, date.
 bool lacksOwnerGroupColumns(QStringView line)
 {
+    // The test reads no further than the eighth word.
     TIdWordViews words;
-    SplitWordViews(line, words);
+    SplitWordViews(line, words, 8);
     if (words.size() < 3)
         return false;
     qsizetype first = 0;

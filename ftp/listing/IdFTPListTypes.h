@@ -2,8 +2,6 @@
 // Entry classes shared by several listing formats, and the DOS and Windows attribute words.
 #include "ftp/listing/IdFTPList.h"
 
-#include <memory>
-
 /// An entry whose size and date are not known until a parser sets them.
 class TIdMinimalFTPListItem : public TIdFTPListItem
 {
@@ -114,8 +112,8 @@ public:
 
     bool AttributesAvail() const { return FAttributesAvail; }
     void SetAttributesAvail(bool value) { FAttributesAvail = value; }
-    TIdWin32ea &Attributes() { return *FAttributes; }
-    const TIdWin32ea &Attributes() const { return *FAttributes; }
+    TIdWin32ea &Attributes() { return FAttributes; }
+    const TIdWin32ea &Attributes() const { return FAttributes; }
     TDateTime ModifiedDateGMT() const { return FModifiedDateGMT; }
     void SetModifiedDateGMT(TDateTime value) { FModifiedDateGMT = value; }
     TDateTime CreationDateGMT() const { return FCreationDateGMT; }
@@ -133,7 +131,7 @@ public:
 
 protected:
     bool FAttributesAvail = false;
-    std::unique_ptr<TIdWin32ea> FAttributes = std::make_unique<TIdWin32ea>();
+    TIdWin32ea FAttributes;
     TDateTime FCreationDateGMT = 0;
     TDateTime FLastAccessDate = 0;
     TDateTime FLastAccessDateGMT = 0;
@@ -200,11 +198,11 @@ protected:
 class TIdDOSBaseFTPListItem : public TIdFTPListItem
 {
 public:
-    TIdDOSAttributes &Attributes() { return *FAttributes; }
-    const TIdDOSAttributes &Attributes() const { return *FAttributes; }
+    TIdDOSAttributes &Attributes() { return FAttributes; }
+    const TIdDOSAttributes &Attributes() const { return FAttributes; }
     /// Copies the given object's value into the owned one.
-    void SetAttributes(const TIdDOSAttributes &value) { FAttributes->Assign(value); }
+    void SetAttributes(const TIdDOSAttributes &value) { FAttributes.Assign(value); }
 
 protected:
-    std::unique_ptr<TIdDOSAttributes> FAttributes = std::make_unique<TIdDOSAttributes>();
+    TIdDOSAttributes FAttributes;
 };

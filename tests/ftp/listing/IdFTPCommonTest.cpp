@@ -301,4 +301,27 @@ TEST_F(ListingRoutines, UnsignedFieldsAndWordReaders)
     EXPECT_FALSE(WordsStartWith(words, {u"File", u"Code", u"EOF", u"Last"}));
     EXPECT_EQ(WordAt(words, 2), u"EOF");
     EXPECT_TRUE(WordAt(words, 3).isEmpty());
+
+    SplitWordViews(u"  a  b c d ", words, 2);
+    EXPECT_TRUE(WordsAre(words, {u"a", u"b"}));
+    SplitWordViews(u"a b", words, 5);
+    EXPECT_TRUE(WordsAre(words, {u"a", u"b"}));
+}
+
+TEST_F(ListingRoutines, SharedTextGivesOneBufferPerRepeatedText)
+{
+    // More texts than the table holds, each asked for twice in a row and again after the others.
+    QStringList texts;
+    for (int i = 0; i < 200; ++i)
+        texts.append(QStringLiteral("owner%1").arg(i));
+    for (const QString &text : texts) {
+        const QString first = SharedText(text);
+        const QString second = SharedText(text);
+        EXPECT_EQ(first, text);
+        EXPECT_TRUE(first.isSharedWith(second)) << text.toStdString();
+        EXPECT_FALSE(first.isSharedWith(text));
+    }
+    for (const QString &text : texts)
+        EXPECT_EQ(SharedText(text), text);
+    EXPECT_TRUE(SharedText(u"").isNull());
 }

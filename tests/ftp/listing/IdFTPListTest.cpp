@@ -101,6 +101,43 @@ TEST(ListItems, IndexOfSetItemsAndDirectoryName)
     EXPECT_EQ(items.Count(), 0);
 }
 
+TEST(ListItems, EntriesOfManyClassesLiveUntilDeletedOrCleared)
+{
+    // Enough entries to fill several of the collection's memory blocks, of mixed sizes.
+    TIdFTPListItems items;
+    items.Reserve(4);
+    for (int i = 0; i < 3000; ++i) {
+        TIdFTPListItem *item = i % 3 == 0   ? items.Add<TIdUnitreeFTPListItem>()
+                               : i % 3 == 1 ? items.Add<TIdMLSTFTPListItem>()
+                                            : items.Add();
+        item->SetFileName(QStringLiteral("name%1").arg(i));
+        EXPECT_EQ(item->Collection(), &items);
+    }
+    ASSERT_EQ(items.Count(), 3000);
+    for (int i = 0; i < 3000; i += 311)
+        EXPECT_EQ(items[i]->FileName(), QStringLiteral("name%1").arg(i));
+    auto *attributed = dynamic_cast<TIdMLSTFTPListItem *>(items[1]);
+    ASSERT_NE(attributed, nullptr);
+    attributed->Attributes().SetHidden(true);
+    EXPECT_TRUE(attributed->Attributes().Hidden());
+
+    // The newest entry dropped: the next one takes its room and is a fresh entry.
+    TIdFTPListItem *newest = items[2999];
+    items.Delete(items.IndexOf(newest));
+    TIdFTPListItem *again = items.Add();
+    EXPECT_TRUE(again->FileName().isEmpty());
+    EXPECT_EQ(items.IndexOf(again), 2999);
+    // One in the middle: the others keep their places and values.
+    items.Delete(1500);
+    EXPECT_EQ(items.Count(), 2999);
+    EXPECT_EQ(items[1500]->FileName(), QStringLiteral("name1501"));
+    EXPECT_THROW(items.Delete(2999), std::out_of_range);
+
+    items.Clear();
+    EXPECT_EQ(items.Count(), 0);
+    EXPECT_TRUE(items.Add()->FileName().isEmpty());
+}
+
 TEST(DOSAttributes, AddAttributeWalksTheLetters)
 {
     TIdDOSAttributes all;
