@@ -353,7 +353,7 @@ void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &
         if (FTaskType == ttGet && !Part())
             TaskResult = -1;
         UpdateProgress();
-    } else if (static_cast<qint32>(TickCount() - FLastUpdate) >= 0) {
+    } else if (FLastUpdate == 0 || static_cast<qint32>(TickCount() - FLastUpdate) >= 0) {
         UpdateProgress();
         FLastUpdate = TickCount() + 500;
     }

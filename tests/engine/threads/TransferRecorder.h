@@ -39,6 +39,8 @@ public:
 
     /// Called for WM_PUMP_AND_START_NEXT, as the scheduler would.
     std::function<void(TCustomRemoteFileStorageThread *AThread)> OnParked;
+    /// Called for every message after it was recorded.
+    std::function<void(const TRecordedMessage &AMessage)> OnMessage;
 
     std::vector<TRecordedMessage> Messages;
     QStringList LogLines;       // WM_LOG_LINE
@@ -120,6 +122,8 @@ private:
         Messages.push_back(recorded);
         if (recorded.Thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
             Pending.insert(recorded.Thread);
+        if (OnMessage)
+            OnMessage(recorded);
         if (AMessage.Number == WM_PUMP_AND_START_NEXT && OnParked)
             OnParked(recorded.Thread);
         if (AMessage.Number == WM_TRANSFER_THREAD_FINISHED && recorded.Thread) {
