@@ -202,6 +202,66 @@ TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
     QFile::remove(archive);
 }
 
+// A parked thread claimed by the scheduler does not end after its 3 s; it runs the item it is
+// then given. Another login never gets it.
+TEST_P(FtpWorkerTest, ClaimedThreadOutlivesItsIdleEnd)
+{
+    ASSERT_TRUE(Server->WriteFile(Q("a.bin"), "first"));
+    ASSERT_TRUE(Server->WriteFile(Q("b.bin"), "second"));
+    TTaskInfo *first = Items.MakeItem(ttGet, Q("/a.bin"), Local.filePath(Q("a.bin")));
+    TTaskInfo *second = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("b.bin")));
+    TTaskInfo *stranger = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("c.bin")));
+    stranger->Password = Q("other");
+    TCustomRemoteFileStorageThread *claimed = nullptr;
+    Recorder.OnParked = [&](TCustomRemoteFileStorageThread *) {
+        if (claimed)
+            return;
+        EXPECT_EQ(IdleThreads().TakeFor(*stranger), nullptr);
+        claimed = IdleThreads().TakeFor(*second);
+    };
+    Start(first);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return claimed != nullptr; }));
+    TTransferRecorder::PumpUntil([] { return false; }, 4000);
+    EXPECT_EQ(Recorder.Finished, 0) << "the claimed thread is still there";
+    ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+    ASSERT_TRUE(claimed->Restart(&Recorder.Receiver, nullptr, second, 0));
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("b.bin"))), "second");
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2);
+    EXPECT_EQ(Recorder.Finished, 1);
+    EXPECT_EQ(FreeTokens(), 3);
+}
+
+// An upload into a missing folder fails with 550, creates the folder and succeeds next time.
+TEST_P(FtpWorkerTest, UploadCreatesTheMissingFolder)
+{
+    g_RetryAmount = 2;
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("up.txt")), "content"));
+    TTaskInfo *item = Items.MakeItem(ttPut, Q("/newdir/up.txt"), Local.filePath(Q("up.txt")), 7);
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("newdir/up.txt"))), "content");
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 1);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_EQ(item->Retry(), 2);
+}
+
+// Without the user's trust the fixture's self-signed certificate fails the transfer.
+TEST_P(FtpWorkerTest, UntrustedCertificateFails)
+{
+    if (GetParam().Tls == FtpTls::None)
+        GTEST_SKIP() << "no certificate on a plain connection";
+    TrustedCertificates().Clear();
+    ASSERT_TRUE(Server->WriteFile(Q("a.bin"), "data"));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/a.bin"), Local.filePath(Q("a.bin")));
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 1);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+    EXPECT_FALSE(QFile::exists(Local.filePath(Q("a.bin"))));
+    EXPECT_EQ(FreeTokens(), 3);
+}
+
 const TServerCase Cases[] = {
     {"VsftpdPlain", TServerKind::Vsftpd, FtpTls::None},
     {"VsftpdExplicitTls", TServerKind::Vsftpd, FtpTls::Explicit},
