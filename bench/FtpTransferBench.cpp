@@ -27,12 +27,11 @@
 // median time to the end of the login, part of the engine's figure.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageFactory.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "platform/net/TlsContext.h"
+#include "tests/engine/threads/TransferItems.h"
 #include "tests/fixtures/FixtureFolder.h"
 #include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/VsftpdServer.h"
@@ -45,7 +44,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -420,33 +418,12 @@ bool RunWorker(TServerSetup &setup, qint64 size, bool segmented, TRun &run, QStr
     g_MultipartCount = 4;
     TransferTokenPools().Reset();
     TransferTokenPools().Create(TTokenFamily::tfFTP, 1);
-    if (setup.Tls()) {
-        QFile pem(setup.Server().CertificatePath());
-        pem.open(QIODevice::ReadOnly);
-        TrustedCertificates().Add(QString::fromLatin1(QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha1).toHex()));
-    }
-    TRemoteServers sites{nullptr};
-    TRemoteServerInfo *site = sites.NewItem();
-    site->ServerType = setup.Tls() ? TRemoteConnectionProtocol::rcpFTPES : TRemoteConnectionProtocol::rcpFTP;
-    site->Hostname = VsftpdServer::Host();
-    site->Port = QString::number(setup.Server().Port());
-    site->Username = setup.Server().User();
-    site->Password = setup.Server().Password();
-    site->Passive = true;
-    TTaskInfoContainer container;
-    TTaskInfo *item = container.TaskInfoItems().Add();
-    item->TaskType = ttGet;
-    item->Protocol = site->Protocol();
-    item->Hostname = site->Hostname;
-    item->Port = site->Port;
-    item->Username = site->Username;
-    item->Password = site->Password;
-    item->Passive = true;
-    item->Binary = true;
-    item->RemoteURL = u'/' + TServerSetup::RemoteName(size);
-    item->LocalFile = setup.ArrivedPath();
-    item->SetFilesize(size);
-    item->ServerInfo = site;
+    if (setup.Tls())
+        TrustedCertificates().Add(Sha1OfCertificate(setup.Server().CertificatePath()));
+    TTransferItems items;
+    items.MakeSite(setup.Tls() ? TRemoteConnectionProtocol::rcpFTPES : TRemoteConnectionProtocol::rcpFTP,
+                   setup.Server().Port(), setup.Server().User(), setup.Server().Password());
+    TTaskInfo *item = items.MakeItem(ttGet, u'/' + TServerSetup::RemoteName(size), setup.ArrivedPath(), size);
 
     bool ended = false;
     bool completed = false;

@@ -349,9 +349,8 @@ void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &
     }
     FLastProgress = FProgress;
     if (FProgress >= FFileSize) {
-        // Uploads end on the server's reply, never on the byte count alone.
-        if (FTaskType == ttGet && !Part())
-            TaskResult = -1;
+        // The byte count alone ends no transfer: an upload ends on the server's reply, a download
+        // on its request's end (which checks the size) or by the body's wait for a missing reply.
         UpdateProgress();
     } else if (FLastUpdate == 0 || static_cast<qint32>(TickCount() - FLastUpdate) >= 0) {
         UpdateProgress();

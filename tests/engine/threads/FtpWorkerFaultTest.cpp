@@ -38,17 +38,7 @@ QString Script(std::initializer_list<const char *> AParts)
     return script;
 }
 
-QByteArray ReadLocal(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-bool WriteLocal(const QString &APath, const QByteArray &AContent)
-{
-    QFile file(APath);
-    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
-}
 
 class FtpWorkerFaults : public ::testing::Test
 {

@@ -28,17 +28,7 @@ TRemoteConnectionProtocol ProtocolFor(FtpTls ATls)
     return protocols[static_cast<int>(ATls)];
 }
 
-bool WriteLocal(const QString &APath, const QByteArray &AContent)
-{
-    QFile file(APath);
-    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
-}
 
-QByteArray ReadLocal(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class FtpWorkerTest : public ::testing::TestWithParam<TServerCase>
 {

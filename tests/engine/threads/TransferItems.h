@@ -1,5 +1,5 @@
 #pragma once
-// Sites and transfer items for the worker-thread tests.
+// Sites and transfer items for the worker-thread tests and the transfer bench.
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesTree.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -46,6 +46,18 @@ struct TTransferItems
         return item;
     }
 };
+
+inline QByteArray ReadLocal(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteLocal(const QString &APath, const QByteArray &AContent)
+{
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+}
 
 inline QByteArray Sha256Of(const QString &APath)
 {
