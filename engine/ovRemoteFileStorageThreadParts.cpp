@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,12 +20,17 @@ QString PartFileName(const QString &ALocalFile, const QString &AToken, int AInde
     return ALocalFile + u'.' + AToken + QStringLiteral(".part") + QString::number(AIndex);
 }
 
+QString RandomToken()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
 /// Reserves the part files of one download under one random token, so that no other download
 /// (the same target included) can write to them; empty when they cannot be made.
 QString ReservePartFiles(const QString &ALocalFile, int ACount)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString token = QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString token = RandomToken();
         int made = 0;
         for (; made < ACount; ++made) {
             QFile file(PartFileName(ALocalFile, token, made));
@@ -74,7 +82,7 @@ bool TCustomRemoteFileStorageThread::SetUpParts(TTaskInfo &AItem, const std::fun
 namespace {
 
 /// Appends exactly the part's range from the start of its file; a shorter file is an error.
-void AppendPart(QSaveFile &ATarget, const TMultipartDetails &APart)
+void AppendPart(QFile &ATarget, const TMultipartDetails &APart)
 {
     QFile source(APart.PartFileName);
     if (!source.open(QIODevice::ReadOnly))
@@ -91,19 +99,39 @@ void AppendPart(QSaveFile &ATarget, const TMultipartDetails &APart)
     }
 }
 
+/// A new file beside ALocalFile under a name no other file has.
+void OpenJoinFile(QFile &AFile, const QString &ALocalFile)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        AFile.setFileName(ALocalFile + u'.' + RandomToken() + QStringLiteral(".join"));
+        if (AFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+    }
+    throw Exception(QStringLiteral("Unable to create a file beside ") + ALocalFile + QStringLiteral(": ")
+                    + AFile.errorString());
+}
+
 } // namespace
 
 void TCustomRemoteFileStorageThread::JoinParts(TTaskInfo &AItem)
 {
     TMultipartInformation &parts = AItem.MultipartInformation();
     // Joined beside the target and put in its place only when every part is in.
-    QSaveFile target(AItem.LocalFile);
-    if (!target.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("Unable to create ") + AItem.LocalFile + QStringLiteral(": ") + target.errorString());
-    for (int i = 0; i < parts.Count(); ++i)
-        AppendPart(target, *parts.Items(i));
-    if (!target.commit())
-        throw Exception(QStringLiteral("Unable to write ") + AItem.LocalFile + QStringLiteral(": ") + target.errorString());
+    QFile joined;
+    OpenJoinFile(joined, AItem.LocalFile);
+    try {
+        for (int i = 0; i < parts.Count(); ++i)
+            AppendPart(joined, *parts.Items(i));
+        if (!joined.flush())
+            throw Exception(QStringLiteral("Stream write error: ") + joined.errorString());
+        joined.close();
+        if (::rename(QFile::encodeName(joined.fileName()).constData(), QFile::encodeName(AItem.LocalFile).constData()) != 0)
+            throw Exception(QStringLiteral("Unable to replace ") + AItem.LocalFile + QStringLiteral(": ")
+                            + QString::fromLocal8Bit(std::strerror(errno)));
+    } catch (...) {
+        joined.remove();
+        throw;
+    }
     for (int i = 0; i < parts.Count(); ++i)
         QFile::remove(parts.Items(i)->PartFileName);
     parts.Clear();
