@@ -171,7 +171,6 @@ protected:
     qint64 FLastProgress = 0;
     quint32 FLastUpdate = 0;
     bool FIsVMS = false;
-    quint32 CurrentTimeOut = 0;
     bool FHasFileAttribs = false;
     int FFileAttribs = 0;
     int TaskResult = 0;

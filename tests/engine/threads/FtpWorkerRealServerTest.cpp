@@ -122,6 +122,11 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
         << "the idle end posts no WM_TRANSFER_TERMINATED";
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 0);
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    // Once an item is handed back, no message names it: the main window may let it go.
+    for (const TRecordedMessage &message : Recorder.Messages) {
+        if (message.Number == WM_PUMP_AND_START_NEXT || message.Number == WM_TRANSFER_THREAD_FINISHED)
+            EXPECT_EQ(message.Item, nullptr) << message.Number;
+    }
     EXPECT_EQ(FreeTokens(), 3);
     EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> USER "))).size(), 1);
     EXPECT_TRUE(Recorder.SimpleLogLines.contains(Q("Downloaded d.bin to ") + Local.filePath(Q("d.bin"))))
