@@ -161,6 +161,7 @@ TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
     EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
 }
 
