@@ -12,6 +12,10 @@
 // login, transfer and QUIT. Both tools verify the server's certificate as the engine does. In
 // the first round the content every client moved is compared with the source by its hash.
 //
+// Downloads also run through the transfer worker thread of the client program, whole ("worker")
+// and in four parts by four threads ("worker4"), next to "lftp_pget4" (lftp's pget -n 4); the
+// worker is timed from its start to its completion message, its connection and login included.
+//
 // Per client ("engine", "curl", "lftp"): "_MB_s" the median throughput in 10^6 bytes per second
 // of wall-clock time, "_spread_%" how far the rounds lie apart ((slowest - fastest) / median),
 // "_cpu_s" the median CPU time of the client (user and system). "vs_curl" and "vs_lftp" are the
@@ -21,8 +25,13 @@
 // the same from the smallest size to the largest, also when the local side is slower than the
 // network (EngineSlowWriter); "KiB_per_event" the bytes moved per progress event; "login_ms" the
 // median time to the end of the login, part of the engine's figure.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageFactory.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
+#include "platform/messaging/MessageReceiver.h"
 #include "platform/net/TlsContext.h"
+#include "tests/engine/threads/TransferItems.h"
 #include "tests/fixtures/FixtureFolder.h"
 #include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/VsftpdServer.h"
@@ -366,7 +375,8 @@ QStringList CurlArguments(TServerSetup &setup, Direction direction, qint64 size)
     return arguments;
 }
 
-QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size)
+// `parts` above 1: a download by pget in that many parts.
+QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size, int parts = 1)
 {
     QStringList script = {QStringLiteral("set cmd:fail-exit yes"), QStringLiteral("set net:max-retries 1"),
                           QStringLiteral("set ftp:passive-mode yes")};
@@ -381,7 +391,9 @@ QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size)
                   .arg(setup.Server().User(), setup.Server().Password())
                   .arg(setup.Server().Port())
                   .arg(VsftpdServer::Host());
-    if (direction == Direction::Download)
+    if (direction == Direction::Download && parts > 1)
+        script += QStringLiteral("pget -n %1 %2 -o '%3'").arg(parts).arg(TServerSetup::RemoteName(size), setup.ArrivedPath());
+    else if (direction == Direction::Download)
         script += QStringLiteral("get %1 -o '%2'").arg(TServerSetup::RemoteName(size), setup.ArrivedPath());
     else
         script += QStringLiteral("put '%1' -o %2").arg(Data->Sources.value(size).Path, TServerSetup::UploadName());
@@ -394,6 +406,58 @@ QStringList LftpArguments(TServerSetup &setup, Direction direction, qint64 size)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The transfer worker thread, as the client program's scheduler starts it
+
+// A download by the worker (in four parts with `segmented`), timed to its completion message; the
+// threads' idle end afterwards is not counted.
+bool RunWorker(TServerSetup &setup, qint64 size, bool segmented, TRun &run, QString &error)
+{
+    ResetSettingsToDefaults();
+    g_UseMultipartDownload = segmented;
+    g_MultipartSize = 1;
+    g_MultipartCount = 4;
+    TransferTokenPools().Reset();
+    TransferTokenPools().Create(TTokenFamily::tfFTP, 1);
+    if (setup.Tls())
+        TrustedCertificates().Add(Sha1OfCertificate(setup.Server().CertificatePath()));
+    TTransferItems items;
+    items.MakeSite(setup.Tls() ? TRemoteConnectionProtocol::rcpFTPES : TRemoteConnectionProtocol::rcpFTP,
+                   setup.Server().Port(), setup.Server().User(), setup.Server().Password());
+    TTaskInfo *item = items.MakeItem(ttGet, u'/' + TServerSetup::RemoteName(size), setup.ArrivedPath(), size);
+
+    bool ended = false;
+    bool completed = false;
+    int finished = 0;
+    QString lastLine;
+    TMessageReceiver receiver([&](const TMessage &message) -> qint64 {
+        if (message.Number == WM_TRANSFER_COMPLETED || message.Number == WM_TRANSFER_FAILED) {
+            completed = message.Number == WM_TRANSFER_COMPLETED;
+            ended = true;
+        } else if (const auto *line = message.PayloadAs<TLogLineMessage>()) {
+            lastLine = line->Text;
+        } else if (message.Number == WM_TRANSFER_THREAD_FINISHED) {
+            ++finished;
+            delete message.PayloadAs<TTransferMessage>()->Thread;
+        }
+        return 1;
+    });
+    const TClock clock;
+    TransferTokenPools().TryAcquire(TTokenFamily::tfFTP);
+    GetRemoteFileStorageThreadClass(item->Protocol)(&receiver, nullptr, item, 0);
+    while (!ended)
+        TWorkerThread::PumpMessages(20);
+    run.Seconds = clock.Seconds();
+    run.CpuSeconds = clock.CpuSeconds();
+    while (finished < (segmented ? 4 : 1) || RunningThreadCount() > 0)
+        TWorkerThread::PumpMessages(20);
+    TrustedCertificates().Clear();
+    ResetSettingsToDefaults();
+    if (!completed)
+        error = QStringLiteral("worker: ") + lastLine;
+    return completed;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The cases
 
 enum class Client
@@ -401,6 +465,9 @@ enum class Client
     Engine,
     Curl,
     Lftp,
+    Worker,
+    Worker4,
+    LftpPget4,
 };
 
 const char *NameOf(Client client)
@@ -409,6 +476,9 @@ const char *NameOf(Client client)
     case Client::Engine: return "engine";
     case Client::Curl: return "curl";
     case Client::Lftp: return "lftp";
+    case Client::Worker: return "worker";
+    case Client::Worker4: return "worker4";
+    case Client::LftpPget4: return "lftp_pget4";
     }
     return "";
 }
@@ -421,9 +491,12 @@ bool RunClient(Client client, TServerSetup &setup, Direction direction, qint64 s
     bool ok = false;
     if (client == Client::Engine) {
         ok = RunEngine(setup, direction, size, slowWriter, run, error);
+    } else if (client == Client::Worker || client == Client::Worker4) {
+        ok = RunWorker(setup, size, client == Client::Worker4, run, error);
     } else {
-        const QStringList arguments = client == Client::Curl ? CurlArguments(setup, direction, size)
-                                                             : LftpArguments(setup, direction, size);
+        const QStringList arguments = client == Client::Curl        ? CurlArguments(setup, direction, size)
+                                      : client == Client::LftpPget4 ? LftpArguments(setup, direction, size, 4)
+                                                                    : LftpArguments(setup, direction, size);
         const TClock clock;
         ok = RunProgram(arguments, setup.LocalPath(QStringLiteral("tool-output")), error);
         run.Seconds = clock.Seconds();
@@ -565,6 +638,14 @@ void Register(const std::vector<qint64> &sizes)
                     ->Iterations(1)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
+                if (direction == Direction::Download)
+                    benchmark::RegisterBenchmark(name(u"/WorkerThread").c_str(), BM_Transfer, tls, direction, size,
+                                                 std::vector<Client>{Client::Engine, Client::Worker, Client::Worker4,
+                                                                     Client::Curl, Client::LftpPget4},
+                                                 false)
+                        ->Iterations(1)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond);
                 if (direction == Direction::Download)
                     benchmark::RegisterBenchmark(name(u"/EngineSlowWriter").c_str(), BM_Transfer, tls, direction,
                                                  size, std::vector<Client>{Client::Engine}, true)

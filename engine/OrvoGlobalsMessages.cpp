@@ -61,3 +61,22 @@ QString strSC_67;
 QString strSC_Optimizing;
 QString strSC_Optimized;
 QString strSC_NoAccessToServicesManager;
+
+QString TranslatedText(const QString &ATranslated, const char *AEnglish)
+{
+    return ATranslated.isEmpty() ? QString::fromUtf8(AEnglish) : ATranslated;
+}
+
+QString FormatText(QString APattern, std::initializer_list<QString> AArgs)
+{
+    qsizetype from = 0;
+    for (const QString &arg : AArgs) {
+        const qsizetype at = APattern.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        APattern.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    return APattern;
+}
+

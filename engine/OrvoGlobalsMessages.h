@@ -4,6 +4,8 @@
 // language changes; until then, and in the service, they are empty.
 #include <QString>
 
+#include <initializer_list>
+
 extern QString strSC_51;
 extern QString strSC_74;
 extern QString strSC_84;
@@ -65,3 +67,10 @@ extern QString strSC_67;
 extern QString strSC_Optimizing;
 extern QString strSC_Optimized;
 extern QString strSC_NoAccessToServicesManager;
+
+/// A translated text, or its English form while the main window has not filled it.
+QString TranslatedText(const QString &ATranslated, const char *AEnglish);
+
+/// Fills the "%s" places of a text in order.
+QString FormatText(QString APattern, std::initializer_list<QString> AArgs);
+

@@ -120,6 +120,8 @@ public:
     bool Connect() override;
     /// Connect, then "OPTS UTF8 ON" for a UTF-8 site; IsOffline follows the result.
     bool Connect(TRemoteServerInfo *ARemoteServerInfo) override;
+    /// The TLS settings of FTPS and FTPES from a site or a transfer item.
+    void AdjustSLLSettings(const TSSLConnectionInfo &AInfo);
     /// Protects listings and files on a TLS site: "PBSZ 0" and "PROT P" after the login. A
     /// refusal is tolerated (a 522 on the first listing still asks for PROT P). Worker threads
     /// call it after their own connect.
@@ -198,7 +200,6 @@ private:
     void ApplySite(TRemoteServerInfo &ASite, QObject *AOwner);
     void ApplyProxySettings(const TRemoteServerInfo &ASite);
     void ApplyPortRange();
-    void AdjustSLLSettings(const TSSLConnectionInfo &AInfo);
     /// The failure of an SFTP operation until SFTP is built.
     bool SftpNotAvailable();
     /// The profile's authentication kind; a storage without a profile logs in by password.

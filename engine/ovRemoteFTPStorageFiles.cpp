@@ -1,22 +1,6 @@
 #include "engine/ovRemoteFTPStorage.h"
 
-namespace {
-
-// Fills the "%s" places of a translated text in order.
-QString FormatText(QString APattern, std::initializer_list<QString> AArgs)
-{
-    qsizetype from = 0;
-    for (const QString &arg : AArgs) {
-        const qsizetype at = APattern.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        APattern.replace(at, 2, arg);
-        from = at + arg.size();
-    }
-    return APattern;
-}
-
-} // namespace
+#include "engine/OrvoGlobalsMessages.h"
 
 #define ORVO_FTP_VERB(Name, Call)                                                                                      \
     bool TFTPFileStorage::Name()                                                                                       \

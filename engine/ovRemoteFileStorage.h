@@ -119,8 +119,9 @@ public:
     TRemoteConnectionProtocol Protocol() const { return FProtocol; }
     TDateTime RemFileDT() const { return FRemFileDT; }
     qint64 SizeResult() const { return FSizeResult; }
-    /// Tick count at construction.
+    /// Tick count at construction; a transfer thread keeps its resume flag here.
     qint64 Tag() const { return FTag; }
+    void SetTag(qint64 Value) { FTag = Value; }
 
     TRemoteServerInfo *ServerInfo() const { return FServerInfo; }
     void SetServerInfo(TRemoteServerInfo *Value) { FServerInfo = Value; }

@@ -1,6 +1,7 @@
 #include "engine/ovRemoteFileStorageFactory.h"
 
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFTPStorageThread.h"
 
 #include <atomic>
 
@@ -14,7 +15,7 @@ std::atomic<const TRemoteFileStorageClass *> g_StorageClasses[] = {
 };
 
 std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
-    nullptr,
+    &CreateRemoteFileStorageThread<TFTPStorageThread>,
     nullptr,
     &CreateRemoteFileStorageThread<TCustomRemoteFileStorageThread>,
 };

@@ -1,5 +1,448 @@
 #include "engine/ovRemoteFileStorageThread.h"
 
-TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver *, PVirtualNode, TTaskInfo *, int)
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/messaging/MessageReceiver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <chrono>
+
+void ApplySecondLeg(TTaskInfo &AItem, const TSecondLegMessage &ALeg)
 {
+    AItem.TaskType = ttPut;
+    AItem.RemoteURL = ALeg.RemoteURL;
+    AItem.Hostname = ALeg.Hostname;
+    AItem.Username = ALeg.Username;
+    AItem.Port = ALeg.Port;
+    AItem.Password = ALeg.Password;
+    AItem.SetFilesize(ALeg.Filesize);
+    AItem.SetTaskState(TTaskInfo::tsPendingSecondLeg);
+}
+
+TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem,
+                                                               TTaskInfo *ATaskInfo, int ASubPart)
+    : FParentWnd(AParentWnd), FParentItem(AItem), TI(ATaskInfo)
+{
+    FSubPart = ASubPart;
+    // The scheduler took a token for this item; further parts start without one.
+    FHoldsToken = ASubPart < 2;
+    if (TI) {
+        FProtocol = TI->Protocol;
+        FServerInfo = TI->ServerInfo;
+        FServerID = FServerInfo ? FServerInfo->ServerID : QString();
+        FHostName = TI->Hostname;
+        FUsername = TI->Username;
+        FPassword = TI->Password;
+        FPort = TI->Port;
+        FIsVMS = TI->IsVMS;
+    }
+}
+
+TCustomRemoteFileStorageThread::~TCustomRemoteFileStorageThread()
+{
+    Terminate();
+    wait();
+    delete FInbox.load();
+}
+
+bool TCustomRemoteFileStorageThread::Ready()
+{
+    return FReady && !Terminated() && !QCoreApplication::closingDown();
+}
+
+bool TCustomRemoteFileStorageThread::LoggedInAs(const QString &AHostName, const QString &AUsername,
+                                                const QString &APassword, const QString &APort) const
+{
+    return FHostName == AHostName && FUsername == AUsername && FPassword == APassword && FPort == APort;
+}
+
+bool TCustomRemoteFileStorageThread::TryClaim()
+{
+    int expected = isParked;
+    return FIdleState.compare_exchange_strong(expected, isClaimed);
+}
+
+bool TCustomRemoteFileStorageThread::Restart(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
+                                             int ASubPart)
+{
+    QObject *inbox = FInbox.load();
+    if (FIdleState.load() != isClaimed || !inbox || !ATaskInfo)
+        return false;
+    int subPart = ASubPart;
+    if (subPart == 0) {
+        if (SetUpSegments(AParentWnd, AItem, ATaskInfo))
+            subPart = 1;
+        else
+            ATaskInfo->MultipartActive = false;
+    }
+    FHoldsToken = subPart < 2;
+    QMetaObject::invokeMethod(
+        inbox, [this, AParentWnd, AItem, ATaskInfo, subPart] { TakeOver(AParentWnd, AItem, ATaskInfo, subPart); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void TCustomRemoteFileStorageThread::TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
+                                              int ASubPart)
+{
+    int expected = isClaimed;
+    if (!FIdleState.compare_exchange_strong(expected, isBusy))
+        return; // the thread is ending: the item stays pending for the scheduler
+    FRestarting = true;
+    FParentWnd = AParentWnd;
+    FParentItem = AItem;
+    TI = ATaskInfo;
+    FSubPart = ASubPart;
+    PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), AItem, TI->Passive);
+}
+
+void TCustomRemoteFileStorageThread::Disconnect()
+{
+    FReady = false;
+    // The storage belongs to the worker: it disconnects when the thread ends.
+    Terminate();
+}
+
+void TCustomRemoteFileStorageThread::Execute()
+{
+    IncrementRunningThreadCount();
+    if (!FInbox.load()) {
+        auto *inbox = new QObject;
+        inbox->moveToThread(this);
+        FInbox = inbox;
+    }
+    try {
+        CreateStorage();
+        if (TI)
+            PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem,
+                            TI->Passive);
+    } catch (const std::exception &e) {
+        QString line = QStringLiteral("< 999 ") + QString::fromUtf8(e.what());
+        DoDisplay(nullptr, line);
+        TransferFailed();
+        Terminate();
+    }
+    QElapsedTimer idle;
+    idle.start();
+    while (!Terminated() && !QCoreApplication::closingDown()) {
+        if (!Terminated() && FReadyToStart) {
+            FReady = false;
+            FReadyToStart = false;
+            TaskResult = 0;
+            try {
+                DoTransfer();
+            } catch (...) {
+                if (TaskResult == -1)
+                    TaskResult = 0;
+            }
+            if (TaskResult == -1)
+                ParkAfterSuccess();
+            else
+                Terminate();
+            idle.restart();
+        }
+        if (!CanContinue())
+            break;
+        ProcessThreadMessages();
+        if (!CanContinue())
+            break;
+        if (idle.elapsed() > 3000 && !FRestarting) {
+            // A claimed thread is about to get its next item: only an unclaimed one ends.
+            int expected = isParked;
+            if (FIdleState.compare_exchange_strong(expected, isEnding) || expected == isBusy)
+                Terminate();
+        }
+    }
+    DoTerminate();
+}
+
+void TCustomRemoteFileStorageThread::ParkAfterSuccess()
+{
+    FReadyToStart = false;
+    FRestarting = false;
+    TaskResult = -2;
+    FIdleState = isParked;
+    IdleThreads().Add(this);
+    ReleaseToken();
+    FReady = true;
+    // A parked thread holds no item: the main window may let it go once this has been handled.
+    const TTransferMessage message{TI, FParentItem, this};
+    TI = nullptr;
+    if (FParentWnd)
+        FParentWnd->Send(TMessage(WM_PUMP_AND_START_NEXT, message));
+    ProcessThreadMessages();
+}
+
+void TCustomRemoteFileStorageThread::DoTerminate()
+{
+    FReady = false;
+    FReadyToStart = false;
+    DecrementRunningThreadCount();
+    const int state = FIdleState.exchange(isEnding);
+    IdleThreads().Remove(this);
+    // A claimed thread that ends before its next item started still holds that item's token.
+    if (TaskResult != -2 || state == isClaimed) {
+        ReleaseToken();
+        PostMessage(WM_TRANSFER_TERMINATED);
+        ProcessThreadMessages();
+    }
+    if (FRemoteFileStorage) {
+        try {
+            if (FRemoteFileStorage->Connected())
+                FRemoteFileStorage->Disconnect();
+        } catch (...) {
+        }
+        ProcessThreadMessages();
+        // The storage and its sockets belong to this thread: they go with it.
+        FRemoteFileStorage.reset();
+    }
+    if (FParentWnd)
+        FParentWnd->Post(TMessage(WM_TRANSFER_THREAD_FINISHED, TTransferMessage{TI, FParentItem, this}));
+}
+
+void TCustomRemoteFileStorageThread::ReleaseToken()
+{
+    if (!FHoldsToken.exchange(false))
+        return;
+    if (const auto family = TokenFamilyOf(FProtocol))
+        TransferTokenPools().Release(*family);
+}
+
+bool TCustomRemoteFileStorageThread::CanContinue()
+{
+    if (Terminated() || QCoreApplication::closingDown())
+        return false;
+    if (TI && TI->TaskState() == TTaskInfo::tsCancelled) {
+        Terminate();
+        return false;
+    }
+    return true;
+}
+
+void TCustomRemoteFileStorageThread::ProcessThreadMessages()
+{
+    PumpMessages(100);
+}
+
+void TCustomRemoteFileStorageThread::Wait(int AMilliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < AMilliseconds && CanContinue())
+        PumpMessages(static_cast<int>(qMax<qint64>(1, AMilliseconds - timer.elapsed())));
+}
+
+quint32 TCustomRemoteFileStorageThread::TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<quint32>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TCustomRemoteFileStorageThread::PostMessage(TMessageNumber ANumber)
+{
+    if (FParentWnd)
+        FParentWnd->Post(TMessage(ANumber, TTransferMessage{TI, FParentItem, this}));
+}
+
+void TCustomRemoteFileStorageThread::SendMessage(TMessageNumber ANumber)
+{
+    if (FParentWnd)
+        FParentWnd->Send(TMessage(ANumber, TTransferMessage{TI, FParentItem, this}));
+}
+
+void TCustomRemoteFileStorageThread::PostLogLine(const QString &AText)
+{
+    if (FParentWnd)
+        FParentWnd->Post(TMessage(WM_SIMPLE_LOG_LINE, TLogLineMessage{AText, FServerID}));
+}
+
+void TCustomRemoteFileStorageThread::DoDisplay(QObject *ASender, QString &AText)
+{
+    if (FParentWnd)
+        FParentWnd->Post(TMessage(WM_LOG_LINE, TLogLineMessage{AText, FServerID}));
+    const QString receiveError = TranslatedText(strSC_55, "! Data: Receive error ");
+    if (ASender && AText.startsWith(receiveError)) {
+        try {
+            if (auto *storage = dynamic_cast<TCustomRemoteFileStorage *>(ASender))
+                storage->Abort();
+        } catch (...) {
+        }
+    }
+}
+
+void TCustomRemoteFileStorageThread::DoSessionClosed(QObject *, quint16 AErrCode)
+{
+    if (AErrCode != 0 && CanContinue()) {
+        TaskResult = AErrCode;
+        PostMessage(WM_TRANSFER_TERMINATED);
+    }
+}
+
+void TCustomRemoteFileStorageThread::ConnectStorage()
+{
+    TCustomRemoteFileStorage *storage = FRemoteFileStorage.get();
+    if (!storage || !CanContinue())
+        return;
+    const bool wasConnected = storage->Connected();
+    auto display = [storage](const QString &AText) {
+        QString line = AText;
+        if (storage->OnDisplay())
+            storage->OnDisplay()(storage, line);
+    };
+    const QString startConnect = TranslatedText(strSTARTCONNECT, "! Connecting for upload/download...");
+    if (!wasConnected) {
+        display(startConnect);
+        SendMessage(WM_DIALUP_REQUEST);
+        ProcessThreadMessages();
+    }
+    if (!CanContinue())
+        return;
+    if (!wasConnected)
+        storage->Connect();
+    if (!CanContinue())
+        return;
+    if (!storage->Connected()) {
+        display(TranslatedText(strSOCKETINIERROR,
+                               "< 999 Network socket initialization error. Re-initialization started..."));
+        if (!CanContinue())
+            return;
+        display(startConnect);
+        if (!CanContinue())
+            return;
+        storage->Connect();
+    }
+    if (!wasConnected && storage->Connected())
+        PostLogLine(FormatText(TranslatedText(strSC_45, "Succesfully connected to %s as %s"),
+                               {storage->HostName(), storage->Username()}));
+}
+
+TMultipartDetails *TCustomRemoteFileStorageThread::Part() const
+{
+    const int subPart = FSubPart;
+    if (!TI || !TI->MultipartActive || subPart < 1 || subPart > TI->MultipartInformation().Count())
+        return nullptr;
+    return TI->MultipartInformation().Items(subPart - 1);
+}
+
+void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &AAbort)
+{
+    FTimeStop = TickCount() + static_cast<quint32>(g_TimeOut) * 1000u;
+    FProgress = ACount;
+    if (!CanContinue() || (TI && TI->TaskState() == TTaskInfo::tsCancelled)) {
+        AAbort = true;
+        return;
+    }
+    if (TMultipartDetails *part = Part(); part && FProgress > 0) {
+        part->SetBytesDownloaded(part->BytesDownloaded() + FProgress - FLastProgress);
+        AAbort = part->BytesDownloaded() >= part->EndPartSize - part->BeginPartSize;
+        if (AAbort || FProgress >= part->EndPartSize) {
+            part->PartActive = false;
+            part->PartCompleted = true;
+            TaskResult = -1;
+        }
+    }
+    FLastProgress = FProgress;
+    if (FProgress >= FFileSize) {
+        // The byte count alone ends no transfer: an upload ends on the server's reply, a download
+        // on its request's end (which checks the size) or by the body's wait for a missing reply.
+        UpdateProgress();
+    } else if (FLastUpdate == 0 || static_cast<qint32>(TickCount() - FLastUpdate) >= 0) {
+        UpdateProgress();
+        FLastUpdate = TickCount() + 500;
+    }
+}
+
+void TCustomRemoteFileStorageThread::UpdateProgress()
+{
+    if (!TI)
+        return;
+    TI->TransferProgress = TI->MultipartActive ? TI->MultipartInformation().TotalDownloaded.load() : FProgress;
+    quint32 elapsed = TickCount() - TI->DownloadStartTime.load();
+    if (elapsed == 0)
+        elapsed = 1;
+    qint64 speed = TI->TransferProgress.load() * 1000 / elapsed;
+    if (TI->MaxTransferSpeed > 0 && !TI->MultipartActive)
+        speed = qMin<qint64>(speed, TI->MaxTransferSpeed);
+    TI->SetSpeed(static_cast<quint32>(qBound<qint64>(0, speed, std::numeric_limits<quint32>::max())));
+    PostMessage(WM_TRANSFER_PROGRESS);
+    PumpMessages(0);
+}
+
+void TCustomRemoteFileStorageThread::CryptProgress(qint64 APosition, qint64 ATotal)
+{
+    if (ATotal == 0 || !TI)
+        return;
+    const double progress = static_cast<double>(APosition) * 100.0 / static_cast<double>(ATotal);
+    TI->EncDecProgress = static_cast<float>(progress);
+    const double twentieths = progress / 20.0;
+    if (twentieths - std::floor(twentieths) <= 0.0001)
+        PostMessage(WM_CRYPT_PROGRESS);
+}
+
+void TCustomRemoteFileStorageThread::FileTransferred()
+{
+    try {
+        TI->SetTaskState(TTaskInfo::tsCompleted);
+        SendMessage(WM_TRANSFER_DONE);
+        Wait(3 * RunningThreadCount());
+        ProcessThreadMessages();
+    } catch (...) {
+    }
+}
+
+void TCustomRemoteFileStorageThread::TransferCompleted()
+{
+    if (!CanContinue())
+        return;
+    try {
+        FileTransferred();
+        if (TI->Server2ServerInfo().Activated && TI->TaskType == ttPut)
+            QFile::remove(TI->LocalFile); // the copy from the first leg
+        Wait(3 * RunningThreadCount());
+        SendMessage(WM_TRANSFER_COMPLETED);
+        // The main window may let the item go now.
+        TI = nullptr;
+        ProcessThreadMessages();
+    } catch (...) {
+    }
+}
+
+void TCustomRemoteFileStorageThread::TransferFailed()
+{
+    if (!CanContinue())
+        return;
+    if (FSubPart < 2) {
+        SendMessage(WM_TRANSFER_FAILED);
+        ProcessThreadMessages();
+    } else if (TMultipartDetails *part = Part()) {
+        part->PartActive = false;
+        part->PartCompleted = false;
+    }
+}
+
+void TCustomRemoteFileStorageThread::AttemptFailed()
+{
+    try {
+        TI->SetTaskState(TTaskInfo::tsRetrying);
+        SendMessage(WM_TRANSFER_REPAINT);
+        ProcessThreadMessages();
+    } catch (...) {
+    }
+}
+
+bool TCustomRemoteFileStorageThread::IsSafeLocalTarget(const QString &ALocalFile)
+{
+    if (ALocalFile.contains(QChar(0)))
+        return false;
+    const QStringList parts = ALocalFile.split(u'/');
+    if (parts.contains(QStringLiteral("..")))
+        return false;
+    const QString name = parts.last();
+    return !name.isEmpty() && name != QLatin1String(".");
 }

@@ -1,19 +1,202 @@
 #pragma once
-// The worker thread that moves the file of one transfer item. The FTP and Dropbox workers
-// derive from it; the base class is what the factory gives for protocols it does not know.
-#include <QThread>
+// The worker thread that moves the file of one transfer item and reports to the main window by
+// messages. The FTP and Dropbox workers derive from it; the base class is what the factory gives
+// for protocols it does not know.
+//
+// Life of a worker: the scheduler takes a token of the item's protocol family and makes the
+// protocol's worker (or restarts a parked one); the worker makes its storage on its own thread,
+// runs the transfer body of its class, the steps after a success (server-to-server leg,
+// decryption, unpacking, the source's deletion, file dates) and then parks in IdleThreads for up
+// to 3 seconds, where the scheduler can hand it the next item for the same login. A worker gives
+// its token back exactly once: when it parks or when it ends unparked. The further part threads
+// of a segmented download hold none.
+//
+// Items: the container keeps an item (hidden from views if it must go) until the
+// WM_TRANSFER_THREAD_FINISHED of every thread that was given it has been handled; workers and
+// the messages in flight rely on that rule.
+//
+// Files: this header, ovRemoteFileStorageThread.cpp (the loop, parking, messages, progress),
+// ovRemoteFileStorageThreadSteps.cpp (the steps after a transfer), ovRemoteFileStorageThreadParts.cpp
+// (parts of segmented downloads).
+#include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "engine/ovRemoteFileStorageTypes.h"
+#include "platform/core/DateTime.h"
+#include "platform/messaging/MessageNumbers.h"
+#include "platform/messaging/WorkerThread.h"
 
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TCustomRemoteFileStorage;
 class TMessageReceiver;
+class TRemoteServerInfo;
 class TTaskInfo;
 
 /// The item's node in the main window's transfer view: carried back in messages, never
 /// dereferenced by a worker.
 using PVirtualNode = struct TTransferViewNode *;
 
-class TCustomRemoteFileStorageThread : public QThread
+class TCustomRemoteFileStorageThread;
+
+/// The payload of the transfer messages: the item (null once WM_TRANSFER_COMPLETED handed it
+/// back), its node and the thread. Both stay valid while the message travels: the item by the
+/// container rule above, the thread until its WM_TRANSFER_THREAD_FINISHED, its last message.
+struct TTransferMessage
+{
+    TTaskInfo *Item = nullptr;
+    PVirtualNode Node = nullptr;
+    TCustomRemoteFileStorageThread *Thread = nullptr;
+};
+
+/// WM_LOG_LINE and WM_SIMPLE_LOG_LINE: the line and the site it belongs to, so that the main
+/// window writes it into that site's log.
+struct TLogLineMessage
+{
+    QString Text;
+    QString ServerID; // empty without a site
+};
+
+/// WM_START_NEXT_TRANSFER: the upload leg of a server-to-server copy. The worker does not write
+/// the item's texts while the main window may read them: the main window applies the leg with
+/// ApplySecondLeg before it schedules the item again.
+struct TSecondLegMessage
+{
+    TTransferMessage Transfer;
+    QString RemoteURL;
+    QString Hostname;
+    QString Username;
+    QString Port;
+    QString Password;
+    qint64 Filesize = 0;
+};
+
+/// Makes the item the upload of the second leg (state 'P'). Main window's thread.
+void ApplySecondLeg(TTaskInfo &AItem, const TSecondLegMessage &ALeg);
+
+class TCustomRemoteFileStorageThread : public TWorkerThread
 {
 public:
     /// The base body starts nothing; a worker's constructor prepares the item and starts itself.
     TCustomRemoteFileStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
                                    int ASubPart);
+    /// Waits for the thread's end.
+    ~TCustomRemoteFileStorageThread() override;
+
+    /// Parked in IdleThreads and still able to go on.
+    bool Ready();
+    /// The login of the first item: the scheduler reuses the thread for the same one.
+    bool LoggedInAs(const QString &AHostName, const QString &AUsername, const QString &APassword,
+                    const QString &APort) const;
+    /// Claims a parked thread for a restart; false once its idle end has begun (or it is not
+    /// parked). IdleThreads().TakeFor calls it under the pool's lock.
+    bool TryClaim();
+    /// Hands a claimed thread its next item; the scheduler took a token for it (none for a
+    /// further part). The worker prepares the transfer on its own thread. Answers false (the
+    /// item untouched) when the thread was not claimed.
+    bool Restart(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart);
+    /// Ends the thread; its storage disconnects on the thread itself.
+    void Disconnect();
+
+    TRemoteConnectionProtocol Protocol() const { return FProtocol; }
+    int SubPart() const { return FSubPart.load(); }
+    /// The thread's storage while it runs (worker thread only).
+    TCustomRemoteFileStorage *RemoteFileStorage() const { return FRemoteFileStorage.get(); }
+
+protected:
+    // --- Steps the subclasses override or call (worker thread) ---
+    virtual void PostLogLine(const QString &AText);
+    virtual void AfterTransfer();
+    virtual bool CanContinue();
+    virtual void FinishTransfer();
+    /// Fills the storage and the thread from the item; sets FReadyToStart last.
+    /// Arguments: remote file, local file, direction, file date, file size, node, passive.
+    virtual void PrepareTransfer(const QString &, const QString &, TTaskType, TDateTime, qint64, PVirtualNode, bool) {}
+    virtual void DoTransfer() {}
+    virtual void ProcessThreadMessages();
+    virtual void TransferCompleted();
+    virtual void FileTransferred();
+    virtual void TransferFailed();
+    virtual void ConnectStorage();
+    virtual void UpdateProgress();
+    virtual void AttemptFailed();
+    virtual void CryptProgress(qint64 APosition, qint64 ATotal);
+    virtual void DoDisplay(QObject *ASender, QString &AText);
+    virtual void DoProgress(QObject *ASender, qint64 ACount, bool &AAbort);
+    virtual void DoSessionClosed(QObject *ASender, quint16 AErrCode);
+    /// Makes and configures the storage for the first item; the base makes none.
+    virtual void CreateStorage() {}
+    /// Sets up the parts of a segmented item and starts their threads (caller's thread, before
+    /// the item is handed over); false when the item is not segmented. The base never segments.
+    virtual bool SetUpSegments(TMessageReceiver *, PVirtualNode, TTaskInfo *) { return false; }
+
+    /// The thread's body: runs the loop, then the end steps.
+    void Execute() override;
+
+    /// Whether the item is to be segmented: a download larger than the part size setting,
+    /// neither SFTP nor Dropbox, not resumed, with segmented downloads on.
+    static bool SegmentationApplies(const TTaskInfo &AItem);
+    /// Makes the item's parts, each with a reserved part file whose name no other download can
+    /// have, and calls AStartPart for parts 2 and up; false (no parts) when a part file cannot be
+    /// made.
+    static bool SetUpParts(TTaskInfo &AItem, const std::function<void(int ASubPart)> &AStartPart);
+    /// Joins the parts into a file beside the target, renamed over it when complete, then
+    /// deletes them and clears the parts. Raises Exception on a short part or a write error.
+    static void JoinParts(TTaskInfo &AItem);
+
+    void PostMessage(TMessageNumber ANumber);
+    void SendMessage(TMessageNumber ANumber);
+    /// Gives the thread's token back, once.
+    void ReleaseToken();
+    /// Milliseconds of a steady clock, as the tick counts of the item.
+    static quint32 TickCount();
+    /// The part of a segmented download that this thread moves, or null.
+    class TMultipartDetails *Part() const;
+    /// The local target must be a plain name inside its folder: none of the path's parts is "..",
+    /// the name is not empty, "." or "..", and nothing holds NUL.
+    static bool IsSafeLocalTarget(const QString &ALocalFile);
+    void Wait(int AMilliseconds);
+
+    // Fields (the worker thread's unless a comment says otherwise).
+    std::atomic<bool> FReadyToStart{false};
+    TRemoteConnectionProtocol FProtocol;
+    bool FDoCwd = false;
+    std::atomic<bool> FReady{false};
+    qint64 FFileSize = 0;
+    TTaskType FTaskType = ttGet;
+    TDateTime FFileDate = 0;
+    bool FResumeTransfer = false;
+    qint64 FLastProgress = 0;
+    quint32 FLastUpdate = 0;
+    bool FIsVMS = false;
+    bool FHasFileAttribs = false;
+    int FFileAttribs = 0;
+    int TaskResult = 0;
+    std::atomic<int> FSubPart{0};
+    TMessageReceiver *FParentWnd = nullptr;
+    PVirtualNode FParentItem = nullptr;
+    quint32 FTimeStop = 0;
+    TRemoteServerInfo *FServerInfo = nullptr;
+    bool FRestarting = false;
+    std::unique_ptr<TCustomRemoteFileStorage> FRemoteFileStorage;
+    TTaskInfo *TI = nullptr;
+    qint64 FProgress = 0;
+    // Set by the constructor, read by the scheduler.
+    QString FHostName, FUsername, FPassword, FPort;
+    /// The item's ServerID for the log messages.
+    QString FServerID;
+
+private:
+    enum TIdleState : int { isBusy, isParked, isClaimed, isEnding };
+
+    void ParkAfterSuccess();
+    void DoTerminate();
+    /// Takes the item handed over by Restart (worker thread).
+    void TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart);
+
+    std::atomic<int> FIdleState{isBusy};
+    std::atomic<bool> FHoldsToken{false};
+    std::atomic<QObject *> FInbox{nullptr};
 };

@@ -6,8 +6,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
-#include "tests/fixtures/PyftpdlibServer.h"
-#include "tests/fixtures/VsftpdServer.h"
+#include "tests/fixtures/AnyFtpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,50 +19,6 @@
 namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text); }
-
-enum class TServerKind { Vsftpd, Pyftpdlib };
-
-struct TServerCase
-{
-    const char *Name;
-    TServerKind Kind;
-    FtpTls Tls;
-};
-
-// What one case needs of its server, whichever it is.
-class TAnyServer
-{
-public:
-    explicit TAnyServer(const TServerCase &ACase)
-    {
-        if (ACase.Kind == TServerKind::Vsftpd)
-            FVsftpd = std::make_unique<VsftpdServer>(VsftpdOptions{.Tls = ACase.Tls});
-        else
-            FPyftpdlib = std::make_unique<PyftpdlibServer>(PyftpdlibOptions{.Tls = ACase.Tls != FtpTls::None});
-    }
-    bool Start() { return FVsftpd ? FVsftpd->Start() : FPyftpdlib->Start(); }
-    std::string Diagnostics() const { return FVsftpd ? FVsftpd->Diagnostics() : FPyftpdlib->Diagnostics(); }
-    quint16 Port() const { return FVsftpd ? FVsftpd->Port() : FPyftpdlib->Port(); }
-    QString User() const { return FVsftpd ? FVsftpd->User() : FPyftpdlib->User(); }
-    QString Password() const { return FVsftpd ? FVsftpd->Password() : FPyftpdlib->Password(); }
-    QString CertificatePath() const { return FVsftpd ? FVsftpd->CertificatePath() : FPyftpdlib->CertificatePath(); }
-    bool WriteFile(const QString &APath, const QByteArray &AContent)
-    {
-        if (FVsftpd)
-            return FVsftpd->Folder().WriteFile(APath, AContent);
-        const QString path = FPyftpdlib->Root() + u'/' + APath;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
-    }
-    /// pyftpdlib's protected data connections are not dependable: its TLS cases stay on the
-    /// control connection.
-    bool DataOverTlsDependable() const { return FVsftpd != nullptr; }
-
-private:
-    std::unique_ptr<VsftpdServer> FVsftpd;
-    std::unique_ptr<PyftpdlibServer> FPyftpdlib;
-};
 
 TRemoteConnectionProtocol ProtocolOf(FtpTls ATls)
 {

@@ -1,0 +1,362 @@
+#include "engine/ovRemoteFTPStorageThread.h"
+
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsTextFile.h"
+#include "engine/ovHostFingerprints.h"
+#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageFactory.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovTempFiles.h"
+#include "platform/core/Exception.h"
+#include "platform/net/TlsCertificateInfo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString WithoutDoubleSlashes(QString APath)
+{
+    return APath.replace(QLatin1String("//"), QLatin1String("/"));
+}
+
+} // namespace
+
+TFTPStorageThread::TFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
+                                     int ASubPart)
+    : TCustomRemoteFileStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart)
+{
+    if (ASubPart == 0 && TI) {
+        if (SetUpSegments(AParentWnd, AItem, ATaskInfo))
+            FSubPart = 1;
+        else
+            TI->MultipartActive = false;
+    }
+    start(QThread::LowPriority);
+}
+
+TFTPFileStorage *TFTPStorageThread::RemoteFileStorage() const
+{
+    return static_cast<TFTPFileStorage *>(TCustomRemoteFileStorageThread::RemoteFileStorage());
+}
+
+TSslFtpClient *TFTPStorageThread::Engine() const
+{
+    return RemoteFileStorage()->FTP();
+}
+
+bool TFTPStorageThread::SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo)
+{
+    if (!SegmentationApplies(*ATaskInfo))
+        return false;
+    return SetUpParts(*ATaskInfo, [AParentWnd, AItem, ATaskInfo](int ASubPart) {
+        // Ends with its WM_TRANSFER_THREAD_FINISHED, on which the main window frees it.
+        new TFTPStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart);
+    });
+}
+
+void TFTPStorageThread::CreateStorage()
+{
+    const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(TI->Protocol);
+    std::unique_ptr<TCustomRemoteFileStorage> made(storageClass ? storageClass->Create(nullptr, TI->ServerInfo)
+                                                                : nullptr);
+    if (!dynamic_cast<TFTPFileStorage *>(made.get()))
+        throw Exception(QStringLiteral("No FTP storage for this item"));
+    FRemoteFileStorage = std::move(made);
+    TFTPFileStorage *storage = RemoteFileStorage();
+    storage->SetHostName(FHostName);
+    storage->SetUsername(FUsername);
+    storage->SetPassword(FPassword);
+    storage->SetPort(FPort);
+    storage->SetShareMode(ftpShareDenyWrite);
+    storage->SetPassive(TI->Passive);
+    if (!TI->ProxyName.isEmpty()) {
+        storage->SetConnectionType(TI->ProxyType);
+        storage->SetProxyServer(TI->ProxyName);
+        storage->SetProxyPort(TI->ProxyPort);
+        storage->SetProxyUser(TI->ProxyUser);
+        storage->SetProxyPassword(TI->ProxyPassword);
+    } else {
+        storage->SetConnectionType(TOFtpConnectionType::ftpDirect);
+        storage->SetProxyServer(QString());
+        storage->SetProxyPort(QString());
+    }
+    storage->SetTimeout(g_TimeOut / 2);
+    if (IsSFTPProtocol(TI->Protocol)) {
+        storage->SetAuthentication(static_cast<int>(TI->Authentication));
+        storage->KeyPassword = TI->KeyPassword;
+        // Nobody can be asked here: only a key stored for this host passes.
+        storage->SetOnHostFingerprint([host = FHostName](QObject *, const QString &AFingerprint, bool &AAccept) {
+            AAccept = IsStoredHostFingerprint(host, AFingerprint);
+        });
+    } else if (TI->ServerInfo && TI->ServerInfo->UseUTF8) {
+        Engine()->SetCodePage(65001);
+    }
+    if (storage->IsTlsKind()) {
+        storage->AdjustSLLSettings(TI->SSLConnectionInfo());
+        // Certificates are verified; one that fails passes only when the user trusted it.
+        storage->SetOnSslVerifyPeer([](QObject *, int &AOk, const TlsCertificateInfo &ACert) {
+            if (!AOk)
+                AOk = TrustedCertificates().Contains(ACert.Sha1Fingerprint()) ? 1 : 0;
+        });
+    }
+}
+
+void TFTPStorageThread::PrepareTransfer(const QString &ARemoteFile, const QString &ALocalFile, TTaskType ADirection,
+                                        TDateTime AFileDate, qint64 AFileSize, PVirtualNode, bool)
+{
+    FReady = false;
+    if (!CanContinue())
+        return;
+    TFTPFileStorage *storage = RemoteFileStorage();
+    storage->SetHostFileName(WithoutDoubleSlashes(ARemoteFile));
+    if (TMultipartDetails *part = FSubPart != 0 ? Part() : nullptr) {
+        storage->SetLocalFileName(part->PartFileName);
+        storage->SetBinary(true);
+    } else {
+        storage->SetLocalFileName(ALocalFile);
+        storage->SetBinary(TI->Binary);
+    }
+    FFileSize = AFileSize;
+    FFileDate = AFileDate;
+    FProgress = 0;
+    FLastProgress = 0;
+    FLastUpdate = 0;
+    FResumeTransfer = TI->ResumeTransfer;
+    FTaskType = ADirection;
+    FDoCwd = TI->DoCwd;
+    storage->SetStoreUnique(TI->StoreUnique);
+    FProtocol = TI->Protocol;
+    storage->SetOnProgress([this](QObject *ASender, qint64 ACount, bool &AAbort) { DoProgress(ASender, ACount, AAbort); });
+    storage->SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
+    storage->SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
+    FOptimizedCopy.clear();
+    if (ADirection == ttPut && TI->DoOptimize)
+        MakeOptimizedCopy();
+    if (storage->IsFtpKind()) {
+        TFtpOptions options = Engine()->Options();
+        if (TI->MaxTransferSpeed > 0) {
+            Engine()->SetBandwidthLimit(TI->MaxTransferSpeed);
+            options.Include(ftpBandwidthControl);
+        }
+        options.Include(ftpFixPasvLanIP);
+        Engine()->SetOptions(options);
+    }
+    FReadyToStart = true;
+}
+
+void TFTPStorageThread::MakeOptimizedCopy()
+{
+    const QString localFile = TI->LocalFile;
+    const QString suffix = u'.' + QFileInfo(localFile).suffix();
+    if (!g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
+        return;
+    const QString copy = CreateTempFileName();
+    QString line = FormatText(TranslatedText(strSC_Optimizing, "! Optimizing local file \"%s\"..."), {localFile});
+    DoDisplay(nullptr, line);
+    const double ratio = OptimizeTextFile(localFile, copy);
+    if (ratio <= 0) {
+        QFile::remove(copy);
+        return;
+    }
+    RemoteFileStorage()->SetLocalFileName(copy);
+    FFileSize = QFileInfo(copy).size();
+    QString done = TranslatedText(strSC_Optimized, "! File \"%s\" has been optimized. Size decreased on %f %%");
+    done = FormatText(done, {localFile}).replace(QLatin1String("%f"), QString::number((1 - ratio) * 100, 'f', 2));
+    done.replace(QLatin1String("%%"), QLatin1String("%"));
+    DoDisplay(nullptr, done);
+    FOptimizedCopy = copy;
+}
+
+void TFTPStorageThread::RemoveOptimizedCopy()
+{
+    if (!FOptimizedCopy.isEmpty())
+        QFile::remove(FOptimizedCopy);
+    FOptimizedCopy.clear();
+}
+
+bool TFTPStorageThread::ResumesDownload() const
+{
+    return QFileInfo::exists(RemoteFileStorage()->LocalFileName()) && (FResumeTransfer || (g_AutoResume && FProgress > 0));
+}
+
+bool TFTPStorageThread::ResumesUpload() const
+{
+    return FResumeTransfer || (g_AutoResume && FProgress > 0);
+}
+
+bool TFTPStorageThread::RefusalReply(const QString &AResponse)
+{
+    return AResponse.left(3) >= QLatin1String("400");
+}
+
+void TFTPStorageThread::Log(const QString &APattern, const QString &AFirst, const QString &ASecond)
+{
+    PostLogLine(FormatText(APattern, {AFirst, ASecond}));
+}
+
+void TFTPStorageThread::ReportFailure(const QString &AExtra)
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    QString line = FormatText(TranslatedText(strSC_84, "< 999 Transfer Failed: %s - Last Message: %s"),
+                              {storage->HostFileName(), storage->LastResponse()})
+                   + AExtra;
+    DoDisplay(storage, line);
+}
+
+void TFTPStorageThread::DoTransfer()
+{
+    FRestarting = false;
+    TaskResult = 0;
+    PostMessage(WM_TRANSFER_STATUS);
+    FHasFileAttribs = false;
+    TFTPFileStorage *storage = RemoteFileStorage();
+    // A name that would leave its folder never reaches the file system.
+    if (FTaskType == ttGet && !IsSafeLocalTarget(storage->LocalFileName())) {
+        QString line = QStringLiteral("< 999 Refused local file name: ") + storage->LocalFileName();
+        DoDisplay(nullptr, line);
+        TaskResult = 550;
+        TransferFailed();
+        return;
+    }
+    TI->SetRetry(1);
+    bool ok = false;
+    TI->StartTime = Now();
+    UpdateProgress();
+    FRemotePath = storage->HostFileName();
+    const QString localFile = storage->LocalFileName();
+    if (FTaskType == ttGet && QFileInfo::exists(localFile)) {
+        // A read-only target can be written; its permissions come back afterwards.
+        FFileAttribs = static_cast<int>(QFile::permissions(localFile));
+        FHasFileAttribs = true;
+        QFile::setPermissions(localFile, QFile::permissions(localFile) | QFile::WriteOwner);
+    }
+    for (int notReady = 0;;) {
+        try {
+            bool rerun = false;
+            while (!ok && TI->Retry() <= g_RetryAmount && CanContinue()) {
+                storage->SetHostFileName(WithoutDoubleSlashes(FRemotePath));
+                storage->SetHostDirName(WithoutDoubleSlashes(storage->HostDirName()));
+                storage->SetTag(0);
+                ok = RunAttempt();
+                TI->EndTime = Now();
+                if (!CanContinue())
+                    return;
+                // All bytes moved without a success is tried once more at once; a failure code
+                // always counts, so that a refused final reply cannot loop.
+                const bool counted = FProgress < FFileSize || (FProgress == 0 && FFileSize == 0) || TaskResult > 0
+                                     || rerun;
+                rerun = false;
+                if (!ok && counted)
+                    AfterFailedAttempt();
+                else if (!ok)
+                    rerun = true;
+            }
+            break;
+        } catch (const std::exception &e) {
+            const QString message = QString::fromUtf8(e.what());
+            if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
+                ReportFailure(u'-' + message);
+            const QString notReadyText = TranslatedText(strSC_21, "FTP component not ready");
+            if (message.compare(notReadyText, Qt::CaseInsensitive) == 0 && !IsSFTPProtocol(FProtocol)
+                && ++notReady < 3 && CanContinue()) {
+                Engine()->Abort();
+                continue;
+            }
+            TransferFailed();
+            RemoveOptimizedCopy();
+            return;
+        }
+    }
+    if (!CanContinue())
+        return;
+    if (ok) {
+        if (FTaskType == ttGet && FHasFileAttribs)
+            QFile::setPermissions(storage->LocalFileName(), QFile::Permissions(FFileAttribs));
+        AfterTransfer();
+    } else if (TI->TaskState() != TTaskInfo::tsCancelled) {
+        ReportFailure(QString());
+        TransferFailed();
+        RemoveOptimizedCopy();
+    }
+    if (CanContinue())
+        FHasFileAttribs = false;
+}
+
+bool TFTPStorageThread::RunAttempt()
+{
+    if (RemoteFileStorage()->IsFtpKind())
+        return FtpAttempt();
+    if (!IsSFTPProtocol(FProtocol))
+        return false;
+    if (FTaskType == ttPut)
+        return SftpUpload();
+    return ResumesDownload() ? SftpDownloadResumed() : SftpDownload();
+}
+
+void TFTPStorageThread::AfterFailedAttempt()
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TI->SetRetry(TI->Retry() + 1);
+    AttemptFailed();
+    QElapsedTimer pause;
+    pause.start();
+    try {
+        if (storage->IsFtpKind() && TaskResult == 550 && FTaskType == ttPut && TI->Retry() <= g_RetryAmount) {
+            QString folder = storage->HostDirName();
+            if (folder.size() > 1 && folder.endsWith(u'/'))
+                folder.chop(1);
+            storage->MakeDirectory(folder);
+            storage->SetLocalFileName(FOptimizedCopy.isEmpty() ? TI->LocalFile : FOptimizedCopy);
+            storage->SetHostDirName(TI->RemoteURL.left(TI->RemoteURL.lastIndexOf(u'/') + 1));
+            storage->SetHostFileName(TI->RemoteURL);
+        } else {
+            storage->Abort();
+        }
+    } catch (...) {
+    }
+    JoinRemotePath();
+    FRemotePath = storage->HostFileName();
+    while (pause.elapsed() < static_cast<qint64>(g_TimeOutOnError) * 1000 && CanContinue()) {
+        storage->MessagePump();
+        ProcessThreadMessages();
+    }
+}
+
+void TFTPStorageThread::JoinRemotePath()
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    QString folder = storage->HostDirName();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString name = storage->HostFileName();
+    storage->SetHostFileName(folder + name.mid(name.lastIndexOf(u'/') + 1));
+}
+
+bool TFTPStorageThread::SplitRemotePath()
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    QString name = storage->HostFileName();
+    QString folder;
+    if (FIsVMS) {
+        const qsizetype bracket = name.indexOf(u']');
+        if (bracket >= 0) {
+            folder = name.left(bracket + 1);
+            name = name.mid(bracket + 1);
+            while (name.startsWith(u'.') || name.startsWith(u'/'))
+                name.remove(0, 1);
+        }
+    } else {
+        const qsizetype slash = name.lastIndexOf(u'/');
+        if (!CanContinue())
+            return false;
+        folder = name.left(slash + 1);
+        name = name.mid(slash + 1);
+    }
+    storage->SetHostDirName(folder);
+    storage->SetHostFileName(name);
+    return true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The worker thread of the FTP family (FTP, FTPS, FTPES) and SFTP. It builds its own FTP storage
+// from the item, splits a large download into parts moved by further threads of its class, and
+// runs the attempt loop: retries, resume of partly moved files, a pause between attempts, the
+// creation of a missing upload folder, the upload time stamp.
+//
+// FTP kinds run an asynchronous chain of engine requests (SIZE, TYPE, CWD, REST, RETR or STOR)
+// whose ends it handles one by one, with a stall deadline; SFTP calls the storage's blocking
+// operations.
+//
+// Files: this header, ovRemoteFTPStorageThread.cpp (set-up and the attempt loop),
+// ovRemoteFTPStorageThreadFtp.cpp (the asynchronous chain), ovRemoteFTPStorageThreadSftp.cpp
+// (the SFTP paths).
+#include "engine/ovRemoteFileStorageThread.h"
+#include "ftp/engine/OverbyteIcsFtpCliTypes.h"
+
+class TCustomFtpCli;
+class TFTPFileStorage;
+class TSslFtpClient;
+
+class TFTPStorageThread : public TCustomRemoteFileStorageThread
+{
+public:
+    /// Main window's thread: takes the item (and with ASubPart 0 decides its segmentation,
+    /// starting the further part threads) and starts the thread.
+    TFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart);
+
+    TFTPFileStorage *RemoteFileStorage() const;
+
+protected:
+    void CreateStorage() override;
+    bool SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo) override;
+    void PrepareTransfer(const QString &ARemoteFile, const QString &ALocalFile, TTaskType ADirection,
+                         TDateTime AFileDate, qint64 AFileSize, PVirtualNode ANode, bool APassive) override;
+    void DoTransfer() override;
+
+private:
+    /// One attempt of the item's direction and protocol; true on success.
+    bool RunAttempt();
+    /// The steps after a counted failed attempt: folder creation after 550, the pause.
+    void AfterFailedAttempt();
+    void ReportFailure(const QString &AExtra);
+    /// Resume of a download: the local target exists and the item resumes or an earlier attempt
+    /// moved bytes with automatic resume on.
+    bool ResumesDownload() const;
+    bool ResumesUpload() const;
+    /// The first three characters of a reply, compared as text, at or above "400".
+    static bool RefusalReply(const QString &AResponse);
+    /// Splits the storage's HostFileName into HostDirName and the name; false when the thread must
+    /// stop.
+    bool SplitRemotePath();
+    /// HostFileName := HostDirName (with "/") + the name after the last "/".
+    void JoinRemotePath();
+    void MakeOptimizedCopy();
+    void RemoveOptimizedCopy();
+
+    // The asynchronous chain of the FTP kinds.
+    bool FtpAttempt();
+    void WaitEngineIdle();
+    void FtpRequestDone(TCustomFtpCli *ASender, TFtpRequest ARqType, quint16 AErrCode);
+    void UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
+    void DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
+    void StartDownloadData();
+    void NoteDownloadStart();
+    void WaitStep();
+
+    // SFTP.
+    bool SftpUpload();
+    bool SftpDownloadResumed();
+    bool SftpDownload();
+    bool SftpLoggedStep(const QString &AStartLine, const QString &ADoneLine, bool (TFTPFileStorage::*AStep)());
+
+    TSslFtpClient *Engine() const;
+    void Log(const QString &APattern, const QString &AFirst, const QString &ASecond);
+
+    QString FRemotePath;
+    QString FOptimizedCopy;
+    /// The server answered SIZE in this attempt: a binary download must bring that many bytes.
+    bool FSizeKnown = false;
+};

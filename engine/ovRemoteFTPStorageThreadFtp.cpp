@@ -1,0 +1,304 @@
+#include "engine/ovRemoteFTPStorageThread.h"
+
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/messaging/MessageReceiver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool EngineIdle(TFtpState AState)
+{
+    return AState == ftpReady || AState == ftpInternalReady || AState == ftpPasvReady || AState == ftpNotConnected;
+}
+
+} // namespace
+
+void TFTPStorageThread::WaitEngineIdle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 limit = qMax(1, RemoteFileStorage()->Timeout()) * 1000LL;
+    while (!EngineIdle(Engine()->State()) && CanContinue() && waited.elapsed() < limit)
+        ProcessThreadMessages();
+}
+
+bool TFTPStorageThread::FtpAttempt()
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TSslFtpClient *engine = Engine();
+    TaskResult = 0;
+    FSizeKnown = false;
+    auto storageHandler = std::move(engine->OnRequestDone);
+    engine->OnRequestDone = nullptr;
+    WaitEngineIdle();
+    if (FTaskType == ttGet) {
+        storage->SetTag(ResumesDownload() ? 1 : 0);
+    } else {
+        storage->SetTag(ResumesUpload() ? 1 : 0);
+        storage->SetResumeAt(0);
+    }
+    if (!storage->Connected()) {
+        QString line = TranslatedText(strSTARTCONNECT, "! Connecting for upload/download...");
+        if (storage->OnDisplay())
+            storage->OnDisplay()(storage, line);
+        SendMessage(WM_DIALUP_REQUEST);
+        if (engine->Connect()) {
+            storage->ProtectDataChannel();
+            if (engine->CodePage() == 65001) {
+                engine->SetNewOpts(QStringLiteral("UTF8 ON"));
+                engine->Opts();
+            }
+        }
+    }
+    ProcessThreadMessages();
+    WaitEngineIdle();
+    if (engine->Connected() && CanContinue()) {
+        TaskResult = 0;
+        FTimeStop = TickCount() + static_cast<quint32>(storage->Timeout()) * 1000u;
+        engine->OnRequestDone = [this](TCustomFtpCli *ASender, TFtpRequest ARqType, quint16 AErrCode) {
+            FtpRequestDone(ASender, ARqType, AErrCode);
+        };
+        try {
+            if (FTaskType == ttPut && storage->Tag() == 1)
+                engine->SizeAsync();
+            else
+                engine->TypeSetAsync();
+            while (CanContinue() && TaskResult == 0)
+                WaitStep();
+        } catch (...) {
+            engine->OnRequestDone = std::move(storageHandler);
+            throw;
+        }
+        engine->OnRequestDone = std::move(storageHandler);
+        if (FTaskType == ttPut && TI->PreserveUploadTime && CanContinue()) {
+            const QFileInfo local(TI->LocalFile);
+            const TDateTime written = local.exists() ? QDateTimeToDateTime(local.lastModified()) : Now();
+            engine->SetRemFileDT(written + TI->UploadTimeOffset);
+            engine->Mfmt();
+        }
+    }
+    bool ok = TaskResult == -1;
+    if (FSubPart == 1 && ok) {
+        const TMultipartInformation &parts = TI->MultipartInformation();
+        while (CanContinue() && parts.StillActive())
+            ProcessThreadMessages();
+        ok = CanContinue() && parts.AllCompletedOK();
+    }
+    return ok;
+}
+
+void TFTPStorageThread::FtpRequestDone(TCustomFtpCli *, TFtpRequest ARqType, quint16 AErrCode)
+{
+    if (!CanContinue() || ARqType == ftpDeleAsync || ARqType == ftpDeleteAsync || ARqType == ftpQuoteAsync
+        || ARqType == ftpDoQuoteAsync)
+        return;
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TSslFtpClient *engine = Engine();
+    try {
+        FTimeStop = TickCount() + static_cast<quint32>(storage->Timeout()) * 1000u;
+        if (AErrCode != 0 && storage->Tag() == 1 && RefusalReply(storage->LastResponse())) {
+            // The server refused the resume: the whole file from the start, in this attempt.
+            if (FTaskType == ttGet && ARqType == ftpRestGetAsync) {
+                NoteDownloadStart();
+                storage->SetTag(0);
+                if (FSizeKnown && storage->Binary())
+                    engine->SetExpectedSize(FFileSize);
+                engine->GetAsync();
+                return;
+            }
+            if (FTaskType == ttPut && ARqType == ftpRestPutAsync) {
+                storage->SetResumeAt(0);
+                TI->DownloadStartTime = TickCount();
+                FLastProgress = 0;
+                storage->SetTag(0);
+                if (engine->HostFileName().isEmpty())
+                    engine->SetHostFileName(TI->RemoteURL);
+                engine->PutAsync();
+                return;
+            }
+        }
+        if (AErrCode != 0 && ARqType != ftpSizeAsync) {
+            // A part that reached its range has ended already; any other error ends the attempt.
+            if (TaskResult == 0)
+                TaskResult = AErrCode;
+            return;
+        }
+        if (FTaskType == ttPut)
+            UploadRequestDone(ARqType, AErrCode);
+        else
+            DownloadRequestDone(ARqType, AErrCode);
+    } catch (...) {
+        TaskResult = engine->StatusCode() > 0 ? engine->StatusCode() : 500;
+    }
+}
+
+void TFTPStorageThread::UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode)
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TSslFtpClient *engine = Engine();
+    switch (ARqType) {
+    case ftpSizeAsync:
+        storage->SetResumeAt(AErrCode == 0 ? engine->SizeResult() : 0);
+        engine->TypeSetAsync();
+        break;
+    case ftpTypeSetAsync:
+        if (SplitRemotePath())
+            engine->CwdAsync();
+        break;
+    case ftpCwdAsync:
+        Log(TranslatedText(strSC_68, "Uploading %s to %s"), storage->LocalFileName(), storage->HostFileName());
+        TI->DownloadStartTime = TickCount();
+        FLastProgress = 0;
+        if (engine->HostFileName().isEmpty())
+            engine->SetHostFileName(TI->RemoteURL);
+        engine->RestPutAsync();
+        break;
+    case ftpPutAsync:
+    case ftpRestPutAsync: {
+        if (FProgress < FFileSize)
+            FProgress = FFileSize;
+        UpdateProgress();
+        if (TI->DoXCRC && TI->FileCRC32 != 0) {
+            const qint32 crc = storage->XCRC();
+            if (crc != 0 && crc != TI->FileCRC32) {
+                TaskResult = 500;
+                QString line = QStringLiteral("< 500 ") + TranslatedText(strSC_90, "File has incorrect CRC32 value!");
+                if (storage->OnDisplay())
+                    storage->OnDisplay()(storage, line);
+                PostLogLine(FormatText(TranslatedText(strSC_92, "File %s has incorrect CRC32 value!"),
+                                       {storage->HostFileName()}));
+                return;
+            }
+        }
+        RemoveOptimizedCopy();
+        Log(TranslatedText(strSC_72, "Uploaded %s to %s"), storage->LocalFileName(), storage->HostFileName());
+        TaskResult = -1;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TFTPStorageThread::NoteDownloadStart()
+{
+    TI->DownloadStartTime = TickCount();
+    FLastProgress = 0;
+}
+
+void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCode)
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TSslFtpClient *engine = Engine();
+    auto startLines = [&] {
+        Log(TranslatedText(strSC_57, "Downloading %s to %s"), storage->HostFileName(), storage->LocalFileName());
+        TI->FileCRC32 = TI->DoXCRC ? storage->XCRC() : 0;
+        NoteDownloadStart();
+        StartDownloadData();
+    };
+    switch (ARqType) {
+    case ftpTypeSetAsync:
+        if (SplitRemotePath())
+            engine->CwdAsync();
+        break;
+    case ftpCwdAsync:
+        // A whole binary file is checked against the server's SIZE; parts know their range.
+        if (FFileSize == 0 || (FSubPart == 0 && storage->Binary()))
+            engine->SizeAsync();
+        else
+            startLines();
+        break;
+    case ftpSizeAsync:
+        FSizeKnown = AErrCode == 0;
+        if (FSizeKnown || FFileSize == 0) {
+            FFileSize = engine->SizeResult();
+            TI->SetFilesize(FFileSize);
+        }
+        startLines();
+        break;
+    case ftpGetAsync:
+    case ftpRestGetAsync:
+        if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
+            if (FProgress != 0) {
+                part->PartActive = false;
+                part->PartCompleted = true;
+                part->SetBytesDownloaded(part->EndPartSize - part->BeginPartSize);
+            }
+            TaskResult = -1;
+            break;
+        }
+        if (FProgress < FFileSize)
+            FProgress = FFileSize;
+        UpdateProgress();
+        Log(TranslatedText(strSC_59, "Downloaded %s to %s"), storage->HostFileName(), storage->LocalFileName());
+        TaskResult = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+void TFTPStorageThread::StartDownloadData()
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TSslFtpClient *engine = Engine();
+    if (FSubPart >= 2) {
+        TMultipartDetails *part = Part();
+        const QString localFileName = engine->LocalFileName();
+        // The engine takes a raw command line from its local file name.
+        engine->SetLocalFileName(QStringLiteral("REST ") + QString::number(part ? part->BeginPartSize : 0));
+        const bool sent = engine->Quote();
+        engine->SetLocalFileName(localFileName);
+        if (!sent || engine->StatusCode() >= 400) {
+            TaskResult = engine->StatusCode() > 0 ? engine->StatusCode() : 500;
+            return;
+        }
+        engine->GetAsync();
+        return;
+    }
+    if (FSubPart == 0 && FSizeKnown && storage->Binary())
+        engine->SetExpectedSize(FFileSize);
+    if (storage->Tag() == 1)
+        engine->RestGetAsync();
+    else
+        engine->GetAsync();
+}
+
+void TFTPStorageThread::WaitStep()
+{
+    TSslFtpClient *engine = Engine();
+    ProcessThreadMessages();
+    if (TaskResult != 0)
+        return;
+    // Every byte of a whole download is here (exactly the size the server gave, for a binary
+    // one): a final reply that does not come within a second is taken as given. Uploads end on
+    // the server's reply or at the stall deadline only.
+    const bool binary = RemoteFileStorage()->Binary();
+    const bool allMoved = FTaskType == ttGet && FSubPart == 0 && FFileSize > 0
+                          && (binary ? FProgress == FFileSize : FProgress >= FFileSize);
+    if (allMoved) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!EngineIdle(engine->State()) && waited.elapsed() < 1000 && CanContinue() && TaskResult == 0)
+            ProcessThreadMessages();
+        if (TaskResult == 0 && !EngineIdle(engine->State()) && CanContinue())
+            FtpRequestDone(engine, ftpGetAsync, 0);
+        if (TaskResult != 0)
+            return;
+    }
+    if (static_cast<qint32>(TickCount() - FTimeStop) > 0) {
+        // A stalled transfer is a failure whatever the last reply was.
+        TaskResult = engine->StatusCode() >= 400 ? engine->StatusCode() : 426;
+        try {
+            engine->AbortAsync();
+        } catch (...) {
+        }
+        ProcessThreadMessages();
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+// What the transfer worker threads share with the main window's scheduler: the token pools of
+// the protocol families, the pool of parked threads, the running-thread counter, the folders that
+// transfers changed, the state texts of the transfer view and the certificates the user trusts.
+#include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "platform/messaging/TokenPool.h"
+
+#include <QReadWriteLock>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class TCustomRemoteFileStorageThread;
+class TTaskInfo;
+
+/// The token family of a protocol: FTP, FTPS and FTPES share one; values above Dropbox have none.
+std::optional<TTokenFamily> TokenFamilyOf(TRemoteConnectionProtocol AProtocol);
+
+/// FtpSemaphore, SftpSemaphore and DropboxSemaphore: the scheduler creates them on first need and
+/// resets them when nothing runs; a thread gives a token back through them.
+TTokenPools &TransferTokenPools();
+
+/// Threads inside their body, parked ones included.
+int RunningThreadCount();
+void IncrementRunningThreadCount();
+/// Never below 0.
+void DecrementRunningThreadCount();
+
+/// The parked threads. A thread leaves it exactly once: taken by the scheduler or removing itself
+/// when it ends.
+class TIdleThreadPool
+{
+public:
+    void Add(TCustomRemoteFileStorageThread *AThread);
+    void Remove(TCustomRemoteFileStorageThread *AThread);
+    /// Takes a parked thread logged in with the item's host, user, password and port (exact
+    /// comparison) and claims it, so that its idle end can no longer happen; null when there is
+    /// none. Hand it the item with Restart.
+    TCustomRemoteFileStorageThread *TakeFor(const TTaskInfo &AItem);
+    bool Contains(TCustomRemoteFileStorageThread *AThread) const;
+    int Count() const;
+
+private:
+    mutable std::mutex FMutex;
+    std::vector<TCustomRemoteFileStorageThread *> FThreads;
+};
+
+TIdleThreadPool &IdleThreads();
+
+/// Host name followed by remote folder, for every folder a transfer changed; sorted, case
+/// sensitive, without duplicates. Writers take the write side of the lock, readers the read side.
+QStringList &ChangedDirectories();
+QReadWriteLock &ChangedDirectoriesLock();
+/// Inserts under the write lock.
+void AddChangedDirectory(const QString &AHostAndFolder);
+
+/// State texts of the transfer view and lines of the threads; the main window fills them.
+extern QString strstRunning;
+extern QString strstPending;
+extern QString strstError;
+extern QString strstCancel;
+extern QString strstFailed;
+extern QString strstDecrypting;
+extern QString strstErrorDecrypting;
+extern QString strstStopped;
+extern QString strSOCKETINIERROR;
+extern QString strSTARTCONNECT;
+extern QString strstOK; // "OK" from the start
+
+/// The certificates the user accepted in this run, by SHA-1 (hex, any case, blanks ignored).
+/// Threads that cannot ask the user accept a certificate that failed verification only when it is
+/// here.
+class TTrustedCertificates
+{
+public:
+    void Add(const QString &ASha1);
+    bool Contains(const QString &ASha1) const;
+    void Clear();
+
+private:
+    static QString Normalized(const QString &ASha1);
+    mutable std::mutex FMutex;
+    QSet<QString> FSha1;
+};
+
+TTrustedCertificates &TrustedCertificates();

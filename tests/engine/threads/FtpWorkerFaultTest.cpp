@@ -1,0 +1,223 @@
+// FTP transfer threads against the scripted server: failures that real servers rarely show
+// (a stalled data connection, 426 in the middle of a file, a refused final reply of an upload, a
+// full local disk, a refused download onto an existing file) end as failures with nothing claimed
+// complete; a connection dropped in the middle of a file is resumed by the next attempt; a local
+// name that would leave its folder is refused before anything is opened.
+#include "engine/OrvoGlobalsSettings.h"
+#include "tests/engine/threads/TransferItems.h"
+#include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/FakeFtpServer.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+const char *const Login = "send 220 fake\n"
+                          "expect USER bob\n"
+                          "send 331 password?\n"
+                          "expect PASS pw\n"
+                          "send 230 in\n"
+                          "expect TYPE I\n"
+                          "send 200 binary\n"
+                          "expect CWD /\n"
+                          "send 250 here\n";
+
+const char *const Passive = "expect PASV\n"
+                            "pasv-listen\n"
+                            "send 227 Entering Passive Mode ({pasv})\n";
+
+QString Script(std::initializer_list<const char *> AParts)
+{
+    QString script;
+    for (const char *part : AParts)
+        script += QString::fromUtf8(part);
+    return script;
+}
+
+
+
+class FtpWorkerFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_RetryAmount = 1;
+        g_TimeOutOnError = 0;
+        g_TimeOut = 2; // the stall deadline of an attempt is half of it
+        TransferTokenPools().Reset();
+        TransferTokenPools().Create(TTokenFamily::tfFTP, 2);
+    }
+    void TearDown() override
+    {
+        TransferTokenPools().Reset();
+        ResetSettingsToDefaults();
+    }
+
+    TTaskInfo *Item(TTaskType ADirection, const QString &ALocal, qint64 ASize = 0)
+    {
+        Items.MakeSite(TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("bob"), Q("pw"));
+        return Items.MakeItem(ADirection, Q("/f.bin"), ALocal, ASize);
+    }
+    void Run(TTaskInfo *AItem)
+    {
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        Recorder.Start(AItem);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+        EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfFTP)->Available(), 2) << "the token came back";
+    }
+    void ExpectFailedOnce(const TTaskInfo *AItem)
+    {
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 1);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_DONE), 0);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+        EXPECT_EQ(Recorder.Count(WM_PUMP_AND_START_NEXT), 0);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 1);
+        EXPECT_NE(AItem->TaskState(), TTaskInfo::tsCompleted);
+        EXPECT_FALSE(Recorder.LogLines.filter(Q("< 999 ")).isEmpty()) << Recorder.LogLines.join(u'\n').toStdString();
+    }
+
+    FakeFtpServer Server;
+    TTransferItems Items;
+    TTransferRecorder Recorder;
+    QTemporaryDir Local;
+};
+
+struct TFaultCase
+{
+    const char *Name;
+    TTaskType Direction;
+    const char *Tail; // after the login
+};
+
+const TFaultCase FaultCases[] = {
+    {"StalledDataConnection", ttGet,
+     "expect SIZE f.bin\nsend 213 1000\n" /**/ "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+     "data-send-zeros 400\nsilence\n"},
+    {"Reply426InTheMiddle", ttGet,
+     "expect SIZE f.bin\nsend 213 1000\n" "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+     "data-send-zeros 400\ndata-close\nsend 426 Connection closed; transfer aborted\nsilence\n"},
+    {"ShortFileWith226", ttGet,
+     "expect SIZE f.bin\nsend 213 1000\n" "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+     "data-send-zeros 999\ndata-close\nsend 226 done\nsilence\n"},
+    {"UploadRefusedWith452", ttPut,
+     "PASSIVE" "expect STOR f.bin\ndata-accept\nsend 150 go on\ndata-recv\nsend 452 Insufficient storage\nsilence\n"},
+};
+
+class FtpWorkerFaultCases : public FtpWorkerFaults, public ::testing::WithParamInterface<TFaultCase>
+{
+};
+
+// Nothing is claimed complete; a moved source stays where it was.
+TEST_P(FtpWorkerFaultCases, EndsAsFailure)
+{
+    QString tail = QString::fromUtf8(GetParam().Tail);
+    tail.replace(Q("PASSIVE"), QString::fromUtf8(Passive));
+    ASSERT_TRUE(Server.Start(QString::fromUtf8(Login) + tail));
+    const QString local = Local.filePath(Q("f.bin"));
+    if (GetParam().Direction == ttPut)
+        ASSERT_TRUE(WriteLocal(local, QByteArray(5000, 'u')));
+    TTaskInfo *item = Item(GetParam().Direction, local, GetParam().Direction == ttPut ? 5000 : 1000);
+    item->DoDeleteSource = true;
+    Run(item);
+    ExpectFailedOnce(item);
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    if (GetParam().Direction == ttPut)
+        EXPECT_EQ(ReadLocal(local), QByteArray(5000, 'u'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FtpWorkerFaultCases, ::testing::ValuesIn(FaultCases),
+                         [](const ::testing::TestParamInfo<TFaultCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+// A local disk that refuses every write: the download fails.
+TEST_F(FtpWorkerFaults, FullLocalDisk)
+{
+    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 300000\n", Passive,
+                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                     "data-send-zeros 300000\ndata-close\nsend 226 done\nsilence\n"})));
+    const QString local = Local.filePath(Q("f.bin"));
+    ASSERT_TRUE(QFile::link(Q("/dev/full"), local));
+    TTaskInfo *item = Item(ttGet, local, 300000);
+    Run(item);
+    ExpectFailedOnce(item);
+}
+
+// A refused download leaves an existing local file as it was.
+TEST_F(FtpWorkerFaults, RefusedDownloadKeepsTheExistingFile)
+{
+    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 1000\n", Passive,
+                                     "expect RETR f.bin\nsend 550 No such file\nsilence\n"})));
+    const QString local = Local.filePath(Q("f.bin"));
+    ASSERT_TRUE(WriteLocal(local, "keep me"));
+    TTaskInfo *item = Item(ttGet, local, 1000);
+    Run(item);
+    ExpectFailedOnce(item);
+    EXPECT_EQ(ReadLocal(local), "keep me");
+}
+
+// The server drops the connection in the middle of the file; with automatic resume the next
+// attempt continues where the local file ends.
+TEST_F(FtpWorkerFaults, ResumesAfterADroppedConnection)
+{
+    g_RetryAmount = 3;
+    g_AutoResume = true;
+    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 20\n", Passive,
+                                     "connection 1\n"
+                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                     "data-send 0123456789\nsleep 300\ndata-reset\nreset\n"
+                                     "connection 2\n"
+                                     "expect REST 10\nsend 350 restarting\n"
+                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                     "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
+    const QString local = Local.filePath(Q("f.bin"));
+    TTaskInfo *item = Item(ttGet, local, 20);
+    Run(item);
+    EXPECT_EQ(Sha256Of(local), QCryptographicHash::hash("0123456789abcdefghij", QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(Server.Connections(), 2);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 1) << "one failed attempt";
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+}
+
+// A cancelled item ('J') stops its thread without a failure message.
+TEST_F(FtpWorkerFaults, CancelledItemStopsWithoutFailure)
+{
+    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 100000000\n", Passive,
+                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                     "data-send-zeros 100000\nsleep 700\ndata-send-zeros 100000\nsleep 700\n"
+                                     "data-send-zeros 100000\nsleep 700\ndata-send-zeros 100000\nsilence\n"})));
+    g_TimeOut = 600; // only the cancel ends it
+    TTaskInfo *item = Item(ttGet, Local.filePath(Q("f.bin")), 100000000);
+    Recorder.OnMessage = [item](const TRecordedMessage &AMessage) {
+        if (AMessage.Number == WM_TRANSFER_PROGRESS && AMessage.Item == item && item->TransferProgress > 0)
+            item->SetTaskState(TTaskInfo::tsCancelled);
+    };
+    Run(item);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 1);
+    EXPECT_EQ(item->TaskState(), TTaskInfo::tsCancelled);
+}
+
+// Local names that would leave their folder are refused before any connection.
+TEST_F(FtpWorkerFaults, UnsafeLocalNamesAreRefused)
+{
+    ASSERT_TRUE(Server.Start(Q("close\n")));
+    const QString names[] = {Local.filePath(Q("../escape.bin")), Local.filePath(Q(".")), Local.path() + Q("/"),
+                             Local.filePath(Q("a")) + QChar(0) + Q("b")};
+    for (const QString &name : names) {
+        Recorder.Messages.clear();
+        TTaskInfo *item = Item(ttGet, name, 10);
+        Run(item);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 1) << name.toStdString();
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+    }
+    EXPECT_EQ(Server.Connections(), 0);
+    EXPECT_FALSE(QFile::exists(QFileInfo(Local.path()).path() + Q("/escape.bin")));
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// FTP transfer threads against vsftpd (plain, explicit and implicit TLS) and pyftpdlib (plain):
+// the messages a download and an upload send, the reuse of a parked thread for the same login
+// and its end without work, token counts, segmented downloads, decryption and unpacking, file
+// times, cancelling. The fixtures' certificates pass because the user "trusted" them.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/hashtools.h"
+#include "engine/ovArchiveManager.h"
+#include "tests/engine/threads/TransferItems.h"
+#include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/AnyFtpServer.h"
+#include "tests/support/TestBytes.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+TRemoteConnectionProtocol ProtocolFor(FtpTls ATls)
+{
+    const TRemoteConnectionProtocol::TEnumeration protocols[] = {
+        TRemoteConnectionProtocol::rcpFTP, TRemoteConnectionProtocol::rcpFTPES, TRemoteConnectionProtocol::rcpFTPS};
+    return protocols[static_cast<int>(ATls)];
+}
+
+
+
+class FtpWorkerTest : public ::testing::TestWithParam<TServerCase>
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_TimeOutOnError = 0;
+        TransferTokenPools().Reset();
+        TransferTokenPools().Create(TTokenFamily::tfFTP, 3);
+        Server = std::make_unique<TAnyServer>(GetParam());
+        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
+        Items.MakeSite(ProtocolFor(GetParam().Tls), Server->Port(), Server->User(), Server->Password());
+        if (GetParam().Tls != FtpTls::None)
+            TrustedCertificates().Add(Sha1OfCertificate(Server->CertificatePath()));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(Recorder.WaitAllFinished());
+        EXPECT_EQ(RunningThreadCount(), 0);
+        EXPECT_EQ(IdleThreads().Count(), 0);
+        TrustedCertificates().Clear();
+        TransferTokenPools().Reset();
+        ResetSettingsToDefaults();
+    }
+
+    /// Takes a token as the scheduler does, then starts the worker.
+    TCustomRemoteFileStorageThread *Start(TTaskInfo *AItem)
+    {
+        EXPECT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        return Recorder.Start(AItem);
+    }
+    int FreeTokens() const { return TransferTokenPools().Pool(TTokenFamily::tfFTP)->Available(); }
+
+    std::unique_ptr<TAnyServer> Server;
+    TTransferItems Items;
+    TTransferRecorder Recorder;
+    QTemporaryDir Local;
+};
+
+// A download, then an upload handed to the parked thread of the same login, which ends 3 s later.
+TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
+{
+    const QByteArray content = PseudoRandomBytes(300000, 7);
+    ASSERT_TRUE(Server->WriteFile(Q("in/d.bin"), content));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("u.bin")), content.left(123457)));
+    g_PreserveTimeDown = true;
+    const QDateTime remoteTime(QDate(2021, 3, 4), QTime(5, 6, 7));
+
+    TTaskInfo *download = Items.MakeItem(ttGet, Q("/in/d.bin"), Local.filePath(Q("d.bin")), content.size());
+    download->FileDate = QDateTimeToDateTime(remoteTime);
+    TTaskInfo *upload = Items.MakeItem(ttPut, Q("/in/u.bin"), Local.filePath(Q("u.bin")), 123457);
+    upload->DoDeleteSource = true;
+    const bool mfmt = GetParam().Kind == TServerKind::Pyftpdlib;
+    upload->PreserveUploadTime = mfmt;
+    upload->UploadTimeOffset = -QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    const QDateTime uploadTime = QFileInfo(Local.filePath(Q("u.bin"))).lastModified();
+
+    TCustomRemoteFileStorageThread *restarted = nullptr;
+    Recorder.OnParked = [&](TCustomRemoteFileStorageThread *AThread) {
+        if (restarted)
+            return;
+        EXPECT_EQ(FreeTokens(), 3) << "the parked thread gave its token back";
+        EXPECT_TRUE(AThread->Ready());
+        restarted = IdleThreads().TakeFor(*upload);
+        ASSERT_EQ(restarted, AThread);
+        EXPECT_FALSE(AThread->TryClaim()) << "taken once";
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        EXPECT_TRUE(restarted->Restart(&Recorder.Receiver, nullptr, upload, 0));
+    };
+    TCustomRemoteFileStorageThread *thread = Start(download);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+
+    EXPECT_EQ(restarted, thread);
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("d.bin"))), content);
+    EXPECT_EQ(QFileInfo(Local.filePath(Q("d.bin"))).lastModified(), remoteTime);
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("in/u.bin"))), content.left(123457));
+    EXPECT_FALSE(QFile::exists(Local.filePath(Q("u.bin")))) << "moved: the source goes after the 226";
+    if (mfmt)
+        EXPECT_EQ(QFileInfo(Server->FilePath(Q("in/u.bin"))).lastModified().toSecsSinceEpoch(),
+                  uploadTime.toSecsSinceEpoch());
+
+    EXPECT_EQ(Recorder.Numbers(download), (std::vector<int>{WM_TRANSFER_STATUS, WM_DIALUP_REQUEST, WM_TRANSFER_DONE,
+                                                             WM_TRANSFER_COMPLETED}));
+    EXPECT_EQ(Recorder.Numbers(upload),
+              (std::vector<int>{WM_TRANSFER_STATUS, WM_TRANSFER_DONE, WM_TRANSFER_COMPLETED}))
+        << "no new login on the parked thread";
+    const std::vector<int> all = Recorder.Numbers();
+    const std::vector<int> tail(all.end() - 3, all.end());
+    EXPECT_EQ(tail, (std::vector<int>{WM_TRANSFER_COMPLETED, WM_PUMP_AND_START_NEXT, WM_TRANSFER_THREAD_FINISHED}))
+        << "the idle end posts no WM_TRANSFER_TERMINATED";
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 0);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    // Once an item is handed back, no message names it: the main window may let it go.
+    for (const TRecordedMessage &message : Recorder.Messages) {
+        if (message.Number == WM_PUMP_AND_START_NEXT || message.Number == WM_TRANSFER_THREAD_FINISHED)
+            EXPECT_EQ(message.Item, nullptr) << message.Number;
+    }
+    EXPECT_EQ(FreeTokens(), 3);
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> USER "))).size(), 1);
+    EXPECT_TRUE(Recorder.SimpleLogLines.contains(Q("Downloaded d.bin to ") + Local.filePath(Q("d.bin"))))
+        << Recorder.SimpleLogLines.join(u'\n').toStdString();
+    for (const QString &id : Recorder.LogServerIDs)
+        EXPECT_EQ(id, Items.Site->ServerID);
+    {
+        QReadLocker lock(&ChangedDirectoriesLock());
+        EXPECT_TRUE(ChangedDirectories().contains(Q("127.0.0.1/in/")));
+    }
+}
+
+// A download in four parts by four threads: byte-exact, no part file left, one token.
+TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray content = PseudoRandomBytes(5 * 1048576 + 12345, 11);
+    ASSERT_TRUE(Server->WriteFile(Q("big.bin"), content));
+    g_UseMultipartDownload = true;
+    g_MultipartSize = 1;
+    g_MultipartCount = 4;
+    // An older file of the same name is replaced only by the joined whole.
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), content.size());
+    ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP)) << "a token somebody else holds";
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+
+    EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
+    EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
+}
+
+// Decryption and unpacking after a download.
+TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray plain = PseudoRandomBytes(70000, 3);
+    QTemporaryDir work;
+    ASSERT_TRUE(WriteLocal(work.filePath(Q("notes.txt")), plain));
+    ASSERT_TRUE(EncryptLocalFile(work.filePath(Q("notes.txt")), work.filePath(Q("notes.txt.enc")), Q("secret phrase"),
+                                 {}, TEncryptionMethod::tmRijnDael256));
+    const QString archive = PackFiles(work.filePath(Q("notes.txt")), akZip);
+    ASSERT_FALSE(archive.isEmpty());
+    ASSERT_TRUE(Server->WriteFile(Q("notes.txt.enc"), ReadLocal(work.filePath(Q("notes.txt.enc")))));
+    ASSERT_TRUE(Server->WriteFile(Q("notes.zip"), ReadLocal(archive)));
+    QDir().mkpath(Local.filePath(Q("unpacked")));
+
+    TTaskInfo *decrypt = Items.MakeItem(ttGet, Q("/notes.txt.enc"), Local.filePath(Q("notes.txt.enc")));
+    decrypt->DoDecrypt = true;
+    decrypt->EncDecPassword = Q("secret phrase");
+    decrypt->EncryptionMethod = TEncryptionMethod::tmRijnDael256;
+    TTaskInfo *unpack = Items.MakeItem(ttGet, Q("/notes.zip"), Local.filePath(Q("unpacked/notes.zip")));
+    unpack->DoUnPack = true;
+    Start(decrypt);
+    Start(unpack);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("notes.txt"))), plain);
+    EXPECT_FALSE(QFile::exists(Local.filePath(Q("notes.txt.enc"))));
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("unpacked/notes.txt"))), plain);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2);
+    QFile::remove(archive);
+}
+
+// A parked thread claimed by the scheduler does not end after its 3 s; it runs the item it is
+// then given. Another login never gets it.
+TEST_P(FtpWorkerTest, ClaimedThreadOutlivesItsIdleEnd)
+{
+    ASSERT_TRUE(Server->WriteFile(Q("a.bin"), "first"));
+    ASSERT_TRUE(Server->WriteFile(Q("b.bin"), "second"));
+    TTaskInfo *first = Items.MakeItem(ttGet, Q("/a.bin"), Local.filePath(Q("a.bin")));
+    TTaskInfo *second = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("b.bin")));
+    TTaskInfo *stranger = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("c.bin")));
+    stranger->Password = Q("other");
+    TCustomRemoteFileStorageThread *claimed = nullptr;
+    Recorder.OnParked = [&](TCustomRemoteFileStorageThread *) {
+        if (claimed)
+            return;
+        EXPECT_EQ(IdleThreads().TakeFor(*stranger), nullptr);
+        claimed = IdleThreads().TakeFor(*second);
+    };
+    Start(first);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return claimed != nullptr; }));
+    TTransferRecorder::PumpUntil([] { return false; }, 4000);
+    EXPECT_EQ(Recorder.Finished, 0) << "the claimed thread is still there";
+    ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+    ASSERT_TRUE(claimed->Restart(&Recorder.Receiver, nullptr, second, 0));
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("b.bin"))), "second");
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2);
+    EXPECT_EQ(Recorder.Finished, 1);
+    EXPECT_EQ(FreeTokens(), 3);
+}
+
+// An upload into a missing folder fails with 550, creates the folder and succeeds next time.
+TEST_P(FtpWorkerTest, UploadCreatesTheMissingFolder)
+{
+    g_RetryAmount = 2;
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("up.txt")), "content"));
+    TTaskInfo *item = Items.MakeItem(ttPut, Q("/newdir/up.txt"), Local.filePath(Q("up.txt")), 7);
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("newdir/up.txt"))), "content");
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 1);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_EQ(item->Retry(), 2);
+}
+
+// Without the user's trust the fixture's self-signed certificate fails the transfer.
+TEST_P(FtpWorkerTest, UntrustedCertificateFails)
+{
+    if (GetParam().Tls == FtpTls::None)
+        GTEST_SKIP() << "no certificate on a plain connection";
+    TrustedCertificates().Clear();
+    ASSERT_TRUE(Server->WriteFile(Q("a.bin"), "data"));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/a.bin"), Local.filePath(Q("a.bin")));
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 1);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+    EXPECT_FALSE(QFile::exists(Local.filePath(Q("a.bin"))));
+    EXPECT_EQ(FreeTokens(), 3);
+}
+
+const TServerCase Cases[] = {
+    {"VsftpdPlain", TServerKind::Vsftpd, FtpTls::None},
+    {"VsftpdExplicitTls", TServerKind::Vsftpd, FtpTls::Explicit},
+    {"VsftpdImplicitTls", TServerKind::Vsftpd, FtpTls::Implicit},
+    {"PyftpdlibPlain", TServerKind::Pyftpdlib, FtpTls::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpWorkerTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<TServerCase> &AInfo) { return std::string(AInfo.param.Name); });
+
+} // namespace

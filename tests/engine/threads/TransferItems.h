@@ -1,0 +1,77 @@
+#pragma once
+// Sites and transfer items for the worker-thread tests and the transfer bench.
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSslCertificate>
+
+struct TTransferItems
+{
+    TRemoteServers Sites{nullptr};
+    TTaskInfoContainer Container;
+    TRemoteServerInfo *Site = nullptr;
+
+    TRemoteServerInfo *MakeSite(TRemoteConnectionProtocol AProtocol, quint16 APort, const QString &AUser,
+                                const QString &APassword)
+    {
+        Site = Sites.NewItem();
+        Site->ServerType = AProtocol.ToByte();
+        Site->Hostname = QStringLiteral("127.0.0.1");
+        Site->Port = QString::number(APort);
+        Site->Username = AUser;
+        Site->Password = APassword;
+        Site->Passive = true;
+        Site->ServerID = QStringLiteral("{5D1B0A2C-0000-4000-8000-00000000E5E5}");
+        return Site;
+    }
+
+    TTaskInfo *MakeItem(TTaskType ADirection, const QString &ARemote, const QString &ALocal, qint64 ASize = 0)
+    {
+        TTaskInfo *item = Container.TaskInfoItems().Add();
+        item->TaskType = ADirection;
+        item->Protocol = Site->Protocol();
+        item->Hostname = Site->Hostname;
+        item->Port = Site->Port;
+        item->Username = Site->Username;
+        item->Password = Site->Password;
+        item->Passive = true;
+        item->Binary = true;
+        item->RemoteURL = ARemote;
+        item->LocalFile = ALocal;
+        item->SetFilesize(ASize);
+        item->ServerInfo = Site;
+        return item;
+    }
+};
+
+inline QByteArray ReadLocal(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool WriteLocal(const QString &APath, const QByteArray &AContent)
+{
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+}
+
+inline QByteArray Sha256Of(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+inline QString Sha1OfCertificate(const QString &APemFile)
+{
+    QFile file(APemFile);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(QSslCertificate(file.readAll()).digest(QCryptographicHash::Sha1).toHex());
+}

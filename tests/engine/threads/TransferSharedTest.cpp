@@ -1,0 +1,72 @@
+// The objects the transfer threads share with the scheduler: token families, the changed-folder
+// list, the trusted certificates, and the second leg of a server-to-server copy.
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+TEST(TransferShared, TokenFamilies)
+{
+    const struct
+    {
+        quint8 Protocol;
+        std::optional<TTokenFamily> Family;
+    } cases[] = {
+        {TRemoteConnectionProtocol::rcpFTP, TTokenFamily::tfFTP},   {TRemoteConnectionProtocol::rcpFTPS, TTokenFamily::tfFTP},
+        {TRemoteConnectionProtocol::rcpFTPES, TTokenFamily::tfFTP}, {TRemoteConnectionProtocol::rcpSFTP, TTokenFamily::tfSFTP},
+        {TRemoteConnectionProtocol::rcpDropbox, TTokenFamily::tfDropbox}, {5, std::nullopt}, {255, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TokenFamilyOf(TRemoteConnectionProtocol(c.Protocol)), c.Family) << int(c.Protocol);
+}
+
+TEST(TransferShared, ChangedDirectoriesStaySortedWithoutDuplicates)
+{
+    {
+        QWriteLocker lock(&ChangedDirectoriesLock());
+        ChangedDirectories().clear();
+    }
+    for (const char *folder : {"host/b/", "host/a/", "host/b/", "Host/a/"})
+        AddChangedDirectory(Q(folder));
+    QReadLocker lock(&ChangedDirectoriesLock());
+    EXPECT_EQ(ChangedDirectories(), (QStringList{Q("Host/a/"), Q("host/a/"), Q("host/b/")}));
+}
+
+TEST(TransferShared, TrustedCertificatesBySha1)
+{
+    TTrustedCertificates trusted;
+    trusted.Add(Q("AB CD:ef01"));
+    EXPECT_TRUE(trusted.Contains(Q("abcdef01")));
+    EXPECT_TRUE(trusted.Contains(Q("AB:CD:EF:01")));
+    EXPECT_FALSE(trusted.Contains(Q("abcdef02")));
+    trusted.Clear();
+    EXPECT_FALSE(trusted.Contains(Q("abcdef01")));
+}
+
+TEST(TransferShared, SecondLegIsAppliedByTheMainWindow)
+{
+    TTaskInfo item;
+    TSecondLegMessage leg;
+    leg.RemoteURL = Q("/to/file");
+    leg.Hostname = Q("target");
+    leg.Username = Q("u2");
+    leg.Port = Q("2121");
+    leg.Password = Q("p2");
+    leg.Filesize = 77;
+    ApplySecondLeg(item, leg);
+    EXPECT_EQ(item.TaskType, ttPut);
+    EXPECT_EQ(item.TaskState(), TTaskInfo::tsPendingSecondLeg);
+    EXPECT_EQ(item.RemoteURL, "/to/file");
+    EXPECT_EQ(item.Hostname, "target");
+    EXPECT_EQ(item.Username, "u2");
+    EXPECT_EQ(item.Port, "2121");
+    EXPECT_EQ(item.Password, "p2");
+    EXPECT_EQ(item.Filesize(), 77);
+}
+
+} // namespace
