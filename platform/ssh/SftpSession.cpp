@@ -171,3 +171,47 @@ bool TSftpSession::Attributes(const QString &path, bool followLinks, TSftpEntry 
         entry.Name = path.section(QLatin1Char('/'), -1);
     return Succeeded();
 }
+
+bool TSftpSession::Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    const QByteArray name = path.toUtf8();
+    int rc = SSH_ERROR;
+    SshBlockingCall([&] { rc = work(name.constData()); });
+    return rc == SSH_OK ? Succeeded() : Fail(failure.arg(path));
+}
+
+bool TSftpSession::RemoveFile(const QString &path)
+{
+    return Run(QStringLiteral("Cannot delete %1"), [this](const char *name) { return sftp_unlink(FSftp, name); }, path);
+}
+
+bool TSftpSession::Rename(const QString &oldPath, const QString &newPath)
+{
+    const QByteArray target = newPath.toUtf8();
+    return Run(QStringLiteral("Cannot rename %1"),
+               [&](const char *name) { return sftp_rename(FSftp, name, target.constData()); }, oldPath);
+}
+
+bool TSftpSession::MakeDirectory(const QString &path)
+{
+    return Run(QStringLiteral("Cannot create %1"), [this](const char *name) { return sftp_mkdir(FSftp, name, 0755); }, path);
+}
+
+bool TSftpSession::RemoveDirectory(const QString &path)
+{
+    return Run(QStringLiteral("Cannot remove %1"), [this](const char *name) { return sftp_rmdir(FSftp, name); }, path);
+}
+
+bool TSftpSession::SetPermissions(const QString &path, quint32 permissions)
+{
+    return Run(QStringLiteral("Cannot change the permissions of %1"),
+               [&](const char *name) {
+                   sftp_attributes_struct attributes{};
+                   attributes.flags = SSH_FILEXFER_ATTR_PERMISSIONS;
+                   attributes.permissions = permissions & 07777;
+                   return sftp_setstat(FSftp, name, &attributes);
+               },
+               path);
+}

@@ -5,6 +5,8 @@
 
 #include <libssh/libssh.h>
 
+#include <sys/socket.h>
+
 namespace {
 
 // A server that keeps asking after the password was given has refused it.
@@ -156,4 +158,10 @@ void TSshSession::Disconnect()
 bool TSshSession::IsConnected() const
 {
     return FSession && ssh_is_connected(FSession);
+}
+
+void TSshSession::Interrupt()
+{
+    if (FSession && ssh_get_fd(FSession) != SSH_INVALID_SOCKET)
+        ::shutdown(ssh_get_fd(FSession), SHUT_RDWR);
 }

@@ -48,6 +48,9 @@ public:
     bool Connect(const THostKeyCheck &check);
     void Disconnect();
     bool IsConnected() const;
+    // Shuts the connection's socket from the owning thread while a call waits off it (a handler
+    // that runs meanwhile): that call fails at once, and the session is lost.
+    void Interrupt();
 
     // The connected server's host key fingerprint, kept after a refused key for the message.
     QString Fingerprint() const { return FFingerprint; }
