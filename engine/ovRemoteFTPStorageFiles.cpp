@@ -35,11 +35,11 @@ ORVO_FTP_VERB(TypeSet, TypeSet, true)
 
 bool TFTPFileStorage::Mkd()
 {
+    // A folder that is there already is no error.
     if (FSFTP)
-        return SftpMkd();
+        return SftpMkd() || FLastResponse.contains(QLatin1String(" exists"));
     if (!IsFtpKind())
         return false;
-    // A folder that is there already is no error.
     return FFTP->Mkd() || FFTP->LastResponse().contains(QLatin1String(" exists"));
 }
 

@@ -88,6 +88,13 @@ bool TSftpSession::Fail(const QString &what)
     return false;
 }
 
+bool TSftpSession::FailLocally(int code, const QString &what)
+{
+    FErrorCode = code;
+    FError = what;
+    return false;
+}
+
 bool TSftpSession::Open()
 {
     Close();
@@ -196,7 +203,21 @@ bool TSftpSession::Rename(const QString &oldPath, const QString &newPath)
 
 bool TSftpSession::MakeDirectory(const QString &path)
 {
-    return Run(QStringLiteral("Cannot create %1"), [this](const char *name) { return sftp_mkdir(FSftp, name, 0755); }, path);
+    bool exists = false;
+    const bool made = Run(QStringLiteral("Cannot create %1"),
+                          [&](const char *name) {
+                              const int rc = sftp_mkdir(FSftp, name, 0755);
+                              if (rc != SSH_OK && sftp_get_error(FSftp) == SSH_FX_FAILURE) {
+                                  // Version 3 servers answer a plain failure for a folder that is there.
+                                  const TAttributes attributes(sftp_lstat(FSftp, name), &sftp_attributes_free);
+                                  exists = attributes && attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
+                              }
+                              return rc;
+                          },
+                          path);
+    if (exists)
+        FailLocally(SSH_FX_FILE_ALREADY_EXISTS, QStringLiteral("Cannot create %1: %2").arg(path, statusText(SSH_FX_FILE_ALREADY_EXISTS)));
+    return made;
 }
 
 bool TSftpSession::RemoveDirectory(const QString &path)

@@ -34,6 +34,7 @@ public:
 
     bool RemoveFile(const QString &path);
     bool Rename(const QString &oldPath, const QString &newPath);
+    // A folder that is there already fails with SSH_FX_FILE_ALREADY_EXISTS.
     bool MakeDirectory(const QString &path);
     bool RemoveDirectory(const QString &path);
     // The mode bits below S_IFMT (0644 ...).

@@ -90,13 +90,6 @@ struct TRead
 
 } // namespace
 
-bool TSftpSession::FailLocally(int code, const QString &what)
-{
-    FErrorCode = code;
-    FError = what;
-    return false;
-}
-
 bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure)
 {
     switch (outcome) {

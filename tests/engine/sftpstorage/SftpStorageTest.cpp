@@ -15,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 #include <memory>
@@ -413,6 +415,8 @@ TEST_F(SftpStorage, FileOperations)
          QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("< Successfully renamed b.txt")},
         {"make a folder", [this](TFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
          QStringLiteral("made"), {}, QStringLiteral("< Successfully created ") + Remote(QStringLiteral("made"))},
+        {"make it again", [this](TFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
+         QStringLiteral("made"), {}, QStringLiteral("< 999 Cannot create ") + Remote(QStringLiteral("made")) + QStringLiteral(": File already exists")},
         {"remove it", [this](TFTPFileStorage &s) { return s.RemoveDirectory(Remote(QStringLiteral("made"))); }, {},
          QStringLiteral("made"), QStringLiteral("< Successfully removed ") + Remote(QStringLiteral("made"))},
     };
@@ -421,7 +425,6 @@ TEST_F(SftpStorage, FileOperations)
         FStorage->SetHostDirName(FServer.Root());
         FStorage->Cwd();
         ASSERT_TRUE(c.Run(*FStorage)) << FStorage->LastResponse().toStdString();
-        EXPECT_EQ(FStorage->SFTPResult(), 0);
         if (!c.Exists.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(Remote(c.Exists)));
         }
@@ -493,6 +496,33 @@ TEST_F(SftpStorage, SilentServerEndsAtTheTimeOut)
     EXPECT_NE(storage.SFTPResult(), 0);
     EXPECT_FALSE(storage.LastResponse().isEmpty());
     EXPECT_EQ(FOwner.Connected, QList<int>{6});
+}
+
+TEST_F(SftpStorage, ServerSilentInTheMiddleOfATransferEndsAtTheTimeOut)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(64 * 1024 * 1024)));
+    g_TimeOut = 2;
+    FStorage = NewStorage();
+    Connect(*FStorage);
+    // The server stops answering after the first block; it goes on when the test ends.
+    QList<qint64> stopped;
+    const auto resume = qScopeGuard([&] {
+        for (const qint64 pid : stopped)
+            ::kill(pid_t(pid), SIGCONT);
+    });
+    FStorage->SetOnProgress([&](QObject *, qint64, bool &) {
+        if (!stopped.isEmpty())
+            return;
+        stopped = FServer.Process().Processes();
+        for (const qint64 pid : stopped)
+            ::kill(pid_t(pid), SIGSTOP);
+    });
+    EXPECT_FALSE(FStorage->DownloadFile(QStringLiteral("big.bin"), Local(QStringLiteral("big.bin"))));
+    ASSERT_FALSE(stopped.isEmpty());
+    EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("did not answer"))) << FStorage->LastResponse().toStdString();
+    EXPECT_NE(FStorage->SFTPResult(), 0);
+    EXPECT_FALSE(FStorage->Connected());
+    EXPECT_EQ(FOwner.Closed, QList<int>{421});
 }
 
 TEST_F(SftpStorage, ProxySettingsAreKeptButNotBypassed)
