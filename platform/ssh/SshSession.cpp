@@ -40,6 +40,9 @@ bool TSshSession::Configure()
         || ssh_options_set(FSession, SSH_OPTIONS_PORT, &port) != SSH_OK
         || ssh_options_set(FSession, SSH_OPTIONS_USER, user.constData()) != SSH_OK)
         return Fail(QStringLiteral("Invalid connection settings"));
+    // Each SFTP request waits for its answer: small packets must not wait for the previous ACK.
+    const int noDelay = 1;
+    ssh_options_set(FSession, SSH_OPTIONS_NODELAY, &noDelay);
     if (!FHostKeyAlgorithms.isEmpty()
         && ssh_options_set(FSession, SSH_OPTIONS_HOSTKEYS, FHostKeyAlgorithms.toLatin1().constData()) != SSH_OK)
         return Fail(QStringLiteral("None of the host key algorithms is supported"));
