@@ -221,7 +221,8 @@ private:
     void ApplySftpKey(const TRemoteServerInfo &ASite);
     void ReportKeyProblem(const QString &AMessage);
     void SftpDisplay(QString AText);
-    /// The host file name, relative ones taken from the current remote folder.
+    /// A remote name as a path: a relative one is taken from the current remote folder.
+    QString SftpPath(const QString &AName) const;
     QString SftpHostPath() const;
     /// Runs one request: the status is reset first, an exception leaves a failure status (and
     /// propagates unless ACatch), and a request started while another waits fails at once.
@@ -236,6 +237,8 @@ private:
     bool SftpConnect();
     bool SftpQuit();
     bool SftpAbort();
+    /// One request on a file or folder between its display lines.
+    bool SftpFileVerb(const QString &ABefore, const std::function<bool()> &ACall, const QString &AAfter);
     bool SftpDele();
     bool SftpRen();
     bool SftpMkd();

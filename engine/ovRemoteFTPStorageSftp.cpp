@@ -117,11 +117,16 @@ void TFTPFileStorage::SftpDisplay(QString AText)
         FOnDisplay(this, AText);
 }
 
+QString TFTPFileStorage::SftpPath(const QString &AName) const
+{
+    if (AName.startsWith(u'/') || FSFTP->RemotePath.trimmed().isEmpty())
+        return AName;
+    return FSFTP->RemotePath.endsWith(u'/') ? FSFTP->RemotePath + AName : FSFTP->RemotePath + u'/' + AName;
+}
+
 QString TFTPFileStorage::SftpHostPath() const
 {
-    if (FHostFileName.startsWith(u'/') || FSFTP->RemotePath.trimmed().isEmpty())
-        return FHostFileName;
-    return FSFTP->RemotePath.endsWith(u'/') ? FSFTP->RemotePath + FHostFileName : FSFTP->RemotePath + u'/' + FHostFileName;
+    return SftpPath(FHostFileName);
 }
 
 bool TFTPFileStorage::SftpRequest(const std::function<bool()> &ACall, bool ACatch)
@@ -168,7 +173,7 @@ bool TFTPFileStorage::SftpDone(bool AOk)
         return AOk;
     }
     SftpCompleted(code > 0 ? code : code == TSftpSession::Aborted ? SftpFailure : SftpLostConnection, FSFTP->Sftp.LastError());
-    if (code == -1 && !FSFTP->Ssh.IsConnected())
+    if (code == -1 && FSFTP->Sftp.IsOpen() && !FSFTP->Ssh.IsConnected())
         SftpConnectionLost();
     return false;
 }
@@ -268,47 +273,45 @@ bool TFTPFileStorage::SftpAbort()
     return true;
 }
 
+bool TFTPFileStorage::SftpFileVerb(const QString &ABefore, const std::function<bool()> &ACall, const QString &AAfter)
+{
+    SftpDisplay(ABefore);
+    const bool result = SftpRequest([&] { return SftpDone(ACall()); });
+    if (result)
+        SftpDisplay(AAfter);
+    return result;
+}
+
 bool TFTPFileStorage::SftpDele()
 {
-    SftpDisplay(u'>' + FormatText(MainText(QStringLiteral("strSC_14"), QStringLiteral(" DELE %s")), {FHostFileName}));
-    const bool result = SftpRequest([this] { return SftpDone(FSFTP->Sftp.RemoveFile(SftpHostPath())); });
-    if (result)
-        SftpDisplay(u'<' + FormatText(MainText(QStringLiteral("strSC_15"), QStringLiteral(" Successfully deleted %s")),
-                                      {FHostFileName}));
-    return result;
+    return SftpFileVerb(u'>' + FormatText(MainText(QStringLiteral("strSC_14"), QStringLiteral(" DELE %s")), {FHostFileName}),
+                        [this] { return FSFTP->Sftp.RemoveFile(SftpHostPath()); },
+                        u'<' + FormatText(MainText(QStringLiteral("strSC_15"), QStringLiteral(" Successfully deleted %s")),
+                                          {FHostFileName}));
 }
 
 bool TFTPFileStorage::SftpRen()
 {
-    SftpDisplay(QStringLiteral("> REN %1").arg(FLocalFileName));
-    const QString newPath = FLocalFileName.startsWith(u'/') || FSFTP->RemotePath.isEmpty()
-                                ? FLocalFileName
-                                : FSFTP->RemotePath + u'/' + FLocalFileName;
-    const bool result = SftpRequest([&] { return SftpDone(FSFTP->Sftp.Rename(SftpHostPath(), newPath)); });
-    if (result)
-        SftpDisplay(u'<' + FormatText(MainText(QStringLiteral("strSC_13"), QStringLiteral(" Successfully renamed %s")),
-                                      {FLocalFileName}));
-    return result;
+    return SftpFileVerb(QStringLiteral("> REN %1").arg(FLocalFileName),
+                        [this] { return FSFTP->Sftp.Rename(SftpHostPath(), SftpPath(FLocalFileName)); },
+                        u'<' + FormatText(MainText(QStringLiteral("strSC_13"), QStringLiteral(" Successfully renamed %s")),
+                                          {FLocalFileName}));
 }
 
 bool TFTPFileStorage::SftpMkd()
 {
-    SftpDisplay(QStringLiteral("> MKD %1").arg(FHostFileName));
-    const bool result = SftpRequest([this] { return SftpDone(FSFTP->Sftp.MakeDirectory(SftpHostPath())); });
-    if (result)
-        SftpDisplay(u'<' + FormatText(MainText(QStringLiteral("strSC_17"), QStringLiteral(" Successfully created %s")),
-                                      {FHostFileName}));
-    return result;
+    return SftpFileVerb(QStringLiteral("> MKD %1").arg(FHostFileName),
+                        [this] { return FSFTP->Sftp.MakeDirectory(SftpHostPath()); },
+                        u'<' + FormatText(MainText(QStringLiteral("strSC_17"), QStringLiteral(" Successfully created %s")),
+                                          {FHostFileName}));
 }
 
 bool TFTPFileStorage::SftpRmd()
 {
-    SftpDisplay(u'>' + FormatText(MainText(QStringLiteral("strSC_18"), QStringLiteral(" RMD %s")), {FHostFileName}));
-    const bool result = SftpRequest([this] { return SftpDone(FSFTP->Sftp.RemoveDirectory(SftpHostPath())); });
-    if (result)
-        SftpDisplay(u'<' + FormatText(MainText(QStringLiteral("strSC_20"), QStringLiteral(" Successfully removed %s")),
-                                      {FHostFileName}));
-    return result;
+    return SftpFileVerb(u'>' + FormatText(MainText(QStringLiteral("strSC_18"), QStringLiteral(" RMD %s")), {FHostFileName}),
+                        [this] { return FSFTP->Sftp.RemoveDirectory(SftpHostPath()); },
+                        u'<' + FormatText(MainText(QStringLiteral("strSC_20"), QStringLiteral(" Successfully removed %s")),
+                                          {FHostFileName}));
 }
 
 TSftpSession::TProgress TFTPFileStorage::SftpProgress()

@@ -72,7 +72,7 @@ private:
     ssh_session FSsh;
     qint64 FTimeoutMs;
     TSftpSession::TProgress FProgress;
-    // Destroyed before the timer's connection target: reports still queued die with it.
+    // Reports are queued to this object: those still waiting when the transfer ends die with it.
     QObject FContext;
     QTimer FTimer;
     std::atomic<qint64> FLastMove;
