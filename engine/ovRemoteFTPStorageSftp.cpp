@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <iterator>
+
 namespace {
 
 // SFTP status codes the storage reports for what the server did not answer itself.
@@ -33,6 +35,14 @@ TSshAuthentication AuthenticationOf(int AValue)
     default:
         return TSshAuthentication::PublicKeyThenPassword;
     }
+}
+
+TSshProxy SftpProxy(const TFTPStorageSftp &ASftp)
+{
+    using K = TSshProxy::TKind;
+    static constexpr K kinds[] = {K::None, K::Socks4, K::Socks5, K::Http, K::None, K::Socks4A}; // by ProxyType
+    const K kind = ASftp.ProxyType >= 0 && ASftp.ProxyType < int(std::size(kinds)) ? kinds[ASftp.ProxyType] : K::None;
+    return {kind, ASftp.ProxyHostname, ASftp.ProxyPort, ASftp.ProxyLogin, ASftp.ProxyPassword};
 }
 
 TDateTime LocalDateTime(qint64 AUnixSeconds)
@@ -204,11 +214,6 @@ bool TFTPFileStorage::SftpConnect()
         return false;
     if (FSFTP->IsConnected())
         return true;
-    if (FSFTP->ProxyType != 0) {
-        // Going around the proxy the user set is no option.
-        SftpCompleted(SftpNoConnection, QStringLiteral("SFTP connections through a proxy are not available in this version."));
-        return false;
-    }
     return SftpRequest([this] {
         TSshSession &ssh = FSFTP->Ssh;
         ssh.SetHost(FSFTP->Hostname);
@@ -218,6 +223,7 @@ bool TFTPFileStorage::SftpConnect()
         ssh.SetKey(FSFTP->Key);
         ssh.SetAuthentication(AuthenticationOf(FSFTP->Authentication));
         ssh.SetTimeout(FTimeout);
+        ssh.SetProxy(SftpProxy(*FSFTP));
         FSFTP->Sftp.SetTransferTimeout(FTimeout);
         bool unknownKey = false;
         FSFTP->Connecting = true;

@@ -5,7 +5,10 @@
 
 #include <libssh/libssh.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,8 +56,29 @@ bool TSshSession::Configure()
     return true;
 }
 
+bool TSshSession::ConnectThroughProxy()
+{
+    const socket_t handle = FProxyConnect.Connect(FProxy, FHost, FPort, FTimeout);
+    if (handle < 0) {
+        FLastError = QStringLiteral("Cannot connect to %1 through the proxy %2: %3")
+                         .arg(FHost, FProxy.Host, FProxyConnect.Error());
+        return false;
+    }
+    // libssh owns the socket from here on and closes it with the session; it sets no-delay
+    // only on sockets it connects itself.
+    const int noDelay = 1;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    if (ssh_options_set(FSession, SSH_OPTIONS_FD, &handle) != SSH_OK) {
+        ::close(handle);
+        return Fail(QStringLiteral("Cannot use the connection through the proxy"));
+    }
+    return true;
+}
+
 bool TSshSession::Open()
 {
+    if (FProxy.Kind != TSshProxy::TKind::None && !ConnectThroughProxy())
+        return false;
     int rc = SSH_ERROR;
     SshBlockingCall([&] { rc = ssh_connect(FSession); });
     if (rc != SSH_OK)
@@ -165,6 +189,7 @@ bool TSshSession::IsConnected() const
 
 void TSshSession::Interrupt()
 {
+    FProxyConnect.Cancel();
     if (FSession && ssh_get_fd(FSession) != SSH_INVALID_SOCKET)
         ::shutdown(ssh_get_fd(FSession), SHUT_RDWR);
 }

@@ -1,5 +1,6 @@
 // The SFTP branch of the FTP storage against OpenSSH's sshd on loopback: host keys, logins and
-// keys, listings, transfers with resume and abort, file operations and attributes.
+// keys, listings, transfers with resume and abort, file operations and attributes, and
+// connections through SOCKS and HTTP proxies.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFTPStorage.h"
@@ -9,7 +10,9 @@
 #include "platform/core/Exception.h"
 #include "platform/ini/IniFile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/fixtures/DanteServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/fixtures/TinyproxyServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -543,8 +546,87 @@ TEST_F(SftpStorage, ProxySettingsAreKeptButNotBypassed)
     FStorage->SetProxyPort(QStringLiteral("x"));
     EXPECT_EQ(FStorage->ProxyServer(), QStringLiteral("proxy.example"));
     EXPECT_EQ(FStorage->ProxyPort(), QStringLiteral("1"));
-    // A proxy the connection cannot use yet fails the connect instead of going around it.
+    // A proxy kind without a proxy server fails the connect instead of going around it.
+    FStorage->SetProxyServer(QString());
     EXPECT_FALSE(FStorage->Connect());
-    EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("proxy")));
+    EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("No proxy server is set")))
+        << FStorage->LastResponse().toStdString();
     EXPECT_TRUE(FOffered.isEmpty());
+}
+
+// dante (SOCKS 4 and 5, with and without a password) and tinyproxy (HTTP CONNECT, with and
+// without Basic authentication) in front of sshd: connect, list and download, or a clear error.
+TEST_F(SftpStorage, ConnectsThroughProxies)
+{
+    using C = TOFtpConnectionType;
+    enum class TProxy { Dante, DanteWithPassword, Tinyproxy, TinyproxyWithPassword };
+    const struct
+    {
+        const char *Name;
+        TProxy Proxy;
+        C Kind;
+        QString Password; // of the proxy user
+        const char *Error; // empty: connects
+    } cases[] = {
+        {"socks5", TProxy::Dante, C::ftpSocks5, {}, ""},
+        {"socks4", TProxy::Dante, C::ftpSocks4, {}, ""},
+        {"socks5 with password", TProxy::DanteWithPassword, C::ftpSocks5, DanteServer::Password, ""},
+        {"socks5, wrong password", TProxy::DanteWithPassword, C::ftpSocks5, QStringLiteral("wrong"),
+         "SOCKS authentication failed (user code or password refused)"},
+        {"http", TProxy::Tinyproxy, C::ftpProxy, {}, ""},
+        {"http with password", TProxy::TinyproxyWithPassword, C::ftpProxy, QStringLiteral("tunnelsecret"), ""},
+        {"http, wrong password", TProxy::TinyproxyWithPassword, C::ftpProxy, QStringLiteral("wrong"),
+         "HTTP proxy answered 401"},
+    };
+    const QByteArray payload = RandomBytes(3 << 20);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("proxied.bin"), payload));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<DanteServer> dante;
+        std::unique_ptr<TinyproxyServer> tinyproxy;
+        QString user;
+        quint16 port = 0;
+        if (c.Proxy == TProxy::Tinyproxy || c.Proxy == TProxy::TinyproxyWithPassword) {
+            const bool password = c.Proxy == TProxy::TinyproxyWithPassword;
+            user = password ? QStringLiteral("tunneluser") : QString();
+            tinyproxy = std::make_unique<TinyproxyServer>(user, password ? QStringLiteral("tunnelsecret") : QString());
+            ASSERT_TRUE(tinyproxy->Start()) << tinyproxy->Output().toStdString();
+            port = tinyproxy->Port();
+        } else {
+            const bool password = c.Proxy == TProxy::DanteWithPassword;
+            user = password ? DanteServer::User : QString();
+            dante = std::make_unique<DanteServer>(password ? DanteServer::TAuth::Password : DanteServer::TAuth::None);
+            ASSERT_TRUE(dante->Start()) << dante->Output().toStdString();
+            port = dante->Port();
+        }
+        FOffered.clear();
+        FStorage = NewStorage();
+        FStorage->SetConnectionType(c.Kind);
+        FStorage->SetProxyServer(QStringLiteral("127.0.0.1"));
+        FStorage->SetProxyPort(QString::number(port));
+        FStorage->SetProxyUser(user);
+        FStorage->SetProxyPassword(c.Password);
+        if (*c.Error) {
+            EXPECT_FALSE(FStorage->Connect());
+            EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String(c.Error)))
+                << FStorage->LastResponse().toStdString();
+            EXPECT_NE(FStorage->SFTPResult(), 0);
+            EXPECT_TRUE(FOffered.isEmpty());
+            continue;
+        }
+        Connect(*FStorage);
+        EXPECT_EQ(FOffered, QStringList{RsaFingerprint()});
+        ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
+        std::unique_ptr<TCustomRemoteFileListItem> root(FStorage->CreateRootFileListItem());
+        FStorage->LoadRequestedDirectoryContent(root.get());
+        EXPECT_TRUE(FStorage->ListResult().join(u'\n').contains(QLatin1String(" proxied.bin")));
+        const QString local = Local(QStringLiteral("proxied.bin"));
+        QFile::remove(local);
+        ASSERT_TRUE(FStorage->DownloadFile(QStringLiteral("proxied.bin"), local))
+            << FStorage->LastResponse().toStdString();
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == payload);
+        EXPECT_TRUE(FStorage->Disconnect());
+    }
 }
