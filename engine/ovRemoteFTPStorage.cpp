@@ -27,6 +27,8 @@ TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol APro
     FLocalStream.open(QIODevice::ReadWrite);
     if (IsFtpKind())
         CreateEngine();
+    else if (FProtocol == TRemoteConnectionProtocol::rcpSFTP)
+        CreateSftp();
 }
 
 TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
@@ -35,11 +37,14 @@ TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServ
     FLocalStream.open(QIODevice::ReadWrite);
     if (IsFtpKind())
         CreateEngine();
+    else if (FProtocol == TRemoteConnectionProtocol::rcpSFTP)
+        CreateSftp();
     ApplySite(*ARemoteServerInfo, AOwner);
 }
 
 TFTPFileStorage::~TFTPFileStorage()
 {
+    DestroySftp();
     if (FFTP) {
         FFTP->OnSessionClosed = nullptr;
         if (FFTP->Connected()) {
@@ -118,6 +123,8 @@ void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite, QObject *AOwner)
     // The default e-mail address stands in for the password of anonymous logins only; a named
     // user without a saved password is asked for one.
     SetPassword(ASite.Password.isEmpty() && IsAnonymousLogin(ASite.Username) ? g_DefEmail : ASite.Password);
+    if (FSFTP)
+        ApplySftpKey(ASite);
     SetPort(ASite.Port.isEmpty() ? g_DefaultPort : ASite.Port);
     SetPassive(ASite.Passive);
     SetHostDirName(ASite.HostDirName);
@@ -180,12 +187,6 @@ void TFTPFileStorage::AdjustSLLSettings(const TSSLConnectionInfo &AInfo)
         FFTP->SetSslType(AInfo.SSLAuthType == sslatTLS ? sslTypeAuthTls : sslTypeAuthSsl);
 }
 
-bool TFTPFileStorage::SftpNotAvailable()
-{
-    FLastResponse = QStringLiteral("SFTP connections are not available in this version.");
-    return false;
-}
-
 int TFTPFileStorage::ProfileAuthentication() const
 {
     return FServerInfo ? FServerInfo->Authentication : 1;
@@ -195,16 +196,22 @@ int TFTPFileStorage::ProfileAuthentication() const
 
 bool TFTPFileStorage::Connected() const
 {
+    if (FSFTP)
+        return FSFTP->IsConnected();
     return FFTP && FFTP->Connected();
 }
 
 QString TFTPFileStorage::HostName() const
 {
+    if (FSFTP)
+        return FSFTP->Hostname;
     return FFTP ? FFTP->HostName() : QString();
 }
 
 bool TFTPFileStorage::IsConnecting() const
 {
+    if (FSFTP)
+        return FSFTP->Connecting;
     if (!FFTP)
         return false;
     const TFtpState state = FFTP->State();
@@ -218,11 +225,15 @@ QString TFTPFileStorage::LastResponse() const
 
 QString TFTPFileStorage::ProxyPassword() const
 {
+    if (FSFTP)
+        return FSFTP->ProxyPassword;
     return FFTP ? FFTP->SocksPassword() : QString();
 }
 
 QString TFTPFileStorage::ProxyPort() const
 {
+    if (FSFTP)
+        return QString::number(FSFTP->ProxyPort);
     if (!FFTP)
         return {};
     if (FFTP->ConnectionType() == ftpProxy)
@@ -232,6 +243,8 @@ QString TFTPFileStorage::ProxyPort() const
 
 QString TFTPFileStorage::ProxyServer() const
 {
+    if (FSFTP)
+        return FSFTP->ProxyHostname;
     if (!FFTP)
         return {};
     if (FFTP->ConnectionType() == ftpProxy)
@@ -241,6 +254,8 @@ QString TFTPFileStorage::ProxyServer() const
 
 QString TFTPFileStorage::ProxyUser() const
 {
+    if (FSFTP)
+        return FSFTP->ProxyLogin;
     return FFTP ? FFTP->SocksUserCode() : QString();
 }
 
@@ -253,6 +268,8 @@ qint64 TFTPFileStorage::ResumeAt() const
 
 qint16 TFTPFileStorage::StatusCode() const
 {
+    if (FSFTP)
+        return qint16(FSFTPResult);
     return FFTP ? qint16(FFTP->StatusCode()) : TCustomRemoteFileStorage::StatusCode();
 }
 
@@ -277,6 +294,8 @@ void TFTPFileStorage::SetHostFileName(const QString &Value)
 
 void TFTPFileStorage::SetHostName(const QString &Value)
 {
+    if (FSFTP)
+        FSFTP->Hostname = Value;
     if (FFTP)
         FFTP->SetHostName(Value);
 }
@@ -297,12 +316,19 @@ void TFTPFileStorage::SetPassword(const QString &Value)
 
 void TFTPFileStorage::SetProxyPassword(const QString &Value)
 {
+    if (FSFTP)
+        FSFTP->ProxyPassword = Value;
     if (FFTP)
         FFTP->SetSocksPassword(Value);
 }
 
 void TFTPFileStorage::SetProxyPort(const QString &Value)
 {
+    if (FSFTP) {
+        bool ok = false;
+        const int port = Value.toInt(&ok);
+        FSFTP->ProxyPort = ok ? port : 1;
+    }
     if (!FFTP)
         return;
     if (FFTP->ConnectionType() == ftpProxy)
@@ -313,6 +339,8 @@ void TFTPFileStorage::SetProxyPort(const QString &Value)
 
 void TFTPFileStorage::SetProxyServer(const QString &Value)
 {
+    if (FSFTP)
+        FSFTP->ProxyHostname = Value;
     if (!FFTP)
         return;
     if (FFTP->ConnectionType() == ftpProxy)
@@ -323,6 +351,8 @@ void TFTPFileStorage::SetProxyServer(const QString &Value)
 
 void TFTPFileStorage::SetProxyUser(const QString &Value)
 {
+    if (FSFTP)
+        FSFTP->ProxyLogin = Value;
     if (FFTP)
         FFTP->SetSocksUserCode(Value);
 }
@@ -358,11 +388,18 @@ void TFTPFileStorage::SetBinary(bool Value)
 
 QString TFTPFileStorage::Port() const
 {
+    if (FSFTP)
+        return QString::number(FSFTP->Port);
     return FFTP ? FFTP->Port() : QString();
 }
 
 void TFTPFileStorage::SetPort(const QString &Value)
 {
+    if (FSFTP) {
+        bool ok = false;
+        const int port = Value.toInt(&ok);
+        FSFTP->Port = ok ? port : 22;
+    }
     if (FFTP)
         FFTP->SetPort(Value);
 }
@@ -380,6 +417,20 @@ void TFTPFileStorage::SetPassive(bool Value)
 
 TOFtpConnectionType TFTPFileStorage::ConnectionType() const
 {
+    if (FSFTP) {
+        switch (FSFTP->ProxyType) {
+        case 1:
+            return TOFtpConnectionType::ftpSocks4;
+        case 2:
+            return TOFtpConnectionType::ftpSocks5;
+        case 3:
+            return TOFtpConnectionType::ftpProxy;
+        case 5:
+            return TOFtpConnectionType::ftpSocks4A;
+        default:
+            return TOFtpConnectionType::ftpDirect;
+        }
+    }
     if (!FFTP)
         return TOFtpConnectionType::ftpDirect;
     switch (FFTP->ConnectionType()) {
@@ -398,6 +449,11 @@ TOFtpConnectionType TFTPFileStorage::ConnectionType() const
 
 void TFTPFileStorage::SetConnectionType(TOFtpConnectionType Value)
 {
+    if (FSFTP) {
+        static constexpr int proxyTypes[] = {0, 3, 3, 1, 5, 2}; // by TOFtpConnectionType
+        FSFTP->ProxyType = proxyTypes[int(Value)];
+        return;
+    }
     if (!FFTP)
         return;
     switch (Value) {
@@ -443,8 +499,10 @@ void TFTPFileStorage::SetStoreUnique(bool Value)
         FFTP->StoreUnique = Value;
 }
 
-void TFTPFileStorage::SetAuthentication(int)
+void TFTPFileStorage::SetAuthentication(int Value)
 {
+    if (FSFTP)
+        FSFTP->Authentication = Value;
     if (IsFtpKind())
         throw Exception(MainText(QStringLiteral("strSC_27"), QStringLiteral("Property not supported in FTP Mode!")));
 }

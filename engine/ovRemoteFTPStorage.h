@@ -1,8 +1,8 @@
 #pragma once
 // The remote storage of the FTP family: one class for FTP, FTPS (TLS from the first byte), FTPES
 // (AUTH TLS or AUTH SSL) and SFTP, chosen by the protocol given at construction. The FTP kinds
-// drive one FTP engine through its blocking calls; SFTP is not available yet, and every SFTP
-// operation fails with a message saying so.
+// drive one FTP engine through its blocking calls; SFTP drives one SSH session (libssh), whose
+// calls block off the storage's thread while that thread pumps its event loop.
 //
 // A storage and its engine belong to the thread that constructs the storage: drive it from that
 // thread only.
@@ -10,8 +10,10 @@
 // Files: this header and ovRemoteFTPStorage.cpp (construction and settings),
 // ovRemoteFTPStorageSession.cpp (connect, login, keep-alive, disconnect, aborts),
 // ovRemoteFTPStorageListing.cpp (listings and navigation), ovRemoteFTPStorageFiles.cpp (file
-// operations and transfer commands), ovRemoteFTPStorageTasks.cpp (transfer items).
+// operations and transfer commands), ovRemoteFTPStorageTasks.cpp (transfer items),
+// ovRemoteFTPStorageSftp.cpp (the SFTP branch of every operation).
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFTPStorageSftp.h"
 #include "engine/ovRemoteFileStorageTypes.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
@@ -19,6 +21,7 @@
 #include <QBuffer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TSSLConnectionInfo;
@@ -90,8 +93,9 @@ public:
     void SetShareMode(TFtpShareMode Value);
     bool StoreUnique() const;
     void SetStoreUnique(bool Value);
-    /// 1 (password) for the FTP kinds; writing it there raises Exception.
-    int Authentication() const { return 1; }
+    /// 1 (password) for the FTP kinds; writing it there raises Exception. SFTP: 1 password,
+    /// 2 key alone, any other value key then password.
+    int Authentication() const { return FSFTP ? FSFTP->Authentication : 1; }
     void SetAuthentication(int Value);
     QString LocalAddress() const;
     void SetLocalAddress(const QString &Value);
@@ -101,6 +105,16 @@ public:
     QString Account;
     QString KeyPassword;
     const QString &PrivateKey() const { return FPrivateKey; }
+    /// SFTP: loads the key file with KeyPassword for the next login; a file that cannot be used
+    /// raises Exception with the reason (unreadable, wrong pass phrase, no key). False for the
+    /// other protocols.
+    bool LoadPrivateKey(const QString &AFileName);
+    /// SFTP: the status of the last request (0 success).
+    qint32 SFTPResult() const { return FSFTPResult; }
+    /// SFTP: the attributes read by the last MDTM or chmod.
+    const TRemoteAttributes &SFTPAttributes() const { return FSFTPAttributes; }
+    /// SFTP: the path the server made of the last path resolved.
+    const QString &RemPath() const { return FRemPath; }
 
     /// The engine (null for SFTP).
     TSslFtpClient *FTP() const { return FFTP; }
@@ -110,7 +124,8 @@ public:
     /// The TLS settings of FTPS and FTPES; null for the other protocols.
     TlsContext *SSLContext() const { return FSSLContext.get(); }
 
-    /// The SSH host-key check (kept for the SFTP branch).
+    /// The SSH host-key check. Without one only a key stored for the host in "fingerprints.ini"
+    /// passes.
     void SetOnHostFingerprint(const THostFingerprintEvent &Value) { FOnHostFingerprint = Value; }
     /// The certificate check of FTPS and FTPES: it sees every certificate and may accept one
     /// that failed verification. Without one only verified certificates pass.
@@ -200,8 +215,46 @@ private:
     void ApplySite(TRemoteServerInfo &ASite, QObject *AOwner);
     void ApplyProxySettings(const TRemoteServerInfo &ASite);
     void ApplyPortRange();
-    /// The failure of an SFTP operation until SFTP is built.
-    bool SftpNotAvailable();
+    // The SFTP branch.
+    void CreateSftp();
+    void DestroySftp();
+    void ApplySftpKey(const TRemoteServerInfo &ASite);
+    void ReportKeyProblem(const QString &AMessage);
+    void SftpDisplay(QString AText);
+    /// A remote name as a path: a relative one is taken from the current remote folder.
+    QString SftpPath(const QString &AName) const;
+    QString SftpHostPath() const;
+    /// Runs one request: the status is reset first, an exception leaves a failure status (and
+    /// propagates unless ACatch), and a request started while another waits fails at once.
+    bool SftpRequest(const std::function<bool()> &ACall, bool ACatch = true);
+    /// The completion of a request: status, last response, request-done event, error line.
+    void SftpCompleted(int AErrorCode, const QString &AErrorText);
+    /// SftpCompleted with the session's outcome of the call that returned AOk.
+    bool SftpDone(bool AOk);
+    void SftpConnectionLost();
+    bool SftpHostKeyAccepted(const QString &AFingerprint, bool &AUnknown);
+    TSftpSession::TProgress SftpProgress();
+    bool SftpConnect();
+    bool SftpQuit();
+    bool SftpAbort();
+    /// One request on a file or folder between its display lines.
+    bool SftpFileVerb(const QString &ABefore, const std::function<bool()> &ACall, const QString &AAfter);
+    bool SftpDele();
+    bool SftpRen();
+    bool SftpMkd();
+    bool SftpRmd();
+    bool SftpGet(bool AResume);
+    bool SftpPut(bool AResume);
+    bool SftpList(const QString &APath);
+    bool SftpFetchListing();
+    bool SftpLs();
+    bool SftpPwd();
+    QString SftpResolve(const QString &APath);
+    bool SftpAttributes(TSftpEntry &AEntry);
+    bool SftpSize();
+    bool SftpMDTM();
+    bool Sftpchmod(const TRemoteAttributes &AAttributes);
+    void SftpDummyCommand();
     /// The profile's authentication kind; a storage without a profile logs in by password.
     int ProfileAuthentication() const;
     /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
@@ -227,6 +280,11 @@ private:
     QString FSystemDesc;
     THostFingerprintEvent FOnHostFingerprint;
     TSslVerifyPeerEvent FOnSslVerifyPeer;
+    std::unique_ptr<TFTPStorageSftp> FSFTP;
+    qint32 FSFTPResult = 0;
+    TRemoteAttributes FSFTPAttributes;
+    QString FRemPath;
+    QString FFileList;
 };
 
 /// Restores a storage's host file name and local file name when it goes, also after an

@@ -2,31 +2,33 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 
-#define ORVO_FTP_VERB(Name, Call)                                                                                      \
+#define ORVO_FTP_VERB(Name, Call, SftpCall)                                                                            \
     bool TFTPFileStorage::Name()                                                                                       \
     {                                                                                                                  \
-        if (!IsFtpKind())                                                                                              \
-            return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;                       \
-        return FFTP->Call();                                                                                           \
+        if (FSFTP)                                                                                                     \
+            return SftpCall;                                                                                           \
+        return IsFtpKind() && FFTP->Call();                                                                            \
     }
 
-ORVO_FTP_VERB(Dele, Dele)
-ORVO_FTP_VERB(Ren, Ren)
-ORVO_FTP_VERB(Rmd, Rmd)
-ORVO_FTP_VERB(Get, Get)
-ORVO_FTP_VERB(Put, Put)
-ORVO_FTP_VERB(RestGet, RestGet)
-ORVO_FTP_VERB(RestPut, RestPut)
-ORVO_FTP_VERB(Quote, Quote)
-ORVO_FTP_VERB(TypeSet, TypeSet)
+ORVO_FTP_VERB(Dele, Dele, SftpDele())
+ORVO_FTP_VERB(Ren, Ren, SftpRen())
+ORVO_FTP_VERB(Rmd, Rmd, SftpRmd())
+ORVO_FTP_VERB(Get, Get, SftpGet(false))
+ORVO_FTP_VERB(Put, Put, SftpPut(false))
+ORVO_FTP_VERB(RestGet, RestGet, SftpGet(true))
+ORVO_FTP_VERB(RestPut, RestPut, SftpPut(FResumeAt > 0))
+ORVO_FTP_VERB(Quote, Quote, false)
+ORVO_FTP_VERB(TypeSet, TypeSet, true)
 
 #undef ORVO_FTP_VERB
 
 bool TFTPFileStorage::Mkd()
 {
-    if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
     // A folder that is there already is no error.
+    if (FSFTP)
+        return SftpMkd() || FLastResponse.contains(QLatin1String(" exists"));
+    if (!IsFtpKind())
+        return false;
     return FFTP->Mkd() || FFTP->LastResponse().contains(QLatin1String(" exists"));
 }
 
@@ -92,8 +94,10 @@ bool TFTPFileStorage::UploadFile(const QString &ALocalFileName, const QString &A
 
 bool TFTPFileStorage::Size()
 {
+    if (FSFTP)
+        return SftpSize();
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     const bool result = FFTP->Size();
     if (result) {
         FSizeResult = FFTP->SizeResult();
@@ -106,8 +110,10 @@ bool TFTPFileStorage::Size()
 
 bool TFTPFileStorage::MDTM()
 {
+    if (FSFTP)
+        return SftpMDTM();
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     const bool result = FFTP->Mdtm();
     if (result)
         FRemFileDT = FFTP->RemFileDT();
@@ -138,8 +144,10 @@ qint32 TFTPFileStorage::XCRC()
 
 bool TFTPFileStorage::chmod(const TRemoteAttributes &AAttributes)
 {
+    if (FSFTP)
+        return Sftpchmod(AAttributes);
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     SetLocalFileName(FormatText(MainText(QStringLiteral("strSC_23"), QStringLiteral("SITE chmod %s %s")),
                                 {AAttributes.Permissions.left(3), FHostFileName}));
     return Quote();

@@ -54,9 +54,9 @@ bool TFTPFileStorage::RequestDirectoryContent()
 
 bool TFTPFileStorage::FetchDirectoryListing()
 {
-    if (IsFtpKind())
-        return FFTP->Dir();
-    return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+    if (FSFTP)
+        return SftpFetchListing();
+    return IsFtpKind() && FFTP->Dir();
 }
 
 void TFTPFileStorage::AttachListingStream()
@@ -81,11 +81,18 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
     AItem->SetActive(false);
     QString ident;
     if (!FServerInfo) {
-        FListResult = SplitListingLines(AnsiCodePage::decode(bytes));
+        FListResult = SplitListingLines(FSFTP ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes));
     } else {
         const bool utf8 = FProtocol == TRemoteConnectionProtocol::rcpSFTP || FServerInfo->UseUTF8;
         FListResult = SplitListingLines(utf8 ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes));
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
+    }
+    // SFTP lines carry no link target; the marker still tells the parser it is a link.
+    if (FSFTP) {
+        for (QString &line : FListResult) {
+            if (line.startsWith(u'l'))
+                line += QLatin1String(" -> ");
+        }
     }
 
     bool detect = ident.isEmpty();
@@ -146,8 +153,12 @@ TIdFTPListItems &TFTPFileStorage::DirectoryListing()
 
 bool TFTPFileStorage::Cwd()
 {
+    if (FSFTP) {
+        FSFTP->RemotePath = FHostDirName;
+        return true;
+    }
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     if (FHostDirName.isEmpty())
         return true;
     return FFTP->Cwd();
@@ -155,8 +166,10 @@ bool TFTPFileStorage::Cwd()
 
 bool TFTPFileStorage::Pwd()
 {
+    if (FSFTP)
+        return SftpPwd();
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     return FFTP->Pwd();
 }
 
@@ -170,6 +183,8 @@ bool TFTPFileStorage::GotoHostDirectory()
 {
     if (!Connected() || !Cwd() || !Pwd())
         return false;
+    if (FSFTP)
+        return true; // Pwd made the resolved folder the host folder
     // The 257 reply to PWD names the folder between double quotes.
     const QString response = LastResponse();
     const int first = response.indexOf(u'"');
@@ -192,6 +207,8 @@ TCustomRemoteFileListItem *TFTPFileStorage::CreateRootFileListItem()
 
 QString TFTPFileStorage::GetLinkTarget(const QString &ADirName, TCustomRemoteFileListItem *AItem)
 {
+    if (FSFTP)
+        return SftpResolve(ADirName + u'/' + AItem->FileName());
     if (!IsFtpKind())
         return {};
     return ResolveLinkPath(ADirName, AItem->LinkPath());
@@ -199,6 +216,8 @@ QString TFTPFileStorage::GetLinkTarget(const QString &ADirName, TCustomRemoteFil
 
 QString TFTPFileStorage::GetLinkTarget(const QString &ACurrentPath, const QString &ALinkPath)
 {
+    if (FSFTP)
+        return SftpResolve(ACurrentPath + u'/' + ALinkPath);
     if (!IsFtpKind())
         return {};
     return ACurrentPath + u'/' + ALinkPath;
@@ -232,7 +251,9 @@ QString TFTPFileStorage::ResolveLinkPath(const QString &ADirName, const QString 
 
 bool TFTPFileStorage::Ls()
 {
+    if (FSFTP)
+        return SftpLs();
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     return FFTP->Ls();
 }

@@ -8,8 +8,10 @@
 
 bool TFTPFileStorage::Connect()
 {
+    if (FSFTP)
+        return SftpConnect();
     if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? SftpNotAvailable() : false;
+        return false;
     if (FFTP->Connected())
         FFTP->Quit();
     // Without a password the engine stops after a 331 to USER ("Password empty"), leaving the
@@ -54,14 +56,14 @@ bool TFTPFileStorage::User()
 {
     if (FUserName.isEmpty())
         return true;
-    return IsFtpKind() ? FFTP->User() : SftpNotAvailable();
+    return IsFtpKind() && FFTP->User();
 }
 
 bool TFTPFileStorage::Pass()
 {
     if (FPassword.isEmpty())
         return true;
-    return IsFtpKind() ? FFTP->Pass() : SftpNotAvailable();
+    return IsFtpKind() && FFTP->Pass();
 }
 
 bool TFTPFileStorage::CheckAndAskPassword()
@@ -102,6 +104,10 @@ bool TFTPFileStorage::CheckAndAskPassword()
 
 void TFTPFileStorage::DummyCommand()
 {
+    if (FSFTP) {
+        SftpDummyCommand();
+        return;
+    }
     if (!IsFtpKind())
         return;
     static const QString commands[] = {QStringLiteral("PWD"), QStringLiteral("NOOP"), QStringLiteral("CWD .")};
@@ -121,9 +127,9 @@ void TFTPFileStorage::DummyCommand()
 
 bool TFTPFileStorage::Quit()
 {
-    if (!IsFtpKind())
-        return FProtocol == TRemoteConnectionProtocol::rcpSFTP;
-    return FFTP->Quit();
+    if (FSFTP)
+        return SftpQuit();
+    return IsFtpKind() && FFTP->Quit();
 }
 
 bool TFTPFileStorage::Disconnect()
@@ -143,6 +149,8 @@ bool TFTPFileStorage::Disconnect()
 
 bool TFTPFileStorage::Abort()
 {
+    if (FSFTP)
+        return SftpAbort();
     if (!FFTP)
         return false;
     try {
@@ -155,6 +163,8 @@ bool TFTPFileStorage::Abort()
 
 bool TFTPFileStorage::AbortXfer()
 {
+    if (FSFTP)
+        return SftpAbort();
     if (!FFTP)
         return false;
     try {
@@ -169,7 +179,10 @@ void TFTPFileStorage::CancelConnecting()
     if (!IsConnecting())
         return;
     try {
-        Abort();
+        if (FSFTP)
+            Quit();
+        else
+            Abort();
     } catch (const std::exception &) {
         // Cancelling never fails.
     }

@@ -64,6 +64,13 @@ void TFTPFileStorage::CopyConnectionSettings(TTaskInfo &ATask) const
     ATask.ProxyUser = ProxyUser();
     ATask.ProxyPassword = ProxyPassword();
     ATask.Protocol = FProtocol;
+    if (FSFTP) {
+        ATask.Authentication = quint32(Authentication());
+        if (Authentication() != 1) {
+            ATask.PrivateKey = FPrivateKey;
+            ATask.KeyPassword = KeyPassword;
+        }
+    }
 }
 
 TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoContainer,

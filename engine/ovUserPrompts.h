@@ -33,6 +33,8 @@ public:
     /// A question with a check box whose state comes back in ACheck.
     virtual TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
                                              bool &ACheck, const QString &ACheckText, int AHelpCtx) = 0;
+    /// An error with a Close button.
+    virtual void ErrorTaskDialog(const QString &ATitle, const QString &AText) = 0;
 };
 
 /// The installed prompts; null where nobody can be asked.

@@ -23,6 +23,7 @@ for program in build/release/bench/*Bench; do
   echo "== $name"
   case "$name" in
     FtpTransferBench) "$program" --benchmark_counters_tabular=true "${transfer[@]}" "${common[@]}" ;;
+    SftpTransferBench) "$program" --benchmark_counters_tabular=true "${common[@]}" ;;
     *) "$program" "${common[@]}" ;;
   esac
   if [ "$name" = TlsThroughputBench ]; then

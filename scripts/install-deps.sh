@@ -11,7 +11,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl curl lftp socat python3 passwd procps
-  vsftpd python3-pyftpdlib python3-openssl openssh-server dante-server tinyproxy python3-aiosmtpd
+  vsftpd python3-pyftpdlib python3-openssl openssh-server openssh-client dante-server tinyproxy python3-aiosmtpd
   zip unzip gzip tar bzip2 gcab p7zip-full
   xvfb xauth qt6-qpa-plugins fonts-dejavu-core
 )

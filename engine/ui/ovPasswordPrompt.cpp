@@ -132,3 +132,9 @@ TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsg
     }
     return mrCancel;
 }
+
+void ErrorTaskDialog(const QString &ATitle, const QString &AText)
+{
+    QMessageBox box(QMessageBox::Critical, ATitle, AText, QMessageBox::Close);
+    box.exec();
+}

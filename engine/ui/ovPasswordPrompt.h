@@ -38,6 +38,9 @@ bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const Q
 TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
                                  const QString &ACheckText, int AHelpCtx);
 
+/// An error message box titled ATitle with a Close button.
+void ErrorTaskDialog(const QString &ATitle, const QString &AText);
+
 /// The prompts above, for SetUserPrompts.
 class TWidgetUserPrompts : public IUserPrompts
 {
@@ -52,4 +55,5 @@ public:
     {
         return ::MessageDlgWithCheck(AMsg, ADlgType, AButtons, ACheck, ACheckText, AHelpCtx);
     }
+    void ErrorTaskDialog(const QString &ATitle, const QString &AText) override { ::ErrorTaskDialog(ATitle, AText); }
 };

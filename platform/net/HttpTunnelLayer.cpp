@@ -81,3 +81,14 @@ void THttpTunnelLayer::Parse(QByteArray &in)
     Fail(httpTunnelNoError + status,
          QStringLiteral("HTTP proxy answered %1 %2").arg(status).arg(reason).trimmed());
 }
+
+qsizetype THttpTunnelLayer::ReplyBytesWanted(const QByteArray &in) const
+{
+    // The reply ends with an empty line: when In ends with a part of "\r\n\r\n", only the rest
+    // of it is sure to belong to the reply.
+    static const QByteArray end("\r\n\r\n");
+    for (qsizetype part = end.size() - 1; part > 0; --part)
+        if (in.endsWith(end.left(part)))
+            return end.size() - part;
+    return end.size();
+}

@@ -26,6 +26,7 @@ public:
 protected:
     void Begin() override;
     void Parse(QByteArray &in) override;
+    qsizetype ReplyBytesWanted(const QByteArray &in) const override;
     int ClosedError() const override { return httpTunnelServerClosed; }
     int ProtocolError() const override { return httpTunnelProtocolError; }
     QString ErrorText(int error) const override { return HttpTunnelErrorText(error); }

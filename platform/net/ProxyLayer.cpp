@@ -1,7 +1,6 @@
 #include "platform/net/ProxyLayer.h"
 #include "platform/net/WSocketErrors.h"
 
-#include <cstring>
 
 void TProxyLayer::Start()
 {
@@ -18,13 +17,6 @@ qint64 TProxyLayer::Read(char *data, qint64 maxLen, int &error)
         error = WSAEWOULDBLOCK;
         return -1;
     }
-    if (!FIn.isEmpty()) {
-        const qint64 count = qMin<qint64>(maxLen, FIn.size());
-        std::memcpy(data, FIn.constData(), static_cast<size_t>(count));
-        FIn.remove(0, count);
-        error = 0;
-        return count;
-    }
     return Lower()->Read(data, maxLen, error);
 }
 
@@ -39,7 +31,7 @@ qint64 TProxyLayer::Write(const char *data, qint64 len, int &error)
 
 bool TProxyLayer::HasBufferedData() const
 {
-    return FState == TState::Done && (!FIn.isEmpty() || Lower()->HasBufferedData());
+    return FState == TState::Done && Lower()->HasBufferedData();
 }
 
 void TProxyLayer::LayerReadable()
@@ -48,34 +40,24 @@ void TProxyLayer::LayerReadable()
         Upper()->LayerReadable();
         return;
     }
-    if (!Negotiating())
-        return;
-    char buffer[4096];
-    for (;;) {
+    char buffer[512];
+    while (Negotiating()) {
         int error = 0;
-        const qint64 count = Lower()->Read(buffer, sizeof buffer, error);
+        const qint64 wanted = qMin<qint64>(sizeof buffer, ReplyBytesWanted(FIn));
+        const qint64 count = Lower()->Read(buffer, wanted, error);
         if (count > 0) {
             FIn.append(buffer, count);
-            if (FIn.size() > MaxReplySize)
-                break;
-            continue;
-        }
-        if (count == 0) {
-            // What came before the end may still be a complete reply.
             Parse(FIn);
-            if (Negotiating())
-                Fail(ClosedError(), ErrorText(ClosedError()));
+            if (Negotiating() && FIn.size() > MaxReplySize)
+                Fail(ProtocolError(), ErrorText(ProtocolError()));
+        } else if (count == 0) {
+            Fail(ClosedError(), ErrorText(ClosedError()));
+        } else {
+            if (error != WSAEWOULDBLOCK)
+                Fail(error, WSocketErrorText(error));
             return;
         }
-        if (error != WSAEWOULDBLOCK) {
-            Fail(error, WSocketErrorText(error));
-            return;
-        }
-        break;
     }
-    Parse(FIn);
-    if (Negotiating() && FIn.size() > MaxReplySize)
-        Fail(ProtocolError(), ErrorText(ProtocolError()));
 }
 
 void TProxyLayer::LayerWritable()

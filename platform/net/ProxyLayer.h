@@ -1,8 +1,9 @@
 #pragma once
 // The common part of the proxy layers (SOCKS, HTTP tunnel): once the connection to the proxy
 // is made, a handshake asks the proxy for a connection to the destination; after it the layer
-// passes the stream through, so the socket behaves like a direct one. Bytes that came with the
-// proxy's last reply are kept and handed out first.
+// passes the stream through, so the socket behaves like a direct one. Replies are read no
+// further than their end: what the destination sends after the proxy's last reply stays unread
+// in the connection, so that the connected handle can also be handed to another owner.
 #include "platform/net/SocketLayer.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ protected:
     // Reads replies from In (consuming what it used) and sends further requests; ends with
     // Succeed() or Fail(). Leaving In untouched means "wait for more bytes".
     virtual void Parse(QByteArray &in) = 0;
+    // How many bytes may be read next without reading past the end of the reply that In has
+    // begun (at least 1).
+    virtual qsizetype ReplyBytesWanted(const QByteArray &in) const = 0;
     // The layer's error numbers for a proxy that closes during the handshake and for one that
     // does not speak the protocol, and the text of each of the layer's numbers.
     virtual int ClosedError() const = 0;

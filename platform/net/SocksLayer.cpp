@@ -36,6 +36,18 @@ quint8 Byte(const QByteArray &in, qsizetype index)
     return static_cast<quint8>(in.at(index));
 }
 
+// A SOCKS 5 connect reply's length from its first five bytes (the address type and, for a
+// name, its length); 0 for an unknown address type.
+qsizetype ConnectReplyLength(const QByteArray &in)
+{
+    switch (Byte(in, 3)) {
+    case 0x01: return 4 + 4 + 2;
+    case 0x04: return 4 + 16 + 2;
+    case 0x03: return 4 + 1 + Byte(in, 4) + 2;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 QString SocksErrorText(int error)
@@ -180,12 +192,8 @@ void TSocksLayer::Parse(QByteArray &in)
                 return;
             }
             const quint8 status = Byte(in, 1);
-            qsizetype length;
-            switch (Byte(in, 3)) {
-            case 0x01: length = 4 + 4 + 2; break;
-            case 0x04: length = 4 + 16 + 2; break;
-            case 0x03: length = 4 + 1 + Byte(in, 4) + 2; break;
-            default:
+            const qsizetype length = ConnectReplyLength(in);
+            if (length == 0) {
                 Fail(socksProtocolError, SocksErrorText(socksProtocolError));
                 return;
             }
@@ -203,4 +211,18 @@ void TSocksLayer::Parse(QByteArray &in)
         }
         }
     }
+}
+
+qsizetype TSocksLayer::ReplyBytesWanted(const QByteArray &in) const
+{
+    switch (FStep) {
+    case TStep::Socks4Reply:
+        return 8 - in.size();
+    case TStep::MethodReply:
+    case TStep::AuthReply:
+        return 2 - in.size();
+    case TStep::ConnectReply:
+        break;
+    }
+    return in.size() < 5 ? 5 - in.size() : qMax<qsizetype>(1, ConnectReplyLength(in) - in.size());
 }

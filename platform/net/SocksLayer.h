@@ -41,6 +41,7 @@ public:
 protected:
     void Begin() override;
     void Parse(QByteArray &in) override;
+    qsizetype ReplyBytesWanted(const QByteArray &in) const override;
     int ClosedError() const override { return socksServerClosed; }
     int ProtocolError() const override { return socksProtocolError; }
     QString ErrorText(int error) const override { return SocksErrorText(error); }

@@ -407,6 +407,16 @@ void TWSocket::Dup(NativeSocket::THandle handle)
 // ---------------------------------------------------------------------------------------------
 // Closing
 
+NativeSocket::THandle TWSocket::TakeHandle()
+{
+    if (FState != wsConnected)
+        return NativeSocket::InvalidHandle;
+    const NativeSocket::THandle handle = FHandle;
+    FHandle = NativeSocket::InvalidHandle;
+    ReleaseHandle();
+    return handle;
+}
+
 void TWSocket::Close()
 {
     CancelDnsLookup();

@@ -178,6 +178,11 @@ public:
     // Makes this closed socket the owner of an accepted connection (connected at once, no
     // OnSessionConnected).
     void Dup(NativeSocket::THandle handle);
+    // Hands the connected (non-blocking) handle to the caller, who owns it from then on, and
+    // leaves this socket closed without an event; InvalidHandle when not connected. Bytes not
+    // read yet stay in the connection; bytes given to Send and not sent yet are dropped. Call it
+    // from OnSessionConnected: later, the socket may already have read what the peer sent.
+    NativeSocket::THandle TakeHandle();
     // Sends what it can of the buffer, then closes.
     void Close();
     // Drops the connection at once with a reset; unsent bytes are lost.

@@ -88,6 +88,13 @@ bool TSftpSession::Fail(const QString &what)
     return false;
 }
 
+bool TSftpSession::FailLocally(int code, const QString &what)
+{
+    FErrorCode = code;
+    FError = what;
+    return false;
+}
+
 bool TSftpSession::Open()
 {
     Close();
@@ -170,4 +177,62 @@ bool TSftpSession::Attributes(const QString &path, bool followLinks, TSftpEntry 
     if (entry.Name.isEmpty())
         entry.Name = path.section(QLatin1Char('/'), -1);
     return Succeeded();
+}
+
+bool TSftpSession::Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    const QByteArray name = path.toUtf8();
+    int rc = SSH_ERROR;
+    SshBlockingCall([&] { rc = work(name.constData()); });
+    return rc == SSH_OK ? Succeeded() : Fail(failure.arg(path));
+}
+
+bool TSftpSession::RemoveFile(const QString &path)
+{
+    return Run(QStringLiteral("Cannot delete %1"), [this](const char *name) { return sftp_unlink(FSftp, name); }, path);
+}
+
+bool TSftpSession::Rename(const QString &oldPath, const QString &newPath)
+{
+    const QByteArray target = newPath.toUtf8();
+    return Run(QStringLiteral("Cannot rename %1"),
+               [&](const char *name) { return sftp_rename(FSftp, name, target.constData()); }, oldPath);
+}
+
+bool TSftpSession::MakeDirectory(const QString &path)
+{
+    bool exists = false;
+    const bool made = Run(QStringLiteral("Cannot create %1"),
+                          [&](const char *name) {
+                              const int rc = sftp_mkdir(FSftp, name, 0755);
+                              if (rc != SSH_OK && sftp_get_error(FSftp) == SSH_FX_FAILURE) {
+                                  // Version 3 servers answer a plain failure for a folder that is there.
+                                  const TAttributes attributes(sftp_lstat(FSftp, name), &sftp_attributes_free);
+                                  exists = attributes && attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
+                              }
+                              return rc;
+                          },
+                          path);
+    if (exists)
+        FailLocally(SSH_FX_FILE_ALREADY_EXISTS, QStringLiteral("Cannot create %1: %2").arg(path, statusText(SSH_FX_FILE_ALREADY_EXISTS)));
+    return made;
+}
+
+bool TSftpSession::RemoveDirectory(const QString &path)
+{
+    return Run(QStringLiteral("Cannot remove %1"), [this](const char *name) { return sftp_rmdir(FSftp, name); }, path);
+}
+
+bool TSftpSession::SetPermissions(const QString &path, quint32 permissions)
+{
+    return Run(QStringLiteral("Cannot change the permissions of %1"),
+               [&](const char *name) {
+                   sftp_attributes_struct attributes{};
+                   attributes.flags = SSH_FILEXFER_ATTR_PERMISSIONS;
+                   attributes.permissions = permissions & 07777;
+                   return sftp_setstat(FSftp, name, &attributes);
+               },
+               path);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The SFTP subsystem over a logged-in SSH session: directory listings, path resolution and
-// attributes. Like the SSH session, each call blocks off the owning thread while that thread
-// pumps its event loop.
+// The SFTP subsystem over a logged-in SSH session: directory listings, path resolution,
+// attributes, file operations and transfers. Like the SSH session, each call blocks off the
+// owning thread while that thread pumps its event loop.
 #include "platform/ssh/SftpEntry.h"
 
 #include <QList>
 #include <QString>
+
+#include <atomic>
+#include <functional>
 
 class TSshSession;
 struct sftp_session_struct;
@@ -29,16 +32,47 @@ public:
     // followLinks false: the link itself rather than its target.
     bool Attributes(const QString &path, bool followLinks, TSftpEntry &entry);
 
-    // The SFTP status of the last failed call (SSH_FX_*), -1 for a lost connection; 0 after success.
+    bool RemoveFile(const QString &path);
+    bool Rename(const QString &oldPath, const QString &newPath);
+    // A folder that is there already fails with SSH_FX_FILE_ALREADY_EXISTS.
+    bool MakeDirectory(const QString &path);
+    bool RemoveDirectory(const QString &path);
+    // The mode bits below S_IFMT (0644 ...).
+    bool SetPermissions(const QString &path, quint32 permissions);
+
+    // Called on the owning thread with the position reached in the file (resume offset included).
+    using TProgress = std::function<void(qint64 position)>;
+    // Seconds a transfer may go without a byte moving before the connection is dropped; 0: no limit.
+    void SetTransferTimeout(int seconds) { FTransferTimeout = seconds; }
+    // resume: continue behind what the local file already holds; else the local file starts empty.
+    bool Download(const QString &remotePath, const QString &localFile, bool resume, const TProgress &progress);
+    // resume: continue behind what the remote file already holds; else the remote file starts empty.
+    bool Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress);
+    // Stops the running transfer (from the owning thread, e.g. from its progress handler, or from
+    // another thread); the session stays usable.
+    void AbortTransfer() { FAbort = true; }
+
+    // The SFTP status of the last failed call (SSH_FX_*), -1 for a lost connection, -2 for an
+    // aborted transfer; 0 after success.
     int LastErrorCode() const { return FErrorCode; }
     QString LastError() const { return FError; }
+
+    static constexpr int Aborted = -2;
 
 private:
     bool Succeeded();
     bool Fail(const QString &what);
+    bool FailLocally(int code, const QString &what);
+    enum class TOutcome { Done, RemoteFailed, LocalFailed, Aborted };
+    // The result of a transfer: localFailure and remoteFailure name what failed on each side.
+    bool Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure);
+    // Runs work (one libssh call) for path and records its outcome.
+    bool Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path);
 
     TSshSession &FSsh;
     sftp_session_struct *FSftp = nullptr;
     int FErrorCode = 0;
     QString FError;
+    int FTransferTimeout = 0;
+    std::atomic<bool> FAbort = false;
 };

@@ -5,6 +5,11 @@
 
 #include <libssh/libssh.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // A server that keeps asking after the password was given has refused it.
@@ -38,6 +43,9 @@ bool TSshSession::Configure()
         || ssh_options_set(FSession, SSH_OPTIONS_PORT, &port) != SSH_OK
         || ssh_options_set(FSession, SSH_OPTIONS_USER, user.constData()) != SSH_OK)
         return Fail(QStringLiteral("Invalid connection settings"));
+    // Each SFTP request waits for its answer: small packets must not wait for the previous ACK.
+    const int noDelay = 1;
+    ssh_options_set(FSession, SSH_OPTIONS_NODELAY, &noDelay);
     if (!FHostKeyAlgorithms.isEmpty()
         && ssh_options_set(FSession, SSH_OPTIONS_HOSTKEYS, FHostKeyAlgorithms.toLatin1().constData()) != SSH_OK)
         return Fail(QStringLiteral("None of the host key algorithms is supported"));
@@ -48,8 +56,29 @@ bool TSshSession::Configure()
     return true;
 }
 
+bool TSshSession::ConnectThroughProxy()
+{
+    const socket_t handle = FProxyConnect.Connect(FProxy, FHost, FPort, FTimeout);
+    if (handle < 0) {
+        FLastError = QStringLiteral("Cannot connect to %1 through the proxy %2: %3")
+                         .arg(FHost, FProxy.Host, FProxyConnect.Error());
+        return false;
+    }
+    // libssh owns the socket from here on and closes it with the session; it sets no-delay
+    // only on sockets it connects itself.
+    const int noDelay = 1;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    if (ssh_options_set(FSession, SSH_OPTIONS_FD, &handle) != SSH_OK) {
+        ::close(handle);
+        return Fail(QStringLiteral("Cannot use the connection through the proxy"));
+    }
+    return true;
+}
+
 bool TSshSession::Open()
 {
+    if (FProxy.Kind != TSshProxy::TKind::None && !ConnectThroughProxy())
+        return false;
     int rc = SSH_ERROR;
     SshBlockingCall([&] { rc = ssh_connect(FSession); });
     if (rc != SSH_OK)
@@ -156,4 +185,11 @@ void TSshSession::Disconnect()
 bool TSshSession::IsConnected() const
 {
     return FSession && ssh_is_connected(FSession);
+}
+
+void TSshSession::Interrupt()
+{
+    FProxyConnect.Cancel();
+    if (FSession && ssh_get_fd(FSession) != SSH_INVALID_SOCKET)
+        ::shutdown(ssh_get_fd(FSession), SHUT_RDWR);
 }

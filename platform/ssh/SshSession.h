@@ -8,6 +8,7 @@
 //   if (!session.Connect([](const QString &fingerprint) { return known(fingerprint); }))
 //       show(session.LastError());
 #include "platform/ssh/SshKey.h"
+#include "platform/ssh/SshProxy.h"
 
 #include <QString>
 
@@ -43,11 +44,16 @@ public:
     void SetHostKeyAlgorithms(const QString &algorithms) { FHostKeyAlgorithms = algorithms; }
     // Seconds a silent server may keep a call waiting; 0: libssh's default.
     void SetTimeout(int seconds) { FTimeout = seconds; }
+    // The proxy Connect goes through; TKind::None: a direct connection.
+    void SetProxy(const TSshProxy &proxy) { FProxy = proxy; }
 
     // Connects, lets check decide on the host key before anything secret is sent, then logs in.
     bool Connect(const THostKeyCheck &check);
     void Disconnect();
     bool IsConnected() const;
+    // Shuts the connection's socket from the owning thread while a call waits off it (a handler
+    // that runs meanwhile): that call fails at once, and the session is lost.
+    void Interrupt();
 
     // The connected server's host key fingerprint, kept after a refused key for the message.
     QString Fingerprint() const { return FFingerprint; }
@@ -58,6 +64,7 @@ public:
 private:
     bool Configure();
     bool Open();
+    bool ConnectThroughProxy();
     bool Authenticate();
     bool AuthenticateByPassword(int methods);
     bool AuthenticateByKeyboard();
@@ -72,6 +79,8 @@ private:
     TSshAuthentication FAuthentication = TSshAuthentication::Password;
     QString FHostKeyAlgorithms;
     int FTimeout = 0;
+    TSshProxy FProxy;
+    TSshProxyConnect FProxyConnect;
     QString FFingerprint;
     QString FLastError;
 };

@@ -301,6 +301,7 @@ public:
         ACheck = TickDontAsk;
         return SaveAnswer;
     }
+    void ErrorTaskDialog(const QString &, const QString &) override { ADD_FAILURE() << "no error dialog expected"; }
 };
 
 class FtpStoragePassword : public FtpStorageSettings

@@ -1,11 +1,13 @@
 // SOCKS 4/4A/5 through dante and HTTP CONNECT through tinyproxy to an echo on loopback, and
 // proxies that misbehave: close during the handshake, answer garbage, or answer together with
-// the destination's first bytes.
+// the destination's first bytes; a connected handle taken from the socket.
 #include "tests/fixtures/DanteServer.h"
 #include "tests/fixtures/TinyproxyServer.h"
 #include "tests/platform/net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -223,40 +225,78 @@ TEST(ProxyTest, BadProxiesFailCleanly)
     }
 }
 
-// The destination speaks first (an FTP banner) and its bytes come with the proxy's reply.
-TEST(ProxyTest, BytesAfterTheProxyReplyAreDelivered)
+// The destination speaks first (an FTP or SSH banner) and its bytes come with the proxy's last
+// reply. The layer reads no further than that reply: the banner reaches the socket's user, or
+// stays in the connection for whoever takes the handle when the socket reports it connected.
+TEST(ProxyTest, BytesAfterTheProxyReplyStayInTheStream)
 {
     struct TCase
     {
         const char *Name;
-        QByteArray Reply;
-        bool Http;
+        QString Level; // empty: HTTP
+        QList<QByteArray> Replies; // one per request
     } cases[] = {
-        {"socks4", QByteArray("\x00\x5a\x00\x15\x7f\x00\x00\x01", 8), false},
-        {"http", QByteArray("HTTP/1.1 200 Connection established\r\n\r\n"), true},
+        {"socks4", QStringLiteral("4"), {QByteArray("\x00\x5a\x00\x15\x7f\x00\x00\x01", 8)}},
+        {"socks5, IPv4 address", QStringLiteral("5"),
+         {QByteArray("\x05\x00", 2), QByteArray("\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x15", 10)}},
+        {"socks5, name", QStringLiteral("5"),
+         {QByteArray("\x05\x00", 2), QByteArray("\x05\x00\x00\x03\x09localhost\x00\x15", 16)}},
+        {"http", QString(), {QByteArray("HTTP/1.1 200 Connection established\r\nProxy-agent: test\r\n\r\n")}},
     };
+    const QByteArray banner = "SSH-2.0-Banner\r\n220 Service ready\r\n";
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QByteArray banner = "220 Service ready\r\n";
-        ScriptedServer proxy([&](QTcpSocket *peer) {
-            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, &c, banner] {
-                peer->readAll();
-                peer->write(c.Reply + banner);
+        for (const bool takeHandle : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (takeHandle ? ", handle taken" : ", read from the socket"));
+            // Each request gets the next reply; the banner comes with the last one.
+            ScriptedServer proxy([&](QTcpSocket *peer) {
+                auto answered = std::make_shared<qsizetype>(0);
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, &c, banner, answered] {
+                    peer->readAll();
+                    if (*answered < c.Replies.size()) {
+                        const bool last = ++*answered == c.Replies.size();
+                        peer->write(c.Replies.at(*answered - 1) + (last ? banner : QByteArray()));
+                    }
+                });
             });
-        });
-        TWSocket socket;
-        if (c.Http)
-            UseTunnel(socket, proxy.serverPort(), QString(), QString());
-        else
-            UseSocks(socket, proxy.serverPort(), QStringLiteral("4"), QString(), QString());
-        TEventLog log;
-        log.Watch(socket);
-        socket.SetAddr(QStringLiteral("127.0.0.1"));
-        socket.SetPort(QStringLiteral("21"));
-        socket.Connect();
-        ASSERT_TRUE(PumpUntil([&] { return log.Received.size() >= banner.size(); }));
-        EXPECT_EQ(log.Connected, 0);
-        EXPECT_EQ(log.Received, banner);
+            TWSocket socket;
+            if (c.Level.isEmpty())
+                UseTunnel(socket, proxy.serverPort(), QString(), QString());
+            else
+                UseSocks(socket, proxy.serverPort(), c.Level, QString(), QString());
+            TEventLog log;
+            log.Watch(socket);
+            NativeSocket::THandle handle = NativeSocket::InvalidHandle;
+            if (takeHandle)
+                socket.OnSessionConnected = [&](TWSocket *sender, int error) {
+                    log.Connected = error;
+                    handle = sender->TakeHandle();
+                };
+            socket.SetAddr(QStringLiteral("127.0.0.1"));
+            socket.SetPort(QStringLiteral("21"));
+            socket.Connect();
+            if (!takeHandle) {
+                ASSERT_TRUE(PumpUntil([&] { return log.Received.size() >= banner.size(); }));
+                EXPECT_EQ(log.Connected, 0);
+                EXPECT_EQ(log.Received, banner);
+                continue;
+            }
+            ASSERT_TRUE(PumpUntil([&] { return log.Connected.has_value(); }));
+            ASSERT_EQ(*log.Connected, 0) << log.ProxyErrorText.toStdString();
+            ASSERT_NE(handle, NativeSocket::InvalidHandle);
+            EXPECT_EQ(socket.State(), wsClosed);
+            QByteArray received;
+            PumpUntil([&] {
+                char buffer[256];
+                int error = 0;
+                const qint64 count = NativeSocket::Receive(handle, buffer, sizeof buffer, error);
+                if (count > 0)
+                    received.append(buffer, count);
+                return count == 0 || received.size() >= banner.size();
+            });
+            NativeSocket::Close(handle);
+            EXPECT_EQ(received, banner);
+            EXPECT_TRUE(log.Received.isEmpty());
+        }
     }
 }
 

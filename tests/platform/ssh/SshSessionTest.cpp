@@ -142,23 +142,29 @@ TEST(SshSessionKeyboard, PasswordFallsBackToKeyboardInteractive)
 
 TEST_F(SshSessionTest, HostKeyAlgorithmsDecideWhichServerKeyIsReached)
 {
-    // The fixture's server has an ed25519 host key only.
+    // The fixture's server has an ed25519 and an RSA host key, and no ECDSA key.
+    const QString rsa = SshdServer::Fingerprint(FServer.RsaHostPublicKey());
+    const QString ed25519 = SshdServer::Fingerprint(FServer.HostPublicKey());
     const struct
     {
         QString Algorithms;
-        bool Expected;
+        QString Expected; // the fingerprint reached; empty: no connection
     } cases[] = {
         {QStringLiteral("rsa-sha2-512,rsa-sha2-256,ssh-rsa,ssh-dss,ecdsa-sha2-nistp521,ecdsa-sha2-nistp384,"
                         "ecdsa-sha2-nistp256,ssh-ed25519"),
-         true},
-        {QStringLiteral("ssh-ed25519"), true},
-        {QStringLiteral("rsa-sha2-512,ssh-rsa"), false},
+         rsa},
+        {QStringLiteral("ssh-ed25519"), ed25519},
+        {QStringLiteral("rsa-sha2-512,ssh-rsa"), rsa},
+        {QStringLiteral("ecdsa-sha2-nistp256"), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Algorithms.toStdString());
         TSshSession session;
         Prepare(session);
         session.SetHostKeyAlgorithms(c.Algorithms);
-        EXPECT_EQ(session.Connect(AcceptAny), c.Expected) << session.LastError().toStdString();
+        EXPECT_EQ(session.Connect(AcceptAny), !c.Expected.isEmpty()) << session.LastError().toStdString();
+        if (!c.Expected.isEmpty()) {
+            EXPECT_EQ(session.Fingerprint(), c.Expected);
+        }
     }
 }

@@ -1,0 +1,276 @@
+// Downloads and uploads of TSftpSession. A whole transfer runs in one blocking call; the owning
+// thread meanwhile delivers progress and watches for a server that stopped sending.
+#include "platform/ssh/SftpSession.h"
+
+#include "platform/ssh/SshBlockingCall.h"
+#include "platform/ssh/SshSession.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <deque>
+#include <fcntl.h>
+#include <vector>
+
+namespace {
+
+// Reads kept in flight: the round trip then costs once per file, not once per block.
+constexpr quint32 ReadBlockSize = 64 * 1024;
+constexpr size_t ReadsInFlight = 32;
+constexpr quint32 WriteBlockSize = 64 * 1024;
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Lives on the owning thread for one transfer: the worker reports each block through Moved();
+// progress reaches the owner queued (one pending report at a time), and a server silent for
+// longer than the time-out gets its connection shut, which ends the worker's blocking read.
+class TTransferMonitor
+{
+public:
+    TTransferMonitor(ssh_session ssh, int timeoutSeconds, const TSftpSession::TProgress &progress)
+        : FSsh(ssh), FTimeoutMs(qint64(timeoutSeconds) * 1000), FProgress(progress), FLastMove(nowMs())
+    {
+        if (FTimeoutMs > 0) {
+            QObject::connect(&FTimer, &QTimer::timeout, &FContext, [this] { Watch(); });
+            FTimer.start(std::min<qint64>(FTimeoutMs / 4 + 1, 1000));
+        }
+    }
+
+    // Worker thread.
+    void Moved(qint64 position)
+    {
+        FLastMove = nowMs();
+        FPosition = position;
+        if (FProgress && !FReportPending.exchange(true))
+            QMetaObject::invokeMethod(&FContext, [this] {
+                FReportPending = false;
+                FProgress(FPosition);
+            }, Qt::QueuedConnection);
+    }
+
+    bool TimedOut() const { return FTimedOut; }
+
+private:
+    void Watch()
+    {
+        if (FTimedOut || nowMs() - FLastMove < FTimeoutMs)
+            return;
+        FTimedOut = true;
+        ::shutdown(ssh_get_fd(FSsh), SHUT_RDWR);
+    }
+
+    ssh_session FSsh;
+    qint64 FTimeoutMs;
+    TSftpSession::TProgress FProgress;
+    // Reports are queued to this object: those still waiting when the transfer ends die with it.
+    QObject FContext;
+    QTimer FTimer;
+    std::atomic<qint64> FLastMove;
+    std::atomic<qint64> FPosition = 0;
+    std::atomic<bool> FReportPending = false;
+    std::atomic<bool> FTimedOut = false;
+};
+
+struct TRead
+{
+    quint32 Id;
+    quint64 Offset;
+    quint32 Length;
+};
+
+} // namespace
+
+bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure)
+{
+    switch (outcome) {
+    case TOutcome::Done:
+        return Succeeded();
+    case TOutcome::Aborted:
+        return FailLocally(Aborted, QStringLiteral("Transfer aborted"));
+    case TOutcome::LocalFailed:
+        return FailLocally(SSH_FX_FAILURE, localFailure);
+    case TOutcome::RemoteFailed:
+        break;
+    }
+    if (timedOut)
+        return FailLocally(-1, QStringLiteral("The server did not answer for %1 seconds").arg(FTransferTimeout));
+    return Fail(remoteFailure);
+}
+
+bool TSftpSession::Download(const QString &remotePath, const QString &localFile, bool resume, const TProgress &progress)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    FAbort = false;
+    const QByteArray name = remotePath.toUtf8();
+    QFile local(localFile);
+    TTransferMonitor monitor(FSsh.Handle(), FTransferTimeout, progress);
+    TOutcome outcome = TOutcome::Done;
+    QString failure;
+    qint64 position = 0;
+    SshBlockingCall([&] {
+        sftp_file file = sftp_open(FSftp, name.constData(), O_RDONLY, 0);
+        if (!file) {
+            outcome = TOutcome::RemoteFailed;
+            return;
+        }
+        // The local file is touched only once the remote one could be opened.
+        const bool keep = resume && local.exists();
+        if (!local.open(keep ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate)) {
+            sftp_close(file);
+            outcome = TOutcome::LocalFailed;
+            failure = local.errorString();
+            return;
+        }
+        quint64 next = keep ? quint64(local.size()) : 0;
+        position = qint64(next);
+        std::deque<TRead> reads;
+        std::vector<char> buffer(ReadBlockSize);
+        bool ended = false;
+        const auto request = [&](quint64 offset, quint32 length) {
+            sftp_seek64(file, offset);
+            const int id = sftp_async_read_begin(file, length);
+            if (id < 0)
+                return false;
+            reads.push_back({quint32(id), offset, length});
+            return true;
+        };
+        while (outcome == TOutcome::Done) {
+            while (!ended && !FAbort && reads.size() < ReadsInFlight) {
+                if (!request(next, ReadBlockSize)) {
+                    outcome = TOutcome::RemoteFailed;
+                    break;
+                }
+                next += ReadBlockSize;
+            }
+            if (FAbort)
+                outcome = TOutcome::Aborted;
+            if (reads.empty() || outcome != TOutcome::Done)
+                break;
+            const TRead read = reads.front();
+            reads.pop_front();
+            const int got = sftp_async_read(file, buffer.data(), read.Length, read.Id);
+            if (got < 0) {
+                outcome = TOutcome::RemoteFailed;
+                break;
+            }
+            if (got == 0) { // end of file: later reads answer the same
+                ended = true;
+                continue;
+            }
+            if (!local.seek(qint64(read.Offset)) || local.write(buffer.data(), got) != got) {
+                outcome = TOutcome::LocalFailed;
+                failure = local.errorString();
+                break;
+            }
+            // A short answer before the end: the rest of that block is asked for again.
+            if (quint32(got) < read.Length && !ended && !request(read.Offset + quint32(got), read.Length - quint32(got))) {
+                outcome = TOutcome::RemoteFailed;
+                break;
+            }
+            position = std::max<qint64>(position, qint64(read.Offset) + got);
+            monitor.Moved(position);
+        }
+        // Answers still on the way are collected, so that the session stays in step.
+        for (const TRead &read : reads)
+            sftp_async_read(file, buffer.data(), read.Length, read.Id);
+        if (outcome != TOutcome::RemoteFailed)
+            sftp_close(file);
+        else {
+            // Keep the status of the failed read, not that of the close.
+            const int status = sftp_get_error(FSftp);
+            sftp_close(file);
+            FSftp->errnum = status;
+        }
+        if (!local.flush() && outcome == TOutcome::Done) {
+            outcome = TOutcome::LocalFailed;
+            failure = local.errorString();
+        }
+        local.close();
+    });
+    if (progress && outcome == TOutcome::Done)
+        progress(position);
+    return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot write %1: %2").arg(localFile, failure),
+                  QStringLiteral("Cannot download %1").arg(remotePath));
+}
+
+bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    FAbort = false;
+    QFile local(localFile);
+    if (!local.open(QIODevice::ReadOnly))
+        return FailLocally(SSH_FX_FAILURE, QStringLiteral("Cannot read %1: %2").arg(localFile, local.errorString()));
+    const QByteArray name = remotePath.toUtf8();
+    TTransferMonitor monitor(FSsh.Handle(), FTransferTimeout, progress);
+    TOutcome outcome = TOutcome::Done;
+    QString failure;
+    qint64 position = 0;
+    SshBlockingCall([&] {
+        const int flags = O_WRONLY | O_CREAT | (resume ? 0 : O_TRUNC);
+        sftp_file file = sftp_open(FSftp, name.constData(), flags, 0644);
+        if (!file) {
+            outcome = TOutcome::RemoteFailed;
+            return;
+        }
+        if (resume) {
+            sftp_attributes attributes = sftp_fstat(file);
+            if (!attributes) {
+                sftp_close(file);
+                outcome = TOutcome::RemoteFailed;
+                return;
+            }
+            position = qint64(attributes->size);
+            sftp_attributes_free(attributes);
+        }
+        if (position > local.size() || !local.seek(position) || sftp_seek64(file, quint64(position)) < 0) {
+            sftp_close(file);
+            outcome = TOutcome::LocalFailed;
+            failure = QStringLiteral("the remote file is longer than the local one");
+            return;
+        }
+        std::vector<char> buffer(WriteBlockSize);
+        while (!FAbort) {
+            const qint64 got = local.read(buffer.data(), qint64(buffer.size()));
+            if (got < 0) {
+                outcome = TOutcome::LocalFailed;
+                failure = local.errorString();
+                break;
+            }
+            if (got == 0)
+                break;
+            for (qint64 written = 0; written < got;) {
+                const ssize_t sent = sftp_write(file, buffer.data() + written, size_t(got - written));
+                if (sent <= 0) {
+                    outcome = TOutcome::RemoteFailed;
+                    break;
+                }
+                written += sent;
+            }
+            if (outcome != TOutcome::Done)
+                break;
+            position += got;
+            monitor.Moved(position);
+        }
+        if (outcome == TOutcome::Done && FAbort)
+            outcome = TOutcome::Aborted;
+        // The close answers whether the server kept every byte.
+        if (sftp_close(file) != SSH_OK && outcome == TOutcome::Done)
+            outcome = TOutcome::RemoteFailed;
+    });
+    if (progress && outcome == TOutcome::Done)
+        progress(position);
+    return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot upload %1: %2").arg(localFile, failure),
+                  QStringLiteral("Cannot upload to %1").arg(remotePath));
+}

@@ -1,0 +1,632 @@
+// The SFTP branch of the FTP storage against OpenSSH's sshd on loopback: host keys, logins and
+// keys, listings, transfers with resume and abort, file operations and attributes, and
+// connections through SOCKS and HTTP proxies.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovHostFingerprints.h"
+#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Exception.h"
+#include "platform/ini/IniFile.h"
+#include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/fixtures/DanteServer.h"
+#include "tests/fixtures/SshdServer.h"
+#include "tests/fixtures/TinyproxyServer.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 FiveGiB = 5LL << 30;
+
+QByteArray Sha256(const QString &AFileName)
+{
+    QFile file(AFileName);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+QByteArray RandomBytes(qint64 ASize)
+{
+    QByteArray bytes(ASize, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
+bool WriteLocal(const QString &AFileName, const QByteArray &ABytes)
+{
+    QFile file(AFileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ABytes) == ABytes.size();
+}
+
+class RecordingPrompts : public IUserPrompts
+{
+public:
+    QStringList Errors;
+    bool InputPassword(const QString &, const QString &, const QString &, QString &, bool &, bool) override { return false; }
+    TModalResult MessageDlgWithCheck(const QString &, TMsgDlgType, TMsgDlgButtons, bool &, const QString &, int) override
+    {
+        return mrNo;
+    }
+    void ErrorTaskDialog(const QString &ATitle, const QString &AText) override { Errors << ATitle + u'|' + AText; }
+};
+
+class SftpStorage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_TimeOut = 30;
+        ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
+        ASSERT_TRUE(FLocal.isValid());
+        FStorage = NewStorage();
+    }
+    void TearDown() override
+    {
+        FStorage.reset();
+        SetUserPrompts(nullptr);
+        ResetSettingsToDefaults();
+    }
+
+    // A storage of the owner (handlers recorded) that accepts the server's RSA host key.
+    std::unique_ptr<TFTPFileStorage> NewStorage()
+    {
+        auto storage = std::make_unique<TFTPFileStorage>(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
+        storage->SetHostName(SshdServer::Host());
+        storage->SetPort(QString::number(FServer.Port()));
+        storage->SetUsername(FServer.User());
+        storage->SetPassword(FServer.Password());
+        storage->SetOnHostFingerprint([this](QObject *, const QString &AFingerprint, bool &AAccept) {
+            FOffered << AFingerprint;
+            AAccept = AFingerprint == RsaFingerprint();
+        });
+        return storage;
+    }
+
+    void Connect(TFTPFileStorage &AStorage)
+    {
+        ASSERT_TRUE(AStorage.Connect()) << AStorage.LastResponse().toStdString();
+        AStorage.SetHostDirName(FServer.Root());
+        ASSERT_TRUE(AStorage.Cwd());
+    }
+
+    QString RsaFingerprint() const { return SshdServer::Fingerprint(FServer.RsaHostPublicKey()); }
+    QString Remote(const QString &AName) const { return FServer.Root() + u'/' + AName; }
+    QString Local(const QString &AName) const { return FLocal.filePath(AName); }
+
+    SshdServer FServer;
+    QTemporaryDir FLocal;
+    TRecordingOwner FOwner;
+    QStringList FOffered;
+    std::unique_ptr<TFTPFileStorage> FStorage;
+};
+
+} // namespace
+
+TEST_F(SftpStorage, ConnectsAndShowsTheSessionInTheLog)
+{
+    ASSERT_TRUE(FStorage->Connect()) << FStorage->LastResponse().toStdString();
+    EXPECT_TRUE(FStorage->Connected());
+    EXPECT_EQ(FStorage->SFTPResult(), 0);
+    // The preferred algorithms make the server show its RSA key.
+    EXPECT_EQ(FOffered, QStringList{RsaFingerprint()});
+    EXPECT_EQ(FOwner.Display.value(0), QStringLiteral("> Connect to: 127.0.0.1"));
+    EXPECT_TRUE(FOwner.Display.contains(QStringLiteral("< Connected to: 127.0.0.1")));
+    EXPECT_EQ(FOwner.Connected, QList<int>{0});
+    EXPECT_TRUE(FStorage->Connect()) << "connected already: nothing more to do";
+    EXPECT_EQ(FOffered.size(), 1);
+
+    ASSERT_TRUE(FStorage->Pwd());
+    EXPECT_EQ(FStorage->HostDirName(), FServer.Root());
+    EXPECT_EQ(FOwner.Display.last(), QStringLiteral("< Remote dir is: ") + FServer.Root());
+    // A later Pwd without a folder starts from the home recorded by the first one.
+    FStorage->SetHostDirName(QString());
+    ASSERT_TRUE(FStorage->Cwd());
+    ASSERT_TRUE(FStorage->Pwd());
+    EXPECT_EQ(FStorage->HostDirName(), FServer.Root());
+
+    EXPECT_TRUE(FStorage->Disconnect());
+    EXPECT_FALSE(FStorage->Connected());
+    EXPECT_TRUE(FOwner.Commands().contains(QStringLiteral("QUIT")));
+}
+
+TEST_F(SftpStorage, HostKeyCheck)
+{
+    enum class TJudge { OwnerKnowsTheKey, OwnerKnowsAnotherKey, NobodyNothingStored, NobodyKeyStored, NobodyOtherKeyStored };
+    const struct
+    {
+        const char *Name;
+        TJudge Judge;
+        bool Connects;
+        const char *Message;
+    } cases[] = {
+        {"the owner accepts", TJudge::OwnerKnowsTheKey, true, ""},
+        {"the owner refuses a changed key", TJudge::OwnerKnowsAnotherKey, false, "was not accepted"},
+        {"no owner, nothing stored", TJudge::NobodyNothingStored, false, "not among the keys accepted before"},
+        {"no owner, the key stored", TJudge::NobodyKeyStored, true, ""},
+        {"no owner, another key stored", TJudge::NobodyOtherKeyStored, false, "not among the keys accepted before"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(HostFingerprintsFileName());
+        if (c.Judge == TJudge::NobodyKeyStored || c.Judge == TJudge::NobodyOtherKeyStored) {
+            TIniFile ini(HostFingerprintsFileName(), true);
+            ini.WriteString(QStringLiteral("Default"), SshdServer::Host(),
+                            c.Judge == TJudge::NobodyKeyStored ? RsaFingerprint()
+                                                                : SshdServer::Fingerprint(FServer.HostPublicKey()));
+            ini.UpdateFile();
+        }
+        // Worker and task storages have no owner to ask.
+        TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);
+        storage.SetHostName(SshdServer::Host());
+        storage.SetPort(QString::number(FServer.Port()));
+        storage.SetUsername(FServer.User());
+        storage.SetPassword(FServer.Password());
+        if (c.Judge == TJudge::OwnerKnowsTheKey || c.Judge == TJudge::OwnerKnowsAnotherKey) {
+            const QString known = c.Judge == TJudge::OwnerKnowsTheKey ? RsaFingerprint() : QStringLiteral("SHA256:old");
+            storage.SetOnHostFingerprint(
+                [known](QObject *, const QString &AFingerprint, bool &AAccept) { AAccept = AFingerprint == known; });
+        }
+        EXPECT_EQ(storage.Connect(), c.Connects) << storage.LastResponse().toStdString();
+        EXPECT_EQ(storage.Connected(), c.Connects);
+        EXPECT_TRUE(storage.LastResponse().contains(QLatin1String(c.Message))) << storage.LastResponse().toStdString();
+        if (!c.Connects) {
+            EXPECT_NE(storage.SFTPResult(), 0);
+            EXPECT_TRUE(storage.LastResponse().contains(RsaFingerprint()));
+        }
+    }
+    QFile::remove(HostFingerprintsFileName());
+}
+
+TEST_F(SftpStorage, LoginFailuresAndKeys)
+{
+    TRemoteServers sites{nullptr};
+    const auto site = [&](int AAuthentication, const QString &AKey, const QString &APassPhrase, const QString &APassword) {
+        TRemoteServerInfo *info = sites.NewItem();
+        info->ServerType = TRemoteConnectionProtocol::rcpSFTP;
+        info->Hostname = SshdServer::Host();
+        info->Port = QString::number(FServer.Port());
+        info->Username = FServer.User();
+        info->Password = APassword;
+        info->Authentication = AAuthentication;
+        info->PrivateKey = AKey;
+        info->KeyPassword = APassPhrase;
+        return info;
+    };
+    const QString invalidKeyText = QStringLiteral("Looks like you you have selected invalid private key file or entered wrong password.");
+    const struct
+    {
+        const char *Name;
+        int Authentication;
+        QString Key;
+        QString PassPhrase;
+        QString Password;
+        bool Connects;
+        QString KeyProblem; // shown at construction
+        QString LoginFailure;
+    } cases[] = {
+        {"key alone", 2, FServer.PrivateKeyPath(), {}, {}, true, {}, {}},
+        {"key with its pass phrase", 2, FServer.PassPhraseKeyPath(), SshdServer::PassPhrase(), {}, true, {}, {}},
+        {"key, then the password", 0, FServer.PassPhraseKeyPath(), SshdServer::PassPhrase(), FServer.Password(), true, {}, {}},
+        {"wrong password", 1, {}, {}, QStringLiteral("wrong"), false, {}, QStringLiteral("Login incorrect")},
+        {"wrong pass phrase", 2, FServer.PassPhraseKeyPath(), QStringLiteral("wrong"), {}, false,
+         QStringLiteral("Wrong pass phrase"), QStringLiteral("No private key is loaded")},
+        {"no key file name", 2, QStringLiteral(" "), {}, {}, false, QStringLiteral("Private key file name have no selected."),
+         QStringLiteral("No private key is loaded")},
+        {"not a key file", 2, FServer.PublicKeyPath(), {}, {}, false, invalidKeyText, QStringLiteral("No private key is loaded")},
+    };
+    for (const bool withWindow : {false, true}) {
+        RecordingPrompts prompts;
+        SetUserPrompts(withWindow ? &prompts : nullptr);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (withWindow ? " (main window)" : ""));
+            TFTPFileStorage storage(&FOwner, site(c.Authentication, c.Key, c.PassPhrase, c.Password));
+            storage.SetOnHostFingerprint([](QObject *, const QString &, bool &AAccept) { AAccept = true; });
+            if (c.KeyProblem.isEmpty()) {
+                EXPECT_TRUE(prompts.Errors.isEmpty());
+            } else if (withWindow) {
+                ASSERT_EQ(prompts.Errors.size(), 1);
+                EXPECT_TRUE(prompts.Errors.takeFirst().startsWith(QStringLiteral("Unable to connect using SFTP protocol.|")));
+            } else {
+                EXPECT_TRUE(storage.LastResponse().startsWith(QStringLiteral("Unable to connect using SFTP protocol.")));
+                EXPECT_TRUE(storage.LastResponse().contains(c.KeyProblem)) << storage.LastResponse().toStdString();
+                EXPECT_TRUE(FOwner.Display.last().contains(c.KeyProblem));
+            }
+            EXPECT_EQ(storage.Authentication(), c.Authentication);
+            EXPECT_EQ(storage.Connect(), c.Connects) << storage.LastResponse().toStdString();
+            if (!c.Connects) {
+                EXPECT_TRUE(storage.LastResponse().contains(c.LoginFailure)) << storage.LastResponse().toStdString();
+                EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("< 999 ")));
+            }
+        }
+    }
+}
+
+TEST_F(SftpStorage, LoadPrivateKeyTellsWhatIsWrong)
+{
+    FStorage->KeyPassword = QStringLiteral("wrong");
+    try {
+        FStorage->LoadPrivateKey(FServer.PassPhraseKeyPath());
+        ADD_FAILURE() << "a wrong pass phrase must raise";
+    } catch (const Exception &error) {
+        EXPECT_TRUE(error.Message().contains(QLatin1String("Wrong pass phrase"))) << error.what();
+    }
+    FStorage->KeyPassword = SshdServer::PassPhrase();
+    EXPECT_TRUE(FStorage->LoadPrivateKey(FServer.PassPhraseKeyPath()));
+    EXPECT_EQ(FStorage->PrivateKey(), FServer.PassPhraseKeyPath());
+    TFTPFileStorage ftp(nullptr, TRemoteConnectionProtocol::rcpFTP);
+    EXPECT_FALSE(ftp.LoadPrivateKey(FServer.PassPhraseKeyPath()));
+}
+
+TEST_F(SftpStorage, ListsTheFolderAsUnixLines)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a.txt"), "hello"));
+    ASSERT_TRUE(FServer.Folder().MakeFolder(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub"), FServer.Folder().FilePath(QStringLiteral("link"))));
+    Connect(*FStorage);
+    ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
+    EXPECT_EQ(FOwner.Display.last(), QStringLiteral("< Received directory listing"));
+    std::unique_ptr<TCustomRemoteFileListItem> root(FStorage->CreateRootFileListItem());
+    FStorage->LoadRequestedDirectoryContent(root.get());
+    QStringList names;
+    for (const QString &line : FStorage->ListResult())
+        names << line.section(u' ', -1, -1, QString::SectionSkipEmpty);
+    EXPECT_TRUE(names.contains(QStringLiteral("a.txt"))) << FStorage->ListResult().join(u'\n').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("sub")));
+    for (const QString &line : FStorage->ListResult()) {
+        if (line.startsWith(u'l')) {
+            EXPECT_TRUE(line.endsWith(QLatin1String("link -> "))) << line.toStdString();
+        }
+    }
+
+    // Ls writes the same lines into a new local file.
+    FStorage->SetLocalFileName(Local(QStringLiteral("ls.txt")));
+    ASSERT_TRUE(FStorage->Ls());
+    QFile ls(Local(QStringLiteral("ls.txt")));
+    ASSERT_TRUE(ls.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ls.readAll().contains(" a.txt\r\n"));
+
+    EXPECT_EQ(FStorage->GetLinkTarget(FServer.Root(), QStringLiteral("link")), Remote(QStringLiteral("sub")));
+    FStorage->SetHostDirName(FServer.Root() + QStringLiteral("/missing"));
+    EXPECT_FALSE(FStorage->RequestDirectoryContent());
+    EXPECT_NE(FStorage->SFTPResult(), 0);
+    EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("< 999 Cannot list"))) << FOwner.Display.last().toStdString();
+}
+
+TEST_F(SftpStorage, TransfersWithResume)
+{
+    const QByteArray content = RandomBytes(3 * 1024 * 1024 + 123);
+    const struct
+    {
+        const char *Name;
+        bool Download;
+        qint64 AlreadyThere; // bytes at the target before the transfer; -1: no file
+        bool Resume;
+    } cases[] = {
+        {"download", true, -1, false},
+        {"download over a longer file", true, 5 * 1024 * 1024, false},
+        {"download resumed", true, 1024 * 1024 + 7, true},
+        {"upload", false, -1, false},
+        {"upload resumed", false, 2 * 1024 * 1024 + 1, true},
+    };
+    ASSERT_TRUE(WriteLocal(Local(QStringLiteral("source.bin")), content));
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("source.bin"), content));
+    const QByteArray expected = Sha256(Local(QStringLiteral("source.bin")));
+    Connect(*FStorage);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString target = c.Download ? Local(QStringLiteral("target.bin")) : Remote(QStringLiteral("target.bin"));
+        QFile::remove(target);
+        if (c.AlreadyThere >= 0) {
+            const QByteArray start = c.AlreadyThere <= content.size() ? content.left(c.AlreadyThere) : RandomBytes(c.AlreadyThere);
+            ASSERT_TRUE(c.Download ? WriteLocal(target, start) : FServer.Folder().WriteFile(QStringLiteral("target.bin"), start));
+        }
+        FOwner.Progress.clear();
+        FStorage->SetResumeAt(c.Resume ? c.AlreadyThere : 0);
+        FStorage->SetHostFileName(c.Download ? QStringLiteral("source.bin") : QStringLiteral("target.bin"));
+        FStorage->SetLocalFileName(c.Download ? target : Local(QStringLiteral("source.bin")));
+        const bool done = c.Download ? (c.Resume ? FStorage->RestGet() : FStorage->Get())
+                                     : (c.Resume ? FStorage->RestPut() : FStorage->Put());
+        ASSERT_TRUE(done) << FStorage->LastResponse().toStdString();
+        EXPECT_EQ(Sha256(target), expected);
+        ASSERT_FALSE(FOwner.Progress.isEmpty());
+        EXPECT_EQ(FOwner.Progress.last(), content.size());
+        if (c.Resume) {
+            EXPECT_GT(FOwner.Progress.first(), c.AlreadyThere) << "resumed behind what was there";
+        }
+        EXPECT_EQ(FOwner.Display.last(), c.Download ? QStringLiteral("< Successfully called up target.bin")
+                                                     : QStringLiteral("< Succesfully saved source.bin"));
+    }
+    // The public calls the worker threads use.
+    ASSERT_TRUE(FStorage->DownloadFile(Remote(QStringLiteral("source.bin")), Local(QStringLiteral("again.bin"))));
+    EXPECT_EQ(Sha256(Local(QStringLiteral("again.bin"))), expected);
+    ASSERT_TRUE(FStorage->UploadFile(Local(QStringLiteral("again.bin")), Remote(QStringLiteral("again.bin"))));
+    EXPECT_EQ(Sha256(Remote(QStringLiteral("again.bin"))), expected);
+    // A missing remote file leaves the local one alone.
+    ASSERT_TRUE(WriteLocal(Local(QStringLiteral("keep.bin")), "keep"));
+    EXPECT_FALSE(FStorage->DownloadFile(QStringLiteral("missing.bin"), Local(QStringLiteral("keep.bin"))));
+    EXPECT_EQ(FStorage->SFTPResult(), 2); // no such file
+    QFile keep(Local(QStringLiteral("keep.bin")));
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "keep");
+}
+
+TEST_F(SftpStorage, AbortInTheMiddleLeavesTheStorageUsable)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(32 * 1024 * 1024)));
+    ASSERT_TRUE(WriteLocal(Local(QStringLiteral("big.bin")), RandomBytes(32 * 1024 * 1024)));
+    Connect(*FStorage);
+    for (const bool download : {true, false}) {
+        SCOPED_TRACE(download ? "download" : "upload");
+        int reports = 0;
+        bool busyRefused = false;
+        FStorage->SetOnProgress([&](QObject *, qint64, bool &AAbort) {
+            // A handler cannot start a second request while this one runs.
+            if (++reports == 1)
+                busyRefused = !FStorage->Size() && FStorage->LastResponse().contains(QLatin1String("still running"));
+            AAbort = true;
+        });
+        const bool done = download ? FStorage->DownloadFile(QStringLiteral("big.bin"), Local(QStringLiteral("part.bin")))
+                                   : FStorage->UploadFile(Local(QStringLiteral("big.bin")), QStringLiteral("part.bin"));
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(busyRefused);
+        EXPECT_NE(FStorage->SFTPResult(), 0);
+        EXPECT_EQ(FStorage->LastResponse(), QStringLiteral("Transfer aborted"));
+        FStorage->SetOnProgress(nullptr);
+        EXPECT_TRUE(FStorage->Connected());
+        FStorage->SetHostFileName(QStringLiteral("big.bin"));
+        ASSERT_TRUE(FStorage->Size()) << FStorage->LastResponse().toStdString();
+        EXPECT_EQ(FStorage->SizeResult(), 32 * 1024 * 1024);
+    }
+    ASSERT_TRUE(FStorage->DownloadFile(QStringLiteral("big.bin"), Local(QStringLiteral("whole.bin"))));
+    EXPECT_EQ(Sha256(Local(QStringLiteral("whole.bin"))), Sha256(Remote(QStringLiteral("big.bin"))));
+}
+
+TEST_F(SftpStorage, FileOperations)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a.txt"), "hello"));
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("gone.txt"), "bye"));
+    Connect(*FStorage);
+    const struct
+    {
+        const char *Name;
+        std::function<bool(TFTPFileStorage &)> Run;
+        QString Exists;
+        QString Missing;
+        QString Display;
+    } cases[] = {
+        {"delete", [](TFTPFileStorage &s) { return s.DeleteFile(QStringLiteral("gone.txt")); }, {}, QStringLiteral("gone.txt"),
+         QStringLiteral("< Successfully deleted gone.txt")},
+        {"rename", [](TFTPFileStorage &s) { return s.RenameFile(QStringLiteral("a.txt"), QStringLiteral("b.txt")); },
+         QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("< Successfully renamed b.txt")},
+        {"make a folder", [this](TFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
+         QStringLiteral("made"), {}, QStringLiteral("< Successfully created ") + Remote(QStringLiteral("made"))},
+        {"make it again", [this](TFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
+         QStringLiteral("made"), {}, QStringLiteral("< 999 Cannot create ") + Remote(QStringLiteral("made")) + QStringLiteral(": File already exists")},
+        {"remove it", [this](TFTPFileStorage &s) { return s.RemoveDirectory(Remote(QStringLiteral("made"))); }, {},
+         QStringLiteral("made"), QStringLiteral("< Successfully removed ") + Remote(QStringLiteral("made"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FStorage->SetHostDirName(FServer.Root());
+        FStorage->Cwd();
+        ASSERT_TRUE(c.Run(*FStorage)) << FStorage->LastResponse().toStdString();
+        if (!c.Exists.isEmpty()) {
+            EXPECT_TRUE(QFileInfo::exists(Remote(c.Exists)));
+        }
+        if (!c.Missing.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(Remote(c.Missing)));
+        }
+        EXPECT_EQ(FOwner.Display.last(), c.Display);
+    }
+    // A failure after a success answers False.
+    EXPECT_FALSE(FStorage->DeleteFile(QStringLiteral("gone.txt")));
+    EXPECT_EQ(FStorage->SFTPResult(), 2);
+    EXPECT_EQ(FStorage->StatusCode(), 2);
+    EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("No such file")));
+}
+
+TEST_F(SftpStorage, ChmodAndAttributes)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a.txt"), "hello"));
+    QFile big(FServer.Folder().FilePath(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(FiveGiB)); // sparse
+    big.close();
+    Connect(*FStorage);
+    FStorage->SetHostFileName(QStringLiteral("big.bin"));
+    ASSERT_TRUE(FStorage->Size()) << FStorage->LastResponse().toStdString();
+    EXPECT_EQ(FStorage->SizeResult(), FiveGiB);
+    ASSERT_TRUE(FStorage->MDTM());
+    EXPECT_EQ(FStorage->SFTPAttributes().SizeHi, 1u);
+    EXPECT_EQ(FStorage->SFTPAttributes().SizeLo, 1u << 30);
+    EXPECT_NEAR(FStorage->RemFileDT(), Now(), 1.0 / 24);
+
+    const struct
+    {
+        QString Permissions;
+        uint Mode;
+    } cases[] = {{QStringLiteral("640"), 0640}, {QStringLiteral("755"), 0755}, {QStringLiteral("600"), 0600}};
+    FStorage->SetHostFileName(QStringLiteral("a.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Permissions.toStdString());
+        TRemoteAttributes attributes;
+        attributes.Permissions = c.Permissions;
+        ASSERT_TRUE(FStorage->chmod(attributes)) << FStorage->LastResponse().toStdString();
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(Remote(QStringLiteral("a.txt"))).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.Mode);
+        EXPECT_EQ(FOwner.Display.last(), QStringLiteral("< Successfully chmod a.txt"));
+        EXPECT_EQ(FStorage->SFTPAttributes().uId, TestAccount::Get().Uid());
+    }
+    TRemoteAttributes invalid;
+    invalid.Permissions = QStringLiteral("7a5");
+    EXPECT_THROW(FStorage->chmod(invalid), EConvertError);
+    FStorage->SetHostFileName(QStringLiteral("missing.txt"));
+    invalid.Permissions = QStringLiteral("644");
+    EXPECT_FALSE(FStorage->chmod(invalid));
+    EXPECT_FALSE(FStorage->Size());
+}
+
+TEST_F(SftpStorage, SilentServerEndsAtTheTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    g_TimeOut = 1;
+    TFTPFileStorage storage(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
+    storage.SetHostName(SshdServer::Host());
+    storage.SetPort(QString::number(silent.serverPort()));
+    storage.SetUsername(FServer.User());
+    storage.SetPassword(FServer.Password());
+    EXPECT_FALSE(storage.Connect());
+    EXPECT_FALSE(storage.Connected());
+    EXPECT_NE(storage.SFTPResult(), 0);
+    EXPECT_FALSE(storage.LastResponse().isEmpty());
+    EXPECT_EQ(FOwner.Connected, QList<int>{6});
+}
+
+TEST_F(SftpStorage, ServerSilentInTheMiddleOfATransferEndsAtTheTimeOut)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(64 * 1024 * 1024)));
+    g_TimeOut = 2;
+    FStorage = NewStorage();
+    Connect(*FStorage);
+    // The server stops answering after the first block; it goes on when the test ends.
+    QList<qint64> stopped;
+    const auto resume = qScopeGuard([&] {
+        for (const qint64 pid : stopped)
+            ::kill(pid_t(pid), SIGCONT);
+    });
+    FStorage->SetOnProgress([&](QObject *, qint64, bool &) {
+        if (!stopped.isEmpty())
+            return;
+        stopped = FServer.Process().Processes();
+        for (const qint64 pid : stopped)
+            ::kill(pid_t(pid), SIGSTOP);
+    });
+    EXPECT_FALSE(FStorage->DownloadFile(QStringLiteral("big.bin"), Local(QStringLiteral("big.bin"))));
+    ASSERT_FALSE(stopped.isEmpty());
+    EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("did not answer"))) << FStorage->LastResponse().toStdString();
+    EXPECT_NE(FStorage->SFTPResult(), 0);
+    EXPECT_FALSE(FStorage->Connected());
+    EXPECT_EQ(FOwner.Closed, QList<int>{421});
+}
+
+TEST_F(SftpStorage, ProxySettingsAreKeptButNotBypassed)
+{
+    using C = TOFtpConnectionType;
+    const struct
+    {
+        C Written;
+        C Read;
+    } cases[] = {{C::ftpDirect, C::ftpDirect}, {C::ftpWebStandard, C::ftpProxy}, {C::ftpProxy, C::ftpProxy},
+                 {C::ftpSocks4, C::ftpSocks4}, {C::ftpSocks4A, C::ftpSocks4A}, {C::ftpSocks5, C::ftpSocks5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Written));
+        FStorage->SetConnectionType(c.Written);
+        EXPECT_EQ(FStorage->ConnectionType(), c.Read);
+    }
+    FStorage->SetProxyServer(QStringLiteral("proxy.example"));
+    FStorage->SetProxyPort(QStringLiteral("x"));
+    EXPECT_EQ(FStorage->ProxyServer(), QStringLiteral("proxy.example"));
+    EXPECT_EQ(FStorage->ProxyPort(), QStringLiteral("1"));
+    // A proxy kind without a proxy server fails the connect instead of going around it.
+    FStorage->SetProxyServer(QString());
+    EXPECT_FALSE(FStorage->Connect());
+    EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("No proxy server is set")))
+        << FStorage->LastResponse().toStdString();
+    EXPECT_TRUE(FOffered.isEmpty());
+}
+
+// dante (SOCKS 4 and 5, with and without a password) and tinyproxy (HTTP CONNECT, with and
+// without Basic authentication) in front of sshd: connect, list and download, or a clear error.
+TEST_F(SftpStorage, ConnectsThroughProxies)
+{
+    using C = TOFtpConnectionType;
+    enum class TProxy { Dante, DanteWithPassword, Tinyproxy, TinyproxyWithPassword };
+    const struct
+    {
+        const char *Name;
+        TProxy Proxy;
+        C Kind;
+        QString Password; // of the proxy user
+        const char *Error; // empty: connects
+    } cases[] = {
+        {"socks5", TProxy::Dante, C::ftpSocks5, {}, ""},
+        {"socks4", TProxy::Dante, C::ftpSocks4, {}, ""},
+        {"socks5 with password", TProxy::DanteWithPassword, C::ftpSocks5, DanteServer::Password, ""},
+        {"socks5, wrong password", TProxy::DanteWithPassword, C::ftpSocks5, QStringLiteral("wrong"),
+         "SOCKS authentication failed (user code or password refused)"},
+        {"http", TProxy::Tinyproxy, C::ftpProxy, {}, ""},
+        {"http with password", TProxy::TinyproxyWithPassword, C::ftpProxy, QStringLiteral("tunnelsecret"), ""},
+        {"http, wrong password", TProxy::TinyproxyWithPassword, C::ftpProxy, QStringLiteral("wrong"),
+         "HTTP proxy answered 401"},
+    };
+    const QByteArray payload = RandomBytes(3 << 20);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("proxied.bin"), payload));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<DanteServer> dante;
+        std::unique_ptr<TinyproxyServer> tinyproxy;
+        QString user;
+        quint16 port = 0;
+        if (c.Proxy == TProxy::Tinyproxy || c.Proxy == TProxy::TinyproxyWithPassword) {
+            const bool password = c.Proxy == TProxy::TinyproxyWithPassword;
+            user = password ? QStringLiteral("tunneluser") : QString();
+            tinyproxy = std::make_unique<TinyproxyServer>(user, password ? QStringLiteral("tunnelsecret") : QString());
+            ASSERT_TRUE(tinyproxy->Start()) << tinyproxy->Output().toStdString();
+            port = tinyproxy->Port();
+        } else {
+            const bool password = c.Proxy == TProxy::DanteWithPassword;
+            user = password ? DanteServer::User : QString();
+            dante = std::make_unique<DanteServer>(password ? DanteServer::TAuth::Password : DanteServer::TAuth::None);
+            ASSERT_TRUE(dante->Start()) << dante->Output().toStdString();
+            port = dante->Port();
+        }
+        FOffered.clear();
+        FStorage = NewStorage();
+        FStorage->SetConnectionType(c.Kind);
+        FStorage->SetProxyServer(QStringLiteral("127.0.0.1"));
+        FStorage->SetProxyPort(QString::number(port));
+        FStorage->SetProxyUser(user);
+        FStorage->SetProxyPassword(c.Password);
+        if (*c.Error) {
+            EXPECT_FALSE(FStorage->Connect());
+            EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String(c.Error)))
+                << FStorage->LastResponse().toStdString();
+            EXPECT_NE(FStorage->SFTPResult(), 0);
+            EXPECT_TRUE(FOffered.isEmpty());
+            continue;
+        }
+        Connect(*FStorage);
+        EXPECT_EQ(FOffered, QStringList{RsaFingerprint()});
+        ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
+        std::unique_ptr<TCustomRemoteFileListItem> root(FStorage->CreateRootFileListItem());
+        FStorage->LoadRequestedDirectoryContent(root.get());
+        EXPECT_TRUE(FStorage->ListResult().join(u'\n').contains(QLatin1String(" proxied.bin")));
+        const QString local = Local(QStringLiteral("proxied.bin"));
+        QFile::remove(local);
+        ASSERT_TRUE(FStorage->DownloadFile(QStringLiteral("proxied.bin"), local))
+            << FStorage->LastResponse().toStdString();
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == payload);
+        EXPECT_TRUE(FStorage->Disconnect());
+    }
+}
