@@ -3,7 +3,6 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsTextFile.h"
-#include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -87,11 +86,12 @@ void TFTPStorageThread::CreateStorage()
     storage->SetTimeout(g_TimeOut / 2);
     if (IsSFTPProtocol(TI->Protocol)) {
         storage->SetAuthentication(static_cast<int>(TI->Authentication));
-        storage->KeyPassword = TI->KeyPassword;
-        // Nobody can be asked here: only a key stored for this host passes.
-        storage->SetOnHostFingerprint([host = FHostName](QObject *, const QString &AFingerprint, bool &AAccept) {
-            AAccept = IsStoredHostFingerprint(host, AFingerprint);
-        });
+        // A key that does not load fails the transfer with the key's error. No host-key handler
+        // is set: without one the storage accepts only a key stored for this host.
+        if (storage->Authentication() != 1) {
+            storage->KeyPassword = TI->KeyPassword;
+            storage->LoadPrivateKey(TI->PrivateKey);
+        }
     } else if (TI->ServerInfo && TI->ServerInfo->UseUTF8) {
         Engine()->SetCodePage(65001);
     }

@@ -37,6 +37,7 @@ struct TTransferItems
         item->Port = Site->Port;
         item->Username = Site->Username;
         item->Password = Site->Password;
+        item->Authentication = Site->Authentication;
         item->Passive = true;
         item->Binary = true;
         item->RemoteURL = ARemote;

@@ -1,0 +1,142 @@
+// SFTP transfer threads against OpenSSH's sshd: a worker has nobody to ask about the host key,
+// so only a key stored for the host passes; downloads and uploads by password or by a key with
+// a pass phrase, and a download resumed behind the part already there.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovHostFingerprints.h"
+#include "platform/ini/IniFile.h"
+#include "tests/engine/threads/TransferItems.h"
+#include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/SshdServer.h"
+#include "tests/support/TestBytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+class SftpWorkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_TimeOutOnError = 0;
+        g_TimeOut = 30;
+        TransferTokenPools().Reset();
+        TransferTokenPools().Create(TTokenFamily::tfSFTP, 2);
+        ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
+        Items.MakeSite(TRemoteConnectionProtocol::rcpSFTP, Server.Port(), Server.User(), Server.Password());
+        QFile::remove(HostFingerprintsFileName());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(Recorder.WaitAllFinished());
+        EXPECT_EQ(RunningThreadCount(), 0);
+        QFile::remove(HostFingerprintsFileName());
+        TransferTokenPools().Reset();
+        ResetSettingsToDefaults();
+    }
+
+    void StoreHostKey(const QString &AFingerprint)
+    {
+        TIniFile ini(HostFingerprintsFileName(), true);
+        ini.WriteString(Q("Default"), SshdServer::Host(), AFingerprint);
+        ini.UpdateFile();
+    }
+    QString RsaFingerprint() const { return SshdServer::Fingerprint(Server.RsaHostPublicKey()); }
+    QString Remote(const char *AName) const { return Server.Root() + u'/' + Q(AName); }
+
+    /// Runs one item on a worker and waits for all its threads.
+    void Run(TTaskInfo *AItem)
+    {
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfSFTP));
+        Recorder.Start(AItem);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+    }
+    bool Completed(const TTaskInfo *AItem) const
+    {
+        const std::vector<int> numbers = Recorder.Numbers(AItem);
+        return std::count(numbers.begin(), numbers.end(), WM_TRANSFER_COMPLETED) == 1
+               && std::count(numbers.begin(), numbers.end(), WM_TRANSFER_FAILED) == 0;
+    }
+    QString Log() const { return Recorder.LogLines.join(u'\n'); }
+
+    SshdServer Server;
+    TTransferItems Items;
+    TTransferRecorder Recorder;
+    QTemporaryDir Local;
+};
+
+TEST_F(SftpWorkerTest, UnknownOrChangedHostKeyFailsTheTransfer)
+{
+    const QByteArray content = PseudoRandomBytes(1000, 3);
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("d.bin"), content));
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "another key stored" : "nothing stored");
+        if (stored)
+            StoreHostKey(SshdServer::Fingerprint(Server.HostPublicKey()));
+        TTaskInfo *item = Items.MakeItem(ttGet, Remote("d.bin"), Local.filePath(Q("d.bin")), content.size());
+        Run(item);
+        EXPECT_FALSE(Completed(item));
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), stored ? 2 : 1);
+        EXPECT_FALSE(QFile::exists(Local.filePath(Q("d.bin"))));
+        EXPECT_TRUE(Log().contains(Q("not among the keys accepted before"))) << Log().toStdString();
+    }
+}
+
+TEST_F(SftpWorkerTest, DownloadAndUploadWithTheStoredHostKey)
+{
+    StoreHostKey(RsaFingerprint());
+    const QByteArray content = PseudoRandomBytes(2 * 1024 * 1024 + 77, 5);
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("d.bin"), content));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("u.bin")), content));
+    const struct
+    {
+        const char *Name;
+        quint32 Authentication; // 1 password, 2 key
+        bool RightPassPhrase;
+    } cases[] = {
+        {"password", 1, true},
+        {"key with its pass phrase", 2, true},
+        {"key with a wrong pass phrase", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(Local.filePath(Q("d.bin")));
+        QFile::remove(Remote("u.bin"));
+        TTaskInfo *download = Items.MakeItem(ttGet, Remote("d.bin"), Local.filePath(Q("d.bin")), content.size());
+        TTaskInfo *upload = Items.MakeItem(ttPut, Remote("u.bin"), Local.filePath(Q("u.bin")), content.size());
+        for (TTaskInfo *item : {download, upload}) {
+            item->Authentication = c.Authentication;
+            item->PrivateKey = Server.PassPhraseKeyPath();
+            item->KeyPassword = c.RightPassPhrase ? SshdServer::PassPhrase() : Q("not the phrase");
+            Run(item);
+            EXPECT_EQ(Completed(item), c.RightPassPhrase) << Log().toStdString();
+        }
+        if (c.RightPassPhrase) {
+            EXPECT_EQ(ReadLocal(Local.filePath(Q("d.bin"))), content);
+            EXPECT_EQ(ReadLocal(Remote("u.bin")), content);
+        } else {
+            EXPECT_FALSE(QFile::exists(Local.filePath(Q("d.bin"))));
+            EXPECT_FALSE(QFile::exists(Remote("u.bin")));
+        }
+    }
+}
+
+TEST_F(SftpWorkerTest, DownloadResumesBehindThePartThere)
+{
+    StoreHostKey(RsaFingerprint());
+    const QByteArray content = PseudoRandomBytes(3 * 1024 * 1024 + 5, 9);
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("d.bin"), content));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("d.bin")), content.left(1024 * 1024 + 3)));
+    TTaskInfo *item = Items.MakeItem(ttGet, Remote("d.bin"), Local.filePath(Q("d.bin")), content.size());
+    item->ResumeTransfer = true;
+    Run(item);
+    EXPECT_TRUE(Completed(item)) << Log().toStdString();
+    EXPECT_EQ(Sha256Of(Local.filePath(Q("d.bin"))), Sha256Of(Remote("d.bin")));
+}
+
+} // namespace
