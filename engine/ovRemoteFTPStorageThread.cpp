@@ -180,7 +180,9 @@ void TFTPStorageThread::RemoveOptimizedCopy()
 
 bool TFTPStorageThread::ResumesDownload() const
 {
-    return QFileInfo::exists(RemoteFileStorage()->LocalFileName()) && (FResumeTransfer || (g_AutoResume && FProgress > 0));
+    // A part's file is shared: each part attempt starts its range again.
+    return FSubPart == 0 && QFileInfo::exists(RemoteFileStorage()->LocalFileName())
+           && (FResumeTransfer || (g_AutoResume && FProgress > 0));
 }
 
 bool TFTPStorageThread::ResumesUpload() const
@@ -276,7 +278,14 @@ void TFTPStorageThread::DoTransfer()
     if (ok) {
         if (FTaskType == ttGet && FHasFileAttribs)
             QFile::setPermissions(storage->LocalFileName(), QFile::Permissions(FFileAttribs));
-        AfterTransfer();
+        try {
+            AfterTransfer();
+        } catch (const std::exception &e) {
+            // Parts that do not make the whole file leave the target as it was.
+            TaskResult = 500;
+            ReportFailure(u'-' + QString::fromUtf8(e.what()));
+            TransferFailed();
+        }
     } else if (TI->TaskState() != TTaskInfo::tsCancelled) {
         ReportFailure(QString());
         TransferFailed();

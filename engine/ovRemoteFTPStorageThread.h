@@ -15,6 +15,7 @@
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 
 class TCustomFtpCli;
+class TMultipartDetails;
 class TFTPFileStorage;
 class TSslFtpClient;
 
@@ -60,6 +61,8 @@ private:
     void FtpRequestDone(TCustomFtpCli *ASender, TFtpRequest ARqType, quint16 AErrCode);
     void UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
     void DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
+    /// A part's request has ended with its whole range in the shared file.
+    void CompletePart(TMultipartDetails &APart);
     void StartDownloadData();
     void NoteDownloadStart();
     void WaitStep();

@@ -89,6 +89,9 @@ bool TFTPStorageThread::FtpAttempt()
         while (CanContinue() && parts.StillActive())
             ProcessThreadMessages();
         ok = CanContinue() && parts.AllCompletedOK();
+        // This thread's range moved, the item did not: the attempt has failed.
+        if (!ok)
+            TaskResult = 426;
     }
     return ok;
 }
@@ -124,8 +127,11 @@ void TFTPStorageThread::FtpRequestDone(TCustomFtpCli *, TFtpRequest ARqType, qui
             }
         }
         if (AErrCode != 0 && ARqType != ftpSizeAsync) {
-            // A part that reached its range has ended already; any other error ends the attempt.
-            if (TaskResult == 0)
+            // A part stops its request once its range is in; any other error ends the attempt.
+            TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr;
+            if (part && part->BytesDownloaded() == part->EndPartSize - part->BeginPartSize)
+                CompletePart(*part);
+            else if (TaskResult == 0)
                 TaskResult = AErrCode;
             return;
         }
@@ -225,12 +231,13 @@ void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCod
     case ftpGetAsync:
     case ftpRestGetAsync:
         if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
-            if (FProgress != 0) {
-                part->PartActive = false;
-                part->PartCompleted = true;
-                part->SetBytesDownloaded(part->EndPartSize - part->BeginPartSize);
+            // The engine checked the part's byte count against its range.
+            if (FProgress == 0) {
+                TaskResult = 426;
+                break;
             }
-            TaskResult = -1;
+            part->SetBytesDownloaded(part->EndPartSize - part->BeginPartSize);
+            CompletePart(*part);
             break;
         }
         if (FProgress < FFileSize)
@@ -244,21 +251,35 @@ void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCod
     }
 }
 
+void TFTPStorageThread::CompletePart(TMultipartDetails &APart)
+{
+    APart.PartActive = false;
+    APart.PartCompleted = true;
+    TaskResult = -1;
+}
+
 void TFTPStorageThread::StartDownloadData()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
     TSslFtpClient *engine = Engine();
-    if (FSubPart >= 2) {
-        TMultipartDetails *part = Part();
-        const QString localFileName = engine->LocalFileName();
-        // The engine takes a raw command line from its local file name.
-        engine->SetLocalFileName(QStringLiteral("REST ") + QString::number(part ? part->BeginPartSize : 0));
-        const bool sent = engine->Quote();
-        engine->SetLocalFileName(localFileName);
-        if (!sent || engine->StatusCode() >= 400) {
-            TaskResult = engine->StatusCode() > 0 ? engine->StatusCode() : 500;
-            return;
+    if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
+        // Each attempt moves the whole range again, into its place in the shared file.
+        part->PartCompleted = false;
+        part->SetBytesDownloaded(0);
+        if (part->BeginPartSize > 0) {
+            const QString localFileName = engine->LocalFileName();
+            // The engine takes a raw command line from its local file name.
+            engine->SetLocalFileName(QStringLiteral("REST ") + QString::number(part->BeginPartSize));
+            const bool sent = engine->Quote();
+            engine->SetLocalFileName(localFileName);
+            if (!sent || engine->StatusCode() >= 400) {
+                TaskResult = engine->StatusCode() > 0 ? engine->StatusCode() : 500;
+                return;
+            }
         }
+        // Set after the REST, whose end clears them.
+        engine->SetLocalOffset(part->BeginPartSize);
+        engine->SetExpectedSize(part->EndPartSize - part->BeginPartSize);
         engine->GetAsync();
         return;
     }

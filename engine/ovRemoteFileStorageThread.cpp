@@ -184,6 +184,9 @@ void TCustomRemoteFileStorageThread::DoTerminate()
     FReady = false;
     FReadyToStart = false;
     DecrementRunningThreadCount();
+    // The first part thread owns the parts' file: an unfinished one goes, the target untouched.
+    if (FSubPart == 1 && TI)
+        DiscardParts(*TI);
     const int state = FIdleState.exchange(isEnding);
     IdleThreads().Remove(this);
     // A claimed thread that ends before its next item started still holds that item's token.
@@ -339,13 +342,11 @@ void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &
         return;
     }
     if (TMultipartDetails *part = Part(); part && FProgress > 0) {
-        part->SetBytesDownloaded(part->BytesDownloaded() + FProgress - FLastProgress);
-        AAbort = part->BytesDownloaded() >= part->EndPartSize - part->BeginPartSize;
-        if (AAbort || FProgress >= part->EndPartSize) {
-            part->PartActive = false;
-            part->PartCompleted = true;
-            TaskResult = -1;
-        }
+        // Bytes read past the range belong to the next part: they are not counted here. The part
+        // is complete once its request has ended and the engine has closed the shared file.
+        const qint64 range = part->EndPartSize - part->BeginPartSize;
+        part->SetBytesDownloaded(qMin(range, part->BytesDownloaded() + FProgress - FLastProgress));
+        AAbort = part->BytesDownloaded() >= range;
     }
     FLastProgress = FProgress;
     if (FProgress >= FFileSize) {

@@ -138,13 +138,15 @@ protected:
     /// Whether the item is to be segmented: a download larger than the part size setting,
     /// neither SFTP nor Dropbox, not resumed, with segmented downloads on.
     static bool SegmentationApplies(const TTaskInfo &AItem);
-    /// Makes the item's parts, each with a reserved part file whose name no other download can
-    /// have, and calls AStartPart for parts 2 and up; false (no parts) when a part file cannot be
-    /// made.
+    /// Makes the item's parts, all writing at their own offsets into one file reserved beside
+    /// the target under a name no other download can have, and calls AStartPart for parts 2 and
+    /// up; false (no parts) when that file cannot be made.
     static bool SetUpParts(TTaskInfo &AItem, const std::function<void(int ASubPart)> &AStartPart);
-    /// Joins the parts into a file beside the target, renamed over it when complete, then
-    /// deletes them and clears the parts. Raises Exception on a short part or a write error.
-    static void JoinParts(TTaskInfo &AItem);
+    /// Renames the parts' file over the target once every part holds its whole range and the file
+    /// the item's size, then clears the parts. Raises Exception otherwise (the target untouched).
+    static void PutPartsInPlace(TTaskInfo &AItem);
+    /// Removes the parts' file of a segmented download that did not complete.
+    static void DiscardParts(TTaskInfo &AItem);
 
     void PostMessage(TMessageNumber ANumber);
     void SendMessage(TMessageNumber ANumber);

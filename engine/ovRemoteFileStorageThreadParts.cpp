@@ -5,6 +5,7 @@
 #include "platform/core/Exception.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -15,32 +16,20 @@ namespace {
 
 constexpr qint64 OneMiB = 1048576;
 
-QString PartFileName(const QString &ALocalFile, const QString &AToken, int AIndex)
-{
-    return ALocalFile + u'.' + AToken + QStringLiteral(".part") + QString::number(AIndex);
-}
-
 QString RandomToken()
 {
     return QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-/// Reserves the part files of one download under one random token, so that no other download
-/// (the same target included) can write to them; empty when they cannot be made.
-QString ReservePartFiles(const QString &ALocalFile, int ACount)
+/// Reserves the one file every part of a download writes into, beside ALocalFile under a random
+/// name, so that no other download (the same target included) can write to it; empty when it
+/// cannot be made.
+QString ReservePartFile(const QString &ALocalFile)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString token = RandomToken();
-        int made = 0;
-        for (; made < ACount; ++made) {
-            QFile file(PartFileName(ALocalFile, token, made));
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                break;
-        }
-        if (made == ACount)
-            return token;
-        for (int i = 0; i < made; ++i)
-            QFile::remove(PartFileName(ALocalFile, token, i));
+        QFile file(ALocalFile + u'.' + RandomToken() + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return file.fileName();
     }
     return {};
 }
@@ -61,13 +50,13 @@ bool TCustomRemoteFileStorageThread::SetUpParts(TTaskInfo &AItem, const std::fun
     parts.Clear();
     if (!IsSafeLocalTarget(AItem.LocalFile))
         return false;
-    const QString token = ReservePartFiles(AItem.LocalFile, count);
-    if (token.isEmpty())
+    const QString partFile = ReservePartFile(AItem.LocalFile);
+    if (partFile.isEmpty())
         return false;
     const qint64 partSize = AItem.Filesize() / count;
     for (int i = 0; i < count; ++i) {
         TMultipartDetails *part = parts.Add();
-        part->PartFileName = PartFileName(AItem.LocalFile, token, i);
+        part->PartFileName = partFile;
         part->BeginPartSize = i * partSize;
         part->EndPartSize = i == count - 1 ? AItem.Filesize() : (i + 1) * partSize;
         part->PartCompleted = false;
@@ -79,60 +68,27 @@ bool TCustomRemoteFileStorageThread::SetUpParts(TTaskInfo &AItem, const std::fun
     return true;
 }
 
-namespace {
-
-/// Appends exactly the part's range from the start of its file; a shorter file is an error.
-void AppendPart(QFile &ATarget, const TMultipartDetails &APart)
-{
-    QFile source(APart.PartFileName);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Stream read error: ") + APart.PartFileName);
-    qint64 left = APart.EndPartSize - APart.BeginPartSize;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    while (left > 0) {
-        const qint64 read = source.read(buffer.data(), qMin<qint64>(left, buffer.size()));
-        if (read <= 0)
-            throw Exception(QStringLiteral("Stream read error: ") + APart.PartFileName);
-        if (ATarget.write(buffer.constData(), read) != read)
-            throw Exception(QStringLiteral("Stream write error: ") + ATarget.errorString());
-        left -= read;
-    }
-}
-
-/// A new file beside ALocalFile under a name no other file has.
-void OpenJoinFile(QFile &AFile, const QString &ALocalFile)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        AFile.setFileName(ALocalFile + u'.' + RandomToken() + QStringLiteral(".join"));
-        if (AFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return;
-    }
-    throw Exception(QStringLiteral("Unable to create a file beside ") + ALocalFile + QStringLiteral(": ")
-                    + AFile.errorString());
-}
-
-} // namespace
-
-void TCustomRemoteFileStorageThread::JoinParts(TTaskInfo &AItem)
+void TCustomRemoteFileStorageThread::PutPartsInPlace(TTaskInfo &AItem)
 {
     TMultipartInformation &parts = AItem.MultipartInformation();
-    // Joined beside the target and put in its place only when every part is in.
-    QFile joined;
-    OpenJoinFile(joined, AItem.LocalFile);
-    try {
-        for (int i = 0; i < parts.Count(); ++i)
-            AppendPart(joined, *parts.Items(i));
-        if (!joined.flush())
-            throw Exception(QStringLiteral("Stream write error: ") + joined.errorString());
-        joined.close();
-        if (::rename(QFile::encodeName(joined.fileName()).constData(), QFile::encodeName(AItem.LocalFile).constData()) != 0)
-            throw Exception(QStringLiteral("Unable to replace ") + AItem.LocalFile + QStringLiteral(": ")
-                            + QString::fromLocal8Bit(std::strerror(errno)));
-    } catch (...) {
-        joined.remove();
-        throw;
+    const QString partFile = parts.Items(0)->PartFileName;
+    for (int i = 0; i < parts.Count(); ++i) {
+        const TMultipartDetails &part = *parts.Items(i);
+        if (!part.PartCompleted || part.BytesDownloaded() != part.EndPartSize - part.BeginPartSize)
+            throw Exception(QStringLiteral("Part %1 of %2 is incomplete").arg(i + 1).arg(AItem.LocalFile));
     }
-    for (int i = 0; i < parts.Count(); ++i)
-        QFile::remove(parts.Items(i)->PartFileName);
+    const qint64 size = QFileInfo(partFile).size();
+    if (size != AItem.Filesize())
+        throw Exception(QStringLiteral("%1 holds %2 bytes, the file has %3").arg(partFile).arg(size).arg(AItem.Filesize()));
+    if (::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(AItem.LocalFile).constData()) != 0)
+        throw Exception(QStringLiteral("Unable to replace ") + AItem.LocalFile + QStringLiteral(": ")
+                        + QString::fromLocal8Bit(std::strerror(errno)));
     parts.Clear();
+}
+
+void TCustomRemoteFileStorageThread::DiscardParts(TTaskInfo &AItem)
+{
+    TMultipartInformation &parts = AItem.MultipartInformation();
+    if (AItem.MultipartActive && parts.Count() > 0)
+        QFile::remove(parts.Items(0)->PartFileName);
 }

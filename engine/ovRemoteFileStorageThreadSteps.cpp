@@ -67,7 +67,7 @@ void TCustomRemoteFileStorageThread::FinishTransfer()
         return;
     }
     if (TI->MultipartActive && TI->MultipartInformation().Count() > 0)
-        JoinParts(*TI);
+        PutPartsInPlace(*TI);
     if (g_PreserveTimeDown) {
         if (FFileDate < 1)
             FFileDate = Now();

@@ -378,6 +378,7 @@ void TCustomFtpCli::FinishRequest(int code)
     SetNextStep(FNextRequest);
     FInterrupted = false;
     FExpectedSize = -1;
+    FLocalOffset = -1;
     // The request travels with its end, so that a request started before the end is
     // delivered never takes it for its own.
     const TFtpRequest request = FRequestType;

@@ -193,6 +193,11 @@ public:
     /// with another size fails with 426. Each request's end sets it back to -1.
     qint64 ExpectedSize() const { return FExpectedSize; }
     void SetExpectedSize(qint64 value) { FExpectedSize = value; }
+    /// Where the next download goes in the existing LocalFileName: written from this offset on,
+    /// the rest of the file as it is (nothing truncated); the server's offset is the caller's
+    /// (REST). -1 (the default, and after each request's end) opens the file as usual.
+    qint64 LocalOffset() const { return FLocalOffset; }
+    void SetLocalOffset(qint64 value) { FLocalOffset = value; }
     TDateTime RemFileDT() const { return FRemFileDT; }
     void SetRemFileDT(TDateTime value) { FRemFileDT = value; }
     /// The base engine has no TLS: it accepts sslTypeNone only.
@@ -552,6 +557,10 @@ protected:
     /// Opens the local side once the server has accepted the download, so that a refusal
     /// leaves an existing local file as it was; false when the step ended with 550.
     bool OpenDownloadTarget();
+    /// Opens the existing LocalFileName as the engine-owned stream at offset: a resume
+    /// (replaceTail) drops what lies beyond it, a write at an offset keeps it; false when the
+    /// step ended with 550.
+    bool OpenLocalFileAt(qint64 offset, bool replaceTail);
     void DownloadFinalReply();
     void DownloadData();
     void DownloadClosed(int error);
@@ -622,6 +631,7 @@ protected:
     /// Numbers the transfers, so that a timer of one never acts on a later one.
     quint64 FTransferSerial = 0;
     qint64 FExpectedSize = -1;
+    qint64 FLocalOffset = -1;
     std::unique_ptr<TFtpZlibFile> FZlibFile;
     /// A compressed download waits in the temporary file / an upload reads from it.
     bool FZlibDecompressPending = false;

@@ -166,21 +166,12 @@ bool TCustomFtpCli::OpenDownloadTarget()
         return true;
     QString error;
     if (!FStreamFlag) {
-        if (FResumeAt > 0) {
-            auto file = std::make_unique<QFile>(FLocalFileName);
-            if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
-                FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
-                                      + file->errorString(),
-                                  550);
+        if (FLocalOffset >= 0) {
+            if (!OpenLocalFileAt(FLocalOffset, false))
                 return false;
-            }
-            // What lies beyond the offset is replaced by what the server sends.
-            if (file->size() < FResumeAt || !file->resize(FResumeAt) || !file->seek(FResumeAt) || file->pos() != FResumeAt) {
-                FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
+        } else if (FResumeAt > 0) {
+            if (!OpenLocalFileAt(FResumeAt, true))
                 return false;
-            }
-            FLocalStream = file.get();
-            FOwnedStream = std::move(file);
         } else if (!CreateLocalFile(error)) {
             FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ") + error, 550);
             return false;
@@ -193,6 +184,25 @@ bool TCustomFtpCli::OpenDownloadTarget()
         }
         FZlibDecompressPending = true;
     }
+    return true;
+}
+
+bool TCustomFtpCli::OpenLocalFileAt(qint64 offset, bool replaceTail)
+{
+    auto file = std::make_unique<QFile>(FLocalFileName);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        FailTransferStart(QStringLiteral("Unable to open local file ") + FLocalFileName + QStringLiteral(": ")
+                              + file->errorString(),
+                          550);
+        return false;
+    }
+    const bool tailReplaced = !replaceTail || (file->size() >= offset && file->resize(offset));
+    if (!tailReplaced || !file->seek(offset) || file->pos() != offset) {
+        FailTransferStart(QStringLiteral("Unable to set resume position in local file"), 550);
+        return false;
+    }
+    FLocalStream = file.get();
+    FOwnedStream = std::move(file);
     return true;
 }
 

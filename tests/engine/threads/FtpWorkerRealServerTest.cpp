@@ -165,6 +165,49 @@ TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
     EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
 }
 
+// A segmented download that does not complete (the server has less than the item says, or the
+// user cancels it while the parts run) leaves an older target as it was and no file of its own.
+TEST_P(FtpWorkerTest, UnfinishedSegmentedDownloadLeavesTheTarget)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray content = PseudoRandomBytes(5 * 1048576 + 12345, 12);
+    ASSERT_TRUE(Server->WriteFile(Q("big.bin"), content));
+    g_UseMultipartDownload = true;
+    g_MultipartSize = 1;
+    g_MultipartCount = 4;
+    g_RetryAmount = 1;
+    const QByteArray old = PseudoRandomBytes(70000, 13);
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), old));
+    const struct
+    {
+        const char *Name;
+        qint64 Missing;   // bytes the item claims beyond the server's file
+        bool Cancel;      // cancelled once the parts are moving (slowly, so that they are)
+    } cases[] = {{"short", 100000, false}, {"cancelled", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), content.size() + c.Missing);
+        if (c.Cancel) {
+            item->MaxTransferSpeed = 500000;
+            Recorder.OnMessage = [item](const TRecordedMessage &AMessage) {
+                if (AMessage.Number == WM_TRANSFER_PROGRESS && item->TransferProgress > 0)
+                    item->SetTaskState(TTaskInfo::tsCancelled);
+            };
+        }
+        Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+        Recorder.OnMessage = nullptr;
+
+        EXPECT_EQ(ReadLocal(Local.filePath(Q("big.bin"))), old);
+        EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), c.Cancel ? 0 : 1);
+        EXPECT_EQ(FreeTokens(), 3);
+    }
+}
+
 // Decryption and unpacking after a download.
 TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
 {

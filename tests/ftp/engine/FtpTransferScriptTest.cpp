@@ -76,6 +76,15 @@ std::function<void(TSslFtpClient &, const QString &)> RestGetFrom(qint64 offset,
     };
 }
 
+// A download written into the existing local file from offset, expecting expectedSize bytes.
+std::function<void(TSslFtpClient &, const QString &)> GetAt(qint64 offset, qint64 expectedSize)
+{
+    return GetWith([=](TSslFtpClient &e) {
+        e.SetLocalOffset(offset);
+        e.SetExpectedSize(expectedSize);
+    });
+}
+
 const QByteArray Kept = "kept as it was";
 const QString Data150 = Q("data-accept\nsend 150 go\n");
 
@@ -193,6 +202,13 @@ const std::vector<TTransferCase> &Cases()
         {"AcceptedResumeCutsLocalFile", true,
          Pasv + Q("expect REST 4\nsend 350 ok\nexpect RETR f\n") + Data150 + Q("data-send !\ndata-close\nsend 226 done"),
          RestGetFrom(4), 0, "kept!", {}, {}, Kept},
+        // Written at an offset: the bytes before and after the range stay; a refusal changes nothing.
+        {"OffsetWriteKeepsTheRest", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send XX\ndata-close\nsend 226 done"),
+         GetAt(5, 2), 0, "kept XX it was", {}, {}, Kept},
+        {"OffsetWriteShortOfItsSize", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send X\ndata-close\nsend 226 done"),
+         GetAt(5, 2), 426, "kept Xs it was", {}, {}, Kept},
+        {"RefusedOffsetWriteKeepsLocalFile", true, Pasv + Q("expect RETR f\nsend 550 gone"), GetAt(5, 2), 550, Kept, {}, {},
+         Kept},
         // Sizes of binary downloads: the one the caller expects (from SIZE), the one the 150
         // reply announces. Type A converts line ends, so neither counts there.
         {"ExpectedSizeMet", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send hello\ndata-close\nsend 226 done"),
@@ -250,6 +266,7 @@ TEST_P(FtpTransferScript, MovesTheBytesAndEndsOnce)
     c.Request(*h.Engine, dir.path());
     ASSERT_TRUE(h.WaitDone()) << "no completion";
     EXPECT_EQ(h.Engine->ExpectedSize(), -1);
+    EXPECT_EQ(h.Engine->LocalOffset(), -1) << "an offset serves one request";
     ASSERT_EQ(h.Done.size(), 1u);
     EXPECT_EQ(h.Done[0].ErrCode, c.ErrCode) << h.Engine->LastResponse().toStdString();
     EXPECT_EQ(h.Engine->State(), ftpReady);
