@@ -62,6 +62,16 @@ protected:
         return Recorder.Start(AItem);
     }
     int FreeTokens() const { return TransferTokenPools().Pool(TTokenFamily::tfFTP)->Available(); }
+    /// Serves "big.bin" (a little over 5 MiB) and turns segmented downloads in four parts on.
+    QByteArray ServeForParts(quint32 ASeed)
+    {
+        const QByteArray content = PseudoRandomBytes(5 * 1048576 + 12345, ASeed);
+        EXPECT_TRUE(Server->WriteFile(Q("big.bin"), content));
+        g_UseMultipartDownload = true;
+        g_MultipartSize = 1;
+        g_MultipartCount = 4;
+        return content;
+    }
 
     std::unique_ptr<TAnyServer> Server;
     TTransferItems Items;
@@ -144,11 +154,7 @@ TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
 {
     if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
         GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
-    const QByteArray content = PseudoRandomBytes(5 * 1048576 + 12345, 11);
-    ASSERT_TRUE(Server->WriteFile(Q("big.bin"), content));
-    g_UseMultipartDownload = true;
-    g_MultipartSize = 1;
-    g_MultipartCount = 4;
+    const QByteArray content = ServeForParts(11);
     // An older file of the same name is replaced only by the joined whole.
     ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
     TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), content.size());
@@ -171,11 +177,7 @@ TEST_P(FtpWorkerTest, UnfinishedSegmentedDownloadLeavesTheTarget)
 {
     if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
         GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
-    const QByteArray content = PseudoRandomBytes(5 * 1048576 + 12345, 12);
-    ASSERT_TRUE(Server->WriteFile(Q("big.bin"), content));
-    g_UseMultipartDownload = true;
-    g_MultipartSize = 1;
-    g_MultipartCount = 4;
+    const QByteArray content = ServeForParts(12);
     g_RetryAmount = 1;
     const QByteArray old = PseudoRandomBytes(70000, 13);
     ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), old));
