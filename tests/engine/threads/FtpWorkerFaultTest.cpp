@@ -119,15 +119,17 @@ TEST_P(FtpWorkerFaultCases, EndsAsFailure)
     tail.replace(Q("PASSIVE"), QString::fromUtf8(Passive));
     ASSERT_TRUE(Server.Start(QString::fromUtf8(Login) + tail));
     const QString local = Local.filePath(Q("f.bin"));
-    if (GetParam().Direction == ttPut)
+    if (GetParam().Direction == ttPut) {
         ASSERT_TRUE(WriteLocal(local, QByteArray(5000, 'u')));
+    }
     TTaskInfo *item = Item(GetParam().Direction, local, GetParam().Direction == ttPut ? 5000 : 1000);
     item->DoDeleteSource = true;
     Run(item);
     ExpectFailedOnce(item);
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
-    if (GetParam().Direction == ttPut)
+    if (GetParam().Direction == ttPut) {
         EXPECT_EQ(ReadLocal(local), QByteArray(5000, 'u'));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FtpWorkerFaultCases, ::testing::ValuesIn(FaultCases),
