@@ -117,9 +117,10 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
     EXPECT_EQ(QFileInfo(Local.filePath(Q("d.bin"))).lastModified(), remoteTime);
     EXPECT_EQ(ReadLocal(Server->FilePath(Q("in/u.bin"))), content.left(123457));
     EXPECT_FALSE(QFile::exists(Local.filePath(Q("u.bin")))) << "moved: the source goes after the 226";
-    if (mfmt)
+    if (mfmt) {
         EXPECT_EQ(QFileInfo(Server->FilePath(Q("in/u.bin"))).lastModified().toSecsSinceEpoch(),
                   uploadTime.toSecsSinceEpoch());
+    }
 
     EXPECT_EQ(Recorder.Numbers(download), (std::vector<int>{WM_TRANSFER_STATUS, WM_DIALUP_REQUEST, WM_TRANSFER_DONE,
                                                              WM_TRANSFER_COMPLETED}));
@@ -134,8 +135,9 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
     // Once an item is handed back, no message names it: the main window may let it go.
     for (const TRecordedMessage &message : Recorder.Messages) {
-        if (message.Number == WM_PUMP_AND_START_NEXT || message.Number == WM_TRANSFER_THREAD_FINISHED)
+        if (message.Number == WM_PUMP_AND_START_NEXT || message.Number == WM_TRANSFER_THREAD_FINISHED) {
             EXPECT_EQ(message.Item, nullptr) << message.Number;
+        }
     }
     EXPECT_EQ(FreeTokens(), 3);
     EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> USER "))).size(), 1);

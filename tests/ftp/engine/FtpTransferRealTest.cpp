@@ -225,8 +225,9 @@ TEST_P(FtpTransferVsftpd, DataSocketBuffersGrowPastTheMinimum)
     largest = 0;
     e.OnProgress64 = [&](TCustomFtpCli *, qint64, bool &) { largest = qMax(largest, e.DataSocket()->SocketRcvBufSize()); };
     ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("up.bin"), Local("down.bin")));
-    if (GetParam().Tls != FtpTls::None)
+    if (GetParam().Tls != FtpTls::None) {
         EXPECT_GT(largest, grown) << "receive buffer";
+    }
     EXPECT_EQ(Sha256(ReadAll(Local("down.bin"))), Sha256(content));
 }
 
