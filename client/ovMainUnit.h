@@ -1,0 +1,30 @@
+#pragma once
+// The client's process-wide objects: made by InitializeMainUnit before the first main window,
+// freed by FinalizeMainUnit after the last one. Everything per window lives in the window, since
+// automation sessions are further (hidden) main windows of the same process.
+#include <QtGlobal>
+
+class TServers;
+class TOrvoFavorites;
+
+/// Set when the main window closes and never cleared: handlers of the panes and the blocking
+/// automation calls stop on it.
+extern bool ApplicationClosing;
+
+/// The process runs hidden ("/ns" as the first parameter): its main window shows only when
+/// automation makes it visible, and everything tied to a visible main window is skipped.
+bool IsHiddenMode();
+void SetHiddenMode(bool AHidden);
+
+/// The personal site list ("Servers1"), the shared one ("Servers2") and the favourites.
+TServers *PersonalServers();
+TServers *SharedServers();
+TOrvoFavorites *Favorites();
+
+/// Counts of files finished or failed per transfer id, raised by the transfer-message handlers.
+void RaiseTaskDoneCounter(quint32 ATaskID);
+/// True when ATaskID has at least ACount finished files, or when the application is closing.
+bool IsTaskFinished(quint32 ATaskID, int ACount);
+
+void InitializeMainUnit();
+void FinalizeMainUnit();
