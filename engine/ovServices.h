@@ -4,12 +4,14 @@
 // question answers "not supported" (null) and the caller goes on without.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class TlsCertificateInfo;
 class TCustomRemoteFileStorage;
 class TLangDispatcher;   // the main form's language list (client)
+struct TImageList;       // toolbar images of one size (client)
 
 /// A protocol-log line; the handler may change the text.
 using TFtpDisplay = std::function<void(QObject *Sender, QString &Msg)>;
@@ -67,6 +69,25 @@ public:
     virtual ~IMainTranslations() = default;
     virtual TTranslations *Lang() const = 0;
     virtual TLangDispatcher *LangDispatcher() const = 0;
+};
+
+/// The script recorder of the main form.
+class IMainRecording
+{
+public:
+    virtual ~IMainRecording() = default;
+    virtual QStringList *RecordingScript() = 0;
+    virtual bool RecordingStarted() const = 0;
+    virtual void SetRecordingStarted(bool AValue) = 0;
+};
+
+/// The toolbar images of the main form.
+class IMainImages
+{
+public:
+    virtual ~IMainImages() = default;
+    virtual TImageList *LargeImages() const = 0;
+    virtual TImageList *SmallImages() const = 0;
 };
 
 /// The program's main form; null in the service program and in tests.

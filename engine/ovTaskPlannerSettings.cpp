@@ -11,6 +11,7 @@
 
 QString TaskPlannerIniFile;
 QString TaskListFileName;
+QString TaskLogFileName;
 
 bool SaveLog = false;
 qint64 MaxLogSize = 10485760;

@@ -13,6 +13,9 @@
 extern QString TaskPlannerIniFile;
 /// Full name of the task file; the main window sets it to the Task Planner folder + "tasklist.otl".
 extern QString TaskListFileName;
+/// Full name of the service's log; the main window sets it to the Task Planner folder +
+/// "taskplanner.log".
+extern QString TaskLogFileName;
 
 extern bool SaveLog;                   // the service writes its log file
 extern qint64 MaxLogSize;              // bytes; a larger log is renamed at service start

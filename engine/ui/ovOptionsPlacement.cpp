@@ -3,7 +3,9 @@
 #include "engine/ovOptions.h"
 #include "platform/registry/RegIniFile.h"
 
+#include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -13,6 +15,22 @@ enum TShowCommand { swHide = 0, swNormal = 1, swMinimized = 2, swMaximized = 3 }
 QString formsSection(const QString &section)
 {
     return QStringLiteral("Forms\\") + section;
+}
+
+// A placement saved on a screen that is gone would put the window where nobody sees it: it moves
+// onto the available area of the primary screen, no larger than that area.
+QRect OnSomeScreen(const QRect &placement)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        if (screen->availableGeometry().intersects(placement))
+            return placement;
+    }
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return placement;
+    const QRect available = primary->availableGeometry();
+    return QRect(available.topLeft(), placement.size().boundedTo(available.size()));
 }
 
 } // namespace
@@ -59,7 +77,7 @@ bool LoadFormPlacement(const QString &Section, QWidget *Form)
     const int bottom = ini.ReadInteger(section, QStringLiteral("PosBottom"), current.top() + current.height());
     if (right <= left || bottom <= top)
         return false;
-    Form->setGeometry(left, top, right - left, bottom - top);
+    Form->setGeometry(OnSomeScreen(QRect(left, top, right - left, bottom - top)));
     // A hidden form keeps its state for when it is shown; nothing here shows it.
     if (maximize)
         Form->setWindowState(Qt::WindowMaximized);

@@ -11,6 +11,7 @@ class QWidget;
 void SaveFormPlacement(const QString &Section, QWidget *Form);
 
 /// Restores the placement of Form: a stored show state 3 maximises it and sets its "Tag"
-/// property to 2; a form that is not visible is never shown. Answers true when it was applied.
+/// property to 2; a form that is not visible is never shown. A placement that lies on no screen
+/// moves onto the primary screen. Answers true when it was applied.
 /// Registry errors reach the caller.
 bool LoadFormPlacement(const QString &Section, QWidget *Form);

@@ -101,8 +101,8 @@ bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const Q
     return form.InputPassword(ACaption, APrompt, ACheckString, Password, HidePW, AHidePWOnCancel);
 }
 
-TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
-                                 const QString &ACheckText, int)
+TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,
+                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
                                               QMessageBox::Question, QMessageBox::NoIcon};
@@ -116,21 +116,34 @@ TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsg
                    {mbOK, QMessageBox::Ok, mrOk},
                    {mbCancel, QMessageBox::Cancel, mrCancel}};
 
-    QMessageBox box(icons[int(ADlgType)], QApplication::applicationDisplayName(), AMsg);
+    QMessageBox box(icons[int(ADlgType)], ATitle, AInstruction);
+    if (!AText.isEmpty())
+        box.setInformativeText(AText);
     for (const auto &button : buttons) {
         if (AButtons & button.Button)
             box.addButton(button.Standard);
     }
-    auto *check = new QCheckBox(ACheckText, &box);
-    check->setChecked(ACheck);
-    box.setCheckBox(check);
+    QCheckBox *check = nullptr;
+    if (!ACheckText.isEmpty()) {
+        check = new QCheckBox(ACheckText, &box);
+        check->setChecked(ACheck);
+        box.setCheckBox(check);
+    }
     const int answer = box.exec();
-    ACheck = check->isChecked();
+    if (check)
+        ACheck = check->isChecked();
     for (const auto &button : buttons) {
         if (answer == button.Standard)
             return button.Result;
     }
     return mrCancel;
+}
+
+TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
+                                 const QString &ACheckText, int)
+{
+    return TaskMessageBox(QApplication::applicationDisplayName(), AMsg, QString(), ADlgType, AButtons, ACheck,
+                          ACheckText);
 }
 
 void ErrorTaskDialog(const QString &ATitle, const QString &AText)

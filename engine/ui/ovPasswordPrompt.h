@@ -38,6 +38,11 @@ bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const Q
 TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
                                  const QString &ACheckText, int AHelpCtx);
 
+/// A message box titled ATitle: the instruction, a further text under it (may be empty), the
+/// buttons and, unless ACheckText is empty, a check box whose state comes back in ACheck.
+TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,
+                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText);
+
 /// An error message box titled ATitle with a Close button.
 void ErrorTaskDialog(const QString &ATitle, const QString &AText);
 

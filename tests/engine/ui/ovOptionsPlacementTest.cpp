@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -85,6 +87,36 @@ TEST_F(FormPlacement, NothingStoredKeepsTheFormsOwnPlace)
     form.setGeometry(5, 6, 70, 80);
     EXPECT_TRUE(LoadFormPlacement(QStringLiteral("Servers"), &form));
     EXPECT_EQ(form.geometry(), QRect(5, 6, 70, 80));
+}
+
+// A placement saved on a screen that is gone moves onto the primary screen, no larger than it.
+TEST_F(FormPlacement, APlacementOffEveryScreenMovesOntoThePrimaryOne)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct
+    {
+        const char *Name;
+        QRect Stored;
+        QRect Expected;
+    } cases[] = {
+        {"on-screen", QRect(available.topLeft() + QPoint(10, 20), QSize(300, 200)),
+         QRect(available.topLeft() + QPoint(10, 20), QSize(300, 200))},
+        {"right-of-all", QRect(available.right() + 5000, 40, 300, 200), QRect(available.topLeft(), QSize(300, 200))},
+        {"above-all", QRect(10, available.top() - 5000, 300, 200), QRect(available.topLeft(), QSize(300, 200))},
+        {"larger-than-the-screen", QRect(-20000, -20000, available.width() * 2, available.height() * 2),
+         available},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        writeValue(QStringLiteral("ShowCmd"), QStringLiteral("1"));
+        writeValue(QStringLiteral("PosLeft"), QString::number(c.Stored.left()));
+        writeValue(QStringLiteral("PosTop"), QString::number(c.Stored.top()));
+        writeValue(QStringLiteral("PosRight"), QString::number(c.Stored.left() + c.Stored.width()));
+        writeValue(QStringLiteral("PosBottom"), QString::number(c.Stored.top() + c.Stored.height()));
+        QWidget form;
+        EXPECT_TRUE(LoadFormPlacement(QStringLiteral("Editor"), &form));
+        EXPECT_EQ(form.geometry(), c.Expected);
+    }
 }
 
 TEST(FitPathToWidthUi, TheTextFitsTheWidthInTheFont)

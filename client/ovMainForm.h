@@ -1,0 +1,193 @@
+#pragma once
+// The main window: it owns the client's user interface and its long-lived models. Automation
+// sessions are further, hidden instances, so nothing here is global.
+//
+// Files: this header, ovMainFormCreate.cpp (construction), ovMainFormShow.cpp (first show),
+// ovMainFormStartup.cpp (deferred start-up), ovMainFormClose.cpp (close check and close),
+// ovMainFormDestroy.cpp (destruction), ovMainFormWorkers.cpp (messages of worker threads),
+// ovMainFormServices.cpp (the service interfaces), ovMainFormActionLock.cpp (action lock),
+// ovMainFormWidgets.cpp (menus, bars and areas), ovSavedConnections.h ("connections.txt").
+#include "client/ovMainFormHooks.h"
+#include "engine/OrvoGlobalsFilesFilter.h"
+#include "engine/ovServices.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <set>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class TCustomRemoteFileStorageThread;
+class TMessageReceiver;
+class TTaskInfoContainer;
+
+class TfrmFTPTrakonMain : public QMainWindow,
+                          public IMainTranslations,
+                          public IMainRecording,
+                          public IMainRemoteFileStorageEvents,
+                          public IMainImages,
+                          public IMainLogging
+{
+public:
+    explicit TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks = DefaultMainFormHooks());
+    ~TfrmFTPTrakonMain() override;
+
+    // --- Action lock ---
+    /// Nests; disables the lock-controlled actions.
+    void DisableActions();
+    /// The last one enables them again, lets pending messages run and refreshes action states.
+    void EnableActions();
+    bool AreActionsDisabled() const { return FActionsDisableCount > 0; }
+    int ActionsDisableCount() const { return FActionsDisableCount; }
+    /// The actions the lock controls.
+    const QList<QAction *> &LockedActions() const { return FLockedActions; }
+    void LockSyncBrowsing();
+    void UnlockSyncBrowsing();
+    bool IsSyncBrowsingLocked() const { return FSyncBrowsingLockCount > 0; }
+    int SyncBrowsingLockCount() const { return FSyncBrowsingLockCount; }
+
+    // --- Worker threads ---
+    /// The receiver of the worker threads' messages; it outlives the window until the last
+    /// worker that reports to it has ended.
+    TMessageReceiver *WorkerReceiver() const { return FReceiver.get(); }
+    /// A worker started for this window: the window frees it on its last message and ends it
+    /// before the window goes.
+    void AdoptWorker(TCustomRemoteFileStorageThread *AThread);
+    int WorkerCount() const { return static_cast<int>(FWorkers.size()); }
+
+    // --- Models ---
+    TTaskInfoContainer *TaskContainer() const { return FTaskContainer.get(); }
+    TTaskInfoContainer *QueueContainer() const { return FQueueContainer.get(); }
+    QStringList &TrustedList() { return FTrustedList; }
+    QStringList &LastPortsUsed() { return FLastPortsUsed; }
+    TFilesFilter &TempFilter() { return FTempFilter; }
+    bool GlobalCancel() const { return FGlobalCancel; }
+    bool OnStartupShellChangeNotifierLocked() const { return FOnStartupShellChangeNotifierLocked; }
+    bool RunningFromScript = false;
+    bool TaskServiceInstalled() const { return FTaskServiceInstalled; }
+    bool TaskServiceStarted() const { return FTaskServiceStarted; }
+    /// The transfer list and queue pages.
+    QTabWidget *TransferPages() const { return FTransferPages; }
+    QMenu *TaskPlannerMenu() const { return FTaskPlannerMenu; }
+
+    /// The log object, made on first use; null while the window has none.
+    IMainLogging *Logging();
+
+    /// The program folder, where the updater would lie (tests point it elsewhere).
+    QString ProgramFolder;
+    /// The command-line parameters (without the program).
+    QStringList Parameters;
+
+    // --- IMainTranslations ---
+    TTranslations *Lang() const override { return nullptr; }
+    TLangDispatcher *LangDispatcher() const override { return nullptr; }
+    // --- IMainRecording ---
+    QStringList *RecordingScript() override { return &FRecordingScript; }
+    bool RecordingStarted() const override { return FRecordingStarted; }
+    void SetRecordingStarted(bool AValue) override { FRecordingStarted = AValue; }
+    // --- IMainRemoteFileStorageEvents: the storage-event handlers, set by the remote pane ---
+    TFtpDisplay StorageDisplay() const override { return OnStorageDisplay; }
+    THostFingerprintEvent StorageHostFingerprint() const override { return OnStorageHostFingerprint; }
+    TFtpProgress64 StorageProgress() const override { return OnStorageProgress; }
+    TORequestDone StorageRequestDone() const override { return OnStorageRequestDone; }
+    TSessionClosed StorageSessionClosed() const override { return OnStorageSessionClosed; }
+    TSessionConnected StorageSessionConnected() const override { return OnStorageSessionConnected; }
+    TSslVerifyPeerEvent StorageSslVerifyPeer() const override { return OnStorageSslVerifyPeer; }
+    TFtpDisplay OnStorageDisplay;
+    THostFingerprintEvent OnStorageHostFingerprint;
+    TFtpProgress64 OnStorageProgress;
+    TORequestDone OnStorageRequestDone;
+    TSessionClosed OnStorageSessionClosed;
+    TSessionConnected OnStorageSessionConnected;
+    TSslVerifyPeerEvent OnStorageSslVerifyPeer;
+    // --- IMainImages ---
+    TImageList *LargeImages() const override { return FLargeImages.get(); }
+    TImageList *SmallImages() const override { return FSmallImages.get(); }
+    // --- IMainLogging, delegated to Logging() ---
+    void AddLogEvent(TCustomRemoteFileStorage *AStorage, const QString &AText) override;
+    void AddLogEvent(const QString &AText) override;
+    void AddSimpleLogEvent(const QString &AText) override;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+
+private:
+    // Which files this window loaded: only those it saves again.
+    struct TLoadedFiles
+    {
+        bool Favorites = false;
+        bool Layout = false; // the layout and the placement
+        bool QueueFile = false;
+        bool CustomCommands = false;
+    };
+
+    void Construct();
+    void Loaded();
+    void CreateWidgets();
+    void CreateLockedActions();
+    void CreateTimers();
+    void FormShow();
+    void SelectStartFolder();
+    void DeferredStartup();
+    void CheckForUpdates();
+    void ReopenConnections();
+    bool FormCloseQuery();
+    /// False when the window stays (automation clients hold objects).
+    bool FormClose();
+    void Destroy();
+    void EndWorkers();
+    qint64 HandleMessage(const TMessage &AMessage);
+    void Step(TMainFormStep AStep);
+
+    std::unique_ptr<TMainFormHooks> FHooks;
+    int FActionsDisableCount = 0;
+    bool FOnStartupShellChangeNotifierLocked = true;
+    int FSyncBrowsingLockCount = 0;
+    bool FGlobalCancel = false;
+    bool FRecordingStarted = false;
+    QStringList FRecordingScript;
+    bool FTaskServiceInstalled = false;
+    bool FTaskServiceStarted = false;
+    std::unique_ptr<IMainLogging> FLogging;
+    TFilesFilter FTempFilter;
+    QStringList FLastPortsUsed;
+    std::unique_ptr<TTaskInfoContainer> FTaskContainer;
+    std::unique_ptr<TTaskInfoContainer> FQueueContainer;
+    QStringList FTrustedList;
+    std::unique_ptr<TImageList> FLargeImages;
+    std::unique_ptr<TImageList> FSmallImages;
+    TLoadedFiles FLoadedFiles;
+    // Only a shown window can have had its user change the custom commands.
+    bool FShown = false;
+    bool FDestroying = false;
+
+    std::unique_ptr<TMessageReceiver> FReceiver;
+    std::set<TCustomRemoteFileStorageThread *> FWorkers;
+
+    QList<QAction *> FLockedActions;
+    QTabWidget *FTransferPages = nullptr;
+    QMenu *FTaskPlannerMenu = nullptr;
+    QTimer *timReanimate = nullptr;
+    QTimer *timDisconnect = nullptr;
+    QTimer *timCheckPendingTaskTimer = nullptr;
+    QTimer *timCheckTaskPlanner = nullptr;
+};
+
+/// Runs AStep and discards any exception, as the main window does with every exception that
+/// would reach the event loop; false when one was discarded.
+template <class F>
+bool SwallowExceptions(F &&AStep) noexcept
+{
+    try {
+        AStep();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

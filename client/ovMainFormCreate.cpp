@@ -1,0 +1,99 @@
+// Construction of the main window.
+#include "client/ovMainForm.h"
+
+#include "client/ovMainFormFactory.h"
+#include "client/ovMainFormImages.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovDataFolders.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovTaskPlannerSettings.h"
+#include "engine/ui/ovOptionsPlacement.h"
+#include "platform/messaging/MessageReceiver.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTimer>
+
+QMainWindow *CreateMainForm()
+{
+    return new TfrmFTPTrakonMain;
+}
+
+TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
+    : FHooks(std::move(AHooks)),
+      FLargeImages(std::make_unique<TImageList>()),
+      FSmallImages(std::make_unique<TImageList>()),
+      FReceiver(std::make_unique<TMessageReceiver>([this](const TMessage &AMessage) { return HandleMessage(AMessage); }))
+{
+    ProgramFolder = GetProgramFolder();
+    Parameters = QCoreApplication::arguments().mid(1);
+    FOnStartupShellChangeNotifierLocked = true;
+    CreateWidgets();
+    CreateTimers();
+    Loaded();
+    Construct();
+    // Automation's hidden windows are further instances: the first one made stays the main form.
+    if (!MainForm())
+        SetMainForm(this);
+    // The storages ask their questions through the dialogs of the client.
+    if (!UserPrompts())
+        SetUserPrompts(&Dialogs());
+}
+
+void TfrmFTPTrakonMain::Step(TMainFormStep AStep)
+{
+    FHooks->Run(AStep, *this);
+}
+
+void TfrmFTPTrakonMain::Loaded()
+{
+    // A damaged registry never stops the start.
+    SwallowExceptions([this] { LoadFormPlacement(QStringLiteral("Main"), this); });
+    Step(TMainFormStep::LogStyleColours);
+}
+
+void TfrmFTPTrakonMain::CreateTimers()
+{
+    const auto timer = [this](int AInterval, bool AEnabled) {
+        auto *result = new QTimer(this);
+        result->setInterval(AInterval);
+        if (AEnabled)
+            result->start();
+        return result;
+    };
+    timReanimate = timer(20000, true);
+    timDisconnect = timer(200, false);
+    timCheckPendingTaskTimer = timer(10000, true);
+    timCheckTaskPlanner = timer(5000, true);
+}
+
+void TfrmFTPTrakonMain::Construct()
+{
+    FActionsDisableCount = 0;
+    FSyncBrowsingLockCount = 0;
+    Step(TMainFormStep::ToolbarColourDepth);
+    Step(TMainFormStep::TransferViews);
+    Step(TMainFormStep::ShellIcons);
+    Step(TMainFormStep::MessageTexts);
+    FTaskContainer = std::make_unique<TTaskInfoContainer>();
+    FQueueContainer = std::make_unique<TTaskInfoContainer>();
+    FTrustedList.clear();
+    FRecordingStarted = false;
+    Step(TMainFormStep::PipeClient);
+    FLoadedFiles.CustomCommands = SwallowExceptions([this] { Step(TMainFormStep::LoadCustomCommands); });
+    Step(TMainFormStep::CustomCommandsMenu);
+    // The filters read from the registry do not survive the start.
+    g_FilterLocal = TFilesFilter();
+    g_FilterRemote = TFilesFilter();
+    FTempFilter = TFilesFilter();
+    Step(TMainFormStep::MessageTexts);
+    SwallowExceptions([this] { Step(TMainFormStep::LoadServers); });
+    FGlobalCancel = true;
+    Step(TMainFormStep::LoadShortcuts);
+    FLastPortsUsed.clear();
+    FTransferPages->setCurrentIndex(0);
+    SwallowExceptions([this] { Step(TMainFormStep::LoadTranslationFile); });
+    TaskListFileName = GetTaskPlannerFolder() + QStringLiteral("tasklist.otl");
+    TaskLogFileName = GetTaskPlannerFolder() + QStringLiteral("taskplanner.log");
+}

@@ -1,0 +1,51 @@
+// Destruction of the main window: what it saves and in which order. A window saves only the
+// files it loaded itself, so a hidden automation window or a "/ns" process, which never shows,
+// leaves the queue, the favourites, the layout and the custom commands as they are.
+#include "client/ovMainForm.h"
+
+#include "client/ovMainFormImages.h"
+#include "client/ovMainUnit.h"
+#include "engine/OrvoGlobalsFiles.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovClasses.h"
+#include "engine/ovOptions.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ui/ovOptionsPlacement.h"
+#include "platform/messaging/MessageReceiver.h"
+
+#include <QTimer>
+
+TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
+{
+    if (MainForm() == this)
+        SetMainForm(nullptr);
+    FDestroying = true;
+    for (QTimer *timer : {timReanimate, timCheckPendingTaskTimer, timDisconnect, timCheckTaskPlanner})
+        timer->stop();
+    // Damaged files and a broken registry never stop the end: every step on its own.
+    SwallowExceptions([] {
+        if (!g_QuickViewFolder.isEmpty())
+            ShrinkFolderToSize(g_QuickViewFolder, qint64(g_MaxQuickViewFolderSize) * 1024 * 1024);
+    });
+    if (FLoadedFiles.Layout) {
+        SwallowExceptions([this] { Step(TMainFormStep::SaveLayout); });
+        SwallowExceptions([this] { SaveFormPlacement(QStringLiteral("Main"), this); });
+    }
+    SwallowExceptions([] { SaveOptions(); });
+    // The containers, the panes and the receiver go only after every worker has ended.
+    EndWorkers();
+    SwallowExceptions([this] { Step(TMainFormStep::ResetTransferSemaphores); });
+    SwallowExceptions([this] { Step(TMainFormStep::UnhookClipboard); });
+    FLastPortsUsed.clear();
+    FRecordingScript.clear();
+    if (FLoadedFiles.Favorites)
+        SwallowExceptions([] { Favorites()->SaveToFile(GetFavoritesFileName()); });
+    if (FLoadedFiles.QueueFile)
+        SwallowExceptions([this] { Step(TMainFormStep::SaveQueueFile); });
+    FTrustedList.clear();
+    if (FLoadedFiles.CustomCommands && FShown)
+        SwallowExceptions([this] { Step(TMainFormStep::SaveCustomCommands); });
+    SwallowExceptions([this] { Step(TMainFormStep::FreePanes); });
+    FLogging.reset();
+    FReceiver.reset();
+}

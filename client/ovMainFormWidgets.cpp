@@ -1,0 +1,190 @@
+// The main window's menus, bars and areas: the local and the remote pane side by side, the
+// transfer pages under them, the logs at the bottom and the status bar. The panes, views and logs
+// fill their areas.
+#include "client/ovMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+// The tag of the actions that the action lock disables.
+constexpr int LockedActionTag = 555;
+
+struct TActionText
+{
+    const char *Name;
+    const char *Caption;
+};
+
+// The lock-controlled actions, in the menus' order.
+constexpr TActionText LockedActionTexts[] = {
+    {"aConnect", "&Connect..."},
+    {"aConnectNew", "Connect in a &new tab..."},
+    {"aQuickConnect", "&Quick connect..."},
+    {"aDisconnect", "&Disconnect"},
+    {"actRemoteExplorerUpload", "&Upload"},
+    {"actRemoteExplorerUploadFolder", "Upload &folder"},
+    {"actRemoteExplorerDownload", "&Download"},
+    {"actRemoteExplorerDownloadTo", "Download &to..."},
+    {"actRemoteExplorerDownloadFolder", "Download f&older"},
+    {"actRemoteExplorerDownloadFolderTo", "Download folder t&o..."},
+    {"actRemoteExplorerDeleteFile", "Delete file"},
+    {"actRemoteExplorerDeleteFolder", "Delete folder"},
+    {"actRemoteExplorerRenameFile", "Rename file"},
+    {"actRemoteExplorerRenameFolder", "Rename folder"},
+    {"actRemoteExplorerNewFolder", "New folder"},
+    {"actRemoteExplorerRefresh", "&Refresh"},
+    {"aProperties", "&Properties..."},
+    {"aGoToFolder", "&Go to folder..."},
+    {"aDirContent", "Folder &content..."},
+    {"aFindFile", "&Find file..."},
+    {"aQuickView", "Quick &View"},
+    {"aBinary", "&Binary"},
+    {"aASCII", "&ASCII"},
+    {"aAutoMode", "A&utomatic"},
+    {"aSynchronize", "&Synchronize..."},
+    {"aCustomCommand", "Custom co&mmand..."},
+    {"aConfigureCC", "Configure custom commands..."},
+};
+
+QTreeWidget *ListView(const QStringList &AColumns)
+{
+    auto *view = new QTreeWidget;
+    view->setHeaderLabels(AColumns);
+    view->setRootIsDecorated(false);
+    view->header()->setStretchLastSection(true);
+    return view;
+}
+
+// A pane: its folder tree above its file list.
+QWidget *PanePlaceholder()
+{
+    auto *splitter = new QSplitter(Qt::Vertical);
+    auto *tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    splitter->addWidget(tree);
+    splitter->addWidget(ListView({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                                  QStringLiteral("Modified")}));
+    splitter->setStretchFactor(1, 2);
+    return splitter;
+}
+
+} // namespace
+
+void TfrmFTPTrakonMain::CreateLockedActions()
+{
+    for (const TActionText &text : LockedActionTexts) {
+        auto *action = new QAction(QString::fromUtf8(text.Caption), this);
+        action->setObjectName(QLatin1String(text.Name));
+        action->setProperty("Tag", LockedActionTag);
+        FLockedActions.append(action);
+    }
+}
+
+void TfrmFTPTrakonMain::CreateWidgets()
+{
+    setObjectName(QStringLiteral("frmFTPTrakonMain"));
+    setWindowTitle(QStringLiteral("ORVO-FTP 10"));
+    resize(1000, 700);
+    CreateLockedActions();
+    const auto action = [this](const char *AName) { return findChild<QAction *>(QLatin1String(AName)); };
+    const auto addActions = [&](QMenu *AMenu, std::initializer_list<const char *> ANames) {
+        for (const char *name : ANames) {
+            if (name)
+                AMenu->addAction(action(name));
+            else
+                AMenu->addSeparator();
+        }
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    addActions(file, {"aConnect", "aConnectNew", "aQuickConnect", "aDisconnect", nullptr});
+    QAction *exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("aExit"));
+    QMenu *commands = menuBar()->addMenu(QStringLiteral("&Commands"));
+    addActions(commands, {"actRemoteExplorerUpload", "actRemoteExplorerUploadFolder", "actRemoteExplorerDownload",
+                          "actRemoteExplorerDownloadTo", "actRemoteExplorerDownloadFolder",
+                          "actRemoteExplorerDownloadFolderTo", nullptr, "actRemoteExplorerDeleteFile",
+                          "actRemoteExplorerDeleteFolder", "actRemoteExplorerRenameFile",
+                          "actRemoteExplorerRenameFolder", "actRemoteExplorerNewFolder", nullptr,
+                          "actRemoteExplorerRefresh", "aProperties", "aGoToFolder", "aDirContent", "aFindFile",
+                          "aQuickView"});
+    QMenu *transfer = menuBar()->addMenu(QStringLiteral("&Transfer"));
+    addActions(transfer, {"aBinary", "aASCII", "aAutoMode", nullptr, "aSynchronize", nullptr, "aCustomCommand",
+                          "aConfigureCC"});
+    menuBar()->addMenu(QStringLiteral("&View"));
+    menuBar()->addMenu(QStringLiteral("F&avorites"));
+    FTaskPlannerMenu = menuBar()->addMenu(QStringLiteral("Task &Planner"));
+    menuBar()->addMenu(QStringLiteral("&Help"));
+
+    QStyle *style = QApplication::style();
+    const struct
+    {
+        const char *Name;
+        QStyle::StandardPixmap Icon;
+    } buttons[] = {{"aConnect", QStyle::SP_DriveNetIcon},
+                   {"aQuickConnect", QStyle::SP_ComputerIcon},
+                   {"aDisconnect", QStyle::SP_DialogCloseButton},
+                   {"actRemoteExplorerRefresh", QStyle::SP_BrowserReload},
+                   {"actRemoteExplorerUpload", QStyle::SP_ArrowUp},
+                   {"actRemoteExplorerDownload", QStyle::SP_ArrowDown},
+                   {"actRemoteExplorerNewFolder", QStyle::SP_FileDialogNewFolder},
+                   {"actRemoteExplorerDeleteFile", QStyle::SP_TrashIcon},
+                   {"aFindFile", QStyle::SP_FileDialogContentsView}};
+    QToolBar *toolbar = addToolBar(QStringLiteral("Main"));
+    toolbar->setObjectName(QStringLiteral("tlbMain"));
+    for (const auto &button : buttons) {
+        QAction *item = action(button.Name);
+        item->setIcon(style->standardIcon(button.Icon));
+        toolbar->addAction(item);
+    }
+
+    auto *panes = new QSplitter(Qt::Horizontal);
+    panes->addWidget(PanePlaceholder());
+    auto *remote = new QTabWidget;
+    remote->setObjectName(QStringLiteral("pcRemote"));
+    remote->addTab(PanePlaceholder(), QStringLiteral("Not connected"));
+    panes->addWidget(remote);
+
+    FTransferPages = new QTabWidget;
+    FTransferPages->setObjectName(QStringLiteral("pcTransfers"));
+    const QStringList transferColumns = {QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("Progress"),
+                                         QStringLiteral("Size"), QStringLiteral("Speed"), QStringLiteral("Local"),
+                                         QStringLiteral("Remote")};
+    FTransferPages->addTab(ListView(transferColumns), QStringLiteral("Transfers"));
+    FTransferPages->addTab(ListView(transferColumns), QStringLiteral("Queue"));
+
+    auto *logs = new QTabWidget;
+    logs->setObjectName(QStringLiteral("pcLogs"));
+    for (const QString &name : {QStringLiteral("Log"), QStringLiteral("Simple log")}) {
+        auto *log = new QPlainTextEdit;
+        log->setReadOnly(true);
+        logs->addTab(log, name);
+    }
+
+    auto *areas = new QSplitter(Qt::Vertical);
+    areas->addWidget(panes);
+    areas->addWidget(FTransferPages);
+    areas->addWidget(logs);
+    areas->setStretchFactor(0, 4);
+    areas->setStretchFactor(1, 2);
+    areas->setStretchFactor(2, 1);
+    setCentralWidget(areas);
+
+    QStatusBar *status = statusBar();
+    status->setObjectName(QStringLiteral("stsbrMain"));
+    status->addWidget(new QLabel(QStringLiteral("Ready")), 1);
+    status->addPermanentWidget(new QLabel(QStringLiteral("Transfers: 0")));
+    status->addPermanentWidget(new QLabel(QStringLiteral("Queue: 0")));
+}

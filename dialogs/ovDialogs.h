@@ -1,0 +1,45 @@
+#pragma once
+// Every question the client asks goes through one object, so that a test can answer it by
+// script: message boxes, the task dialog, input boxes, file and folder dialogs, the close prompt
+// and the storages' prompts (IUserPrompts). The Qt implementation shows real dialogs; each
+// dialog issue adds its entry routine here.
+#include "engine/ovUserPrompts.h"
+
+#include <QString>
+
+/// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
+/// 14 add the transfers to the Task Planner.
+struct TClosePromptResult
+{
+    TModalResult Answer = mrCancel;
+    QString FileName;
+    bool LoadAtNextStartup = false;
+};
+
+class IDialogs : public IUserPrompts
+{
+public:
+    /// A message box; the answer is the pressed button's result.
+    virtual TModalResult MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
+                                    int AHelpCtx) = 0;
+    /// The task dialog: a caption, a main instruction and a text, with the given buttons and an
+    /// optional check box (AVerificationText) whose state comes back in AVerified.
+    virtual TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
+                                    TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
+                                    bool &AVerified) = 0;
+    /// An input box; True with the new AValue on OK.
+    virtual bool InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue) = 0;
+    /// A file to open or to save; empty when the user cancelled.
+    virtual QString OpenFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) = 0;
+    virtual QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) = 0;
+    /// A folder; empty when the user cancelled.
+    virtual QString SelectFolder(const QString &ACaption, const QString &AFolder) = 0;
+    /// The close prompt about unfinished transfers.
+    virtual TClosePromptResult ClosePrompt() = 0;
+};
+
+/// The installed dialogs: the Qt ones unless a test installed its own.
+IDialogs &Dialogs();
+/// Installs ADialogs (not owned) for the dialogs and the storages' prompts; null puts the Qt
+/// ones back.
+void SetDialogs(IDialogs *ADialogs);

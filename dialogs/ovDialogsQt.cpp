@@ -1,0 +1,79 @@
+#include "dialogs/ovDialogsQt.h"
+
+#include "engine/ui/ovPasswordPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+bool TQtDialogs::InputPassword(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
+                               QString &Password, bool &HidePW, bool AHidePWOnCancel)
+{
+    return ShowPasswordPrompt(ACaption, APrompt, ACheckString, Password, HidePW, AHidePWOnCancel);
+}
+
+TModalResult TQtDialogs::MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
+                                             bool &ACheck, const QString &ACheckText, int AHelpCtx)
+{
+    return ::MessageDlgWithCheck(AMsg, ADlgType, AButtons, ACheck, ACheckText, AHelpCtx);
+}
+
+void TQtDialogs::ErrorTaskDialog(const QString &ATitle, const QString &AText)
+{
+    ::ErrorTaskDialog(ATitle, AText);
+}
+
+TModalResult TQtDialogs::MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, int)
+{
+    bool unused = false;
+    return TaskMessageBox(QApplication::applicationDisplayName(), AMsg, QString(), ADlgType, AButtons, unused,
+                          QString());
+}
+
+TModalResult TQtDialogs::TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
+                                    TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
+                                    bool &AVerified)
+{
+    return TaskMessageBox(ACaption, AInstruction, AText, ADlgType, AButtons, AVerified, AVerificationText);
+}
+
+bool TQtDialogs::InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue)
+{
+    bool ok = false;
+    const QString value =
+        QInputDialog::getText(QApplication::activeWindow(), ACaption, APrompt, QLineEdit::Normal, AValue, &ok);
+    if (ok)
+        AValue = value;
+    return ok;
+}
+
+QString TQtDialogs::OpenFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), ACaption, AFolder, AFilter);
+}
+
+QString TQtDialogs::SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), ACaption, AFolder, AFilter);
+}
+
+QString TQtDialogs::SelectFolder(const QString &ACaption, const QString &AFolder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), ACaption, AFolder);
+}
+
+TClosePromptResult TQtDialogs::ClosePrompt()
+{
+    // Until the full close prompt exists the user chooses between interrupting the transfers and
+    // staying.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ORVO-FTP 10"),
+                    QStringLiteral("Some transfers are not finished yet."));
+    QPushButton *interrupt = box.addButton(QStringLiteral("Interrupt"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    TClosePromptResult result;
+    result.Answer = box.clickedButton() == interrupt ? mrYes : mrCancel;
+    return result;
+}

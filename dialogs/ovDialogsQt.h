@@ -1,0 +1,24 @@
+#pragma once
+// The dialogs of the seam as the user sees them.
+#include "dialogs/ovDialogs.h"
+
+class TQtDialogs : public IDialogs
+{
+public:
+    bool InputPassword(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
+                       QString &Password, bool &HidePW, bool AHidePWOnCancel) override;
+    TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
+                                     bool &ACheck, const QString &ACheckText, int AHelpCtx) override;
+    void ErrorTaskDialog(const QString &ATitle, const QString &AText) override;
+
+    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
+                            int AHelpCtx) override;
+    TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
+                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
+                            bool &AVerified) override;
+    bool InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue) override;
+    QString OpenFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
+    QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
+    QString SelectFolder(const QString &ACaption, const QString &AFolder) override;
+    TClosePromptResult ClosePrompt() override;
+};

@@ -1,0 +1,331 @@
+// The main window's life: the order of its steps from construction to destruction, hidden mode,
+// the deferred start-up and the close check.
+#include "client/ovSavedConnections.h"
+#include "engine/ovClasses.h"
+#include "engine/ovOptions.h"
+#include "engine/ovTaskPlannerSettings.h"
+#include "platform/core/DateTime.h"
+#include "platform/registry/Registry.h"
+#include "tests/client/MainFormTesting.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+QStringList Names(std::initializer_list<const char *> ANames)
+{
+    QStringList names;
+    for (const char *name : ANames)
+        names << QString::fromUtf8(name);
+    return names;
+}
+
+void WriteFile(const QString &APath, const QByteArray &AContent)
+{
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AContent);
+}
+
+void CreateFormsMain()
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(OptionsRegistryKey + QStringLiteral("\\Forms\\Main"), true));
+    registry.WriteString(QStringLiteral("ShowCmd"), QStringLiteral("1"));
+}
+
+} // namespace
+
+TEST_F(MainFormTest, ConstructionShowAndDestructionRunInOrder)
+{
+    g_HTMLHighlighting = false;
+    g_LastExpDir = Folder.path();
+    TfrmFTPTrakonMain &window = MakeWindow();
+    EXPECT_EQ(MainForm(), &window);
+    EXPECT_EQ(Log.Calls, Names({"LogStyleColours", "ToolbarColourDepth", "TransferViews", "ShellIcons", "MessageTexts",
+                                "PipeClient", "LoadCustomCommands", "CustomCommandsMenu", "MessageTexts", "LoadServers",
+                                "LoadShortcuts", "LoadTranslationFile"}));
+    EXPECT_TRUE(window.OnStartupShellChangeNotifierLocked());
+    EXPECT_TRUE(window.GlobalCancel());
+    EXPECT_TRUE(TaskListFileName.endsWith(QStringLiteral("/tasklist.otl")));
+    EXPECT_TRUE(TaskLogFileName.endsWith(QStringLiteral("/taskplanner.log")));
+
+    Log.Calls.clear();
+    window.show();
+    EXPECT_EQ(Log.Calls, Names({"ActiveLanguage", "ToolbarImages", "FavoritesMenu", "LoadLayout", "ToolbarIconSize",
+                                "SystemImages", "RemoteViewStyle", "StartUpSound", "LogHighlighter",
+                                "EnterFolderTrees", "LoadQueueFile", "FitToolbars", "ResizeHandlers", "ConnectPipe"})
+                             << QStringLiteral("SelectStartFolder ") + Folder.path());
+    EXPECT_FALSE(window.OnStartupShellChangeNotifierLocked());
+
+    Log.Calls.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log.Calls, Names({"ConfigurationWizard"})) << "deferred: no layout of the window was ever stored";
+
+    Log.Calls.clear();
+    Window.reset();
+    EXPECT_EQ(MainForm(), nullptr);
+    EXPECT_EQ(Log.Calls, Names({"SaveLayout", "ResetTransferSemaphores", "UnhookClipboard", "SaveQueueFile",
+                                "SaveCustomCommands", "FreePanes"}));
+    TRegistry registry;
+    EXPECT_TRUE(registry.KeyExists(OptionsRegistryKey + QStringLiteral("\\Forms\\Main"))) << "the placement is saved";
+}
+
+TEST_F(MainFormTest, AMissingLastFolderBecomesTheHomeFolder)
+{
+    g_LastExpDir = QStringLiteral("C:\\");
+    MakeWindow().show();
+    EXPECT_EQ(g_LastExpDir, QDir::homePath());
+    EXPECT_TRUE(Log.Calls.contains(QStringLiteral("SelectStartFolder ") + QDir::homePath()));
+}
+
+TEST_F(MainFormTest, AnExistingFirstParameterRunsTheCommandLine)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    window.Parameters = {Folder.path()};
+    g_StartMode = 2;
+    ShowWindow();
+    EXPECT_TRUE(Log.Calls.contains(QStringLiteral("RunCommandLine ") + Folder.path()));
+    EXPECT_FALSE(Log.Calls.contains(QStringLiteral("ConnectDialog"))) << "a parameter keeps the start mode from acting";
+}
+
+// "/ns": the window shows only when automation makes it visible, then without the deferred
+// start-up, and the close writes no "connections.txt".
+TEST_F(MainFormTest, HiddenModeSkipsTheDeferredStartUpAndTheConnectionsFile)
+{
+    SetHiddenMode(true);
+    g_StartMode = 1;
+    Log.Open = {{QStringLiteral("id"), QStringLiteral("/f")}};
+    TfrmFTPTrakonMain &window = MakeWindow();
+    ShowWindow();
+    EXPECT_FALSE(Log.Calls.contains(QStringLiteral("ConfigurationWizard")));
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(ApplicationClosing);
+    EXPECT_FALSE(QFile::exists(SavedConnectionsFileName()));
+}
+
+// The deferred start-up: the wizard without a stored layout, the offer of a saved transfer list
+// and the updater's start.
+TEST_F(MainFormTest, DeferredStartUp)
+{
+    const qint64 today = static_cast<qint64>(std::floor(Date()));
+    const struct
+    {
+        const char *Name;
+        bool LayoutStored;
+        const char *TasksFile; // "" none, "missing", "exists"
+        TModalResult Answer;   // to the question, when asked
+        int UpdateMode;
+        int UpdateInterval;
+        int DaysSinceCheck;
+        bool Wizard;
+        bool Updater;
+    } cases[] = {
+        {"first-start", false, "", 0, 0, 7, 0, true, false},
+        {"list-offered-yes", true, "exists", mrYes, 2, 0, 100, false, false},
+        {"list-offered-no", true, "exists", mrNo, 2, 0, 100, false, false},
+        {"list-missing", true, "missing", 0, 2, 0, 100, false, false},
+        {"update-never", true, "", 0, 2, 0, 100, false, false},
+        {"update-interval-0", true, "", 0, 0, 0, 0, false, true},
+        {"update-due", true, "", 0, 1, 7, 7, false, true},
+        {"update-not-due", true, "", 0, 1, 7, 6, false, false},
+    };
+    QStringList markers;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetSettingsToDefaults();
+        Log.Calls.clear();
+        if (c.LayoutStored)
+            CreateFormsMain();
+        // Each case has its own program folder whose updater writes its parameters beside it.
+        const QString program = Folder.filePath(QLatin1String(c.Name)) + u'/';
+        ASSERT_TRUE(QDir().mkpath(program));
+        const QString marker = program + QStringLiteral("started");
+        WriteFile(program + QStringLiteral("ovUpdater"), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/started\"\n");
+        QFile::setPermissions(program + QStringLiteral("ovUpdater"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString list = program + QStringLiteral("list.otf");
+        if (QByteArray(c.TasksFile) == "exists")
+            WriteFile(list, "list");
+        g_TasksFile = QByteArray(c.TasksFile).isEmpty() ? QString() : list;
+        g_UpdateMode = c.UpdateMode;
+        g_UpdateInterval = c.UpdateInterval;
+        g_LastCheck = int(today - c.DaysSinceCheck);
+        if (c.Answer)
+            Dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, QStringLiteral("load transfer tasks"));
+
+        MakeWindow().ProgramFolder = program;
+        ShowWindow();
+        EXPECT_EQ(Log.Calls.contains(QStringLiteral("ConfigurationWizard")), c.Wizard);
+        EXPECT_EQ(Log.Calls.contains(QStringLiteral("LoadTransfers ") + list), c.Answer == mrYes);
+        EXPECT_TRUE(g_TasksFile.isEmpty()) << "cleared whether offered or not";
+        Window.reset();
+        TRegistry().DeleteKey(OptionsRegistryKey + QStringLiteral("\\Forms"));
+        if (c.Updater)
+            markers << marker;
+    }
+    // The updaters that were due ran with "/bg"; by then the others would have run too.
+    QElapsedTimer waited;
+    waited.start();
+    const auto allStarted = [&] {
+        for (const QString &marker : markers) {
+            if (!QFile::exists(marker))
+                return false;
+        }
+        return true;
+    };
+    while (!allStarted() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (const auto &c : cases) {
+        const QString marker = Folder.filePath(QLatin1String(c.Name)) + QStringLiteral("/started");
+        EXPECT_EQ(QFile::exists(marker), c.Updater) << c.Name;
+        if (c.Updater) {
+            QFile file(marker);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().trimmed(), QByteArray("/bg")) << c.Name;
+        }
+    }
+}
+
+TEST_F(MainFormTest, StartModeTwoOpensTheConnectDialog)
+{
+    CreateFormsMain();
+    g_StartMode = 2;
+    MakeWindow();
+    ShowWindow();
+    EXPECT_TRUE(Log.Calls.contains(QStringLiteral("ConnectDialog")));
+}
+
+// The close check with unfinished transfers: the prompt's answers.
+TEST_F(MainFormTest, CloseAnswers)
+{
+    CreateFormsMain();
+    const struct
+    {
+        const char *Name;
+        TModalResult Answer;
+        bool LoadAtNextStartup;
+        const char *SitePath;
+        bool Closes;
+        QStringList Calls;   // of the close check, after StopAutomationUi
+        bool TasksFileStored;
+    } cases[] = {
+        {"cancel", mrCancel, false, "", false, {}, false},
+        {"interrupt", 6, false, "", true, Names({"ClearTransferStarted"}), false},
+        {"save", mrOk, false, "", true, Names({"ClearTransferStarted", "SaveTransferList LIST"}), false},
+        {"save-and-load-next", mrOk, true, "", true, Names({"ClearTransferStarted", "SaveTransferList LIST"}), true},
+        {"task-planner", 14, false, "\\\\ovp\\Site\\", true,
+         Names({"ClearTransferStarted", "AddTask \\\\ovp\\Site\\ /l/a.bin /r/a.bin 0",
+                "AddTask \\\\ovp\\Site\\ /l/c.bin /r/c.bin 1"}),
+         false},
+        {"task-planner-without-site", 14, false, "", true, Names({"ClearTransferStarted"}), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetSettingsToDefaults();
+        ApplicationClosing = false;
+        Log.Calls.clear();
+        Log.SitePath = QLatin1String(c.SitePath);
+        const QString list = Folder.filePath(QStringLiteral("saved.otf"));
+        TfrmFTPTrakonMain &window = MakeWindow();
+        window.SetRecordingStarted(true);
+        const struct
+        {
+            quint8 State;
+            TTaskType Type;
+            const char *Name;
+        } items[] = {{TTaskInfo::tsDownloading, ttGet, "a"},
+                     {TTaskInfo::tsCompleted, ttGet, "b"},
+                     {TTaskInfo::tsPending, ttPut, "c"}};
+        quint32 id = 0;
+        for (const auto &item : items) {
+            TTaskInfo *added = window.TaskContainer()->TaskInfoItems().Add();
+            added->SetTaskState(item.State);
+            added->TaskType = item.Type;
+            added->TaskID = ++id;
+            added->LocalFile = QStringLiteral("/l/%1.bin").arg(QLatin1String(item.Name));
+            added->RemoteURL = QStringLiteral("/r/%1.bin").arg(QLatin1String(item.Name));
+        }
+        window.show();
+        Log.Calls.clear();
+        TScriptedDialogs::TAnswer &answer = Dialogs.Expect(QStringLiteral("ClosePrompt"), c.Answer);
+        answer.Text = list;
+        answer.Check = c.LoadAtNextStartup;
+        EXPECT_EQ(window.close(), c.Closes);
+        QStringList calls = Log.Between(QStringLiteral("StopAutomationUi"), QStringLiteral("ExitSound")).mid(1);
+        calls.replaceInStrings(list, QStringLiteral("LIST"));
+        EXPECT_EQ(calls, c.Calls);
+        EXPECT_EQ(ApplicationClosing, c.Closes);
+        EXPECT_EQ(window.RecordingStarted(), !c.Closes) << "recording stops unless cancelled";
+        const TTaskInfoItems &states = window.TaskContainer()->TaskInfoItems();
+        const quint8 expected[] = {c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsDownloading, TTaskInfo::tsCompleted,
+                                   c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsPending};
+        for (int i = 0; i < states.Count(); ++i)
+            EXPECT_EQ(states.Items(i)->TaskState(), expected[i]) << i;
+        EXPECT_EQ(g_TasksFile, c.TasksFileStored ? list : QString());
+        Window.reset();
+        // The settings stored by the window's end carry the list to the next start.
+        g_TasksFile.clear();
+        LoadOptions();
+        EXPECT_EQ(g_TasksFile, c.TasksFileStored ? list : QString());
+    }
+}
+
+TEST_F(MainFormTest, CloseWithoutUnfinishedTransfersAsksNothing)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    window.TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsCompleted);
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(ApplicationClosing);
+}
+
+// A hidden window (an automation session) never loaded the queue, the favourites or the layout:
+// made and freed, it leaves them as they are.
+TEST_F(MainFormTest, AHiddenSecondWindowLeavesTheFilesAlone)
+{
+    Log.QueueFile = QueueFileName();
+    CreateFormsMain();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(OptionsRegistryKey + QStringLiteral("\\Forms\\Main"), false));
+    registry.WriteString(QStringLiteral("PosLeft"), QStringLiteral("12345"));
+    registry.CloseKey();
+    WriteFile(QueueFileName(), "queue bytes");
+    WriteFile(GetFavoritesFileName(), "favourites bytes");
+    const auto formsMain = [] {
+        TRegistry reader;
+        QStringList values;
+        if (reader.OpenKeyReadOnly(OptionsRegistryKey + QStringLiteral("\\Forms\\Main"))) {
+            for (const QString &name : reader.GetValueNames())
+                values << name + u'=' + reader.ReadString(name);
+        }
+        return values;
+    };
+    const QStringList before = formsMain();
+
+    THookLog firstLog;
+    auto first = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TRecordingHooks>(firstLog));
+    // The program's window loads the favourites (process-wide): a save by the hidden one would
+    // rewrite them.
+    first->show();
+    {
+        THookLog hiddenLog;
+        hiddenLog.QueueFile = QueueFileName();
+        TfrmFTPTrakonMain hidden(std::make_unique<TRecordingHooks>(hiddenLog));
+        hidden.QueueContainer()->TaskInfoItems().Add();
+        EXPECT_EQ(MainForm(), first.get()) << "the first window stays the main form";
+    }
+    EXPECT_EQ(MainForm(), first.get());
+    const auto contents = [](const QString &APath) {
+        QFile file(APath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(QueueFileName()), QByteArray("queue bytes"));
+    EXPECT_EQ(contents(GetFavoritesFileName()), QByteArray("favourites bytes"));
+    EXPECT_EQ(formsMain(), before);
+    first.reset();
+}

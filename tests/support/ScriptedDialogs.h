@@ -1,0 +1,125 @@
+#pragma once
+// The dialog seam answered by script: a test lists the questions it expects, in order, with their
+// answers; any other question, or one left unasked, fails the test.
+//
+//   TScriptedDialogs dialogs;                       // installed until it goes
+//   dialogs.Expect("MessageDlg", mrYes, "IDS_33"); // kind, answer, a text the question holds
+//   ...
+#include "dialogs/ovDialogs.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+class TScriptedDialogs : public IDialogs
+{
+public:
+    struct TAnswer
+    {
+        QString Kind;           // the routine's name: "MessageDlg", "ClosePrompt", ...
+        TModalResult Result = mrCancel;
+        QString Contains;       // a text the question must hold; empty: any
+        QString Text;           // the text, file or folder name handed back
+        bool Check = false;     // the check box handed back
+    };
+
+    TScriptedDialogs() { SetDialogs(this); }
+    ~TScriptedDialogs() override
+    {
+        SetDialogs(nullptr);
+        for (const TAnswer &answer : FScript)
+            ADD_FAILURE() << "question never asked: " << answer.Kind.toStdString();
+    }
+
+    TAnswer &Expect(const QString &AKind, TModalResult AResult, const QString &AContains = QString())
+    {
+        TAnswer answer;
+        answer.Kind = AKind;
+        answer.Result = AResult;
+        answer.Contains = AContains;
+        FScript.push_back(answer);
+        return FScript.back();
+    }
+    /// Every question asked, as "kind: text".
+    QStringList Asked;
+
+    bool InputPassword(const QString &ACaption, const QString &APrompt, const QString &, QString &Password,
+                       bool &HidePW, bool) override
+    {
+        const TAnswer answer = Next(QStringLiteral("InputPassword"), ACaption + u'\n' + APrompt);
+        if (answer.Result == mrOk) {
+            Password = answer.Text;
+            HidePW = answer.Check;
+        }
+        return answer.Result == mrOk;
+    }
+    TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, bool &ACheck, const QString &,
+                                     int) override
+    {
+        const TAnswer answer = Next(QStringLiteral("MessageDlgWithCheck"), AMsg);
+        ACheck = answer.Check;
+        return answer.Result;
+    }
+    void ErrorTaskDialog(const QString &ATitle, const QString &AText) override
+    {
+        Next(QStringLiteral("ErrorTaskDialog"), ATitle + u'\n' + AText);
+    }
+    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, int) override
+    {
+        return Next(QStringLiteral("MessageDlg"), AMsg).Result;
+    }
+    TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText, TMsgDlgType,
+                            TMsgDlgButtons, const QString &, bool &AVerified) override
+    {
+        const TAnswer answer = Next(QStringLiteral("TaskDialog"), ACaption + u'\n' + AInstruction + u'\n' + AText);
+        AVerified = answer.Check;
+        return answer.Result;
+    }
+    bool InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue) override
+    {
+        const TAnswer answer = Next(QStringLiteral("InputQuery"), ACaption + u'\n' + APrompt);
+        if (answer.Result == mrOk)
+            AValue = answer.Text;
+        return answer.Result == mrOk;
+    }
+    QString OpenFileName(const QString &ACaption, const QString &, const QString &) override
+    {
+        return Next(QStringLiteral("OpenFileName"), ACaption).Text;
+    }
+    QString SaveFileName(const QString &ACaption, const QString &, const QString &) override
+    {
+        return Next(QStringLiteral("SaveFileName"), ACaption).Text;
+    }
+    QString SelectFolder(const QString &ACaption, const QString &) override
+    {
+        return Next(QStringLiteral("SelectFolder"), ACaption).Text;
+    }
+    TClosePromptResult ClosePrompt() override
+    {
+        const TAnswer answer = Next(QStringLiteral("ClosePrompt"), QString());
+        return TClosePromptResult{answer.Result, answer.Text, answer.Check};
+    }
+
+private:
+    // An unexpected question fails the test and is cancelled.
+    TAnswer Next(const QString &AKind, const QString &AQuestion)
+    {
+        Asked << AKind + QStringLiteral(": ") + AQuestion;
+        if (FScript.empty() || FScript.front().Kind != AKind
+            || !AQuestion.contains(FScript.front().Contains)) {
+            ADD_FAILURE() << "unexpected question " << AKind.toStdString() << ": " << AQuestion.toStdString();
+            // The answer meant for another question goes with it.
+            if (!FScript.empty())
+                FScript.pop_front();
+            TAnswer cancelled;
+            cancelled.Kind = AKind;
+            return cancelled;
+        }
+        const TAnswer answer = FScript.front();
+        FScript.pop_front();
+        return answer;
+    }
+
+    std::deque<TAnswer> FScript;
+};
