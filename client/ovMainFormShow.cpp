@@ -57,3 +57,12 @@ void TfrmFTPTrakonMain::SelectStartFolder()
     SwallowExceptions([this] { FHooks->SelectStartFolder(*this, g_LastExpDir); });
     FOnStartupShellChangeNotifierLocked = false;
 }
+
+void TfrmFTPTrakonMain::ActivateRunningInstance()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}

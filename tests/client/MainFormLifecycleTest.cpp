@@ -84,6 +84,16 @@ TEST_F(MainFormTest, AMissingLastFolderBecomesTheHomeFolder)
     EXPECT_TRUE(Log.Calls.contains(QStringLiteral("SelectStartFolder ") + QDir::homePath()));
 }
 
+TEST_F(MainFormTest, ASecondStartRestoresTheWindow)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    window.show();
+    window.showMinimized();
+    window.ActivateRunningInstance();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(MainFormTest, AnExistingFirstParameterRunsTheCommandLine)
 {
     TfrmFTPTrakonMain &window = MakeWindow();
