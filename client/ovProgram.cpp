@@ -139,6 +139,8 @@ int runProgramBlock(int argc, char **argv, const QStringList &AParams, const TMa
     SetHiddenMode(AParams.value(0) == HiddenSwitch);
     // Without a private folder there is no safe place for the lock: this start runs alone.
     const QString folder = GetPrivateRuntimeFolder();
+    // Held until the main window is destroyed and has written its files, so that a new start
+    // never reads them before they are written.
     TInstanceLock lock;
     if (!folder.isEmpty() && !lock.Acquire(folder))
         return runSecondInstance(argc, argv, folder);

@@ -2,6 +2,7 @@
 // start with the switch ends with, in this process with scripted handlers and as real processes
 // of root and of the test account.
 #include "client/ovElevatedSupportForRunAs.h"
+#include "engine/OrvoGlobalsTaskServiceSystemd.h"
 #include "platform/core/Exception.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
@@ -130,6 +131,16 @@ TEST(ElevatedCommandHandler, UnknownCommandsGiveThirtyOne)
 {
     for (const char *command : {"", "Bogus", "startservice", "STOPSERVICE", " StartService", "StartService "})
         EXPECT_EQ(ElevatedCommandHandler(QString::fromLatin1(command)), 31u) << command;
+}
+
+// No service program lies beside the test program, so the service control raises: the command
+// reached it.
+TEST(ElevatedCommandHandler, ServiceCommandsGoToTheServiceControl)
+{
+    if (TSystemdTaskServiceBackend::UnitInstalled())
+        GTEST_SKIP() << "a Task Planner unit is installed for this user";
+    for (const char *command : {"StartService", "StopService"})
+        EXPECT_THROW(ElevatedCommandHandler(QString::fromLatin1(command)), Exception) << command;
 }
 
 // The test program again in a child process, as root or as the test account, where the case
