@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ TEST(SplashMain, WindowTakesThePictureSizeWithTextNearTheBottom)
     EXPECT_FALSE(splash.lblInfo()->text().isEmpty());
     EXPECT_EQ(splash.height() - 1 - info.bottom(), 5);
     EXPECT_LE(std::abs(info.center().x() - splash.rect().center().x()), 1);
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((splash.geometry().center() - screenCentre).manhattanLength(), 2);
 }
 
 TEST(SplashMain, ClickClosesWithoutEndingTheProgram)
