@@ -10,6 +10,7 @@
 #include "tests/fixtures/ClientSandbox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -141,6 +142,26 @@ TEST_F(ProgramBlock, AnEscapingExceptionGivesExitCodeOne)
     EXPECT_EQ(code, 1);
     EXPECT_EQ(findSplash(), nullptr) << "the splash goes also when the window could not be made";
     EXPECT_EQ(PersonalServers(), nullptr);
+}
+
+// A folder that others can reach holds no lock and no socket: the start runs alone.
+TEST_F(ProgramBlock, StartsAloneWithoutAPrivateFolder)
+{
+    const QString folder = FRuntime.filePath(QStringLiteral("OrvoFtp10"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    bool created = false;
+    const int code = runProgram({}, [&]() -> QMainWindow * {
+        created = true;
+        auto *window = new QMainWindow;
+        QTimer::singleShot(0, window, [] { QCoreApplication::quit(); });
+        return window;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(created);
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 // A second start of the real program, as hidden or visible start, raises the minimized window
