@@ -13,7 +13,7 @@ packages=(
   openssl curl lftp socat python3 passwd procps
   vsftpd python3-pyftpdlib python3-openssl openssh-server openssh-client dante-server tinyproxy python3-aiosmtpd
   zip unzip gzip tar bzip2 gcab p7zip-full
-  xvfb xauth qt6-qpa-plugins fonts-dejavu-core
+  xvfb xauth qt6-qpa-plugins fonts-dejavu-core xdotool imagemagick
 )
 
 missing=()

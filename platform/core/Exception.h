@@ -22,3 +22,10 @@ class EConvertError : public Exception
 public:
     using Exception::Exception;
 };
+
+// The silent exception: ends an operation that the user cancelled, without an error message.
+class EAbort : public Exception
+{
+public:
+    using Exception::Exception;
+};

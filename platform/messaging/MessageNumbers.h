@@ -30,6 +30,9 @@ enum TMessageNumber : int
     WM_LOG_LINE = 0x1402,
     WM_SIMPLE_LOG_LINE = 0x1405,
 
+    // A second start of the client to the running one: bring the main window to the front (sent).
+    WM_ACTIVATE_RUNNING_INSTANCE = 0xC99,
+
     // The main window to itself once it is shown (posted).
     WM_DEFERRED_STARTUP = 0x1463,
 };

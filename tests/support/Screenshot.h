@@ -10,6 +10,8 @@
 //       QWidget window; ...; window.show();
 //       SaveScreenshot(window, "wait-dialog");
 //   }
+#include "tests/support/XvfbServer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,36 +27,6 @@ namespace screenshot_detail {
 
 inline constexpr char kChildVariable[] = "ORVO_SCREENSHOT_CHILD";
 
-// Xvfb on a display of its own choosing ("-displayfd"), stopped again when this goes.
-class XvfbServer
-{
-public:
-    bool Start()
-    {
-        FProcess.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (!FProcess.waitForStarted(10000))
-            return false;
-        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(10000)) {
-        }
-        FDisplay = QString::fromLatin1(FProcess.readLine()).trimmed();
-        return !FDisplay.isEmpty();
-    }
-    ~XvfbServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-    QString Display() const { return QLatin1Char(':') + FDisplay; }
-
-private:
-    QProcess FProcess;
-    QString FDisplay;
-};
-
 } // namespace screenshot_detail
 
 // True in the child that draws on Xvfb.
@@ -69,17 +41,11 @@ inline void RunScreenshotChild()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-    screenshot_detail::XvfbServer server;
+    XvfbServer server;
     ASSERT_TRUE(server.Start()) << "Xvfb did not start";
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = server.ClientEnvironment(QProcessEnvironment::systemEnvironment());
     environment.insert(QLatin1String(screenshot_detail::kChildVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DISPLAY"), server.Display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // libxkbcommon hands strndup a buffer without a terminator, which strict string checks
-    // report although strndup stops at the length.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,0 +1,60 @@
+// The real program on a real X server: its main window "ORVO-FTP 10" is found, captured from the
+// outside and kept as "orvoftp10.png" in the build tree's screenshots folder for a person to look
+// at; a second start then ends and adds no window.
+#include "tests/client/program/ClientProgram.h"
+#include "tests/fixtures/ClientSandbox.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/XWindowTools.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int StartTimeoutMs = 60000;
+const QString MainWindowTitle = QStringLiteral("^ORVO-FTP 10$");
+
+TEST(ProgramWindow, ScreenshotOnXvfb)
+{
+    for (const char *tool : {"Xvfb", "xdotool", "import"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
+    }
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    ClientSandbox sandbox(ClientProgram);
+    ASSERT_TRUE(sandbox.IsValid());
+    const QProcessEnvironment environment = server.ClientEnvironment(sandbox.Environment());
+    std::unique_ptr<QProcess> program = sandbox.Start({}, environment);
+
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    QStringList windows;
+    while ((windows = FindShownWindows(MainWindowTitle, environment)).isEmpty() && !deadline.hasExpired() &&
+           program->state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_EQ(windows.size(), 1);
+    const QString id = windows.front();
+
+    // The window may be up before its first frame is painted.
+    QImage shot;
+    while ((shot = CaptureWindow(id, environment)).isNull() || IsBlankImage(shot)) {
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_FALSE(shot.isNull()) << "no picture of the window";
+    EXPECT_FALSE(IsBlankImage(shot));
+    EXPECT_EQ(shot.size(), WindowSize(id, environment));
+    EXPECT_GE(shot.width(), 400);
+    EXPECT_GE(shot.height(), 300);
+    EXPECT_TRUE(shot.save(ScreenshotFolder() + QStringLiteral("/orvoftp10.png")));
+
+    std::unique_ptr<QProcess> second = sandbox.Start({}, environment);
+    EXPECT_EQ(WaitExitCode(*second, StartTimeoutMs), 0);
+    EXPECT_EQ(FindShownWindows(MainWindowTitle, environment), QStringList{id});
+    KillProcess(*program);
+}
+
+} // namespace
