@@ -37,10 +37,6 @@ public:
     explicit TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks = DefaultMainFormHooks());
     ~TfrmFTPTrakonMain() override;
 
-    /// The answer to a second start of the program: restores the window when minimised and
-    /// brings it to the front.
-    void ActivateRunningInstance();
-
     // --- Action lock ---
     /// Nests; disables the lock-controlled actions.
     void DisableActions();

@@ -5,6 +5,7 @@
 #include "client/ovSavedConnections.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/WorkerThread.h"
@@ -108,7 +109,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
 bool TfrmFTPTrakonMain::FormClose()
 {
     // Every step on its own: a failing one does not keep the others from running.
-    SwallowExceptions([this] { Step(TMainFormStep::ExitSound); });
+    SwallowExceptions([] { PlaySoundEvent(QStringLiteral("Orvo-FTP_Exit")); });
     ApplicationClosing = true;
     const bool goes = !FHooks->AutomationHoldsObjects() || RunningFromScript;
     if (goes)

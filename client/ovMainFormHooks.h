@@ -37,7 +37,6 @@ enum class TMainFormStep {
     ToolbarIconSize,
     SystemImages,
     RemoteViewStyle,        // the file view style and the site menu
-    StartUpSound,
     LogHighlighter,         // only while HTML highlighting is off
     EnterFolderTrees,
     LoadQueueFile,
@@ -52,7 +51,6 @@ enum class TMainFormStep {
     StopAutomationUi,
     ClearTransferStarted,
     Disconnect,
-    ExitSound,
     DetachRemoteTreeHandlers,
     TakeDownConnectionTabs,
     // Destruction.

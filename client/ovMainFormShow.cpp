@@ -3,6 +3,7 @@
 
 #include "client/ovMainUnit.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSounds.h"
 #include "engine/OrvoGlobalsTaskService.h"
 #include "engine/ovClasses.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -32,7 +33,7 @@ void TfrmFTPTrakonMain::FormShow()
     Step(TMainFormStep::ToolbarIconSize);
     Step(TMainFormStep::SystemImages);
     Step(TMainFormStep::RemoteViewStyle);
-    Step(TMainFormStep::StartUpSound);
+    PlaySoundEvent(QStringLiteral("Orvo-FTP_StartUp"));
     if (!IsHiddenMode())
         FReceiver->Post(TMessage(WM_DEFERRED_STARTUP));
     if (!g_HTMLHighlighting)
@@ -56,13 +57,4 @@ void TfrmFTPTrakonMain::SelectStartFolder()
         g_LastExpDir = QDir::homePath();
     SwallowExceptions([this] { FHooks->SelectStartFolder(*this, g_LastExpDir); });
     FOnStartupShellChangeNotifierLocked = false;
-}
-
-void TfrmFTPTrakonMain::ActivateRunningInstance()
-{
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
 }

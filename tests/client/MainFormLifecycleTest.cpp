@@ -58,7 +58,7 @@ TEST_F(MainFormTest, ConstructionShowAndDestructionRunInOrder)
     Log.Calls.clear();
     window.show();
     EXPECT_EQ(Log.Calls, Names({"ActiveLanguage", "ToolbarImages", "FavoritesMenu", "LoadLayout", "ToolbarIconSize",
-                                "SystemImages", "RemoteViewStyle", "StartUpSound", "LogHighlighter",
+                                "SystemImages", "RemoteViewStyle", "LogHighlighter",
                                 "EnterFolderTrees", "LoadQueueFile", "FitToolbars", "ResizeHandlers", "ConnectPipe"})
                              << QStringLiteral("SelectStartFolder ") + Folder.path());
     EXPECT_FALSE(window.OnStartupShellChangeNotifierLocked());
@@ -82,16 +82,6 @@ TEST_F(MainFormTest, AMissingLastFolderBecomesTheHomeFolder)
     MakeWindow().show();
     EXPECT_EQ(g_LastExpDir, QDir::homePath());
     EXPECT_TRUE(Log.Calls.contains(QStringLiteral("SelectStartFolder ") + QDir::homePath()));
-}
-
-TEST_F(MainFormTest, ASecondStartRestoresTheWindow)
-{
-    TfrmFTPTrakonMain &window = MakeWindow();
-    window.show();
-    window.showMinimized();
-    window.ActivateRunningInstance();
-    EXPECT_FALSE(window.isMinimized());
-    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(MainFormTest, AnExistingFirstParameterRunsTheCommandLine)
@@ -266,7 +256,7 @@ TEST_F(MainFormTest, CloseAnswers)
         answer.Text = list;
         answer.Check = c.LoadAtNextStartup;
         EXPECT_EQ(window.close(), c.Closes);
-        QStringList calls = Log.Between(QStringLiteral("StopAutomationUi"), QStringLiteral("ExitSound")).mid(1);
+        QStringList calls = Log.Between(QStringLiteral("StopAutomationUi"), QStringLiteral("DetachRemoteTreeHandlers")).mid(1);
         calls.replaceInStrings(list, QStringLiteral("LIST"));
         EXPECT_EQ(calls, c.Calls);
         EXPECT_EQ(ApplicationClosing, c.Closes);

@@ -22,9 +22,9 @@ inline QString StepName(TMainFormStep AStep)
         "LogStyleColours", "ToolbarColourDepth", "TransferViews", "ShellIcons", "MessageTexts", "PipeClient",
         "LoadCustomCommands", "CustomCommandsMenu", "LoadServers", "LoadShortcuts", "LoadTranslationFile",
         "ActiveLanguage", "ToolbarImages", "FavoritesMenu", "LoadLayout", "ToolbarIconSize", "SystemImages",
-        "RemoteViewStyle", "StartUpSound", "LogHighlighter", "EnterFolderTrees", "LoadQueueFile", "FitToolbars",
+        "RemoteViewStyle", "LogHighlighter", "EnterFolderTrees", "LoadQueueFile", "FitToolbars",
         "ResizeHandlers", "ConnectPipe", "ConfigurationWizard", "HookClipboard", "ConnectDialog",
-        "StopAutomationUi", "ClearTransferStarted", "Disconnect", "ExitSound", "DetachRemoteTreeHandlers",
+        "StopAutomationUi", "ClearTransferStarted", "Disconnect", "DetachRemoteTreeHandlers",
         "TakeDownConnectionTabs", "SaveLayout", "ResetTransferSemaphores", "UnhookClipboard", "SaveQueueFile",
         "SaveCustomCommands", "FreePanes", "RefreshActionStates"};
     static_assert(std::size(names) == size_t(TMainFormStep::RefreshActionStates) + 1);
