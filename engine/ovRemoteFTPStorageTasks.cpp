@@ -6,42 +6,11 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageTaskSite.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 
-#include <limits>
-
 namespace {
-
-quint32 TickCount()
-{
-    return quint32(QDeadlineTimer::current().deadline());
-}
-
-int BytesPerSecond(qint64 AKiBPerSecond)
-{
-    return int(qMin<qint64>(AKiBPerSecond * 1024, std::numeric_limits<int>::max()));
-}
-
-// The global limit of the direction, unless the site has limits of its own.
-int SpeedLimit(const TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit)
-{
-    int limit = -1;
-    if (g_LimitTransferSpeed && AGlobalLimit > 0)
-        limit = BytesPerSecond(AGlobalLimit);
-    if (!ASite.UseGlobalLimits)
-        limit = ASiteLimit >= 1 ? BytesPerSecond(ASiteLimit) : -1;
-    return limit;
-}
-
-void ApplySiteToTask(TTaskInfo &ATask, TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit)
-{
-    ATask.ProfileName = ASite.ProfileName;
-    ATask.ServerInfo = &ASite;
-    ATask.MaxTransferSpeed = SpeedLimit(ASite, AGlobalLimit, ASiteLimit);
-    ASite.SSLConnectionInfo().AssignTo(ATask.SSLConnectionInfo());
-}
 
 // (UTC - local) in days, as on the present date (daylight saving included).
 TDateTime LocalTimeBias()
@@ -86,7 +55,7 @@ TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoCont
     task.TaskType = ttGet;
     task.SetFilesize(ARemoteFileItem->Size());
     task.StoreUnique = AUnique;
-    task.LocalFile = AUnique ? ExtractUrlPath(ALocalFileName) + QString::number(TickCount()) + u'_' +
+    task.LocalFile = AUnique ? ExtractUrlPath(ALocalFileName) + QString::number(TaskTickCount()) + u'_' +
                                    ExtractFileName(ALocalFileName)
                              : ALocalFileName;
     if (FServerInfo)
@@ -108,7 +77,7 @@ TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoCont
     task.ResumeTransfer = AResume;
     task.DoUnPack = AUnpack;
     task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TickCount();
+    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
     return &task;
 }
 
@@ -139,6 +108,6 @@ TTaskInfo *TFTPFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoContai
     const QDateTime modified = local.exists() ? local.lastModified() : QDateTime();
     task.FileDate = modified.isValid() ? QDateTimeToDateTime(modified) : Now();
     task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TickCount();
+    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
     return &task;
 }

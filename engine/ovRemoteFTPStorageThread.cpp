@@ -2,12 +2,10 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsTextFile.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
-#include "engine/ovTempFiles.h"
 #include "platform/core/Exception.h"
 #include "platform/net/TlsCertificateInfo.h"
 
@@ -146,36 +144,6 @@ void TFTPStorageThread::PrepareTransfer(const QString &ARemoteFile, const QStrin
         Engine()->SetOptions(options);
     }
     FReadyToStart = true;
-}
-
-void TFTPStorageThread::MakeOptimizedCopy()
-{
-    const QString localFile = TI->LocalFile;
-    const QString suffix = u'.' + QFileInfo(localFile).suffix();
-    if (!g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
-        return;
-    const QString copy = CreateTempFileName();
-    QString line = FormatText(TranslatedText(strSC_Optimizing, "! Optimizing local file \"%s\"..."), {localFile});
-    DoDisplay(nullptr, line);
-    const double ratio = OptimizeTextFile(localFile, copy);
-    if (ratio <= 0) {
-        QFile::remove(copy);
-        return;
-    }
-    RemoteFileStorage()->SetLocalFileName(copy);
-    FFileSize = QFileInfo(copy).size();
-    QString done = TranslatedText(strSC_Optimized, "! File \"%s\" has been optimized. Size decreased on %f %%");
-    done = FormatText(done, {localFile}).replace(QLatin1String("%f"), QString::number((1 - ratio) * 100, 'f', 2));
-    done.replace(QLatin1String("%%"), QLatin1String("%"));
-    DoDisplay(nullptr, done);
-    FOptimizedCopy = copy;
-}
-
-void TFTPStorageThread::RemoveOptimizedCopy()
-{
-    if (!FOptimizedCopy.isEmpty())
-        QFile::remove(FOptimizedCopy);
-    FOptimizedCopy.clear();
 }
 
 bool TFTPStorageThread::ResumesDownload() const

@@ -148,6 +148,11 @@ protected:
     /// Removes the parts' file of a segmented download that did not complete.
     static void DiscardParts(TTaskInfo &AItem);
 
+    /// An upload of a text file of the optimised kinds sends a compacted temporary copy: the
+    /// storage's LocalFileName and FFileSize then name the copy.
+    void MakeOptimizedCopy();
+    void RemoveOptimizedCopy();
+
     void PostMessage(TMessageNumber ANumber);
     void SendMessage(TMessageNumber ANumber);
     /// Gives the thread's token back, once.
@@ -189,6 +194,8 @@ protected:
     QString FHostName, FUsername, FPassword, FPort;
     /// The item's ServerID for the log messages.
     QString FServerID;
+    /// The temporary copy of an optimised upload, or empty.
+    QString FOptimizedCopy;
 
 private:
     enum TIdleState : int { isBusy, isParked, isClaimed, isEnding };
