@@ -61,10 +61,7 @@ void TDropBoxStorageThread::PrepareTransfer(const QString &ARemoteFile, const QS
     FDoCwd = TI->DoCwd;
     FProtocol = TI->Protocol;
     FTaskType = ADirection;
-    // The item's token decides; a worker never falls back to the site's stored one.
     storage->Token_Access = TI->Token;
-    if (storage->ServerInfo())
-        storage->SetServerInfo(nullptr);
     storage->SetOnProgress([this](QObject *ASender, qint64 ACount, bool &AAbort) { DoProgress(ASender, ACount, AAbort); });
     storage->SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
     storage->SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
