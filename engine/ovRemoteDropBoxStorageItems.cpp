@@ -1,7 +1,5 @@
 #include "engine/ovRemoteDropBoxStorage.h"
 
-#include "engine/OrvoGlobalsNames.h"
-#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteDropBoxStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -41,18 +39,10 @@ TTaskInfo *TDropBoxFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfo
                                                    bool ADoDeleteSource, bool, int AEncryptionMethod,
                                                    const QString &AEncryptionPassword, quint32 ATaskID)
 {
-    TTaskInfo &task = *ATaskInfoContainer->TaskInfoItems().Add();
-    task.SetTaskState(TTaskInfo::tsPending);
-    if (FServerInfo)
-        ApplySiteToTask(task, *FServerInfo, g_DownloadSpeedLimit, FServerInfo->DownloadLimit);
-    task.TaskType = ttGet;
+    TTaskInfo &task = NewTransferItem(*ATaskInfoContainer, ttGet, FServerInfo);
     task.SetFilesize(ARemoteFileItem->Size());
     task.StoreUnique = AUnique;
-    task.LocalFile = AUnique ? ExtractUrlPath(ALocalFileName) + QString::number(TaskTickCount()) + u'_'
-                                   + ExtractFileName(ALocalFileName)
-                             : ALocalFileName;
-    if (FServerInfo)
-        task.LocalFile = FServerInfo->GetCorrectFileName(task.LocalFile);
+    task.LocalFile = DownloadTarget(ALocalFileName, AUnique, FServerInfo);
     task.RemoteURL = ARemoteFileName;
     task.Hostname = FHostName;
     task.ProxyName = ProxyServer();
@@ -62,15 +52,8 @@ TTaskInfo *TDropBoxFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfo
     task.Protocol = FProtocol;
     task.Token = Token_Access;
     task.FileDate = ARemoteFileItem->ModifiedDate();
-    if (ADoDecrypt && AEncryptionMethod > 0 && !AEncryptionPassword.isEmpty()) {
-        task.DoDecrypt = true;
-        task.EncryptionMethod = TEncryptionMethod(AEncryptionMethod);
-        task.EncDecPassword = AEncryptionPassword;
-    }
-    task.ResumeTransfer = AResume;
-    task.DoUnPack = AUnpack;
-    task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
+    ApplyDownloadOptions(task, AResume, ADoDecrypt, AUnpack, ADoDeleteSource, AEncryptionMethod, AEncryptionPassword,
+                         ATaskID);
     return &task;
 }
 
@@ -80,11 +63,7 @@ TTaskInfo *TDropBoxFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoCo
                                                  quint32 ATaskID)
 {
     const QFileInfo local(ALocalFileName);
-    TTaskInfo &task = *ATaskInfoContainer->TaskInfoItems().Add();
-    task.SetTaskState(TTaskInfo::tsPending);
-    if (FServerInfo)
-        ApplySiteToTask(task, *FServerInfo, g_UploadSpeedLimit, FServerInfo->UploadLimit);
-    task.TaskType = ttPut;
+    TTaskInfo &task = NewTransferItem(*ATaskInfoContainer, ttPut, FServerInfo);
     task.SetFilesize(local.exists() ? local.size() : -1);
     task.StoreUnique = AUnique;
     task.LocalFile = ALocalFileName;

@@ -125,19 +125,9 @@ bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
 
 void TDropBoxStorageThread::DoTransfer()
 {
-    FRestarting = false;
-    TaskResult = 0;
-    PostMessage(WM_TRANSFER_STATUS);
-    FHasFileAttribs = false;
     TDropBoxFileStorage *storage = RemoteFileStorage();
-    // A name that would leave its folder never reaches the file system.
-    if (FTaskType == ttGet && !IsSafeLocalTarget(storage->LocalFileName())) {
-        QString line = QStringLiteral("< 999 Refused local file name: ") + storage->LocalFileName();
-        DoDisplay(nullptr, line);
-        TaskResult = 550;
-        TransferFailed();
+    if (!BeginTransfer(storage->LocalFileName()))
         return;
-    }
     try {
         TI->SetRetry(1);
         bool ok = false;

@@ -48,18 +48,10 @@ TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoCont
                                                bool AUnpack, bool ADoDeleteSource, bool AIsVMS, int AEncryptionMethod,
                                                const QString &AEncryptionPassword, quint32 ATaskID)
 {
-    TTaskInfo &task = *ATaskInfoContainer->TaskInfoItems().Add();
-    task.SetTaskState(TTaskInfo::tsPending);
-    if (FServerInfo)
-        ApplySiteToTask(task, *FServerInfo, g_DownloadSpeedLimit, FServerInfo->DownloadLimit);
-    task.TaskType = ttGet;
+    TTaskInfo &task = NewTransferItem(*ATaskInfoContainer, ttGet, FServerInfo);
     task.SetFilesize(ARemoteFileItem->Size());
     task.StoreUnique = AUnique;
-    task.LocalFile = AUnique ? ExtractUrlPath(ALocalFileName) + QString::number(TaskTickCount()) + u'_' +
-                                   ExtractFileName(ALocalFileName)
-                             : ALocalFileName;
-    if (FServerInfo)
-        task.LocalFile = FServerInfo->GetCorrectFileName(task.LocalFile);
+    task.LocalFile = DownloadTarget(ALocalFileName, AUnique, FServerInfo);
     task.RemoteURL = ARemoteFileItem->IsLink()
                          ? ResolveLinkPath(ExtractUrlPath(ARemoteFileName), ARemoteFileItem->LinkPath())
                          : ARemoteFileName;
@@ -69,15 +61,8 @@ TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoCont
     task.DoCwd = AIsVMS;
     task.Binary = UseBinaryMode(ALocalFileName) || AUnpack;
     task.FileDate = ARemoteFileItem->ModifiedDate();
-    if (ADoDecrypt && AEncryptionMethod > 0 && !AEncryptionPassword.isEmpty()) {
-        task.DoDecrypt = true;
-        task.EncryptionMethod = TEncryptionMethod(AEncryptionMethod);
-        task.EncDecPassword = AEncryptionPassword;
-    }
-    task.ResumeTransfer = AResume;
-    task.DoUnPack = AUnpack;
-    task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
+    ApplyDownloadOptions(task, AResume, ADoDecrypt, AUnpack, ADoDeleteSource, AEncryptionMethod, AEncryptionPassword,
+                         ATaskID);
     return &task;
 }
 
@@ -86,12 +71,8 @@ TTaskInfo *TFTPFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoContai
                                              bool ADoDeleteSource, bool ADoOptimize, bool ADoBinary, bool AIsVMS,
                                              quint32 ATaskID)
 {
-    TTaskInfo &task = *ATaskInfoContainer->TaskInfoItems().Add();
     const QFileInfo local(ALocalFileName);
-    task.SetTaskState(TTaskInfo::tsPending);
-    if (FServerInfo)
-        ApplySiteToTask(task, *FServerInfo, g_UploadSpeedLimit, FServerInfo->UploadLimit);
-    task.TaskType = ttPut;
+    TTaskInfo &task = NewTransferItem(*ATaskInfoContainer, ttPut, FServerInfo);
     task.SetFilesize(local.exists() ? local.size() : -1);
     task.StoreUnique = AUnique;
     task.LocalFile = ALocalFileName;

@@ -179,19 +179,9 @@ void TFTPStorageThread::ReportFailure(const QString &AExtra)
 
 void TFTPStorageThread::DoTransfer()
 {
-    FRestarting = false;
-    TaskResult = 0;
-    PostMessage(WM_TRANSFER_STATUS);
-    FHasFileAttribs = false;
     TFTPFileStorage *storage = RemoteFileStorage();
-    // A name that would leave its folder never reaches the file system.
-    if (FTaskType == ttGet && !IsSafeLocalTarget(storage->LocalFileName())) {
-        QString line = QStringLiteral("< 999 Refused local file name: ") + storage->LocalFileName();
-        DoDisplay(nullptr, line);
-        TaskResult = 550;
-        TransferFailed();
+    if (!BeginTransfer(storage->LocalFileName()))
         return;
-    }
     TI->SetRetry(1);
     bool ok = false;
     TI->StartTime = Now();

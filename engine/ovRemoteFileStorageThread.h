@@ -164,6 +164,9 @@ protected:
     /// The local target must be a plain name inside its folder: none of the path's parts is "..",
     /// the name is not empty, "." or "..", and nothing holds NUL.
     static bool IsSafeLocalTarget(const QString &ALocalFile);
+    /// The start of every transfer body: resets the result, reports the status, and fails a
+    /// download whose local target is not safe at once (code 550). False when it failed.
+    bool BeginTransfer(const QString &ALocalFile);
     void Wait(int AMilliseconds);
 
     // Fields (the worker thread's unless a comment says otherwise).
