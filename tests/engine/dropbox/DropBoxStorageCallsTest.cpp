@@ -80,6 +80,25 @@ TEST_F(DropBoxStorageCalls, ListingSendsTheFolderPathAndFailsOnRefusals)
     }
 }
 
+TEST(DropBoxStuckListing, RepeatedCursorEndsTheListing)
+{
+    FakeDropboxServer server;
+    server.SetPageSize(1);
+    server.SetStuckListing(true);
+    ASSERT_TRUE(server.Start(FakeDropboxServer::Http)) << server.Diagnostics().toStdString();
+    for (const char *name : {"a", "b"}) {
+        QFile file(QDir(server.Root()).filePath(Q(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TDropBoxFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpDropbox);
+    UseFakeServer(storage, server);
+    storage.Token_Access = FakeDropboxServer::Token();
+    storage.SetHostDirName(Q("/"));
+    EXPECT_TRUE(storage.RequestDirectoryContent());
+    EXPECT_EQ(storage.FileList().size(), 1u);
+    EXPECT_EQ(server.Paths(), (QStringList{Q("/2/files/list_folder"), Q("/2/files/list_folder/continue")}));
+}
+
 TEST_F(DropBoxStorageCalls, FolderAndFileCallsSendTheirMembersAndAnswerByStatus)
 {
     ASSERT_TRUE(Write(Q("old.txt"), "1"));
