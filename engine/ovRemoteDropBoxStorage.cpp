@@ -42,7 +42,7 @@ void SetDropBoxAuthorization(IDropBoxAuthorization *AAuthorization)
 TDropBoxFileStorage::TDropBoxFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
     : TCustomRemoteFileStorage(AOwner, AProtocol), FService(TDropBoxSettings::Load())
 {
-    Agent = QStringLiteral("ORVO-FTP/10");
+    Agent = QStringLiteral("Mozilla/5.001 (windows; U; NT4.0; en-US; rv:1.0) Gecko/25250101");
     FHostName = FService.ApiURL + QStringLiteral("/2");
     FApp.SetCallBackURL(QStringLiteral("http://127.0.0.1"));
     FApp.CallBackPort = FService.CallBackPort;
