@@ -6,42 +6,11 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageTaskSite.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 
-#include <limits>
-
 namespace {
-
-quint32 TickCount()
-{
-    return quint32(QDeadlineTimer::current().deadline());
-}
-
-int BytesPerSecond(qint64 AKiBPerSecond)
-{
-    return int(qMin<qint64>(AKiBPerSecond * 1024, std::numeric_limits<int>::max()));
-}
-
-// The global limit of the direction, unless the site has limits of its own.
-int SpeedLimit(const TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit)
-{
-    int limit = -1;
-    if (g_LimitTransferSpeed && AGlobalLimit > 0)
-        limit = BytesPerSecond(AGlobalLimit);
-    if (!ASite.UseGlobalLimits)
-        limit = ASiteLimit >= 1 ? BytesPerSecond(ASiteLimit) : -1;
-    return limit;
-}
-
-void ApplySiteToTask(TTaskInfo &ATask, TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit)
-{
-    ATask.ProfileName = ASite.ProfileName;
-    ATask.ServerInfo = &ASite;
-    ATask.MaxTransferSpeed = SpeedLimit(ASite, AGlobalLimit, ASiteLimit);
-    ASite.SSLConnectionInfo().AssignTo(ATask.SSLConnectionInfo());
-}
 
 // (UTC - local) in days, as on the present date (daylight saving included).
 TDateTime LocalTimeBias()
@@ -79,18 +48,10 @@ TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoCont
                                                bool AUnpack, bool ADoDeleteSource, bool AIsVMS, int AEncryptionMethod,
                                                const QString &AEncryptionPassword, quint32 ATaskID)
 {
-    TTaskInfo &task = *ATaskInfoContainer->TaskInfoItems().Add();
-    task.SetTaskState(TTaskInfo::tsPending);
-    if (FServerInfo)
-        ApplySiteToTask(task, *FServerInfo, g_DownloadSpeedLimit, FServerInfo->DownloadLimit);
-    task.TaskType = ttGet;
+    TTaskInfo &task = NewTransferItem(*ATaskInfoContainer, ttGet, FServerInfo);
     task.SetFilesize(ARemoteFileItem->Size());
     task.StoreUnique = AUnique;
-    task.LocalFile = AUnique ? ExtractUrlPath(ALocalFileName) + QString::number(TickCount()) + u'_' +
-                                   ExtractFileName(ALocalFileName)
-                             : ALocalFileName;
-    if (FServerInfo)
-        task.LocalFile = FServerInfo->GetCorrectFileName(task.LocalFile);
+    task.LocalFile = DownloadTarget(ALocalFileName, AUnique, FServerInfo);
     task.RemoteURL = ARemoteFileItem->IsLink()
                          ? ResolveLinkPath(ExtractUrlPath(ARemoteFileName), ARemoteFileItem->LinkPath())
                          : ARemoteFileName;
@@ -100,15 +61,8 @@ TTaskInfo *TFTPFileStorage::CreateDownloadTask(TTaskInfoContainer *ATaskInfoCont
     task.DoCwd = AIsVMS;
     task.Binary = UseBinaryMode(ALocalFileName) || AUnpack;
     task.FileDate = ARemoteFileItem->ModifiedDate();
-    if (ADoDecrypt && AEncryptionMethod > 0 && !AEncryptionPassword.isEmpty()) {
-        task.DoDecrypt = true;
-        task.EncryptionMethod = TEncryptionMethod(AEncryptionMethod);
-        task.EncDecPassword = AEncryptionPassword;
-    }
-    task.ResumeTransfer = AResume;
-    task.DoUnPack = AUnpack;
-    task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TickCount();
+    ApplyDownloadOptions(task, AResume, ADoDecrypt, AUnpack, ADoDeleteSource, AEncryptionMethod, AEncryptionPassword,
+                         ATaskID);
     return &task;
 }
 
@@ -117,12 +71,8 @@ TTaskInfo *TFTPFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoContai
                                              bool ADoDeleteSource, bool ADoOptimize, bool ADoBinary, bool AIsVMS,
                                              quint32 ATaskID)
 {
-    TTaskInfo &task = *ATaskInfoContainer->TaskInfoItems().Add();
     const QFileInfo local(ALocalFileName);
-    task.SetTaskState(TTaskInfo::tsPending);
-    if (FServerInfo)
-        ApplySiteToTask(task, *FServerInfo, g_UploadSpeedLimit, FServerInfo->UploadLimit);
-    task.TaskType = ttPut;
+    TTaskInfo &task = NewTransferItem(*ATaskInfoContainer, ttPut, FServerInfo);
     task.SetFilesize(local.exists() ? local.size() : -1);
     task.StoreUnique = AUnique;
     task.LocalFile = ALocalFileName;
@@ -139,6 +89,6 @@ TTaskInfo *TFTPFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoContai
     const QDateTime modified = local.exists() ? local.lastModified() : QDateTime();
     task.FileDate = modified.isValid() ? QDateTimeToDateTime(modified) : Now();
     task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TickCount();
+    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
     return &task;
 }

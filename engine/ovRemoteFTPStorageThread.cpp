@@ -2,12 +2,10 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsTextFile.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
-#include "engine/ovTempFiles.h"
 #include "platform/core/Exception.h"
 #include "platform/net/TlsCertificateInfo.h"
 
@@ -148,36 +146,6 @@ void TFTPStorageThread::PrepareTransfer(const QString &ARemoteFile, const QStrin
     FReadyToStart = true;
 }
 
-void TFTPStorageThread::MakeOptimizedCopy()
-{
-    const QString localFile = TI->LocalFile;
-    const QString suffix = u'.' + QFileInfo(localFile).suffix();
-    if (!g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
-        return;
-    const QString copy = CreateTempFileName();
-    QString line = FormatText(TranslatedText(strSC_Optimizing, "! Optimizing local file \"%s\"..."), {localFile});
-    DoDisplay(nullptr, line);
-    const double ratio = OptimizeTextFile(localFile, copy);
-    if (ratio <= 0) {
-        QFile::remove(copy);
-        return;
-    }
-    RemoteFileStorage()->SetLocalFileName(copy);
-    FFileSize = QFileInfo(copy).size();
-    QString done = TranslatedText(strSC_Optimized, "! File \"%s\" has been optimized. Size decreased on %f %%");
-    done = FormatText(done, {localFile}).replace(QLatin1String("%f"), QString::number((1 - ratio) * 100, 'f', 2));
-    done.replace(QLatin1String("%%"), QLatin1String("%"));
-    DoDisplay(nullptr, done);
-    FOptimizedCopy = copy;
-}
-
-void TFTPStorageThread::RemoveOptimizedCopy()
-{
-    if (!FOptimizedCopy.isEmpty())
-        QFile::remove(FOptimizedCopy);
-    FOptimizedCopy.clear();
-}
-
 bool TFTPStorageThread::ResumesDownload() const
 {
     // A part's file is shared: each part attempt starts its range again.
@@ -211,19 +179,9 @@ void TFTPStorageThread::ReportFailure(const QString &AExtra)
 
 void TFTPStorageThread::DoTransfer()
 {
-    FRestarting = false;
-    TaskResult = 0;
-    PostMessage(WM_TRANSFER_STATUS);
-    FHasFileAttribs = false;
     TFTPFileStorage *storage = RemoteFileStorage();
-    // A name that would leave its folder never reaches the file system.
-    if (FTaskType == ttGet && !IsSafeLocalTarget(storage->LocalFileName())) {
-        QString line = QStringLiteral("< 999 Refused local file name: ") + storage->LocalFileName();
-        DoDisplay(nullptr, line);
-        TaskResult = 550;
-        TransferFailed();
+    if (!BeginTransfer(storage->LocalFileName()))
         return;
-    }
     TI->SetRetry(1);
     bool ok = false;
     TI->StartTime = Now();

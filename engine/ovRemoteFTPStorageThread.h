@@ -52,8 +52,6 @@ private:
     bool SplitRemotePath();
     /// HostFileName := HostDirName (with "/") + the name after the last "/".
     void JoinRemotePath();
-    void MakeOptimizedCopy();
-    void RemoveOptimizedCopy();
 
     // The asynchronous chain of the FTP kinds.
     bool FtpAttempt();
@@ -77,7 +75,6 @@ private:
     void Log(const QString &APattern, const QString &AFirst, const QString &ASecond);
 
     QString FRemotePath;
-    QString FOptimizedCopy;
     /// The server answered SIZE in this attempt: a binary download must bring that many bytes.
     bool FSizeKnown = false;
 };

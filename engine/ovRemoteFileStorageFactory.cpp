@@ -1,5 +1,7 @@
 #include "engine/ovRemoteFileStorageFactory.h"
 
+#include "engine/ovRemoteDropBoxStorage.h"
+#include "engine/ovRemoteDropBoxStorageThread.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFTPStorageThread.h"
 
@@ -10,13 +12,13 @@ namespace {
 // Filled while the program starts, read afterwards.
 std::atomic<const TRemoteFileStorageClass *> g_StorageClasses[] = {
     RemoteFileStorageClass<TFTPFileStorage>(),
-    nullptr,
+    RemoteFileStorageClass<TDropBoxFileStorage>(),
     RemoteFileStorageClass<TCustomRemoteFileStorage>(),
 };
 
 std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
     &CreateRemoteFileStorageThread<TFTPStorageThread>,
-    nullptr,
+    &CreateRemoteFileStorageThread<TDropBoxStorageThread>,
     &CreateRemoteFileStorageThread<TCustomRemoteFileStorageThread>,
 };
 

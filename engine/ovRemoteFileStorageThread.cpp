@@ -447,3 +447,19 @@ bool TCustomRemoteFileStorageThread::IsSafeLocalTarget(const QString &ALocalFile
     const QString name = parts.last();
     return !name.isEmpty() && name != QLatin1String(".");
 }
+
+bool TCustomRemoteFileStorageThread::BeginTransfer(const QString &ALocalFile)
+{
+    FRestarting = false;
+    TaskResult = 0;
+    PostMessage(WM_TRANSFER_STATUS);
+    FHasFileAttribs = false;
+    // A name that would leave its folder never reaches the file system.
+    if (FTaskType != ttGet || IsSafeLocalTarget(ALocalFile))
+        return true;
+    QString line = QStringLiteral("< 999 Refused local file name: ") + ALocalFile;
+    DoDisplay(nullptr, line);
+    TaskResult = 550;
+    TransferFailed();
+    return false;
+}

@@ -148,6 +148,11 @@ protected:
     /// Removes the parts' file of a segmented download that did not complete.
     static void DiscardParts(TTaskInfo &AItem);
 
+    /// An upload of a text file of the optimised kinds sends a compacted temporary copy: the
+    /// storage's LocalFileName and FFileSize then name the copy.
+    void MakeOptimizedCopy();
+    void RemoveOptimizedCopy();
+
     void PostMessage(TMessageNumber ANumber);
     void SendMessage(TMessageNumber ANumber);
     /// Gives the thread's token back, once.
@@ -159,6 +164,9 @@ protected:
     /// The local target must be a plain name inside its folder: none of the path's parts is "..",
     /// the name is not empty, "." or "..", and nothing holds NUL.
     static bool IsSafeLocalTarget(const QString &ALocalFile);
+    /// The start of every transfer body: resets the result, reports the status, and fails a
+    /// download whose local target is not safe at once (code 550). False when it failed.
+    bool BeginTransfer(const QString &ALocalFile);
     void Wait(int AMilliseconds);
 
     // Fields (the worker thread's unless a comment says otherwise).
@@ -189,6 +197,8 @@ protected:
     QString FHostName, FUsername, FPassword, FPort;
     /// The item's ServerID for the log messages.
     QString FServerID;
+    /// The temporary copy of an optimised upload, or empty.
+    QString FOptimizedCopy;
 
 private:
     enum TIdleState : int { isBusy, isParked, isClaimed, isEnding };

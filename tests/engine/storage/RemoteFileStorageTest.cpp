@@ -1,3 +1,4 @@
+#include "engine/ovRemoteDropBoxStorageThread.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -153,8 +154,8 @@ TEST(RemoteFileStorage, FactoryGivesTheWorkerOfTheFamily)
         EXPECT_EQ(recording->Item, node);
         EXPECT_EQ(recording->SubPart, 2);
     }
-    EXPECT_EQ(GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol{quint8(4)}), nullptr)
-        << "Dropbox has registered no worker";
+    EXPECT_EQ(GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol{quint8(4)}),
+              &CreateRemoteFileStorageThread<TDropBoxStorageThread>);
     RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily::FTP, nullptr);
 }
 

@@ -1,0 +1,251 @@
+#include "engine/ovRemoteDropBoxStorage.h"
+
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsNames.h"
+#include "platform/core/Exception.h"
+#include "platform/http/HttpRequest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+QString AbsolutePath(const QString &APath)
+{
+    return IncludeLeadingSlash(ExcludeTrailingSlash(APath));
+}
+
+QJsonObject PathArg(const QString &APath)
+{
+    return {{QStringLiteral("path"), APath},
+            {QStringLiteral("include_media_info"), false},
+            {QStringLiteral("include_deleted"), false},
+            {QStringLiteral("include_has_explicit_shared_members"), false}};
+}
+
+// The client's time as written: an ISO 8601 UTC stamp read without conversion to local time.
+TDateTime DateOfStamp(const QString &AStamp)
+{
+    const QDateTime stamp = QDateTime::fromString(AStamp, Qt::ISODate);
+    if (!stamp.isValid())
+        return 0;
+    return QDateTimeToDateTime(QDateTime(stamp.date(), stamp.time()));
+}
+
+} // namespace
+
+QByteArray DropBoxApiArg(const QJsonObject &AArg)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(AArg).toJson(QJsonDocument::Compact));
+    QByteArray result;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f)
+            result += char(ch.unicode());
+        else
+            result += "\\u" + QByteArray::number(ch.unicode(), 16).rightJustified(4, '0');
+    }
+    return result;
+}
+
+THttpResponse TDropBoxFileStorage::Rpc(const char *APath, const QJsonObject &ABody)
+{
+    THttpRequest request = NewRequest(THost::Api, APath);
+    request.AddHeader("Content-Type", "application/json");
+    request.AddHeader("Accept", "");
+    request.Body = QJsonDocument(ABody).toJson(QJsonDocument::Compact);
+    const THttpResponse response = Perform(request);
+    KeepStatus(response);
+    return response;
+}
+
+bool TDropBoxFileStorage::ReadListingPage(const THttpResponse &AResponse, QString &ACursor, bool &AHasMore)
+{
+    const QJsonDocument reply = QJsonDocument::fromJson(AResponse.Body);
+    if (AResponse.StatusCode != 200 || !reply.isObject())
+        return false;
+    const QJsonObject page = reply.object();
+    const QJsonValue hasMore = page.value(QStringLiteral("has_more"));
+    AHasMore = hasMore.toBool() || hasMore.toString() == QLatin1String("true");
+    ACursor = page.value(QStringLiteral("cursor")).toString();
+    for (const QJsonValue entryValue : page.value(QStringLiteral("entries")).toArray()) {
+        const QJsonObject entry = entryValue.toObject();
+        TFileProperties properties;
+        properties.ID = entry.value(QStringLiteral("id")).toString();
+        properties.Name = entry.value(QStringLiteral("name")).toString();
+        properties.Tag = entry.value(QStringLiteral(".tag")).toString();
+        properties.DateModified = DateOfStamp(entry.value(QStringLiteral("client_modified")).toString());
+        properties.Revision = entry.value(QStringLiteral("rev")).toString();
+        properties.Size = entry.value(QStringLiteral("size")).toInteger(0);
+        FFileList.push_back(std::move(properties));
+    }
+    return true;
+}
+
+bool TDropBoxFileStorage::RequestDirectoryContent()
+{
+    DisplayText(u'<', strSC_9, " Remote dir is: %s", FHostDirName);
+    Display(QStringLiteral("> DIR"));
+    FFileList.clear();
+    const QString path = FHostDirName == QLatin1String("/") ? QString() : FHostDirName;
+    QString cursor;
+    bool hasMore = false;
+    if (!ReadListingPage(Rpc("/2/files/list_folder", {{QStringLiteral("path"), path},
+                                                      {QStringLiteral("recursive"), false},
+                                                      {QStringLiteral("include_media_info"), false},
+                                                      {QStringLiteral("include_deleted"), false},
+                                                      {QStringLiteral("include_has_explicit_shared_members"), false},
+                                                      {QStringLiteral("include_mounted_folders"), true}}),
+                         cursor, hasMore))
+        return false;
+    // A server that keeps answering "more" with no new cursor would never end the listing.
+    QString lastCursor;
+    while (hasMore && !cursor.isEmpty() && cursor != lastCursor) {
+        lastCursor = cursor;
+        if (!ReadListingPage(Rpc("/2/files/list_folder/continue", {{QStringLiteral("cursor"), cursor}}), cursor,
+                             hasMore))
+            return false;
+    }
+    DisplayText(u'<', strSC_11, " Received directory listing", QString());
+    return true;
+}
+
+bool TDropBoxFileStorage::GotoHostDirectory()
+{
+    if (!Connected())
+        return false;
+    const QString current = TranslatedText(strSC_151, " %s \"%s\" is your current location");
+    if (FHostDirName.isEmpty() || FHostDirName == QLatin1String("/")) {
+        Display(u'<' + FormatText(current, {QStringLiteral("200"), QStringLiteral("/")}));
+        return true;
+    }
+    const QString path = AbsolutePath(FHostDirName);
+    try {
+        Rpc("/2/files/get_metadata", PathArg(path));
+    } catch (const Exception &e) {
+        Display(QStringLiteral("< ") + e.Message());
+        throw;
+    }
+    Display(u'<' + FormatText(current, {QString::number(FStatusCode), path}));
+    return true;
+}
+
+bool TDropBoxFileStorage::CheckObjectExists(const QString &AObjectName)
+{
+    if (!Connected())
+        return false;
+    try {
+        return Rpc("/2/files/get_metadata", PathArg(AbsolutePath(AObjectName))).StatusCode == 200;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+bool TDropBoxFileStorage::MakeDirectory(const QString &ADirName)
+{
+    const QString path = AbsolutePath(ADirName);
+    Display(QStringLiteral("> MKD ") + path);
+    try {
+        const THttpResponse response = Rpc("/2/files/create_folder_v2", {{QStringLiteral("path"), path},
+                                                                         {QStringLiteral("autorename"), false}});
+        if (response.StatusCode == 200) {
+            DisplayText(u'<', strSC_17, " Successfully created %s", path);
+            return true;
+        }
+    } catch (const Exception &) {
+    }
+    // A folder that is there already is what the caller wants.
+    return CheckObjectExists(path);
+}
+
+bool TDropBoxFileStorage::RemoveDirectory(const QString &ADirName)
+{
+    DisplayText(u'>', strSC_18, " RMD %s", ADirName);
+    const bool ok = Rpc("/2/files/delete_v2", {{QStringLiteral("path"), ADirName}}).StatusCode == 200;
+    DisplayText(u'<', strSC_20, " Successfully removed %s", ADirName);
+    return ok;
+}
+
+bool TDropBoxFileStorage::DeleteFile(const QString &AFileName)
+{
+    DisplayText(u'>', strSC_14, " DELE %s", AFileName);
+    const bool ok = Rpc("/2/files/delete_v2", {{QStringLiteral("path"), AFileName}}).StatusCode == 200;
+    DisplayText(u'<', strSC_15, " Successfully deleted %s", AFileName);
+    return ok;
+}
+
+bool TDropBoxFileStorage::RenameFile(const QString &AFileName, const QString &ANewFileName)
+{
+    Display(QStringLiteral("> REN ") + ANewFileName);
+    const bool ok = Rpc("/2/files/move_v2", {{QStringLiteral("from_path"), AFileName},
+                                             {QStringLiteral("to_path"), ANewFileName},
+                                             {QStringLiteral("allow_shared_folder"), false},
+                                             {QStringLiteral("autorename"), false},
+                                             {QStringLiteral("allow_ownership_transfer"), false}})
+                        .StatusCode
+                    == 200;
+    DisplayText(u'<', strSC_13, " Successfully renamed %s", ANewFileName);
+    return ok;
+}
+
+bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
+{
+    const QString localName = QFileInfo(ALocalFileName).fileName();
+    DisplayText(u'>', strSC_4, " PUT %s", localName);
+    THttpRequest request = NewRequest(THost::Content, "/2/files/download");
+    request.Method = "GET";
+    request.AddHeader("Accept", "");
+    request.AddHeader("Content-Type", "");
+    request.AddHeader("Dropbox-API-Arg", DropBoxApiArg({{QStringLiteral("path"), IncludeLeadingSlash(AFileName)}}));
+    // The target is replaced only by a whole, successful download.
+    QSaveFile target(ALocalFileName);
+    if (!target.open(QIODevice::WriteOnly)) {
+        FLastResponse = target.errorString();
+        return false;
+    }
+    request.ResponseDevice = &target;
+    request.OnProgress = [this](qint64 AReceived, qint64) {
+        bool abort = false;
+        if (FOnProgress && AReceived > 0)
+            FOnProgress(this, AReceived, abort);
+        return !abort;
+    };
+    const THttpResponse response = Perform(request);
+    KeepStatus(response);
+    const bool ok = response.Completed && response.StatusCode == 200 && target.commit();
+    if (!ok)
+        target.cancelWriting();
+    DisplayText(u'<', strSC_5, " Succesfully saved %s", localName);
+    return ok;
+}
+
+bool TDropBoxFileStorage::RestGet()
+{
+    return DownloadFile(FHostFileName, FLocalFileName);
+}
+
+bool TDropBoxFileStorage::UploadFile(const QString &ALocalFileName, const QString &AFileName)
+{
+    const QString localName = QFileInfo(ALocalFileName).fileName();
+    DisplayText(u'>', strSC_4, " PUT %s", localName);
+    QFile source(ALocalFileName);
+    if (!source.open(QIODevice::ReadOnly)) {
+        FLastResponse = source.errorString();
+        return false;
+    }
+    THttpRequest request = NewRequest(THost::Content, "/2/files/upload");
+    request.AddHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    request.AddHeader("Content-Type", "text/plain; charset=dropbox-cors-hack");
+    request.AddHeader("Dropbox-API-Arg", DropBoxApiArg({{QStringLiteral("path"), IncludeLeadingSlash(AFileName)},
+                                                              {QStringLiteral("autorename"), false},
+                                                              {QStringLiteral("mute"), false},
+                                                              {QStringLiteral("mode"), QStringLiteral("overwrite")}}));
+    request.BodyDevice = &source;
+    request.BodySize = source.size();
+    const THttpResponse response = Perform(request);
+    KeepStatus(response);
+    DisplayText(u'<', strSC_5, " Succesfully saved %s", localName);
+    return response.StatusCode == 200;
+}

@@ -1,0 +1,166 @@
+#include "engine/ovRemoteDropBoxStorageThread.h"
+
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteDropBoxStorage.h"
+#include "engine/ovRemoteFileStorageFactory.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "platform/core/Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+TDropBoxStorageThread::TDropBoxStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
+                                             int ASubPart)
+    : TCustomRemoteFileStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart)
+{
+    if (TI) {
+        FHostName = TI->Hostname;
+        // Dropbox downloads are never split into parts.
+        if (ASubPart == 0)
+            TI->MultipartActive = false;
+    }
+    start(QThread::LowPriority);
+}
+
+TDropBoxFileStorage *TDropBoxStorageThread::RemoteFileStorage() const
+{
+    return static_cast<TDropBoxFileStorage *>(TCustomRemoteFileStorageThread::RemoteFileStorage());
+}
+
+void TDropBoxStorageThread::CreateStorage()
+{
+    const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(TI->Protocol);
+    std::unique_ptr<TCustomRemoteFileStorage> made(
+        storageClass ? (TI->ServerInfo ? storageClass->Create(nullptr, TI->ServerInfo)
+                                       : storageClass->Create(nullptr, TI->Protocol))
+                     : nullptr);
+    if (!dynamic_cast<TDropBoxFileStorage *>(made.get()))
+        throw Exception(QStringLiteral("No Dropbox storage for this item"));
+    FRemoteFileStorage = std::move(made);
+    RemoteFileStorage()->SetHostName(FHostName);
+    RemoteFileStorage()->SetTimeout(g_TimeOut / 2);
+}
+
+void TDropBoxStorageThread::PrepareTransfer(const QString &ARemoteFile, const QString &ALocalFile,
+                                            TTaskType ADirection, TDateTime AFileDate, qint64 AFileSize, PVirtualNode,
+                                            bool)
+{
+    FReady = false;
+    if (!CanContinue())
+        return;
+    TDropBoxFileStorage *storage = RemoteFileStorage();
+    storage->SetHostFileName(ARemoteFile);
+    storage->SetLocalFileName(ALocalFile);
+    FFileSize = AFileSize;
+    FFileDate = AFileDate;
+    FProgress = 0;
+    FLastProgress = 0;
+    FLastUpdate = 0;
+    FResumeTransfer = TI->ResumeTransfer;
+    FDoCwd = TI->DoCwd;
+    FProtocol = TI->Protocol;
+    FTaskType = ADirection;
+    storage->Token_Access = TI->Token;
+    storage->SetOnProgress([this](QObject *ASender, qint64 ACount, bool &AAbort) { DoProgress(ASender, ACount, AAbort); });
+    storage->SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
+    storage->SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
+    FOptimizedCopy.clear();
+    if (ADirection == ttPut && TI->DoOptimize)
+        MakeOptimizedCopy();
+    FReadyToStart = true;
+}
+
+void TDropBoxStorageThread::Log(const QString &APattern, const QString &AFirst, const QString &ASecond)
+{
+    PostLogLine(FormatText(APattern, {AFirst, ASecond}));
+}
+
+void TDropBoxStorageThread::ReportFailure(const QString &AExtra)
+{
+    TDropBoxFileStorage *storage = RemoteFileStorage();
+    QString line = FormatText(TranslatedText(strSC_84, "< 999 Transfer Failed: %s - Last Message: %s"),
+                              {storage->HostFileName(), storage->LastResponse() + AExtra});
+    DoDisplay(storage, line);
+}
+
+bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
+{
+    TDropBoxFileStorage *storage = RemoteFileStorage();
+    storage->SetTag(0);
+    ConnectStorage();
+    bool ok = storage->Connected();
+    if ((ALeave = !CanContinue()))
+        return false;
+    const QString remote = storage->HostFileName();
+    storage->SetHostDirName(remote.left(remote.lastIndexOf(u'/') + 1));
+    if (FTaskType == ttGet) {
+        if (ok) {
+            Log(TranslatedText(strSC_57, "Downloading %s to %s"), remote, storage->LocalFileName());
+            TI->DownloadStartTime = TickCount();
+            FLastProgress = 0;
+            ok = storage->DownloadFile(remote, storage->LocalFileName());
+            if (ok)
+                Log(TranslatedText(strSC_59, "Downloaded %s to %s"), remote, storage->LocalFileName());
+        }
+    } else {
+        if (ok) {
+            Log(TranslatedText(strSC_68, "Uploading %s to %s"), storage->LocalFileName(), remote);
+            TI->DownloadStartTime = TickCount();
+            FLastProgress = 0;
+            ok = storage->UploadFile(storage->LocalFileName(), remote);
+            if (ok) {
+                Log(TranslatedText(strSC_72, "Uploaded %s to %s"), storage->LocalFileName(), remote);
+                // An upload reports no progress: its success is the whole file.
+                FProgress = FFileSize;
+                if (TI->DoDeleteSource && FOptimizedCopy.isEmpty())
+                    QFile::remove(storage->LocalFileName());
+                RemoveOptimizedCopy();
+            }
+        }
+    }
+    ALeave = !CanContinue();
+    return ok;
+}
+
+void TDropBoxStorageThread::DoTransfer()
+{
+    TDropBoxFileStorage *storage = RemoteFileStorage();
+    if (!BeginTransfer(storage->LocalFileName()))
+        return;
+    try {
+        TI->SetRetry(1);
+        bool ok = false;
+        TI->StartTime = Now();
+        UpdateProgress();
+        const QString localFile = storage->LocalFileName();
+        if (FTaskType == ttGet && QFileInfo::exists(localFile))
+            QFile::setPermissions(localFile, QFile::permissions(localFile) | QFile::WriteOwner);
+        while (!ok && TI->Retry() <= g_RetryAmount && CanContinue()) {
+            bool leave = false;
+            ok = RunAttempt(leave);
+            TI->EndTime = Now();
+            if (leave)
+                return;
+            // A failure always counts, so that a refusal cannot repeat without end.
+            if (!ok) {
+                TI->SetRetry(TI->Retry() + 1);
+                AttemptFailed();
+            }
+        }
+        if (!CanContinue())
+            return;
+        if (ok) {
+            AfterTransfer();
+        } else if (TI->TaskState() != TTaskInfo::tsCancelled) {
+            ReportFailure(QString());
+            TransferFailed();
+            RemoveOptimizedCopy();
+        }
+    } catch (const std::exception &e) {
+        if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
+            ReportFailure(QStringLiteral("-") + QString::fromUtf8(e.what()));
+        TransferFailed();
+        RemoveOptimizedCopy();
+    }
+}

@@ -1,0 +1,41 @@
+#include "engine/ovRemoteFileStorageThread.h"
+
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsTextFile.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovTempFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+void TCustomRemoteFileStorageThread::MakeOptimizedCopy()
+{
+    const QString localFile = TI->LocalFile;
+    const QString suffix = u'.' + QFileInfo(localFile).suffix();
+    if (!g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
+        return;
+    const QString copy = CreateTempFileName();
+    QString line = FormatText(TranslatedText(strSC_Optimizing, "! Optimizing local file \"%s\"..."), {localFile});
+    DoDisplay(nullptr, line);
+    const double ratio = OptimizeTextFile(localFile, copy);
+    if (ratio <= 0) {
+        QFile::remove(copy);
+        return;
+    }
+    RemoteFileStorage()->SetLocalFileName(copy);
+    FFileSize = QFileInfo(copy).size();
+    QString done = TranslatedText(strSC_Optimized, "! File \"%s\" has been optimized. Size decreased on %f %%");
+    done = FormatText(done, {localFile}).replace(QLatin1String("%f"), QString::number((1 - ratio) * 100, 'f', 2));
+    done.replace(QLatin1String("%%"), QLatin1String("%"));
+    DoDisplay(nullptr, done);
+    FOptimizedCopy = copy;
+}
+
+void TCustomRemoteFileStorageThread::RemoveOptimizedCopy()
+{
+    if (!FOptimizedCopy.isEmpty())
+        QFile::remove(FOptimizedCopy);
+    FOptimizedCopy.clear();
+}

@@ -1,0 +1,196 @@
+#include "platform/http/HttpRequest.h"
+
+#include <QIODevice>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The state of one transfer that libcurl's callbacks reach.
+struct TTransfer
+{
+    const THttpRequest &Request;
+    THttpResponse &Response;
+    qint64 BodyOffset = 0;
+    bool LocalFailure = false;
+};
+
+size_t WriteBody(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *t = static_cast<TTransfer *>(AUser);
+    const size_t bytes = ASize * ACount;
+    QIODevice *device = t->Request.ResponseDevice;
+    if (device && t->Response.StatusCode / 100 == 2) {
+        if (device->write(AData, qint64(bytes)) != qint64(bytes)) {
+            t->LocalFailure = true;
+            return 0;
+        }
+    } else {
+        t->Response.Body.append(AData, qsizetype(bytes));
+    }
+    return bytes;
+}
+
+size_t ReadBody(char *ABuffer, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *t = static_cast<TTransfer *>(AUser);
+    if (!t->Request.BodyDevice) {
+        const qint64 left = t->Request.Body.size() - t->BodyOffset;
+        const qint64 n = qMin<qint64>(left, qint64(ASize * ACount));
+        memcpy(ABuffer, t->Request.Body.constData() + t->BodyOffset, size_t(n));
+        t->BodyOffset += n;
+        return size_t(n);
+    }
+    const qint64 n = t->Request.BodyDevice->read(ABuffer, qint64(ASize * ACount));
+    if (n < 0) {
+        t->LocalFailure = true;
+        return CURL_READFUNC_ABORT;
+    }
+    return size_t(n);
+}
+
+size_t ReadHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
+{
+    auto *t = static_cast<TTransfer *>(AUser);
+    const size_t bytes = ASize * ACount;
+    const QByteArray line = QByteArray(AData, qsizetype(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // "HTTP/1.1 200 OK": a redirect's status line is followed by the next reply's.
+        const qsizetype first = line.indexOf(' ');
+        const qsizetype second = line.indexOf(' ', first + 1);
+        t->Response.StatusCode = line.mid(first + 1, second < 0 ? -1 : second - first - 1).toInt();
+        t->Response.StatusText = second < 0 ? QString() : QString::fromLatin1(line.mid(second + 1));
+        t->Response.Headers.clear();
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        t->Response.Headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
+    return bytes;
+}
+
+int Progress(void *AUser, curl_off_t, curl_off_t ANow, curl_off_t, curl_off_t ASent)
+{
+    auto *t = static_cast<TTransfer *>(AUser);
+    if (t->Request.OnProgress && !t->Request.OnProgress(qint64(ANow), qint64(ASent))) {
+        t->Response.Aborted = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct TCurlDeleter
+{
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+} // namespace
+
+THttpResponse THttpRequest::Perform() const
+{
+    InitCurlOnce();
+    THttpResponse response;
+    TTransfer transfer{*this, response};
+    std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        response.Error = QStringLiteral("Cannot start an HTTP request");
+        return response;
+    }
+    CURL *c = curl.get();
+    const QByteArray url = Url.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = CAFile.toLocal8Bit();
+    if (!CAFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    if (!UserAgent.isEmpty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeout));
+    if (StallTimeout > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(StallTimeout));
+    }
+    if (FollowRedirects) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+
+    std::unique_ptr<curl_slist, TCurlDeleter> headers;
+    auto addHeader = [&headers](const QByteArray &ALine) {
+        headers.reset(curl_slist_append(headers.release(), ALine.constData()));
+    };
+    // The server answers at once; waiting for "100 Continue" only delays uploads.
+    addHeader("Expect:");
+    for (const auto &[name, value] : Headers) {
+        // A value can never start a header line of its own.
+        if (name.contains('\r') || name.contains('\n') || value.contains('\r') || value.contains('\n')) {
+            response.Error = QStringLiteral("Line break in an HTTP header");
+            return response;
+        }
+        addHeader(value.isEmpty() ? name + ':' : name + ": " + value);
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+    const bool hasBody = Method != "GET" && Method != "HEAD";
+    if (hasBody) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
+        curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(BodyDevice ? BodySize : Body.size()));
+    }
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, Method.constData());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = curl_easy_perform(c);
+    if (code == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        response.StatusCode = int(status);
+        response.Completed = true;
+    } else if (response.Aborted) {
+        response.Error = QStringLiteral("Aborted");
+    } else if (transfer.LocalFailure) {
+        response.Error = QStringLiteral("Local file error");
+    } else {
+        response.Error = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
+    }
+    return response;
+}
+
+QString PercentEncode(const QString &AText)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QString result;
+    for (const char ch : AText.toUtf8()) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.'
+            || b == '_') {
+            result += QLatin1Char(char(b));
+        } else {
+            result += u'%';
+            result += QLatin1Char(hex[b >> 4]);
+            result += QLatin1Char(hex[b & 15]);
+        }
+    }
+    return result;
+}
