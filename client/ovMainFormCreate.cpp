@@ -6,9 +6,11 @@
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
+#include "engine/ovRemoteDropBoxStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovTaskPlannerSettings.h"
 #include "engine/ui/ovOptionsPlacement.h"
+#include "engine/ui/ovWaitOAuth.h"
 #include "platform/messaging/MessageReceiver.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,10 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     // The storages ask their questions through the dialogs of the client.
     if (!UserPrompts())
         SetUserPrompts(&Dialogs());
+    // A Dropbox site without a valid token is authorised in the browser while a wait window shows.
+    static TWaitOAuthAuthorization browserAuthorization;
+    if (!DropBoxAuthorization())
+        SetDropBoxAuthorization(&browserAuthorization);
 }
 
 void TfrmFTPTrakonMain::Step(TMainFormStep AStep)
