@@ -3,7 +3,8 @@
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
-#include "engine/ovRemoteFileStorage.h"
+#include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTaskTexts.h"
 #include "engine/ovTaskThread.h"
 
@@ -21,6 +22,9 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
         // Stopping ends the run here: the file is neither counted nor logged as failed.
         EnsureConnected();
         try {
+            // Automatic mode chooses by the file's name; ASCII for all would damage binary files.
+            if (auto *ftpStorage = dynamic_cast<TFTPFileStorage *>(FStorage.get()))
+                ftpStorage->SetBinary(UseBinaryMode(FStorage->LocalFileName()));
             FStorage->TypeSet();
             ok = ADownload ? DownloadAttempt() : UploadAttempt();
         } catch (const ETaskInternalError &) {
