@@ -253,7 +253,9 @@ TEST_P(TaskRunTest, StopEndsTheRunAtTheNextFile)
     EXPECT_EQ(QDir(R("many")).entryList(QDir::Files).size(), task->FilesCompleted());
 }
 
-TEST_P(TaskRunTest, FolderDownloadStopsAtLinkCycles)
+// The servers list links without telling whether they lead to folders: they come as files whose
+// download fails, and the run ends.
+TEST_P(TaskRunTest, FolderDownloadEndsWithLinkCycles)
 {
     ASSERT_TRUE(Server->Write(Q("cyc/a.txt"), "a"));
     ASSERT_TRUE(QFile::link(Q(".."), R("cyc/up")));
@@ -267,6 +269,7 @@ TEST_P(TaskRunTest, FolderDownloadStopsAtLinkCycles)
     while (it.hasNext())
         depth = std::max(depth, int(QDir(L("cyc")).relativeFilePath(it.next()).count(u'/')));
     EXPECT_LT(depth, 64);
+    EXPECT_EQ(task->FilesCompleted(), 1);
 }
 
 TEST_P(TaskRunTest, MissingSiteFailsTheRun)
