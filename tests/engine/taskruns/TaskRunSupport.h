@@ -107,27 +107,34 @@ public:
             TrustedCertificates().Add(QString::fromLatin1(
                 QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha1).toHex()));
         }
-        TServers servers;
-        TRemoteServerInfo *site = servers.FTPServers().NewItem();
-        site->ProfileName = QStringLiteral("task site");
-        site->ServerType = TRemoteConnectionProtocol(FSshd ? TRemoteConnectionProtocol::rcpSFTP
-                                                     : FKind == TTaskServerKind::VsftpdExplicitTls
-                                                         ? TRemoteConnectionProtocol::rcpFTPES
-                                                         : TRemoteConnectionProtocol::rcpFTP)
-                               .ToByte();
-        site->Hostname = QStringLiteral("127.0.0.1");
-        site->Port = QString::number(FSshd ? FSshd->Port() : FFtp->Port());
-        site->Username = FSshd ? FSshd->User() : FFtp->User();
-        site->Password = FSshd ? FSshd->Password() : FFtp->Password();
-        site->Passive = true;
-        site->HostDirName = FSshd ? FSshd->Root() : QString();
-        site->ServerID = ServerID();
-        servers.SaveToFile(SitesFile());
+        WriteTaskSite(SitesFile(),
+                      FSshd ? TRemoteConnectionProtocol::rcpSFTP
+                      : FKind == TTaskServerKind::VsftpdExplicitTls ? TRemoteConnectionProtocol::rcpFTPES
+                                                                     : TRemoteConnectionProtocol::rcpFTP,
+                      FSshd ? FSshd->Port() : FFtp->Port(), FSshd ? FSshd->User() : FFtp->User(),
+                      FSshd ? FSshd->Password() : FFtp->Password(), FSshd ? FSshd->Root() : QString());
         return true;
     }
     std::string Diagnostics() const { return FSshd ? FSshd->Diagnostics() : FFtp->Diagnostics(); }
 
     static QString ServerID() { return QStringLiteral("{7A5C0F10-0000-4000-8000-0000000000E6}"); }
+    /// A sites file holding the one site with ServerID().
+    static void WriteTaskSite(const QString &AFile, TRemoteConnectionProtocol AProtocol, quint16 APort,
+                              const QString &AUser, const QString &APassword, const QString &AHostDirName)
+    {
+        TServers servers;
+        TRemoteServerInfo *site = servers.FTPServers().NewItem();
+        site->ProfileName = QStringLiteral("task site");
+        site->ServerType = AProtocol.ToByte();
+        site->Hostname = QStringLiteral("127.0.0.1");
+        site->Port = QString::number(APort);
+        site->Username = AUser;
+        site->Password = APassword;
+        site->Passive = true;
+        site->HostDirName = AHostDirName;
+        site->ServerID = ServerID();
+        servers.SaveToFile(AFile);
+    }
     QString SitesFile() const { return FSitesFolder.filePath(QStringLiteral("sites.bin")); }
 
     bool Write(const QString &APath, const QByteArray &AContent)
@@ -205,12 +212,12 @@ struct TTaskMaker
 {
     TOrvoFTPTaskStorage Storage;
 
-    std::shared_ptr<TOrvoFTPTask> Make(const TTaskServer &AServer, TTaskType AType, const QString &ALocal,
+    std::shared_ptr<TOrvoFTPTask> Make(const QString &ASitesFile, TTaskType AType, const QString &ALocal,
                                        const QString &ARemote)
     {
         TOrvoFTPTask *task = Storage.TaskList().Add();
         task->ServerID = TTaskServer::ServerID();
-        task->TaskFile = AServer.SitesFile();
+        task->TaskFile = ASitesFile;
         task->TaskType = AType;
         task->LocalName = ALocal;
         task->RemoteName = ARemote;

@@ -27,7 +27,7 @@ protected:
     QString R(const char *AName) const { return Server->Path(Q(AName)); }
     std::shared_ptr<TOrvoFTPTask> Make(TTaskType AType, const QString &ALocal, const QString &ARemote)
     {
-        return Tasks.Make(*Server, AType, ALocal, ARemote);
+        return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
     }
     void Run(const std::shared_ptr<TOrvoFTPTask> &ATask) { ASSERT_TRUE(Owner.Run(ATask)); }
     QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }

@@ -31,7 +31,7 @@ protected:
     QString R(const char *AName) const { return Server->Path(Q(AName)); }
     std::shared_ptr<TOrvoFTPTask> Synchronize(TSynchroOptions AOptions)
     {
-        const auto task = Tasks.Make(*Server, ttSynchronize, L("loc"), Q("/sync"));
+        const auto task = Tasks.Make(Server->SitesFile(), ttSynchronize, L("loc"), Q("/sync"));
         task->SynchroOptions = AOptions;
         EXPECT_TRUE(Owner.Run(task));
         return task;
