@@ -11,7 +11,7 @@
 #include "engine/ovTaskThread.h"
 #include "platform/ini/IniFile.h"
 #include "platform/messaging/MessageReceiver.h"
-#include "platform/messaging/WorkerThread.h"
+#include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 
@@ -19,11 +19,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -223,4 +223,31 @@ struct TTaskMaker
         task->RemoteName = ARemote;
         return Storage.TaskList().FindByTaskID(task->TaskID);
     }
+};
+
+/// A test run against each kind of server: the server with its site, the owner, a local folder.
+class TTaskServerTest : public ::testing::TestWithParam<TTaskServerKind>
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_RetryAmount = 1;
+        Server = std::make_unique<TTaskServer>(GetParam());
+        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    QString L(const char *AName) const { return Local.filePath(QString::fromUtf8(AName)); }
+    QString R(const char *AName) const { return Server->Path(QString::fromUtf8(AName)); }
+    std::shared_ptr<TOrvoFTPTask> Make(TTaskType AType, const QString &ALocal, const QString &ARemote)
+    {
+        return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
+    }
+    QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
+
+    std::unique_ptr<TTaskServer> Server;
+    TTaskMaker Tasks;
+    TTaskOwner Owner;
+    QTemporaryDir Local;
 };

@@ -11,32 +11,11 @@ namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text); }
 
-class TaskRunTest : public ::testing::TestWithParam<TTaskServerKind>
+class TaskRunTest : public TTaskServerTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetSettingsToDefaults();
-        g_RetryAmount = 1;
-        Server = std::make_unique<TTaskServer>(GetParam());
-        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
-    }
-    void TearDown() override { ResetSettingsToDefaults(); }
-
-    QString L(const char *AName) const { return Local.filePath(Q(AName)); }
-    QString R(const char *AName) const { return Server->Path(Q(AName)); }
-    std::shared_ptr<TOrvoFTPTask> Make(TTaskType AType, const QString &ALocal, const QString &ARemote)
-    {
-        return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
-    }
     void Run(const std::shared_ptr<TOrvoFTPTask> &ATask) { ASSERT_TRUE(Owner.Run(ATask)); }
-    QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
     bool Ftp() const { return GetParam() != TTaskServerKind::Sshd; }
-
-    std::unique_ptr<TTaskServer> Server;
-    TTaskMaker Tasks;
-    TTaskOwner Owner;
-    QTemporaryDir Local;
 };
 
 TEST_P(TaskRunTest, FilesUpAndDown)

@@ -15,33 +15,16 @@ bool SetTime(const QString &APath, const QDate &ADate)
     return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime(ADate, QTime(12, 0)), QFileDevice::FileModificationTime);
 }
 
-class TaskSynchronizeTest : public ::testing::TestWithParam<TTaskServerKind>
+class TaskSynchronizeTest : public TTaskServerTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetSettingsToDefaults();
-        g_RetryAmount = 1;
-        Server = std::make_unique<TTaskServer>(GetParam());
-        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
-    }
-    void TearDown() override { ResetSettingsToDefaults(); }
-
-    QString L(const char *AName) const { return Local.filePath(Q(AName)); }
-    QString R(const char *AName) const { return Server->Path(Q(AName)); }
     std::shared_ptr<TOrvoFTPTask> Synchronize(TSynchroOptions AOptions)
     {
-        const auto task = Tasks.Make(Server->SitesFile(), ttSynchronize, L("loc"), Q("/sync"));
+        const auto task = Make(ttSynchronize, L("loc"), QStringLiteral("/sync"));
         task->SynchroOptions = AOptions;
         EXPECT_TRUE(Owner.Run(task));
         return task;
     }
-    QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
-
-    std::unique_ptr<TTaskServer> Server;
-    TTaskMaker Tasks;
-    TTaskOwner Owner;
-    QTemporaryDir Local;
 };
 
 TEST_P(TaskSynchronizeTest, ByNameDateAndSizeBothWaysWithSubFolders)
