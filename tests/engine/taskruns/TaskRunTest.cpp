@@ -62,6 +62,9 @@ TEST_P(TaskRunTest, FoldersWithAMask)
     ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
     ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
     ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
+    // Links back into the tree: each folder is sent once.
+    ASSERT_TRUE(QFile::link(Q("."), L("up/sub/same")));
+    ASSERT_TRUE(QFile::link(Q(".."), L("up/sub/parent")));
     const auto upload = Make(ttPut, L("up"), Q("/up"));
     upload->IsFolder = true;
     upload->FileMask = Q("*.txt");

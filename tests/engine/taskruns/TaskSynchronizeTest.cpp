@@ -34,6 +34,7 @@ TEST_P(TaskSynchronizeTest, ByNameDateAndSizeBothWaysWithSubFolders)
     ASSERT_TRUE(WriteBytes(L("loc/Case.txt"), "local case"));
     ASSERT_TRUE(WriteBytes(L("loc/sub/local-sub.txt"), "ls"));
     ASSERT_TRUE(WriteBytes(L("loc/localdir/x.txt"), "x"));
+    ASSERT_TRUE(QFile::link(Q("sub"), L("loc/lnk"))); // a folder link is never entered
     ASSERT_TRUE(Server->Write(Q("sync/both.txt"), "remote older"));
     ASSERT_TRUE(Server->Write(Q("sync/only-remote.txt"), "R"));
     ASSERT_TRUE(Server->Write(Q("sync/case.txt"), "remote case"));
@@ -44,6 +45,7 @@ TEST_P(TaskSynchronizeTest, ByNameDateAndSizeBothWaysWithSubFolders)
 
     const auto task = Synchronize(AllSynchroOptions);
     EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted) << Log().toStdString();
+    QFile::remove(L("loc/lnk"));
 
     // By name the other letter case is another file; by date the newer local copy goes up.
     const QStringList expected = {Q("Case.txt=local case"), Q("both.txt=local newer"), Q("case.txt=remote case"),
