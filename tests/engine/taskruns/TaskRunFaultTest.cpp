@@ -1,5 +1,6 @@
-// Task runs against the scripted server, for listings real servers never send: remote names that
-// would leave the local folder.
+// Task runs against the scripted server, for listings real servers never send (remote names that
+// would leave the local folder), and a storage that fails inside the program itself.
+#include "engine/ovRemoteFileStorageFactory.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 
@@ -19,6 +20,14 @@ const char kListing[] = "-rw-r--r-- 1 u g 2 Jan  1  2020 ok.txt\\r\\n"
                         "-rw-r--r-- 1 u g 2 Jan  1  2020 sub/../../evil.txt\\r\\n"
                         "drwxr-xr-x 2 u g 0 Jan  1  2020 ..\\r\\n"
                         "drwxr-xr-x 2 u g 0 Jan  1  2020 ../../escape\\r\\n";
+
+// A storage whose connect runs into a fault of the program.
+class TFaultyStorage : public TCustomRemoteFileStorage
+{
+public:
+    using TCustomRemoteFileStorage::TCustomRemoteFileStorage;
+    bool Connect() override { throw std::out_of_range("index out of range"); }
+};
 
 class TaskRunFaultTest : public ::testing::Test
 {
@@ -63,6 +72,21 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
         << Server.Transcript().join(u'\n').toStdString();
     EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
     EXPECT_EQ(task->FilesCompleted(), 1);
+}
+
+TEST_F(TaskRunFaultTest, AnInternalErrorEndsTheRunAndMarksTheTask)
+{
+    // A site of another family: its storage comes from the factory like any other.
+    RegisterRemoteFileStorageClass(TRemoteStorageFamily::Dropbox, RemoteFileStorageClass<TFaultyStorage>());
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpDropbox, 1, Q("u"), Q("p"), QString());
+    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("x.txt")), Q("x.txt"));
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_EQ(Owner.Numbers, (std::vector<int>{WM_TASK_STARTED, WM_TASK_EXCEPTION, WM_TASK_THREAD_FINISHED}));
+    EXPECT_TRUE(task->InternalErrorOccurred());
+    const QStringList results = task->LastResults();
+    ASSERT_EQ(results.size(), 2) << results.join(u'\n').toStdString();
+    EXPECT_TRUE(results[0].startsWith(Q("Started at: ")));
 }
 
 } // namespace
