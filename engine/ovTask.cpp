@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-TOrvoFTPTask::TOrvoFTPTask(TOrvoFTPTaskList *ACollection)
-    : StartDate(Date()), EndDate(Date() + 1), RepeatUntil(EncodeTime(18, 0, 0, 0)), FCollection(ACollection)
-{
-}
+TOrvoFTPTask::TOrvoFTPTask() : StartDate(Date()), EndDate(Date() + 1), RepeatUntil(EncodeTime(18, 0, 0, 0)) {}
 
 TOrvoFTPTask::~TOrvoFTPTask() = default;
 
@@ -227,7 +224,7 @@ TOrvoFTPTask *TOrvoFTPTaskList::Add()
 
 TOrvoFTPTask *TOrvoFTPTaskList::AddItem()
 {
-    FItems.push_back(std::make_shared<TOrvoFTPTask>(this));
+    FItems.push_back(std::make_shared<TOrvoFTPTask>());
     return FItems.back().get();
 }
 

@@ -11,8 +11,8 @@
 // lock. Every other field belongs to the owner's thread.
 //
 // Files: this header, ovTask.cpp (task and list), ovTaskFile.cpp (task file and task record),
-// ovTaskNextTime.cpp (the next run), ovTaskRun.cpp (validation, start and stop); the task's
-// thread is in ovTaskThread.h.
+// ovTaskNextTime.cpp (the next run), ovTaskRun.cpp (validation, start and stop); the texts of
+// results and logs are in ovTaskTexts.h, the task's thread in ovTaskThread.h.
 #include "engine/hashtools.h"
 #include "engine/ovRemoteFileStorageTypes.h"
 #include "platform/core/DateTime.h"
@@ -26,7 +26,6 @@
 #include <vector>
 
 class TMessageReceiver;
-class TOrvoFTPTaskList;
 class TOrvoFTPTaskStorage;
 class TOrvoFTPTaskThread;
 
@@ -51,7 +50,7 @@ class TOrvoFTPTask : public std::enable_shared_from_this<TOrvoFTPTask>
 public:
     /// The initial values: StartDate today, EndDate tomorrow, RepeatUntil 18:00, MinutesInterval
     /// 10, SynchroOptions all four; everything else zero, empty or False.
-    explicit TOrvoFTPTask(TOrvoFTPTaskList *ACollection = nullptr);
+    TOrvoFTPTask();
     ~TOrvoFTPTask();
     TOrvoFTPTask(const TOrvoFTPTask &) = delete;
     TOrvoFTPTask &operator=(const TOrvoFTPTask &) = delete;
@@ -134,7 +133,6 @@ public:
 
 private:
     friend class TOrvoFTPTaskThread;
-    friend class TOrvoFTPTaskList;
 
     // The task thread's access (task lock taken inside).
     void ResetCounters();
@@ -165,7 +163,6 @@ private:
     int FFilesFailed = 0;
     bool FInternalError = false;
     std::shared_ptr<TOrvoFTPTaskThread> FThread;
-    TOrvoFTPTaskList *FCollection;
 };
 
 /// The tasks of one storage.

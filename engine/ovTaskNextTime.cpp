@@ -4,6 +4,7 @@
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/ovTask.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
