@@ -175,18 +175,7 @@ public:
     {
         const int finished = Finished;
         ATask->Execute(&Receiver, nullptr);
-        return PumpUntil([&] { return Finished > finished; });
-    }
-    static bool PumpUntil(const std::function<bool()> &ACondition, int ABoundMs = 120000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!ACondition()) {
-            if (timer.elapsed() > ABoundMs)
-                return false;
-            TWorkerThread::PumpMessages(20);
-        }
-        return true;
+        return TTransferRecorder::PumpUntil([&] { return Finished > finished; }, 120000);
     }
 
 private:
