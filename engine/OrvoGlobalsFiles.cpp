@@ -50,6 +50,13 @@ int GetTimeZoneBias()
     return -QDateTime::currentDateTime().offsetFromUtc() / 60;
 }
 
+bool SetFileTimeStamp(const QString &Path, TDateTime Value)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
+           && file.setFileTime(DateTimeToQDateTime(Value), QFileDevice::FileModificationTime);
+}
+
 TDateTime ClearMilliseconds(TDateTime Value)
 {
     int hour, minute, second, msec;

@@ -17,6 +17,8 @@ QString GetMyDocumentsFolder();
 qint64 GetFileSizeByName(const QString &Path);
 /// Modification time of Path; the current time when nothing is there.
 TDateTime GetFileTimeStamp(const QString &Path);
+/// Sets the modification time of an existing file; false when it cannot.
+bool SetFileTimeStamp(const QString &Path, TDateTime Value);
 /// The local time-zone bias in minutes: UTC = local time + bias.
 int GetTimeZoneBias();
 /// Value with its milliseconds cleared.

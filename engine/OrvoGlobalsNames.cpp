@@ -107,3 +107,8 @@ QString PermissionsToOctal(const QString &Permissions)
     }
     return result;
 }
+
+QString WithoutDoubleSlashes(QString RemotePath)
+{
+    return RemotePath.replace(QLatin1String("//"), QLatin1String("/"));
+}

@@ -34,6 +34,9 @@ QString IncludeTrailingSlash(const QString &RemotePath);
 /// RemotePath without one trailing "/".
 QString ExcludeTrailingSlash(const QString &RemotePath);
 
+/// RemotePath with every "//" replaced by "/" in one pass (so "///" gives "//").
+QString WithoutDoubleSlashes(QString RemotePath);
+
 /// A 10-character permission text (type letter and three rwx groups) as three octal digits, each
 /// group counting 4, 2 and 1 for a character other than "-": drwxr-xr-x gives 755. Any other
 /// length is returned unchanged.

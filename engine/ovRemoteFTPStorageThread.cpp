@@ -1,6 +1,7 @@
 #include "engine/ovRemoteFTPStorageThread.h"
 
 #include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
@@ -12,15 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-QString WithoutDoubleSlashes(QString APath)
-{
-    return APath.replace(QLatin1String("//"), QLatin1String("/"));
-}
-
-} // namespace
 
 TFTPStorageThread::TFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
                                      int ASubPart)
@@ -96,10 +88,7 @@ void TFTPStorageThread::CreateStorage()
     if (storage->IsTlsKind()) {
         storage->AdjustSLLSettings(TI->SSLConnectionInfo());
         // Certificates are verified; one that fails passes only when the user trusted it.
-        storage->SetOnSslVerifyPeer([](QObject *, int &AOk, const TlsCertificateInfo &ACert) {
-            if (!AOk)
-                AOk = TrustedCertificates().Contains(ACert.Sha1Fingerprint()) ? 1 : 0;
-        });
+        storage->SetOnSslVerifyPeer(TrustedCertificatesCheck());
     }
 }
 

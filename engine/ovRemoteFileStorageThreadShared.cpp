@@ -2,6 +2,7 @@
 
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThread.h"
+#include "platform/net/TlsCertificateInfo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -159,4 +160,12 @@ TTrustedCertificates &TrustedCertificates()
 {
     static TTrustedCertificates certificates;
     return certificates;
+}
+
+TSslVerifyPeerEvent TrustedCertificatesCheck()
+{
+    return [](QObject *, int &AOk, const TlsCertificateInfo &ACert) {
+        if (!AOk)
+            AOk = TrustedCertificates().Contains(ACert.Sha1Fingerprint()) ? 1 : 0;
+    };
 }

@@ -3,6 +3,7 @@
 // the protocol families, the pool of parked threads, the running-thread counter, the folders that
 // transfers changed, the state texts of the transfer view and the certificates the user trusts.
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "engine/ovServices.h"
 #include "platform/messaging/TokenPool.h"
 
 #include <QReadWriteLock>
@@ -88,3 +89,7 @@ private:
 };
 
 TTrustedCertificates &TrustedCertificates();
+
+/// The certificate check of threads that cannot ask the user: a certificate that failed
+/// verification passes only when it is in TrustedCertificates.
+TSslVerifyPeerEvent TrustedCertificatesCheck();

@@ -1,5 +1,6 @@
 #include "engine/ovRemoteFileStorageThread.h"
 
+#include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
@@ -71,9 +72,7 @@ void TCustomRemoteFileStorageThread::FinishTransfer()
     if (g_PreserveTimeDown) {
         if (FFileDate < 1)
             FFileDate = Now();
-        QFile file(TI->LocalFile);
-        if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-            file.setFileTime(DateTimeToQDateTime(FFileDate), QFileDevice::FileModificationTime);
+        SetFileTimeStamp(TI->LocalFile, FFileDate);
     }
     if (TI->DoDeleteSource) {
         storage->DeleteFile(TI->RemoteURL);

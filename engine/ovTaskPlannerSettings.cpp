@@ -26,18 +26,19 @@ QString g_SMTPAccount;
 QString g_SMTPPassword;
 quint8 g_AuthenticationType = 0;
 
+static QByteArray GTaskPlannerKey;
+
+const QByteArray &TaskPlannerCipherKey()
+{
+    if (GTaskPlannerKey.isEmpty())
+        GTaskPlannerKey = DeriveCipherKey(16, CipherPassPhrase(TCipherPassPhrase::cppTaskPlanner));
+    return GTaskPlannerKey;
+}
+
 namespace {
 
 const QString kOptions = QStringLiteral("Options");
 
-QByteArray GSmtpKey;
-
-const QByteArray &smtpKey()
-{
-    if (GSmtpKey.isEmpty())
-        GSmtpKey = DeriveCipherKey(16, CipherPassPhrase(TCipherPassPhrase::cppTaskPlanner));
-    return GSmtpKey;
-}
 
 quint8 readByte(const TIniFile &ini, const QString &name, int defaultValue)
 {
@@ -60,8 +61,8 @@ void LoadTaskPlannerSettings()
     }
 
     // A new load may follow a change of the pass phrase.
-    GSmtpKey.clear();
-    const QByteArray &key = smtpKey();
+    GTaskPlannerKey.clear();
+    const QByteArray &key = TaskPlannerCipherKey();
 
     const TIniFile ini(TaskPlannerIniFile, true);
     ActiveLanguage = ini.ReadInteger(kOptions, QStringLiteral("Language"), ActiveLanguage);
@@ -98,7 +99,7 @@ void SaveTaskPlannerSettings()
     ini.WriteInteger(kOptions, QStringLiteral("g_SMTPPort"), g_SMTPPort);
     ini.WriteString(kOptions, QStringLiteral("g_SMTPAccount"), g_SMTPAccount);
     ini.WriteString(kOptions, QStringLiteral("g_SMTPPassword"),
-                    g_SMTPPassword.isEmpty() ? QString() : CipherStringRijndael(g_SMTPPassword, smtpKey(), true));
+                    g_SMTPPassword.isEmpty() ? QString() : CipherStringRijndael(g_SMTPPassword, TaskPlannerCipherKey(), true));
     ini.WriteInteger(kOptions, QStringLiteral("g_AuthenticationType"), g_AuthenticationType);
     ini.UpdateFile();
 }

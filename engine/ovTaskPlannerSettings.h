@@ -6,6 +6,7 @@
 // The SMTP password is plain in memory only: in the file it is the Rijndael string cipher's
 // Base64 text under a 16-byte key derived from the Task Planner pass phrase (CipherPassPhrases.h).
 // The file is written with mode 0600.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +30,10 @@ extern int g_SMTPPort;
 extern QString g_SMTPAccount;          // empty: no login
 extern QString g_SMTPPassword;         // plain, in memory only
 extern quint8 g_AuthenticationType;    // 0 none, 1 standard login, 2 SASL
+
+/// The 16-byte key of the Task Planner's stored secrets (the SMTP password, the tasks' file
+/// pass phrases), derived on first use from the Task Planner pass phrase.
+const QByteArray &TaskPlannerCipherKey();
 
 /// Sets TaskPlannerIniFile and reads the file into the globals above and into ActiveLanguage
 /// (the machine-wide "ActiveLanguage" first, then "Language", 1 when outside 1 to 4). Raises

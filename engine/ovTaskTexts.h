@@ -1,0 +1,67 @@
+#pragma once
+// The translated texts that scheduled tasks write into their results and logs and that the
+// programs show for task types, states and schedules. Empty until a program fills them (the
+// service all of them, the main window all but the five only the service writes); an empty
+// text is used in its English form.
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+#include <array>
+
+enum TTaskStatusText : int
+{
+    strsDownload,
+    strsUpload,
+    strsSynchronize,
+    strsPending,
+    strsCompleted,
+    strsDisabled,
+    strsActive,
+    strsError,
+    strsFailed,
+    strsStopped,
+    strsOnce,
+    strsDaily,
+    strsWeekly,
+    strsMonthly,
+    strsUploadOK,
+    strsUploadError,
+    strsUploadStopped,
+    strsDownloadOK,
+    strsDownloadError,
+    strsDownloadStopped,
+    strsDirectoriesCreated,
+    strsFilesTransferred,
+    strsTransfersFailed,
+    strsStatusFailed,
+    strsStatusOK,
+    strsStatusError,
+    strsStatusDisabled,
+    strsStatusStopped,
+    strsStartedAt,
+    strsTimeElapsed,
+    strsDeleteFileOK,
+    strsDeleteFileError,
+    strsProfileNotFound,
+    strsTaskStopped,
+    TaskStatusTextCount
+};
+
+/// The 34 texts by id.
+extern std::array<QString, TaskStatusTextCount> TaskStatusTexts;
+
+/// The text of the id, its English form while it is empty.
+QString TaskText(TTaskStatusText AId);
+/// The English form.
+QString EnglishTaskText(TTaskStatusText AId);
+/// The text with its "%s" places filled in order.
+QString TaskText(TTaskStatusText AId, std::initializer_list<QString> AArgs);
+/// The text with its "%d" place filled.
+QString TaskText(TTaskStatusText AId, int ACount);
+/// A duration or time of day in a date-time format: text in double or single quotes as it
+/// stands, "h", "n", "s" and "z" the hours, minutes, seconds and milliseconds ("hh", "nn", "ss"
+/// with two digits, "zzz" with three), any other character as it stands.
+QString FormatTaskTime(const QString &AFormat, TDateTime AValue);
+/// Empties all 34.
+void ClearTaskStatusTexts();

@@ -1,0 +1,114 @@
+// One file of a task: its attempts, the name collisions of a download, the encryption before an
+// upload, the counting and logging, and the deletion of the source afterwards.
+#include "engine/OrvoGlobalsNames.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/hashtools.h"
+#include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovTaskTexts.h"
+#include "engine/ovTaskThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
+{
+    FSkipped = false;
+    FAttemptError.clear();
+    bool ok = false;
+    for (int attempt = 0; attempt < std::max(1, g_RetryAmount) && !ok; ++attempt) {
+        // Stopping ends the run here: the file is neither counted nor logged as failed.
+        EnsureConnected();
+        try {
+            // Automatic mode chooses by the file's name; ASCII for all would damage binary files.
+            if (auto *ftpStorage = dynamic_cast<TFTPFileStorage *>(FStorage.get()))
+                ftpStorage->SetBinary(UseBinaryMode(FStorage->LocalFileName()));
+            FStorage->TypeSet();
+            ok = ADownload ? DownloadAttempt() : UploadAttempt();
+        } catch (const ETaskInternalError &) {
+            throw;
+        } catch (const std::exception &) {
+            break;
+        }
+    }
+    const QString host = FStorage->HostFileName();
+    if (!ok) {
+        FTask->AddFileFailed();
+        const QString reason = FAttemptError.isEmpty() ? FStorage->LastResponse() : FAttemptError;
+        LogLine(TaskText(ADownload ? strsDownloadError : strsUploadError, {host, reason}));
+        return false;
+    }
+    if (FTask->IsStopped()) {
+        LogLine(TaskText(ADownload ? strsDownloadStopped : strsUploadStopped, {host}));
+        return true;
+    }
+    FTask->AddFileCompleted();
+    LogLine(TaskText(ADownload ? strsDownloadOK : strsUploadOK, {host}));
+    // A skipped download leaves the source alone: the local file may not be the remote one.
+    if (FTask->DeleteFileAfter && !FSkipped)
+        DeleteSourceAfter(ADownload);
+    return true;
+}
+
+bool TOrvoFTPTaskThread::UploadAttempt()
+{
+    if (FTask->EncMethod == TEncryptionMethod::tmNone)
+        return FStorage->UploadFile(FStorage->LocalFileName(), FStorage->HostFileName());
+    // The enciphered copy stays beside the local file.
+    const QString extension = QString::fromLatin1(CryptExtensions[0]);
+    const QString enciphered = FStorage->LocalFileName() + extension;
+    if (!EncryptLocalFile(FStorage->LocalFileName(), enciphered, FTask->EncPassword, {}, FTask->EncMethod)) {
+        // Never send an older copy that happens to lie there.
+        FAttemptError = QStringLiteral("Unable to encrypt file!");
+        return false;
+    }
+    return FStorage->UploadFile(enciphered, FStorage->HostFileName() + extension);
+}
+
+bool TOrvoFTPTaskThread::DownloadAttempt()
+{
+    const QString local = FStorage->LocalFileName();
+    const QString host = FStorage->HostFileName();
+    if (!QFileInfo::exists(local))
+        return FStorage->DownloadFile(host, local);
+    switch (FTask->NameCollision) {
+    case ncSkip:
+        FSkipped = true;
+        return true;
+    case ncResume: {
+        // The local part decides where to go on; the remote size only whether anything is left.
+        const qint64 localSize = QFileInfo(local).size();
+        if (FStorage->Size() && FStorage->SizeResult() <= localSize)
+            return true;
+        FStorage->SetResumeAt(localSize);
+        return FStorage->RestGet();
+    }
+    case ncUnique: {
+        const QString extension = ExtractFileExt(local);
+        const QString stem = local.left(local.size() - extension.size());
+        QString unique;
+        for (int n = 2; unique.isEmpty() || QFileInfo::exists(unique); ++n)
+            unique = stem + QStringLiteral(" (%1)").arg(n) + extension;
+        FStorage->SetLocalFileName(unique);
+        return FStorage->DownloadFile(host, unique);
+    }
+    default:
+        return FStorage->DownloadFile(host, local);
+    }
+}
+
+void TOrvoFTPTaskThread::DeleteSourceAfter(bool ADownload)
+{
+    if (ADownload) {
+        const QString host = FStorage->HostFileName();
+        LogLine(FStorage->DeleteFile(host) ? TaskText(strsDeleteFileOK, {host})
+                                           : TaskText(strsDeleteFileError, {host, FStorage->LastResponse()}));
+        return;
+    }
+    const QString local = FStorage->LocalFileName();
+    QFile file(local);
+    LogLine(file.remove() ? TaskText(strsDeleteFileOK, {local})
+                          : TaskText(strsDeleteFileError, {local, file.errorString()}));
+}

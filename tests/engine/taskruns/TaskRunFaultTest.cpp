@@ -1,0 +1,92 @@
+// Task runs against the scripted server, for listings real servers never send (remote names that
+// would leave the local folder), and a storage that fails inside the program itself.
+#include "engine/ovRemoteFileStorageFactory.h"
+#include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/fixtures/FakeFtpServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *text) { return QString::fromUtf8(text); }
+
+const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                      "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"
+                      "expect PWD\nsend 257 \"/\" is current\n";
+
+// One listing of "/dl" whose names try to reach outside the local folder, beside one good file.
+const char kListing[] = "-rw-r--r-- 1 u g 2 Jan  1  2020 ok.txt\\r\\n"
+                        "-rw-r--r-- 1 u g 2 Jan  1  2020 ../up.txt\\r\\n"
+                        "-rw-r--r-- 1 u g 2 Jan  1  2020 sub/../../evil.txt\\r\\n"
+                        "drwxr-xr-x 2 u g 0 Jan  1  2020 ..\\r\\n"
+                        "drwxr-xr-x 2 u g 0 Jan  1  2020 ../../escape\\r\\n";
+
+// A storage whose connect runs into a fault of the program.
+class TFaultyStorage : public TCustomRemoteFileStorage
+{
+public:
+    using TCustomRemoteFileStorage::TCustomRemoteFileStorage;
+    bool Connect() override { throw std::out_of_range("index out of range"); }
+};
+
+class TaskRunFaultTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_RetryAmount = 1;
+        g_TimeOut = 10;
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    FakeFtpServer Server;
+    TTaskOwner Owner;
+    TTaskMaker Tasks;
+    QTemporaryDir Local;
+    QTemporaryDir Sites;
+};
+
+TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
+{
+    const QString script = QString::fromUtf8(kLogin)
+                           + Q("expect CWD /dl\nsend 250 ok\nexpect PWD\nsend 257 \"/dl\"\n"
+                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect LIST\ndata-accept\nsend 150 listing\ndata-send ")
+                           + QString::fromUtf8(kListing)
+                           + Q("\ndata-close\nsend 226 done\n"
+                               "expect-re TYPE [AI]\nsend 200 ok\n"
+                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect RETR /dl/ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
+                               "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
+    ASSERT_TRUE(Server.Start(script));
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+
+    const QString target = Local.filePath(Q("in/deep"));
+    const auto task = Tasks.Make(sitesFile, ttGet, target, Q("dl"));
+    task->IsFolder = true;
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(TreeOf(Local.path()), (QStringList{Q("in/"), Q("in/deep/"), Q("in/deep/ok.txt=ok")}))
+        << Server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
+    EXPECT_EQ(task->FilesCompleted(), 1);
+}
+
+TEST_F(TaskRunFaultTest, AnInternalErrorEndsTheRunAndMarksTheTask)
+{
+    // A site of another family: its storage comes from the factory like any other.
+    RegisterRemoteFileStorageClass(TRemoteStorageFamily::Dropbox, RemoteFileStorageClass<TFaultyStorage>());
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpDropbox, 1, Q("u"), Q("p"), QString());
+    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("x.txt")), Q("x.txt"));
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_EQ(Owner.Numbers, (std::vector<int>{WM_TASK_STARTED, WM_TASK_EXCEPTION, WM_TASK_THREAD_FINISHED}));
+    EXPECT_TRUE(task->InternalErrorOccurred());
+    const QStringList results = task->LastResults();
+    ASSERT_EQ(results.size(), 2) << results.join(u'\n').toStdString();
+    EXPECT_TRUE(results[0].startsWith(Q("Started at: ")));
+}
+
+} // namespace

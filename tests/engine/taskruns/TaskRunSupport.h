@@ -1,0 +1,242 @@
+#pragma once
+// Task runs against the real servers: one server of any kind behind one interface (vsftpd,
+// pyftpdlib, vsftpd with explicit TLS, sshd), a sites file holding its site, and a small owner
+// that stands in for the service's window and records what the task thread posts.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovHostFingerprints.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovTask.h"
+#include "engine/ovTaskThread.h"
+#include "platform/ini/IniFile.h"
+#include "platform/messaging/MessageReceiver.h"
+#include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/SshdServer.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TTaskServerKind { Vsftpd, Pyftpdlib, VsftpdExplicitTls, Sshd };
+
+inline const char *TaskServerName(TTaskServerKind AKind)
+{
+    switch (AKind) {
+    case TTaskServerKind::Vsftpd:
+        return "vsftpd";
+    case TTaskServerKind::Pyftpdlib:
+        return "pyftpdlib";
+    case TTaskServerKind::VsftpdExplicitTls:
+        return "vsftpd_FTPES";
+    case TTaskServerKind::Sshd:
+        return "sshd";
+    }
+    return "?";
+}
+
+inline bool WriteBytes(const QString &APath, const QByteArray &AContent)
+{
+    QDir().mkpath(QFileInfo(APath).path());
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+}
+
+inline QByteArray ReadBytes(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The files below a folder as "relative path=content" lines, sorted; folders as "path/".
+inline QStringList TreeOf(const QString &AFolder)
+{
+    QStringList lines;
+    QDirIterator it(AFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(AFolder).relativeFilePath(path);
+        lines << (it.fileInfo().isDir() ? relative + u'/' : relative + u'=' + QString::fromUtf8(ReadBytes(path)));
+    }
+    lines.sort();
+    return lines;
+}
+
+/// One server of any kind, with its site written into a sites file of its own.
+class TTaskServer
+{
+public:
+    explicit TTaskServer(TTaskServerKind AKind) : FKind(AKind)
+    {
+        if (AKind == TTaskServerKind::Sshd)
+            FSshd = std::make_unique<SshdServer>();
+        else
+            FFtp = std::make_unique<TAnyServer>(TServerCase{
+                TaskServerName(AKind), AKind == TTaskServerKind::Pyftpdlib ? TServerKind::Pyftpdlib : TServerKind::Vsftpd,
+                AKind == TTaskServerKind::VsftpdExplicitTls ? FtpTls::Explicit : FtpTls::None});
+    }
+    ~TTaskServer()
+    {
+        TrustedCertificates().Clear();
+        QFile::remove(HostFingerprintsFileName());
+    }
+
+    bool Start()
+    {
+        if (!(FSshd ? FSshd->Start() : FFtp->Start()))
+            return false;
+        if (FSshd) {
+            TIniFile ini(HostFingerprintsFileName(), true);
+            ini.WriteString(QStringLiteral("Default"), SshdServer::Host(),
+                            SshdServer::Fingerprint(FSshd->RsaHostPublicKey()));
+            ini.UpdateFile();
+        } else if (FKind == TTaskServerKind::VsftpdExplicitTls) {
+            QFile pem(FFtp->CertificatePath());
+            pem.open(QIODevice::ReadOnly);
+            TrustedCertificates().Add(QString::fromLatin1(
+                QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha1).toHex()));
+        }
+        WriteTaskSite(SitesFile(),
+                      FSshd ? TRemoteConnectionProtocol::rcpSFTP
+                      : FKind == TTaskServerKind::VsftpdExplicitTls ? TRemoteConnectionProtocol::rcpFTPES
+                                                                     : TRemoteConnectionProtocol::rcpFTP,
+                      FSshd ? FSshd->Port() : FFtp->Port(), FSshd ? FSshd->User() : FFtp->User(),
+                      FSshd ? FSshd->Password() : FFtp->Password(), FSshd ? FSshd->Root() : QString());
+        return true;
+    }
+    std::string Diagnostics() const { return FSshd ? FSshd->Diagnostics() : FFtp->Diagnostics(); }
+
+    static QString ServerID() { return QStringLiteral("{7A5C0F10-0000-4000-8000-0000000000E6}"); }
+    /// A sites file holding the one site with ServerID().
+    static void WriteTaskSite(const QString &AFile, TRemoteConnectionProtocol AProtocol, quint16 APort,
+                              const QString &AUser, const QString &APassword, const QString &AHostDirName)
+    {
+        TServers servers;
+        TRemoteServerInfo *site = servers.FTPServers().NewItem();
+        site->ProfileName = QStringLiteral("task site");
+        site->ServerType = AProtocol.ToByte();
+        site->Hostname = QStringLiteral("127.0.0.1");
+        site->Port = QString::number(APort);
+        site->Username = AUser;
+        site->Password = APassword;
+        site->Passive = true;
+        site->HostDirName = AHostDirName;
+        site->ServerID = ServerID();
+        servers.SaveToFile(AFile);
+    }
+    QString SitesFile() const { return FSitesFolder.filePath(QStringLiteral("sites.bin")); }
+
+    bool Write(const QString &APath, const QByteArray &AContent)
+    {
+        return FSshd ? FSshd->Folder().WriteFile(APath, AContent) : FFtp->WriteFile(APath, AContent);
+    }
+    /// The local path of the server's file or folder.
+    QString Path(const QString &APath = {}) const
+    {
+        return FSshd ? FSshd->Folder().FilePath(APath) : FFtp->FilePath(APath);
+    }
+    TTaskServerKind Kind() const { return FKind; }
+
+private:
+    TTaskServerKind FKind;
+    std::unique_ptr<TAnyServer> FFtp;
+    std::unique_ptr<SshdServer> FSshd;
+    QTemporaryDir FSitesFolder;
+};
+
+/// Stands in for the service's window: records the task messages and the log lines.
+class TTaskOwner
+{
+public:
+    TTaskOwner() : Receiver([this](const TMessage &AMessage) { return Handle(AMessage); }) {}
+
+    std::vector<int> Numbers;   // task messages, log lines left out
+    QStringList LogLines;       // WM_LOG_LINE
+    QStringList SimpleLogLines; // WM_SIMPLE_LOG_LINE
+    QStringList ServerIDs;      // of every log line
+    int Finished = 0;
+    /// Called for each task message after it was recorded.
+    std::function<void(int ANumber, const std::shared_ptr<TOrvoFTPTask> &ATask)> OnTaskMessage;
+    TMessageReceiver Receiver;
+
+    /// Runs the task and waits for its thread's last message.
+    bool Run(const std::shared_ptr<TOrvoFTPTask> &ATask)
+    {
+        const int finished = Finished;
+        ATask->Execute(&Receiver, nullptr);
+        return TTransferRecorder::PumpUntil([&] { return Finished > finished; }, 120000);
+    }
+
+private:
+    qint64 Handle(const TMessage &AMessage)
+    {
+        if (const auto *line = AMessage.PayloadAs<TLogLineMessage>()) {
+            (AMessage.Number == WM_LOG_LINE ? LogLines : SimpleLogLines) << line->Text;
+            ServerIDs << line->ServerID;
+            return 0;
+        }
+        Numbers.push_back(AMessage.Number);
+        const auto *task = AMessage.PayloadAs<TTaskMessage>();
+        if (OnTaskMessage && task)
+            OnTaskMessage(AMessage.Number, task->Task);
+        if (AMessage.Number == WM_TASK_THREAD_FINISHED)
+            ++Finished;
+        return 0;
+    }
+};
+
+/// A task on the test's site, made the way the client makes them: in a list.
+struct TTaskMaker
+{
+    TOrvoFTPTaskStorage Storage;
+
+    std::shared_ptr<TOrvoFTPTask> Make(const QString &ASitesFile, TTaskType AType, const QString &ALocal,
+                                       const QString &ARemote)
+    {
+        TOrvoFTPTask *task = Storage.TaskList().Add();
+        task->ServerID = TTaskServer::ServerID();
+        task->TaskFile = ASitesFile;
+        task->TaskType = AType;
+        task->LocalName = ALocal;
+        task->RemoteName = ARemote;
+        return Storage.TaskList().FindByTaskID(task->TaskID);
+    }
+};
+
+/// A test run against each kind of server: the server with its site, the owner, a local folder.
+class TTaskServerTest : public ::testing::TestWithParam<TTaskServerKind>
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        g_RetryAmount = 1;
+        Server = std::make_unique<TTaskServer>(GetParam());
+        ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    QString L(const char *AName) const { return Local.filePath(QString::fromUtf8(AName)); }
+    QString R(const char *AName) const { return Server->Path(QString::fromUtf8(AName)); }
+    std::shared_ptr<TOrvoFTPTask> Make(TTaskType AType, const QString &ALocal, const QString &ARemote)
+    {
+        return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
+    }
+    QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
+
+    std::unique_ptr<TTaskServer> Server;
+    TTaskMaker Tasks;
+    TTaskOwner Owner;
+    QTemporaryDir Local;
+};
