@@ -167,6 +167,7 @@ TEST_F(FtpWorkerFaults, ResumesAfterADroppedConnection)
 {
     g_RetryAmount = 3;
     g_AutoResume = true;
+    g_TimeOut = 60; // no stall under load may cost an attempt: the script has two connections
     ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 20\n", Passive,
                                      "connection 1\n"
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
