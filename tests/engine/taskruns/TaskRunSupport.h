@@ -1,6 +1,6 @@
 #pragma once
 // Task runs against the real servers: one server of any kind behind one interface (vsftpd,
-// pyftpdlib, vsftpd with explicit TLS, sshd), a sites file holding its site, and a small owner
+// pyftpdlib, vsftpd with explicit TLS, sshd, the fake Dropbox API), a sites file holding its site, and a small owner
 // that stands in for the service's window and records what the task thread posts.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
@@ -13,7 +13,9 @@
 #include "platform/messaging/MessageReceiver.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/DropboxMachineSettings.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -29,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-enum class TTaskServerKind { Vsftpd, Pyftpdlib, VsftpdExplicitTls, Sshd };
+enum class TTaskServerKind { Vsftpd, Pyftpdlib, VsftpdExplicitTls, Sshd, Dropbox };
 
 inline const char *TaskServerName(TTaskServerKind AKind)
 {
@@ -42,6 +44,8 @@ inline const char *TaskServerName(TTaskServerKind AKind)
         return "vsftpd_FTPES";
     case TTaskServerKind::Sshd:
         return "sshd";
+    case TTaskServerKind::Dropbox:
+        return "dropbox";
     }
     return "?";
 }
@@ -81,6 +85,8 @@ public:
     {
         if (AKind == TTaskServerKind::Sshd)
             FSshd = std::make_unique<SshdServer>();
+        else if (AKind == TTaskServerKind::Dropbox)
+            FDropbox = std::make_unique<FakeDropboxServer>();
         else
             FFtp = std::make_unique<TAnyServer>(TServerCase{
                 TaskServerName(AKind), AKind == TTaskServerKind::Pyftpdlib ? TServerKind::Pyftpdlib : TServerKind::Vsftpd,
@@ -90,10 +96,14 @@ public:
     {
         TrustedCertificates().Clear();
         QFile::remove(HostFingerprintsFileName());
+        if (FDropbox)
+            RemoveDropboxMachineSettings();
     }
 
     bool Start()
     {
+        if (FDropbox)
+            return StartDropbox();
         if (!(FSshd ? FSshd->Start() : FFtp->Start()))
             return false;
         if (FSshd) {
@@ -115,12 +125,16 @@ public:
                       FSshd ? FSshd->Password() : FFtp->Password(), FSshd ? FSshd->Root() : QString());
         return true;
     }
-    std::string Diagnostics() const { return FSshd ? FSshd->Diagnostics() : FFtp->Diagnostics(); }
+    std::string Diagnostics() const
+    {
+        return FDropbox ? FDropbox->Diagnostics().toStdString() : FSshd ? FSshd->Diagnostics() : FFtp->Diagnostics();
+    }
 
     static QString ServerID() { return QStringLiteral("{7A5C0F10-0000-4000-8000-0000000000E6}"); }
     /// A sites file holding the one site with ServerID().
     static void WriteTaskSite(const QString &AFile, TRemoteConnectionProtocol AProtocol, quint16 APort,
-                              const QString &AUser, const QString &APassword, const QString &AHostDirName)
+                              const QString &AUser, const QString &APassword, const QString &AHostDirName,
+                              const QString &AToken = {})
     {
         TServers servers;
         TRemoteServerInfo *site = servers.FTPServers().NewItem();
@@ -133,25 +147,54 @@ public:
         site->Passive = true;
         site->HostDirName = AHostDirName;
         site->ServerID = ServerID();
+        site->Token = AToken;
         servers.SaveToFile(AFile);
     }
-    QString SitesFile() const { return FSitesFolder.filePath(QStringLiteral("sites.bin")); }
+    /// Only the XML form of the sites file keeps a Dropbox token.
+    QString SitesFile() const
+    {
+        return FSitesFolder.filePath(FDropbox ? QStringLiteral("sites.config") : QStringLiteral("sites.bin"));
+    }
 
     bool Write(const QString &APath, const QByteArray &AContent)
     {
+        if (FDropbox)
+            return WriteBytes(Path(APath), AContent);
         return FSshd ? FSshd->Folder().WriteFile(APath, AContent) : FFtp->WriteFile(APath, AContent);
     }
     /// The local path of the server's file or folder.
     QString Path(const QString &APath = {}) const
     {
+        if (FDropbox)
+            return QDir(FDropbox->Root()).filePath(APath);
         return FSshd ? FSshd->Folder().FilePath(APath) : FFtp->FilePath(APath);
     }
     TTaskServerKind Kind() const { return FKind; }
 
+    /// The fake Dropbox server, null for the other kinds.
+    FakeDropboxServer *Dropbox() const { return FDropbox.get(); }
+    /// Gives the site another access token.
+    void SetSiteToken(const QString &AToken)
+    {
+        WriteTaskSite(SitesFile(), TRemoteConnectionProtocol::rcpDropbox, FDropbox->Port(), QString(), QString(),
+                      QString(), AToken);
+    }
+
 private:
+    // Plain HTTP: no authority to trust.
+    bool StartDropbox()
+    {
+        if (!FDropbox->Start(FakeDropboxServer::Http))
+            return false;
+        WriteDropboxMachineSettings(*FDropbox);
+        SetSiteToken(FakeDropboxServer::Token());
+        return true;
+    }
+
     TTaskServerKind FKind;
     std::unique_ptr<TAnyServer> FFtp;
     std::unique_ptr<SshdServer> FSshd;
+    std::unique_ptr<FakeDropboxServer> FDropbox;
     QTemporaryDir FSitesFolder;
 };
 
