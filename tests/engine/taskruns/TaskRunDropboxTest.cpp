@@ -1,13 +1,39 @@
 // Task runs against the local fake of the Dropbox API: files up and down, several names, folders
 // with a mask, answers to a name collision, delete-after, a rejected token, and a synchronisation
 // both ways checked on the trees both sides hold afterwards.
+#include "engine/ovRemoteDropBoxStorage.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text); }
+
+// Local time in a zone far from UTC for the scope's life, so that a date off by the offset shows.
+class TTimeZoneScope
+{
+public:
+    explicit TTimeZoneScope(const char *AZone) : FOld(qgetenv("TZ")), FHadOld(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", AZone);
+        tzset();
+    }
+    ~TTimeZoneScope()
+    {
+        if (FHadOld)
+            qputenv("TZ", FOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray FOld;
+    bool FHadOld;
+};
 
 class TaskRunDropboxTest : public TTaskServerTest
 {
@@ -65,6 +91,7 @@ TEST_P(TaskRunDropboxTest, FilesUpAndDown)
 
 TEST_P(TaskRunDropboxTest, FoldersWithAMask)
 {
+    const TTimeZoneScope zone("JST-9");
     ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
     ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
     ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
@@ -94,7 +121,7 @@ TEST_P(TaskRunDropboxTest, FoldersWithAMask)
         << Log().toStdString();
     EXPECT_EQ(download->Status(), TTaskStatus::tsCompleted);
     EXPECT_EQ(download->FilesCompleted(), 2);
-    // The listing's time goes to the file.
+    // The listing's time, in UTC, goes to the file as the same moment.
     EXPECT_LE(std::abs(QFileInfo(L("down/x.txt")).lastModified().secsTo(remoteTime)), 60);
 }
 
@@ -142,11 +169,21 @@ TEST_P(TaskRunDropboxTest, NameCollisionsAndDeleteAfter)
         << upload->CurrentLog().join(u'\n').toStdString();
 }
 
-// Nobody can answer the browser during a task run: a token the server rejects, or none, ends the
-// run with the reason, without asking for authorisation and without moving a file.
+// Stands in for the client's wait window; counts the times it is asked.
+struct TCountingAuthorization : IDropBoxAuthorization
+{
+    int Calls = 0;
+    bool WaitAuthorization(TDropBoxFileStorage *, const QString &) override { return ++Calls < 0; }
+};
+
+// Nobody can answer the browser during a task run, even with the client's wait window installed:
+// a token the server rejects, or none, ends the run with the reason, without asking for
+// authorisation and without moving a file.
 TEST_P(TaskRunDropboxTest, RejectedTokenFailsTheRun)
 {
     ASSERT_TRUE(WriteBytes(L("u.txt"), "up"));
+    TCountingAuthorization authorization;
+    SetDropBoxAuthorization(&authorization);
     for (const char *token : {"expired", ""}) {
         SCOPED_TRACE(token);
         Server->SetSiteToken(Q(token));
@@ -161,6 +198,8 @@ TEST_P(TaskRunDropboxTest, RejectedTokenFailsTheRun)
         EXPECT_FALSE(Requests().contains(Q("/2/files/upload")));
         EXPECT_FALSE(QFile::exists(R("u.txt")));
     }
+    SetDropBoxAuthorization(nullptr);
+    EXPECT_EQ(authorization.Calls, 0);
 }
 
 TEST_P(TaskRunDropboxTest, SynchronizeBothWays)
