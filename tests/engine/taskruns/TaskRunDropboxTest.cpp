@@ -3,37 +3,13 @@
 // both ways checked on the trees both sides hold afterwards.
 #include "engine/ovRemoteDropBoxStorage.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/support/ZoneScope.h"
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text); }
-
-// Local time in a zone far from UTC for the scope's life, so that a date off by the offset shows.
-class TTimeZoneScope
-{
-public:
-    explicit TTimeZoneScope(const char *AZone) : FOld(qgetenv("TZ")), FHadOld(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", AZone);
-        tzset();
-    }
-    ~TTimeZoneScope()
-    {
-        if (FHadOld)
-            qputenv("TZ", FOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray FOld;
-    bool FHadOld;
-};
 
 class TaskRunDropboxTest : public TTaskServerTest
 {
@@ -91,7 +67,8 @@ TEST_P(TaskRunDropboxTest, FilesUpAndDown)
 
 TEST_P(TaskRunDropboxTest, FoldersWithAMask)
 {
-    const TTimeZoneScope zone("JST-9");
+    // Far from UTC, so that a date off by the zone's offset shows.
+    const ZoneScope zone("JST-9");
     ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
     ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
     ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
@@ -127,36 +104,14 @@ TEST_P(TaskRunDropboxTest, FoldersWithAMask)
 
 TEST_P(TaskRunDropboxTest, NameCollisionsAndDeleteAfter)
 {
-    const struct
-    {
-        const char *Name;
-        TNameCollision Answer;
-        bool DeleteAfter;
-        QStringList LocalTree; // the local folder afterwards
-        bool RemoteStays;
-    } cases[] = {
+    CheckDownloadCollisions({
         {"overwrite", ncOverwrite, false, {Q("d (2).bin=old 2"), Q("d.bin=0123456789")}, true},
         // Dropbox downloads whole files only: a resume fetches the file again.
         {"resume", ncResume, false, {Q("d (2).bin=old 2"), Q("d.bin=0123456789")}, true},
         {"skip, delete after", ncSkip, true, {Q("d (2).bin=old 2"), Q("d.bin=old")}, true},
         {"unique, delete after", ncUnique, true,
          {Q("d (2).bin=old 2"), Q("d (3).bin=0123456789"), Q("d.bin=old")}, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(Server->Write(Q("d.bin"), "0123456789"));
-        ASSERT_TRUE(WriteBytes(L("d.bin"), "old"));
-        ASSERT_TRUE(WriteBytes(L("d (2).bin"), "old 2"));
-        QFile::remove(L("d (3).bin"));
-        const auto task = Make(ttGet, L("d.bin"), Q("d.bin"));
-        task->NameCollision = c.Answer;
-        task->DeleteFileAfter = c.DeleteAfter;
-        Run(task);
-        EXPECT_EQ(TreeOf(Local.path()), c.LocalTree) << Log().toStdString();
-        EXPECT_EQ(QFile::exists(R("d.bin")), c.RemoteStays);
-        EXPECT_EQ(task->FilesCompleted(), 1);
-        EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
-    }
+    });
 
     // An upload that moves the file: the local copy goes once the remote one is written.
     ASSERT_TRUE(WriteBytes(L("m.txt"), "moved"));

@@ -257,6 +257,17 @@ struct TTaskMaker
     }
 };
 
+/// One answer to a name collision of a download: "d.bin" ("0123456789") comes down over a local
+/// "d.bin" ("old") that has a "d (2).bin" ("old 2") beside it.
+struct TCollisionCase
+{
+    const char *Name;
+    TNameCollision Answer;
+    bool DeleteAfter;
+    QStringList LocalTree; // the local folder afterwards
+    bool RemoteStays;
+};
+
 /// A test run against each kind of server: the server with its site, the owner, a local folder.
 class TTaskServerTest : public ::testing::TestWithParam<TTaskServerKind>
 {
@@ -277,6 +288,26 @@ protected:
         return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
     }
     QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
+
+    void CheckDownloadCollisions(const std::vector<TCollisionCase> &ACases)
+    {
+        for (const TCollisionCase &c : ACases) {
+            SCOPED_TRACE(c.Name);
+            ASSERT_TRUE(Server->Write(QStringLiteral("d.bin"), "0123456789"));
+            ASSERT_TRUE(WriteBytes(L("d.bin"), "old"));
+            ASSERT_TRUE(WriteBytes(L("d (2).bin"), "old 2"));
+            QFile::remove(L("d (3).bin"));
+            const auto task = Make(ttGet, L("d.bin"), QStringLiteral("d.bin"));
+            task->NameCollision = c.Answer;
+            task->DeleteFileAfter = c.DeleteAfter;
+            ASSERT_TRUE(Owner.Run(task));
+            EXPECT_EQ(TreeOf(Local.path()), c.LocalTree) << Log().toStdString();
+            EXPECT_EQ(QFile::exists(R("d.bin")), c.RemoteStays);
+            EXPECT_EQ(task->FilesCompleted(), 1);
+            EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
+            EXPECT_TRUE(task->CurrentLog().contains(QStringLiteral("+ Download d.bin - OK")));
+        }
+    }
 
     std::unique_ptr<TTaskServer> Server;
     TTaskMaker Tasks;

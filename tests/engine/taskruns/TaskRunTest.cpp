@@ -96,36 +96,13 @@ TEST_P(TaskRunTest, FoldersWithAMask)
 
 TEST_P(TaskRunTest, NameCollisions)
 {
-    const struct
-    {
-        const char *Name;
-        TNameCollision Answer;
-        bool DeleteAfter;
-        QStringList LocalTree; // the local folder afterwards
-        bool RemoteStays;
-    } cases[] = {
+    CheckDownloadCollisions({
         {"overwrite", ncOverwrite, false, {Q("d (2).bin=old 2"), Q("d.bin=0123456789")}, true},
         {"skip, delete after", ncSkip, true, {Q("d (2).bin=old 2"), Q("d.bin=old")}, true},
         {"resume", ncResume, false, {Q("d (2).bin=old 2"), Q("d.bin=old3456789")}, true},
         {"unique, delete after", ncUnique, true,
          {Q("d (2).bin=old 2"), Q("d (3).bin=0123456789"), Q("d.bin=old")}, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(Server->Write(Q("d.bin"), "0123456789"));
-        ASSERT_TRUE(WriteBytes(L("d.bin"), "old"));
-        ASSERT_TRUE(WriteBytes(L("d (2).bin"), "old 2"));
-        QFile::remove(L("d (3).bin"));
-        const auto task = Make(ttGet, L("d.bin"), Q("d.bin"));
-        task->NameCollision = c.Answer;
-        task->DeleteFileAfter = c.DeleteAfter;
-        Run(task);
-        EXPECT_EQ(TreeOf(Local.path()), c.LocalTree) << Log().toStdString();
-        EXPECT_EQ(QFile::exists(R("d.bin")), c.RemoteStays);
-        EXPECT_EQ(task->FilesCompleted(), 1);
-        EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
-        EXPECT_TRUE(task->CurrentLog().contains(Q("+ Download d.bin - OK")));
-    }
+    });
     // Resuming a complete file has nothing left to fetch.
     ASSERT_TRUE(Server->Write(Q("d.bin"), "0123456789"));
     ASSERT_TRUE(WriteBytes(L("d.bin"), "0123456789"));
