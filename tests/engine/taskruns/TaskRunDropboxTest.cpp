@@ -69,35 +69,8 @@ TEST_P(TaskRunDropboxTest, FoldersWithAMask)
 {
     // Far from UTC, so that a date off by the zone's offset shows.
     const ZoneScope zone("JST-9");
-    ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
-    ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
-    ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
-    const auto upload = Make(ttPut, L("up"), Q("/up"));
-    upload->IsFolder = true;
-    upload->FileMask = Q("*.txt");
-    Run(upload);
-    EXPECT_EQ(TreeOf(R("up")), (QStringList{Q("a.txt=a"), Q("sub/"), Q("sub/c.txt=c")})) << Log().toStdString();
-    EXPECT_EQ(upload->FoldersCreated(), 2);
-    EXPECT_EQ(upload->FilesCompleted(), 2);
-    EXPECT_EQ(upload->Status(), TTaskStatus::tsCompleted);
-
-    ASSERT_TRUE(Server->Write(Q("dl/x.txt"), "x"));
-    ASSERT_TRUE(Server->Write(Q("dl/y.log"), "y"));
-    ASSERT_TRUE(Server->Write(Q("dl/deep/er/z.txt"), "z"));
     const QDateTime remoteTime(QDate(2020, 5, 6), QTime(7, 8, 0));
-    {
-        QFile file(R("dl/x.txt"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(remoteTime, QFileDevice::FileModificationTime);
-    }
-    const auto download = Make(ttGet, L("down"), Q("dl"));
-    download->IsFolder = true;
-    download->FileMask = Q("*.txt");
-    Run(download);
-    EXPECT_EQ(TreeOf(L("down")), (QStringList{Q("deep/"), Q("deep/er/"), Q("deep/er/z.txt=z"), Q("x.txt=x")}))
-        << Log().toStdString();
-    EXPECT_EQ(download->Status(), TTaskStatus::tsCompleted);
-    EXPECT_EQ(download->FilesCompleted(), 2);
+    CheckFoldersWithAMask(remoteTime);
     // The listing's time, in UTC, goes to the file as the same moment.
     EXPECT_LE(std::abs(QFileInfo(L("down/x.txt")).lastModified().secsTo(remoteTime)), 60);
 }
@@ -167,12 +140,8 @@ TEST_P(TaskRunDropboxTest, SynchronizeBothWays)
     ASSERT_TRUE(Server->Write(Q("sync/only-remote.txt"), "R"));
     ASSERT_TRUE(Server->Write(Q("sync/sub/remote-sub.txt"), "rs"));
     ASSERT_TRUE(Server->Write(Q("sync/remotedir/y.txt"), "y"));
-    for (const auto &[path, date] : {std::pair{L("loc/both.txt"), QDate(2024, 1, 2)},
-                                     std::pair{R("sync/both.txt"), QDate(2020, 1, 1)}}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime));
-    }
+    ASSERT_TRUE(SetTime(L("loc/both.txt"), QDate(2024, 1, 2)));
+    ASSERT_TRUE(SetTime(R("sync/both.txt"), QDate(2020, 1, 1)));
 
     const auto task = Make(ttSynchronize, L("loc"), Q("/sync"));
     task->SynchroOptions = AllSynchroOptions;

@@ -63,6 +63,13 @@ inline QByteArray ReadBytes(const QString &APath)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+/// Dates the file at noon of ADate, local time.
+inline bool SetTime(const QString &APath, const QDate &ADate)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime(ADate, QTime(12, 0)), QFileDevice::FileModificationTime);
+}
+
 /// The files below a folder as "relative path=content" lines, sorted; folders as "path/".
 inline QStringList TreeOf(const QString &AFolder)
 {
@@ -288,6 +295,42 @@ protected:
         return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
     }
     QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
+
+    /// A local folder "up" goes up and the remote "dl" comes down as "down", both with the mask
+    /// "*.txt"; the remote "dl/x.txt" has the time ARemoteTime.
+    void CheckFoldersWithAMask(const QDateTime &ARemoteTime)
+    {
+        ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
+        ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
+        ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
+        const auto upload = Make(ttPut, L("up"), QStringLiteral("/up"));
+        upload->IsFolder = true;
+        upload->FileMask = QStringLiteral("*.txt");
+        ASSERT_TRUE(Owner.Run(upload));
+        EXPECT_EQ(TreeOf(R("up")), (QStringList{QStringLiteral("a.txt=a"), QStringLiteral("sub/"),
+                                                QStringLiteral("sub/c.txt=c")}))
+            << Log().toStdString();
+        EXPECT_EQ(upload->FoldersCreated(), 2);
+        EXPECT_EQ(upload->FilesCompleted(), 2);
+
+        ASSERT_TRUE(Server->Write(QStringLiteral("dl/x.txt"), "x"));
+        ASSERT_TRUE(Server->Write(QStringLiteral("dl/y.log"), "y"));
+        ASSERT_TRUE(Server->Write(QStringLiteral("dl/deep/er/z.txt"), "z"));
+        {
+            QFile file(R("dl/x.txt"));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(ARemoteTime, QFileDevice::FileModificationTime);
+        }
+        const auto download = Make(ttGet, L("down"), QStringLiteral("dl"));
+        download->IsFolder = true;
+        download->FileMask = QStringLiteral("*.txt");
+        ASSERT_TRUE(Owner.Run(download));
+        EXPECT_EQ(TreeOf(L("down")), (QStringList{QStringLiteral("deep/"), QStringLiteral("deep/er/"),
+                                                  QStringLiteral("deep/er/z.txt=z"), QStringLiteral("x.txt=x")}))
+            << Log().toStdString();
+        EXPECT_EQ(download->Status(), TTaskStatus::tsCompleted);
+        EXPECT_EQ(download->FilesCompleted(), 2);
+    }
 
     void CheckDownloadCollisions(const std::vector<TCollisionCase> &ACases)
     {

@@ -59,36 +59,12 @@ TEST_P(TaskRunTest, FilesUpAndDown)
 
 TEST_P(TaskRunTest, FoldersWithAMask)
 {
-    ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
-    ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
-    ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
     // Links back into the tree: each folder is sent once.
+    ASSERT_TRUE(QDir().mkpath(L("up/sub")));
     ASSERT_TRUE(QFile::link(Q("."), L("up/sub/same")));
     ASSERT_TRUE(QFile::link(Q(".."), L("up/sub/parent")));
-    const auto upload = Make(ttPut, L("up"), Q("/up"));
-    upload->IsFolder = true;
-    upload->FileMask = Q("*.txt");
-    Run(upload);
-    EXPECT_EQ(TreeOf(R("up")), (QStringList{Q("a.txt=a"), Q("sub/"), Q("sub/c.txt=c")})) << Log().toStdString();
-    EXPECT_EQ(upload->FoldersCreated(), 2);
-    EXPECT_EQ(upload->FilesCompleted(), 2);
-
-    ASSERT_TRUE(Server->Write(Q("dl/x.txt"), "x"));
-    ASSERT_TRUE(Server->Write(Q("dl/y.log"), "y"));
-    ASSERT_TRUE(Server->Write(Q("dl/deep/er/z.txt"), "z"));
     const QDateTime remoteTime(QDate(2020, 5, 6), QTime(7, 8, 0));
-    {
-        QFile file(R("dl/x.txt"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(remoteTime, QFileDevice::FileModificationTime);
-    }
-    const auto download = Make(ttGet, L("down"), Q("dl"));
-    download->IsFolder = true;
-    download->FileMask = Q("*.txt");
-    Run(download);
-    EXPECT_EQ(TreeOf(L("down")), (QStringList{Q("deep/"), Q("deep/er/"), Q("deep/er/z.txt=z"), Q("x.txt=x")}))
-        << Log().toStdString();
-    EXPECT_EQ(download->Status(), TTaskStatus::tsCompleted);
+    CheckFoldersWithAMask(remoteTime);
     // The listing's time, as precise as the server's listing tells it.
     EXPECT_LE(std::abs(QFileInfo(L("down/x.txt")).lastModified().secsTo(remoteTime.toLocalTime())), 24 * 3600);
     EXPECT_NE(QFileInfo(L("down/x.txt")).lastModified().date(), QDate::currentDate());
