@@ -132,6 +132,9 @@ TEST_P(TaskRunDropboxTest, RejectedTokenFailsTheRun)
 
 TEST_P(TaskRunDropboxTest, SynchronizeBothWays)
 {
+    // East of UTC a remote date read as if local would make the newer remote copy look older.
+    const ZoneScope zone("JST-9");
+    const QDateTime now = QDateTime::currentDateTime();
     ASSERT_TRUE(WriteBytes(L("loc/both.txt"), "local newer"));
     ASSERT_TRUE(WriteBytes(L("loc/only-local.txt"), "L"));
     ASSERT_TRUE(WriteBytes(L("loc/sub/local-sub.txt"), "ls"));
@@ -140,20 +143,26 @@ TEST_P(TaskRunDropboxTest, SynchronizeBothWays)
     ASSERT_TRUE(Server->Write(Q("sync/only-remote.txt"), "R"));
     ASSERT_TRUE(Server->Write(Q("sync/sub/remote-sub.txt"), "rs"));
     ASSERT_TRUE(Server->Write(Q("sync/remotedir/y.txt"), "y"));
+    ASSERT_TRUE(WriteBytes(L("loc/recent.txt"), "local older"));
+    ASSERT_TRUE(Server->Write(Q("sync/recent.txt"), "remote newer"));
     ASSERT_TRUE(SetTime(L("loc/both.txt"), QDate(2024, 1, 2)));
     ASSERT_TRUE(SetTime(R("sync/both.txt"), QDate(2020, 1, 1)));
+    ASSERT_TRUE(SetTime(L("loc/recent.txt"), now.addSecs(-3 * 3600)));
+    ASSERT_TRUE(SetTime(R("sync/recent.txt"), now));
 
     const auto task = Make(ttSynchronize, L("loc"), Q("/sync"));
     task->SynchroOptions = AllSynchroOptions;
     Run(task);
     EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted) << Log().toStdString();
-    const QStringList expected = {Q("both.txt=local newer"), Q("localdir/"), Q("localdir/x.txt=x"),
-                                  Q("only-local.txt=L"),     Q("only-remote.txt=R"), Q("remotedir/"),
-                                  Q("remotedir/y.txt=y"),    Q("sub/"),             Q("sub/local-sub.txt=ls"),
+    const QStringList expected = {Q("both.txt=local newer"), Q("localdir/"),
+                                  Q("localdir/x.txt=x"),     Q("only-local.txt=L"),
+                                  Q("only-remote.txt=R"),    Q("recent.txt=remote newer"),
+                                  Q("remotedir/"),           Q("remotedir/y.txt=y"),
+                                  Q("sub/"),                 Q("sub/local-sub.txt=ls"),
                                   Q("sub/remote-sub.txt=rs")};
     EXPECT_EQ(TreeOf(L("loc")), expected) << Log().toStdString();
     EXPECT_EQ(TreeOf(R("sync")), expected);
-    EXPECT_EQ(task->FilesCompleted(), 7);
+    EXPECT_EQ(task->FilesCompleted(), 8);
     EXPECT_EQ(task->FilesFailed(), 0);
 }
 

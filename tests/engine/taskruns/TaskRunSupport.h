@@ -63,12 +63,14 @@ inline QByteArray ReadBytes(const QString &APath)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// Dates the file at noon of ADate, local time.
-inline bool SetTime(const QString &APath, const QDate &ADate)
+inline bool SetTime(const QString &APath, const QDateTime &ATime)
 {
     QFile file(APath);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime(ADate, QTime(12, 0)), QFileDevice::FileModificationTime);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(ATime, QFileDevice::FileModificationTime);
 }
+
+/// Dates the file at noon of ADate, local time.
+inline bool SetTime(const QString &APath, const QDate &ADate) { return SetTime(APath, QDateTime(ADate, QTime(12, 0))); }
 
 /// The files below a folder as "relative path=content" lines, sorted; folders as "path/".
 inline QStringList TreeOf(const QString &AFolder)
