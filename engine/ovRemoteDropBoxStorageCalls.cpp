@@ -26,13 +26,16 @@ QJsonObject PathArg(const QString &APath)
             {QStringLiteral("include_has_explicit_shared_members"), false}};
 }
 
-// The client's time as written: an ISO 8601 UTC stamp read without conversion to local time.
+// An ISO 8601 UTC stamp as local time, the time local files carry: read as it is written, the
+// remote copy would look older or newer than it is by the zone's offset, and a synchronisation by
+// date would send the older copy over the newer one.
 TDateTime DateOfStamp(const QString &AStamp)
 {
     const QDateTime stamp = QDateTime::fromString(AStamp, Qt::ISODate);
     if (!stamp.isValid())
         return 0;
-    return QDateTimeToDateTime(QDateTime(stamp.date(), stamp.time()));
+    const QDateTime local = stamp.toLocalTime();
+    return QDateTimeToDateTime(QDateTime(local.date(), local.time()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Task runs against the real servers: one server of any kind behind one interface (vsftpd,
-// pyftpdlib, vsftpd with explicit TLS, sshd), a sites file holding its site, and a small owner
+// pyftpdlib, vsftpd with explicit TLS, sshd, the fake Dropbox API), a sites file holding its site, and a small owner
 // that stands in for the service's window and records what the task thread posts.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
@@ -13,7 +13,9 @@
 #include "platform/messaging/MessageReceiver.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/DropboxMachineSettings.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -29,7 +31,7 @@
 #include <memory>
 #include <vector>
 
-enum class TTaskServerKind { Vsftpd, Pyftpdlib, VsftpdExplicitTls, Sshd };
+enum class TTaskServerKind { Vsftpd, Pyftpdlib, VsftpdExplicitTls, Sshd, Dropbox };
 
 inline const char *TaskServerName(TTaskServerKind AKind)
 {
@@ -42,6 +44,8 @@ inline const char *TaskServerName(TTaskServerKind AKind)
         return "vsftpd_FTPES";
     case TTaskServerKind::Sshd:
         return "sshd";
+    case TTaskServerKind::Dropbox:
+        return "dropbox";
     }
     return "?";
 }
@@ -58,6 +62,15 @@ inline QByteArray ReadBytes(const QString &APath)
     QFile file(APath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+inline bool SetTime(const QString &APath, const QDateTime &ATime)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(ATime, QFileDevice::FileModificationTime);
+}
+
+/// Dates the file at noon of ADate, local time.
+inline bool SetTime(const QString &APath, const QDate &ADate) { return SetTime(APath, QDateTime(ADate, QTime(12, 0))); }
 
 /// The files below a folder as "relative path=content" lines, sorted; folders as "path/".
 inline QStringList TreeOf(const QString &AFolder)
@@ -81,6 +94,8 @@ public:
     {
         if (AKind == TTaskServerKind::Sshd)
             FSshd = std::make_unique<SshdServer>();
+        else if (AKind == TTaskServerKind::Dropbox)
+            FDropbox = std::make_unique<FakeDropboxServer>();
         else
             FFtp = std::make_unique<TAnyServer>(TServerCase{
                 TaskServerName(AKind), AKind == TTaskServerKind::Pyftpdlib ? TServerKind::Pyftpdlib : TServerKind::Vsftpd,
@@ -90,10 +105,14 @@ public:
     {
         TrustedCertificates().Clear();
         QFile::remove(HostFingerprintsFileName());
+        if (FDropbox)
+            RemoveDropboxMachineSettings();
     }
 
     bool Start()
     {
+        if (FDropbox)
+            return StartDropbox();
         if (!(FSshd ? FSshd->Start() : FFtp->Start()))
             return false;
         if (FSshd) {
@@ -115,12 +134,16 @@ public:
                       FSshd ? FSshd->Password() : FFtp->Password(), FSshd ? FSshd->Root() : QString());
         return true;
     }
-    std::string Diagnostics() const { return FSshd ? FSshd->Diagnostics() : FFtp->Diagnostics(); }
+    std::string Diagnostics() const
+    {
+        return FDropbox ? FDropbox->Diagnostics().toStdString() : FSshd ? FSshd->Diagnostics() : FFtp->Diagnostics();
+    }
 
     static QString ServerID() { return QStringLiteral("{7A5C0F10-0000-4000-8000-0000000000E6}"); }
     /// A sites file holding the one site with ServerID().
     static void WriteTaskSite(const QString &AFile, TRemoteConnectionProtocol AProtocol, quint16 APort,
-                              const QString &AUser, const QString &APassword, const QString &AHostDirName)
+                              const QString &AUser, const QString &APassword, const QString &AHostDirName,
+                              const QString &AToken = {})
     {
         TServers servers;
         TRemoteServerInfo *site = servers.FTPServers().NewItem();
@@ -133,25 +156,54 @@ public:
         site->Passive = true;
         site->HostDirName = AHostDirName;
         site->ServerID = ServerID();
+        site->Token = AToken;
         servers.SaveToFile(AFile);
     }
-    QString SitesFile() const { return FSitesFolder.filePath(QStringLiteral("sites.bin")); }
+    /// Only the XML form of the sites file keeps a Dropbox token.
+    QString SitesFile() const
+    {
+        return FSitesFolder.filePath(FDropbox ? QStringLiteral("sites.config") : QStringLiteral("sites.bin"));
+    }
 
     bool Write(const QString &APath, const QByteArray &AContent)
     {
+        if (FDropbox)
+            return WriteBytes(Path(APath), AContent);
         return FSshd ? FSshd->Folder().WriteFile(APath, AContent) : FFtp->WriteFile(APath, AContent);
     }
     /// The local path of the server's file or folder.
     QString Path(const QString &APath = {}) const
     {
+        if (FDropbox)
+            return QDir(FDropbox->Root()).filePath(APath);
         return FSshd ? FSshd->Folder().FilePath(APath) : FFtp->FilePath(APath);
     }
     TTaskServerKind Kind() const { return FKind; }
 
+    /// The fake Dropbox server, null for the other kinds.
+    FakeDropboxServer *Dropbox() const { return FDropbox.get(); }
+    /// Gives the site another access token.
+    void SetSiteToken(const QString &AToken)
+    {
+        WriteTaskSite(SitesFile(), TRemoteConnectionProtocol::rcpDropbox, FDropbox->Port(), QString(), QString(),
+                      QString(), AToken);
+    }
+
 private:
+    // Plain HTTP: no authority to trust.
+    bool StartDropbox()
+    {
+        if (!FDropbox->Start(FakeDropboxServer::Http))
+            return false;
+        WriteDropboxMachineSettings(*FDropbox);
+        SetSiteToken(FakeDropboxServer::Token());
+        return true;
+    }
+
     TTaskServerKind FKind;
     std::unique_ptr<TAnyServer> FFtp;
     std::unique_ptr<SshdServer> FSshd;
+    std::unique_ptr<FakeDropboxServer> FDropbox;
     QTemporaryDir FSitesFolder;
 };
 
@@ -214,6 +266,17 @@ struct TTaskMaker
     }
 };
 
+/// One answer to a name collision of a download: "d.bin" ("0123456789") comes down over a local
+/// "d.bin" ("old") that has a "d (2).bin" ("old 2") beside it.
+struct TCollisionCase
+{
+    const char *Name;
+    TNameCollision Answer;
+    bool DeleteAfter;
+    QStringList LocalTree; // the local folder afterwards
+    bool RemoteStays;
+};
+
 /// A test run against each kind of server: the server with its site, the owner, a local folder.
 class TTaskServerTest : public ::testing::TestWithParam<TTaskServerKind>
 {
@@ -234,6 +297,62 @@ protected:
         return Tasks.Make(Server->SitesFile(), AType, ALocal, ARemote);
     }
     QString Log() const { return (Owner.SimpleLogLines + Owner.LogLines).join(u'\n'); }
+
+    /// A local folder "up" goes up and the remote "dl" comes down as "down", both with the mask
+    /// "*.txt"; the remote "dl/x.txt" has the time ARemoteTime.
+    void CheckFoldersWithAMask(const QDateTime &ARemoteTime)
+    {
+        ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
+        ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
+        ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
+        const auto upload = Make(ttPut, L("up"), QStringLiteral("/up"));
+        upload->IsFolder = true;
+        upload->FileMask = QStringLiteral("*.txt");
+        ASSERT_TRUE(Owner.Run(upload));
+        EXPECT_EQ(TreeOf(R("up")), (QStringList{QStringLiteral("a.txt=a"), QStringLiteral("sub/"),
+                                                QStringLiteral("sub/c.txt=c")}))
+            << Log().toStdString();
+        EXPECT_EQ(upload->FoldersCreated(), 2);
+        EXPECT_EQ(upload->FilesCompleted(), 2);
+
+        ASSERT_TRUE(Server->Write(QStringLiteral("dl/x.txt"), "x"));
+        ASSERT_TRUE(Server->Write(QStringLiteral("dl/y.log"), "y"));
+        ASSERT_TRUE(Server->Write(QStringLiteral("dl/deep/er/z.txt"), "z"));
+        {
+            QFile file(R("dl/x.txt"));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(ARemoteTime, QFileDevice::FileModificationTime);
+        }
+        const auto download = Make(ttGet, L("down"), QStringLiteral("dl"));
+        download->IsFolder = true;
+        download->FileMask = QStringLiteral("*.txt");
+        ASSERT_TRUE(Owner.Run(download));
+        EXPECT_EQ(TreeOf(L("down")), (QStringList{QStringLiteral("deep/"), QStringLiteral("deep/er/"),
+                                                  QStringLiteral("deep/er/z.txt=z"), QStringLiteral("x.txt=x")}))
+            << Log().toStdString();
+        EXPECT_EQ(download->Status(), TTaskStatus::tsCompleted);
+        EXPECT_EQ(download->FilesCompleted(), 2);
+    }
+
+    void CheckDownloadCollisions(const std::vector<TCollisionCase> &ACases)
+    {
+        for (const TCollisionCase &c : ACases) {
+            SCOPED_TRACE(c.Name);
+            ASSERT_TRUE(Server->Write(QStringLiteral("d.bin"), "0123456789"));
+            ASSERT_TRUE(WriteBytes(L("d.bin"), "old"));
+            ASSERT_TRUE(WriteBytes(L("d (2).bin"), "old 2"));
+            QFile::remove(L("d (3).bin"));
+            const auto task = Make(ttGet, L("d.bin"), QStringLiteral("d.bin"));
+            task->NameCollision = c.Answer;
+            task->DeleteFileAfter = c.DeleteAfter;
+            ASSERT_TRUE(Owner.Run(task));
+            EXPECT_EQ(TreeOf(Local.path()), c.LocalTree) << Log().toStdString();
+            EXPECT_EQ(QFile::exists(R("d.bin")), c.RemoteStays);
+            EXPECT_EQ(task->FilesCompleted(), 1);
+            EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
+            EXPECT_TRUE(task->CurrentLog().contains(QStringLiteral("+ Download d.bin - OK")));
+        }
+    }
 
     std::unique_ptr<TTaskServer> Server;
     TTaskMaker Tasks;

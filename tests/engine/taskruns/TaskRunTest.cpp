@@ -59,36 +59,12 @@ TEST_P(TaskRunTest, FilesUpAndDown)
 
 TEST_P(TaskRunTest, FoldersWithAMask)
 {
-    ASSERT_TRUE(WriteBytes(L("up/a.txt"), "a"));
-    ASSERT_TRUE(WriteBytes(L("up/b.log"), "b"));
-    ASSERT_TRUE(WriteBytes(L("up/sub/c.txt"), "c"));
     // Links back into the tree: each folder is sent once.
+    ASSERT_TRUE(QDir().mkpath(L("up/sub")));
     ASSERT_TRUE(QFile::link(Q("."), L("up/sub/same")));
     ASSERT_TRUE(QFile::link(Q(".."), L("up/sub/parent")));
-    const auto upload = Make(ttPut, L("up"), Q("/up"));
-    upload->IsFolder = true;
-    upload->FileMask = Q("*.txt");
-    Run(upload);
-    EXPECT_EQ(TreeOf(R("up")), (QStringList{Q("a.txt=a"), Q("sub/"), Q("sub/c.txt=c")})) << Log().toStdString();
-    EXPECT_EQ(upload->FoldersCreated(), 2);
-    EXPECT_EQ(upload->FilesCompleted(), 2);
-
-    ASSERT_TRUE(Server->Write(Q("dl/x.txt"), "x"));
-    ASSERT_TRUE(Server->Write(Q("dl/y.log"), "y"));
-    ASSERT_TRUE(Server->Write(Q("dl/deep/er/z.txt"), "z"));
     const QDateTime remoteTime(QDate(2020, 5, 6), QTime(7, 8, 0));
-    {
-        QFile file(R("dl/x.txt"));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(remoteTime, QFileDevice::FileModificationTime);
-    }
-    const auto download = Make(ttGet, L("down"), Q("dl"));
-    download->IsFolder = true;
-    download->FileMask = Q("*.txt");
-    Run(download);
-    EXPECT_EQ(TreeOf(L("down")), (QStringList{Q("deep/"), Q("deep/er/"), Q("deep/er/z.txt=z"), Q("x.txt=x")}))
-        << Log().toStdString();
-    EXPECT_EQ(download->Status(), TTaskStatus::tsCompleted);
+    CheckFoldersWithAMask(remoteTime);
     // The listing's time, as precise as the server's listing tells it.
     EXPECT_LE(std::abs(QFileInfo(L("down/x.txt")).lastModified().secsTo(remoteTime.toLocalTime())), 24 * 3600);
     EXPECT_NE(QFileInfo(L("down/x.txt")).lastModified().date(), QDate::currentDate());
@@ -96,36 +72,13 @@ TEST_P(TaskRunTest, FoldersWithAMask)
 
 TEST_P(TaskRunTest, NameCollisions)
 {
-    const struct
-    {
-        const char *Name;
-        TNameCollision Answer;
-        bool DeleteAfter;
-        QStringList LocalTree; // the local folder afterwards
-        bool RemoteStays;
-    } cases[] = {
+    CheckDownloadCollisions({
         {"overwrite", ncOverwrite, false, {Q("d (2).bin=old 2"), Q("d.bin=0123456789")}, true},
         {"skip, delete after", ncSkip, true, {Q("d (2).bin=old 2"), Q("d.bin=old")}, true},
         {"resume", ncResume, false, {Q("d (2).bin=old 2"), Q("d.bin=old3456789")}, true},
         {"unique, delete after", ncUnique, true,
          {Q("d (2).bin=old 2"), Q("d (3).bin=0123456789"), Q("d.bin=old")}, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(Server->Write(Q("d.bin"), "0123456789"));
-        ASSERT_TRUE(WriteBytes(L("d.bin"), "old"));
-        ASSERT_TRUE(WriteBytes(L("d (2).bin"), "old 2"));
-        QFile::remove(L("d (3).bin"));
-        const auto task = Make(ttGet, L("d.bin"), Q("d.bin"));
-        task->NameCollision = c.Answer;
-        task->DeleteFileAfter = c.DeleteAfter;
-        Run(task);
-        EXPECT_EQ(TreeOf(Local.path()), c.LocalTree) << Log().toStdString();
-        EXPECT_EQ(QFile::exists(R("d.bin")), c.RemoteStays);
-        EXPECT_EQ(task->FilesCompleted(), 1);
-        EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
-        EXPECT_TRUE(task->CurrentLog().contains(Q("+ Download d.bin - OK")));
-    }
+    });
     // Resuming a complete file has nothing left to fetch.
     ASSERT_TRUE(Server->Write(Q("d.bin"), "0123456789"));
     ASSERT_TRUE(WriteBytes(L("d.bin"), "0123456789"));

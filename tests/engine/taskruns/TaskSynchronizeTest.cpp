@@ -9,12 +9,6 @@ namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text); }
 
-bool SetTime(const QString &APath, const QDate &ADate)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadWrite) && file.setFileTime(QDateTime(ADate, QTime(12, 0)), QFileDevice::FileModificationTime);
-}
-
 class TaskSynchronizeTest : public TTaskServerTest
 {
 protected:

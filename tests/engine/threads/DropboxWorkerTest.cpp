@@ -4,10 +4,10 @@
 // never starts the interactive authorisation.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
-#include "platform/registry/RegistryHive.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeDropboxServer.h"
+#include "tests/support/DropboxMachineSettings.h"
 #include "tests/support/TestBytes.h"
 
 #include <QDir>
@@ -28,27 +28,16 @@ protected:
         TransferTokenPools().Reset();
         TransferTokenPools().Create(TTokenFamily::tfDropbox, 2);
         ASSERT_TRUE(Server.Start(FakeDropboxServer::Https)) << Server.Diagnostics().toStdString();
-        WriteMachineSettings("\"AppKey\"=\"" + FakeDropboxServer::AppKey().toUtf8() + "\"\n\"ApiURL\"=\""
-                             + Server.BaseUrl().toUtf8() + "\"\n\"ContentURL\"=\"" + Server.BaseUrl().toUtf8()
-                             + "\"\n\"CAFile\"=\"" + Server.AuthorityPath().toUtf8() + "\"\n");
+        WriteDropboxMachineSettings(Server);
         Items.MakeSite(TRemoteConnectionProtocol::rcpDropbox, 0, QString(), QString());
     }
     void TearDown() override
     {
         EXPECT_TRUE(Recorder.WaitAllFinished());
         EXPECT_EQ(RunningThreadCount(), 0);
-        QFile::remove(RegistryHive::FileNameOf(HKEY_LOCAL_MACHINE));
+        RemoveDropboxMachineSettings();
         TransferTokenPools().Reset();
         ResetSettingsToDefaults();
-    }
-
-    static void WriteMachineSettings(const QByteArray &AValues)
-    {
-        const QString fileName = RegistryHive::FileNameOf(HKEY_LOCAL_MACHINE);
-        QDir().mkpath(QFileInfo(fileName).absolutePath());
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("ORVO-FTP Registry 1\n[Software\\Keltrix\\ORVO-FTP 10\\Dropbox]\n" + AValues);
     }
 
     TTaskInfo *MakeItem(TTaskType ADirection, const char *ARemote, const QString &ALocal, qint64 ASize,

@@ -1,35 +1,9 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
+#include "tests/support/ZoneScope.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Runs a test body with the process time zone set, and restores it afterwards.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const char *zone) : FOld(qgetenv("TZ")), FHad(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (FHad)
-            qputenv("TZ", FOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray FOld;
-    bool FHad;
-};
-
-} // namespace
 
 TEST(DateTime, EncodesKnownDayNumbers)
 {
