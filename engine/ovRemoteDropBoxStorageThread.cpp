@@ -52,22 +52,8 @@ void TDropBoxStorageThread::PrepareTransfer(const QString &ARemoteFile, const QS
     TDropBoxFileStorage *storage = RemoteFileStorage();
     storage->SetHostFileName(ARemoteFile);
     storage->SetLocalFileName(ALocalFile);
-    FFileSize = AFileSize;
-    FFileDate = AFileDate;
-    FProgress = 0;
-    FLastProgress = 0;
-    FLastUpdate = 0;
-    FResumeTransfer = TI->ResumeTransfer;
-    FDoCwd = TI->DoCwd;
-    FProtocol = TI->Protocol;
-    FTaskType = ADirection;
     storage->Token_Access = TI->Token;
-    storage->SetOnProgress([this](QObject *ASender, qint64 ACount, bool &AAbort) { DoProgress(ASender, ACount, AAbort); });
-    storage->SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
-    storage->SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
-    FOptimizedCopy.clear();
-    if (ADirection == ttPut && TI->DoOptimize)
-        MakeOptimizedCopy();
+    PrepareFileState(*storage, ADirection, AFileDate, AFileSize);
     FReadyToStart = true;
 }
 

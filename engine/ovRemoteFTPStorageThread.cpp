@@ -107,22 +107,8 @@ void TFTPStorageThread::PrepareTransfer(const QString &ARemoteFile, const QStrin
         storage->SetLocalFileName(ALocalFile);
         storage->SetBinary(TI->Binary);
     }
-    FFileSize = AFileSize;
-    FFileDate = AFileDate;
-    FProgress = 0;
-    FLastProgress = 0;
-    FLastUpdate = 0;
-    FResumeTransfer = TI->ResumeTransfer;
-    FTaskType = ADirection;
-    FDoCwd = TI->DoCwd;
     storage->SetStoreUnique(TI->StoreUnique);
-    FProtocol = TI->Protocol;
-    storage->SetOnProgress([this](QObject *ASender, qint64 ACount, bool &AAbort) { DoProgress(ASender, ACount, AAbort); });
-    storage->SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
-    storage->SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
-    FOptimizedCopy.clear();
-    if (ADirection == ttPut && TI->DoOptimize)
-        MakeOptimizedCopy();
+    PrepareFileState(*storage, ADirection, AFileDate, AFileSize);
     if (storage->IsFtpKind()) {
         TFtpOptions options = Engine()->Options();
         if (TI->MaxTransferSpeed > 0) {

@@ -448,6 +448,26 @@ bool TCustomRemoteFileStorageThread::IsSafeLocalTarget(const QString &ALocalFile
     return !name.isEmpty() && name != QLatin1String(".");
 }
 
+void TCustomRemoteFileStorageThread::PrepareFileState(TCustomRemoteFileStorage &AStorage, TTaskType ADirection,
+                                                      TDateTime AFileDate, qint64 AFileSize)
+{
+    FFileSize = AFileSize;
+    FFileDate = AFileDate;
+    FProgress = 0;
+    FLastProgress = 0;
+    FLastUpdate = 0;
+    FResumeTransfer = TI->ResumeTransfer;
+    FTaskType = ADirection;
+    FDoCwd = TI->DoCwd;
+    FProtocol = TI->Protocol;
+    AStorage.SetOnProgress([this](QObject *ASender, qint64 ACount, bool &AAbort) { DoProgress(ASender, ACount, AAbort); });
+    AStorage.SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
+    AStorage.SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
+    FOptimizedCopy.clear();
+    if (ADirection == ttPut && TI->DoOptimize)
+        MakeOptimizedCopy();
+}
+
 bool TCustomRemoteFileStorageThread::BeginTransfer(const QString &ALocalFile)
 {
     FRestarting = false;

@@ -167,6 +167,11 @@ protected:
     /// The start of every transfer body: resets the result, reports the status, and fails a
     /// download whose local target is not safe at once (code 550). False when it failed.
     bool BeginTransfer(const QString &ALocalFile);
+    /// The per-file state that every PrepareTransfer sets once the storage names the file: size,
+    /// date and counters, the item's options, the storage's events into this thread, and the
+    /// compacted copy of an upload.
+    void PrepareFileState(TCustomRemoteFileStorage &AStorage, TTaskType ADirection, TDateTime AFileDate,
+                          qint64 AFileSize);
     void Wait(int AMilliseconds);
 
     // Fields (the worker thread's unless a comment says otherwise).
