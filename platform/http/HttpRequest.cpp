@@ -1,19 +1,14 @@
 #include "platform/http/HttpRequest.h"
 
+#include "platform/http/CurlGlobal.h"
+
 #include <QIODevice>
 
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 
 namespace {
-
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The state of one transfer that libcurl's callbacks reach.
 struct TTransfer

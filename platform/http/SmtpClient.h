@@ -1,0 +1,70 @@
+#pragma once
+// One e-mail sent by SMTP over libcurl, run to its end on the calling thread. TLS peers are
+// always verified: against the system store, or against CAFile when it is set. A password is
+// only ever sent over TLS, and curl's verbose output stays off so that it reaches no log.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+enum class TSmtpTls
+{
+    None,     // plain
+    Implicit, // TLS from the first byte ("smtps://")
+    StartTls, // plain greeting, then STARTTLS, which the server must offer
+};
+
+/// 465 implicit TLS, 587 STARTTLS; any other port plain while no password is sent, else
+/// STARTTLS.
+TSmtpTls SmtpTlsForPort(int APort, bool ASendsPassword);
+
+struct TSmtpRequest
+{
+    QString Host;
+    int Port = 25;
+    TSmtpTls Tls = TSmtpTls::None;
+    /// Empty: no AUTH.
+    QString User;
+    QString Password;
+    /// 1: LOGIN or PLAIN; 2: the best mechanism both sides know.
+    int AuthenticationType = 1;
+    /// PEM file of the authorities to trust instead of the system store; empty for the system's.
+    QString CAFile;
+    QString From;
+    QString To;
+    /// The whole message, headers and body, lines ended by CR LF.
+    QByteArray Message;
+    /// Seconds to connect and for the whole session.
+    int ConnectTimeout = 30;
+    int TotalTimeout = 120;
+    /// Polled while the session runs; true ends it.
+    std::function<bool()> Aborted;
+};
+
+enum class TSmtpOutcome
+{
+    Sent,
+    ConnectFailed, // name lookup, connection, TLS or time-out
+    LoginDenied,
+    SendFailed,
+};
+
+struct TSmtpResult
+{
+    TSmtpOutcome Outcome = TSmtpOutcome::SendFailed;
+    /// curl's text of the failure; empty when sent.
+    QString Error;
+};
+
+TSmtpResult SendSmtpMail(const TSmtpRequest &ARequest);
+
+/// A plain-text UTF-8 message: From with its display name, To, Subject (RFC 2047 when it is not
+/// ASCII), Date, Message-ID and the body lines, every line ended by CR LF. The addresses must
+/// hold no line break (see SmtpAddressIsSafe).
+QByteArray SmtpMessage(const QString &AFromName, const QString &AFrom, const QString &ATo, const QString &ASubject,
+                       const QStringList &ABody, const QDateTime &ADate);
+
+/// False for an address holding CR, LF or NUL, which could add commands or headers.
+bool SmtpAddressIsSafe(const QString &AAddress);
