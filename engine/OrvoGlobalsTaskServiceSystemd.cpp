@@ -6,8 +6,9 @@ namespace {
 
 constexpr int kSystemctlTimeoutMs = 10000;
 
-// Runs "systemctl --user" with Arguments; false when it cannot run or fails.
-bool systemctl(const QStringList &arguments, QString *output = nullptr)
+} // namespace
+
+bool SystemctlUser(const QStringList &arguments, QString *output)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -24,9 +25,11 @@ bool systemctl(const QStringList &arguments, QString *output = nullptr)
     return true;
 }
 
+namespace {
+
 bool unitProperty(const QString &name, QString &value)
 {
-    return systemctl({QStringLiteral("show"), QStringLiteral("-p"), name, QStringLiteral("--value"),
+    return SystemctlUser({QStringLiteral("show"), QStringLiteral("-p"), name, QStringLiteral("--value"),
                       TaskServiceUnitName},
                      &value);
 }
@@ -57,10 +60,10 @@ bool TSystemdTaskServiceBackend::QueryState(TTaskServiceState &State)
 
 bool TSystemdTaskServiceBackend::Start()
 {
-    return systemctl({QStringLiteral("start"), QStringLiteral("--no-block"), TaskServiceUnitName});
+    return SystemctlUser({QStringLiteral("start"), QStringLiteral("--no-block"), TaskServiceUnitName});
 }
 
 bool TSystemdTaskServiceBackend::Stop()
 {
-    return systemctl({QStringLiteral("stop"), QStringLiteral("--no-block"), TaskServiceUnitName});
+    return SystemctlUser({QStringLiteral("stop"), QStringLiteral("--no-block"), TaskServiceUnitName});
 }

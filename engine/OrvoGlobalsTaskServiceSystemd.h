@@ -3,7 +3,13 @@
 // "systemctl --user".
 #include "engine/OrvoGlobalsTaskService.h"
 
+#include <QStringList>
+
 inline const QString TaskServiceUnitName = QStringLiteral("OrvoFtp10Service.service");
+
+/// Runs "systemctl --user" with Arguments (10 s at most); false when it cannot run or fails.
+/// Output, when given, receives its standard output, trimmed.
+bool SystemctlUser(const QStringList &Arguments, QString *Output = nullptr);
 
 class TSystemdTaskServiceBackend : public TTaskServiceBackend
 {
