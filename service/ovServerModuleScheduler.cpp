@@ -1,0 +1,203 @@
+// The scheduler pass and its state table.
+#include "engine/OrvoGlobalsFiles.h"
+#include "engine/ovTaskTexts.h"
+#include "service/ovServerModule.h"
+#include "service/ovServiceTexts.h"
+
+namespace {
+
+// One millisecond in days: closer times count as equal.
+constexpr double kMillisecond = 1.0 / 86400000.0;
+
+bool isDue(const TOrvoFTPTask &ATask, TDateTime ANow)
+{
+    return ATask.NextTime > 1 && ATask.NextTime - ANow < kMillisecond;
+}
+
+bool hasText(const QStringList &ALines)
+{
+    for (const QString &line : ALines)
+        for (const QChar c : line)
+            if (c.unicode() > u' ')
+                return true;
+    return false;
+}
+
+} // namespace
+
+void TDM::MainTimerTimer()
+{
+    FMainTimer.stop();
+    try {
+        if (FActive) {
+            CheckAccessViolations();
+            if (FReinitializeTasks) {
+                FReinitializeTasks = false;
+                LoadTaskList();
+            }
+            CheckPendingTasks();
+            RecalculateNextTimes();
+        }
+    } catch (...) {
+    }
+    // The next pass begins a full interval after this one ended.
+    if (FSeams.StartTimer)
+        FMainTimer.start();
+}
+
+void TDM::CheckAccessViolations()
+{
+    // Only the task thread's own signal of an internal error counts, never a server's words.
+    const TOrvoFTPTaskList &list = FStorage->TaskList();
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.Items(i)->InternalErrorOccurred()) {
+            FReinitializeTasks = true;
+            return;
+        }
+    }
+}
+
+void TDM::CheckPendingTasks()
+{
+    const TDateTime now = ClearMilliseconds(ClockNow());
+    TOrvoFTPTaskList &list = FStorage->TaskList();
+
+    bool freed = false;
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        if (list.Items(i)->TaskServiceMarkedToDelete) {
+            FreeTask(i);
+            freed = true;
+        }
+    }
+    if (freed)
+        SaveTaskFile();
+
+    try {
+        for (int i = 0; i < list.Count();) {
+            if (CheckTask(i, now))
+                ++i;
+        }
+    } catch (...) {
+        // The next pass begins with the first task again.
+    }
+}
+
+bool TDM::CheckTask(int AIndex, TDateTime ANow)
+{
+    TOrvoFTPTaskList &list = FStorage->TaskList();
+    const std::shared_ptr<TOrvoFTPTask> task = list.Shared(AIndex);
+    // A run that ended while the task stayed active; never a task whose thread still runs.
+    if (task->Status() == TTaskStatus::tsActive && hasText(task->LastResults()) && !TaskRunning(*task)) {
+        task->SetStatus(TTaskStatus::tsCompleted);
+        TaskUpdated(task);
+    }
+    const TDateTime next = task->CalculateNextTime(ANow);
+    const bool due = isDue(*task, ANow);
+    switch (task->Status()) {
+    case TTaskStatus::tsPending:
+        // A task whose old thread still runs waits for it.
+        if (!due || TaskRunning(*task))
+            break;
+        if (task->ValidateTask()) {
+            task->SetStatus(TTaskStatus::tsActive);
+            task->NextTime = task->CalculateNextTime(ANow);
+            RunTask(task);
+        } else {
+            task->NextTime = task->CalculateNextTime(ANow);
+        }
+        break;
+    case TTaskStatus::tsCompleted:
+        if (task->ScheduleTask != stOnce || (task->RepeatTask && task->NextTime > 1)) {
+            task->SetStatus(TTaskStatus::tsPending);
+            task->NextTime = task->CalculateNextTime(ANow);
+            TaskUpdated(task);
+        } else if (task->DeleteCompleted && task->NextTime < 1) {
+            if (!task->TaskServiceAddedToLogDeleteCompleted) {
+                LogWrite(Text(ServiceText::TaskDeleted, {task->LocalName})
+                             .replace(QLatin1String("%d"), QString::number(task->TaskID)));
+                task->TaskServiceAddedToLogDeleteCompleted = true;
+            }
+            TaskUpdated(task);
+            FreeTask(AIndex);
+            SaveTaskFile();
+            return false;
+        }
+        break;
+    case TTaskStatus::tsDisabled:
+    case TTaskStatus::tsActive:
+        break;
+    case TTaskStatus::tsStopped:
+        if (next == 0) {
+            task->SetStatus(TTaskStatus::tsStopped);
+            task->NextTime = 0;
+        } else {
+            const TDateTime windowEnd = DateOf(ANow) + TimeOf(ClearMilliseconds(task->RepeatUntil));
+            if (task->RepeatTask && ANow < windowEnd)
+                task->SetStatus(TTaskStatus::tsPending);
+            task->NextTime = next;
+        }
+        TaskUpdated(task);
+        SaveTaskFile();
+        break;
+    case TTaskStatus::tsError:
+    case TTaskStatus::tsFailed:
+        if (task->ScheduleTask != stOnce) {
+            if (!due || TaskRunning(*task))
+                break;
+            if (task->ValidateTask()) {
+                task->SetStatus(TTaskStatus::tsActive);
+                task->NextTime = next;
+                RunTask(task);
+            } else {
+                task->NextTime = next;
+            }
+        } else if (task->NextTime > 1) {
+            task->SetStatus(TTaskStatus::tsPending);
+            task->NextTime = next;
+            TaskUpdated(task);
+            SaveTaskFile();
+        }
+        break;
+    }
+    return true;
+}
+
+void TDM::RecalculateNextTimes()
+{
+    const TDateTime now = ClockNow();
+    TOrvoFTPTaskList &list = FStorage->TaskList();
+    try {
+        for (int i = list.Count() - 1; i >= 0; --i)
+            list.Items(i)->NextTime = list.Items(i)->CalculateNextTime(now);
+    } catch (...) {
+    }
+}
+
+void TDM::RunTask(const std::shared_ptr<TOrvoFTPTask> &ATask)
+{
+    // One run per task: a second start while its thread lives does nothing.
+    if (TaskRunning(*ATask))
+        return;
+    ATask->SetLastResults({});
+    ATask->SetCurrentLog({});
+    try {
+        const TDateTime now = ClockNow();
+        ATask->SetStatus(TTaskStatus::tsActive);
+        ATask->LastTime = now;
+        ATask->NextTime = ATask->CalculateNextTime(now);
+        FSeams.Runner->Execute(ATask, FWindow.get());
+        TaskUpdated(ATask);
+    } catch (const std::exception &error) {
+        FailStart(ATask, QString::fromUtf8(error.what()));
+    }
+    SaveTaskFile();
+}
+
+void TDM::FailStart(const std::shared_ptr<TOrvoFTPTask> &ATask, const QString &AMessage)
+{
+    ATask->SetStatus(TTaskStatus::tsFailed);
+    ATask->SetLastResults({TaskText(strsStatusFailed, {AMessage}), TaskText(strsDirectoriesCreated, ATask->FoldersCreated()),
+                           TaskText(strsFilesTransferred, ATask->FilesCompleted()),
+                           TaskText(strsTransfersFailed, ATask->FilesFailed())});
+    TaskUpdated(ATask);
+}
