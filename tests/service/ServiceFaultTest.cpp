@@ -1,0 +1,213 @@
+// Faults: tasks deleted, reloaded and stopped in the middle of a large transfer, a server that
+// talks of access violations, a full disk under the task file, and kills while it is written.
+#include "engine/OrvoGlobalsSettings.h"
+#include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/fixtures/FakeFtpServer.h"
+#include "tests/fixtures/RunCommand.h"
+#include "tests/service/ServiceProgramSupport.h"
+#include "tests/service/ServiceTestSupport.h"
+
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                      "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"
+                      "expect PWD\nsend 257 \"/\" is current\n";
+
+/// The module with real task threads and the real clock.
+class ServiceFaultTest : public ServiceModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceModuleTest::SetUp();
+        ResetSettingsToDefaults();
+        g_RetryAmount = 1;
+        g_TimeOut = 10;
+    }
+    void TearDown() override
+    {
+        Module.reset();
+        ResetSettingsToDefaults();
+    }
+    void StartReal()
+    {
+        WriteTaskFile();
+        TDMSeams seams = Seams();
+        seams.Now = [] { return Now(); };
+        seams.Runner = std::make_shared<TThreadTaskRunner>();
+        Module = std::make_unique<TDM>(std::move(seams));
+    }
+    /// Pumps the main thread's messages until ACondition holds.
+    static bool PumpUntil(const std::function<bool()> &ACondition, int ABoundMs = 120000)
+    {
+        return TTransferRecorder::PumpUntil(ACondition, ABoundMs);
+    }
+    int Count(const QString &AMessage) { return LogMessages().count(AMessage); }
+    QTemporaryDir Local;
+    QTemporaryDir Sites;
+};
+
+} // namespace
+
+TEST_F(ServiceFaultTest, DeleteReloadAndStopDuringALargeTransfer)
+{
+    // A download that trickles for far longer than the test takes.
+    QString script = Q(kLogin) + Q("expect TYPE I\nsend 200 ok\nexpect PASV\npasv-listen\n"
+                                   "send 227 Entering Passive Mode ({pasv})\nexpect RETR large.bin\n"
+                                   "data-accept\nsend 150 sending\n");
+    for (int i = 0; i < 600; ++i)
+        script += Q("data-send-zeros 65536\nsleep 100\n");
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(script + Q("data-close\nsend 226 done\nclose\n")));
+    const QString sites = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("u"), Q("p"), QString());
+    TOrvoFTPTask *file = AddFileTask();
+    file->ServerID = TTaskServer::ServerID();
+    file->TaskFile = sites;
+    file->LocalName = Local.filePath(Q("large.bin"));
+    file->RemoteName = Q("large.bin");
+    file->StartTime = 0; // no run of its own: the test starts it
+    file->NextTime = 0;
+    file->ScheduleTask = stDaily;
+    file->DaysInterval = 1;
+    StartReal();
+
+    // Deleting comes last: the task is gone afterwards.
+    enum class TFault { Reload, Stop, Delete };
+    for (const TFault fault : {TFault::Reload, TFault::Stop, TFault::Delete}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        ASSERT_EQ(List().Count(), 1);
+        const std::shared_ptr<TOrvoFTPTask> task = Task(0);
+        const QString started = QStringLiteral("> Task #%1 started - [%2]").arg(task->TaskID).arg(task->LocalName);
+        const int starts = Count(started);
+        QFile::remove(task->LocalName);
+        Module->RunTask(task);
+        ASSERT_TRUE(task->Thread());
+        ASSERT_TRUE(PumpUntil([&] { return QFileInfo(task->LocalName).size() > 0 || !task->Thread(); }));
+        switch (fault) {
+        case TFault::Reload:
+            Module->LoadTaskList();
+            // The reloaded task is due, but its old thread still runs.
+            Task(0)->NextTime = Now() - 1.0 / 24;
+            Module->CheckPendingTasks();
+            Module->RunTask(Task(0));
+            break;
+        case TFault::Delete:
+            task->TaskServiceMarkedToDelete = true;
+            Module->CheckPendingTasks();
+            EXPECT_EQ(List().Count(), 0);
+            break;
+        case TFault::Stop:
+            task->Stop();
+            Module->MainTimerTimer();
+            break;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !task->Thread(); }));
+        EXPECT_EQ(Count(started), starts + 1) << "never two threads per task";
+        ASSERT_TRUE(PumpUntil([&] { return List().Count() == 0 || !Task(0)->Thread(); }));
+        if (fault == TFault::Stop) {
+            EXPECT_EQ(Count(QStringLiteral("> Task #%1 stopped - [%2]").arg(task->TaskID).arg(task->LocalName)), 1)
+                << LogMessages().join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_F(ServiceFaultTest, AServerTalkingOfAccessViolationsCausesNoReload)
+{
+    FakeFtpServer server;
+    QString script = Q("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n");
+    for (int i = 0; i < 16; ++i)
+        script += Q("read\nsend 550 Access violation\n");
+    ASSERT_TRUE(server.Start(script + Q("close\n")));
+    const QString sites = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("u"), Q("p"), QString());
+    TOrvoFTPTask *file = AddFileTask();
+    file->ServerID = TTaskServer::ServerID();
+    file->TaskFile = sites;
+    file->LocalName = Local.filePath(Q("x.txt"));
+    file->RemoteName = Q("x.txt");
+    StartReal();
+    const std::shared_ptr<TOrvoFTPTask> task = Task(0);
+    Module->MainTimerTimer();
+    ASSERT_TRUE(PumpUntil([&] { return !task->Thread() && task->Status() != TTaskStatus::tsActive; }));
+    TWorkerThread::PumpMessages(0);
+    const QString texts = (task->LastResults() + task->CurrentLog()).join(u'\n');
+    ASSERT_TRUE(texts.contains(Q("Access violation"))) << texts.toStdString();
+    Module->MainTimerTimer();
+    EXPECT_FALSE(Module->ReinitializeTasks());
+    EXPECT_EQ(Task(0), task);
+    EXPECT_EQ(Count(Q("! Access violation happened. Task threads will be restarted.")), 0);
+}
+
+TEST_F(ServiceFaultTest, AFullDiskLeavesTheTaskFileAsItWas)
+{
+    // A small file system of its own for the Task Planner folder.
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(RunCommand(Q("mount"), {Q("-t"), Q("tmpfs"), Q("-o"), Q("size=256k"), Q("tmpfs"), mountPoint.path()}).Ok());
+    const auto unmount = qScopeGuard([&] { RunCommand(Q("umount"), {Q("-l"), mountPoint.path()}); });
+    const QByteArray savedDir = qgetenv("ORVO_USER_DATA_DIR");
+    qputenv("ORVO_USER_DATA_DIR", QFile::encodeName(mountPoint.path()));
+    const auto restore = qScopeGuard([&] {
+        Module.reset();
+        qputenv("ORVO_USER_DATA_DIR", savedDir);
+        ForgetDataFolders();
+    });
+    ForgetDataFolders();
+    SetUp();
+    for (int i = 0; i < 4; ++i)
+        AddFileTask()->Comments = QString(100, u'c');
+    Start();
+    const QByteArray before = Read("tasklist.otl");
+    ASSERT_FALSE(before.isEmpty());
+    // Fill the file system, then make the list far larger than what is left.
+    {
+        QFile filler(mountPoint.filePath(Q("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    for (int i = 0; i < 100; ++i)
+        List().Add()->Comments = QString(300, u'x');
+    Module->SaveTaskFile();
+    EXPECT_EQ(Read("tasklist.otl"), before);
+    QFile::remove(mountPoint.filePath(Q("filler")));
+    Module->SaveTaskFile();
+    TOrvoFTPTaskStorage saved;
+    ASSERT_TRUE(saved.LoadFromFile(FilePath("tasklist.otl")));
+    EXPECT_EQ(saved.TaskList().Count(), 104);
+}
+
+TEST(ServiceKillTest, AKilledSaveAlwaysLeavesAReadableTaskFile)
+{
+    ASSERT_TRUE(TestAccount::Get().IsReady()) << TestAccount::Get().Error().toStdString();
+    TServiceSandbox service;
+    ASSERT_TRUE(service.Sandbox.IsValid());
+    // Stopped tasks are saved at every pass: many of them make the service write all the time.
+    TOrvoFTPTaskStorage tasks;
+    for (int i = 0; i < 100; ++i) {
+        TOrvoFTPTask *task = tasks.TaskList().Add();
+        task->SetStatus(TTaskStatus::tsStopped);
+        task->LocalName = QStringLiteral("/nowhere/%1").arg(i);
+        task->Comments = QString(200, u'c');
+    }
+    service.SaveTasks(tasks);
+    ASSERT_TRUE(service.HandOver());
+    const QString taskFile = service.Folder() + Q("tasklist.otl");
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const std::unique_ptr<QProcess> process = service.Start();
+        ASSERT_TRUE(TServiceSandbox::WaitFor([&] { return service.Log().count(Q("> Log Started - ")) == round + 1; }));
+        QThread::msleep(1000 + QRandomGenerator::global()->bounded(1500));
+        ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+        WaitExitCode(*process, 30000);
+        TOrvoFTPTaskStorage saved;
+        ASSERT_TRUE(saved.LoadFromFile(taskFile));
+        EXPECT_EQ(saved.TaskList().Count(), 100);
+    }
+}
