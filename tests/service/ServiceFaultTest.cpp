@@ -48,6 +48,18 @@ protected:
         return TTransferRecorder::PumpUntil(ACondition, ABoundMs);
     }
     int Count(const QString &AMessage) { return LogMessages().count(AMessage); }
+    /// A download of AName from the scripted server (user "u", password "p") into Local.
+    TOrvoFTPTask *AddFakeSiteTask(const FakeFtpServer &AServer, const char *AName)
+    {
+        const QString sites = Sites.filePath(Q("sites.bin"));
+        TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, AServer.Port(), Q("u"), Q("p"), QString());
+        TOrvoFTPTask *task = AddFileTask();
+        task->ServerID = TTaskServer::ServerID();
+        task->TaskFile = sites;
+        task->LocalName = Local.filePath(Q(AName));
+        task->RemoteName = Q(AName);
+        return task;
+    }
     QTemporaryDir Local;
     QTemporaryDir Sites;
 };
@@ -64,13 +76,7 @@ TEST_F(ServiceFaultTest, DeleteReloadAndStopDuringALargeTransfer)
         script += Q("data-send-zeros 65536\nsleep 100\n");
     FakeFtpServer server;
     ASSERT_TRUE(server.Start(script + Q("data-close\nsend 226 done\nclose\n")));
-    const QString sites = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("u"), Q("p"), QString());
-    TOrvoFTPTask *file = AddFileTask();
-    file->ServerID = TTaskServer::ServerID();
-    file->TaskFile = sites;
-    file->LocalName = Local.filePath(Q("large.bin"));
-    file->RemoteName = Q("large.bin");
+    TOrvoFTPTask *file = AddFakeSiteTask(server, "large.bin");
     file->StartTime = 0; // no run of its own: the test starts it
     file->NextTime = 0;
     file->ScheduleTask = stDaily;
@@ -124,13 +130,7 @@ TEST_F(ServiceFaultTest, AServerTalkingOfAccessViolationsCausesNoReload)
     for (int i = 0; i < 16; ++i)
         script += Q("read\nsend 550 Access violation\n");
     ASSERT_TRUE(server.Start(script + Q("close\n")));
-    const QString sites = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("u"), Q("p"), QString());
-    TOrvoFTPTask *file = AddFileTask();
-    file->ServerID = TTaskServer::ServerID();
-    file->TaskFile = sites;
-    file->LocalName = Local.filePath(Q("x.txt"));
-    file->RemoteName = Q("x.txt");
+    AddFakeSiteTask(server, "x.txt");
     StartReal();
     const std::shared_ptr<TOrvoFTPTask> task = Task(0);
     Module->MainTimerTimer();

@@ -39,17 +39,12 @@ TEST_P(ServiceRunsTasksTest, DueTasksRunAndTheEndIsLogged)
                                server.Password(), QString());
     ASSERT_TRUE(Service.Write(Service.Path(Q("local/up.txt")), "local file"));
 
-    TOrvoFTPTaskStorage tasks;
+    TTaskMaker maker;
+    TOrvoFTPTaskStorage &tasks = maker.Storage;
     const auto add = [&](TTaskType AType, const QString &ALocal, const QString &ARemote, bool AFolder) {
-        TOrvoFTPTask *task = tasks.TaskList().Add();
-        task->ServerID = TTaskServer::ServerID();
-        task->TaskFile = sites;
-        task->TaskType = AType;
-        task->LocalName = ALocal;
-        task->RemoteName = ARemote;
+        const std::shared_ptr<TOrvoFTPTask> task = maker.Make(sites, AType, ALocal, ARemote);
         task->IsFolder = AFolder;
         task->StartTime = Now() - 1.0 / 24;
-        return task;
     };
     add(ttPut, Service.Path(Q("local/up.txt")), Q("up.txt"), false);
     add(ttGet, Service.Path(Q("local/down.txt")), Q("down.txt"), false);
