@@ -101,7 +101,8 @@ void TDM::DataModuleDestroy()
             FWindow.reset();
         }
         SaveTaskFile();
-        FLog.Close(Text(ServiceText::LogEnded), ClockNow());
+        if (SaveLog)
+            FLog.Close(Text(ServiceText::LogEnded), ClockNow());
         SaveTaskPlannerSettings();
     } catch (...) {
     }
@@ -126,6 +127,9 @@ void TDM::StateChanged()
 
 void TDM::LogWrite(const QString &AMsg)
 {
+    // SaveLog turned off later (through the pipe) stops the writing at once.
+    if (!SaveLog)
+        return;
     try {
         FLog.Write(AMsg, ClockNow());
     } catch (...) {

@@ -17,9 +17,10 @@ QString ServiceUnitFileName()
 
 QString ServiceUnitText(const QString &AProgram)
 {
-    // systemd reads a quoted path with blanks, backslashes and quotes escaped.
+    // systemd reads a quoted path with backslashes and quotes escaped and "%" doubled.
     QString quoted = AProgram;
     quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    quoted.replace(u'%', QStringLiteral("%%"));
     return QStringLiteral("[Unit]\n"
                           "Description=ORVO-FTP 10 Task Service\n"
                           "\n"

@@ -63,6 +63,15 @@ TEST_F(ServiceModuleTest, SaveLogOffWritesNoLog)
     Module->LogWrite(Q("a line"));
     Stop();
     EXPECT_FALSE(QFile::exists(FilePath("taskplanner.log")));
+
+    // Turned off while the service runs: nothing more is written, not even the end.
+    SaveLog = true;
+    WriteSettings();
+    Start();
+    SaveLog = false;
+    Module->LogWrite(Q("a line"));
+    Stop();
+    EXPECT_EQ(LogMessages(), (QStringList{Q("> Log Started"), QString()}));
 }
 
 TEST_F(ServiceModuleTest, ARejectedLanguageRunsInEnglish)
