@@ -21,9 +21,9 @@ TLogArea::TLogArea(QWidget *AParent) : QWidget(AParent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FPages);
-    snedtLog = NewEditor(QStringLiteral("snedtLog"));
-    snedtSimpleLog = NewEditor(QStringLiteral("snedtSimpleLog"));
-    FHighlighter = new TLogHighlighter(snedtLog->document());
+    FProtocol.Editor = NewEditor(QStringLiteral("snedtLog"));
+    FSimple.Editor = NewEditor(QStringLiteral("snedtSimpleLog"));
+    FHighlighter = new TLogHighlighter(FProtocol.Editor->document());
     CreateActions();
     RefreshStyleColours();
     ApplyLogMode();
@@ -81,44 +81,76 @@ void TLogArea::CreateActions()
     popLog->addActions({aLogSimple, aLogAdvanced});
 }
 
-QPlainTextEdit *TLogArea::ActiveLogEditor() const
+QPlainTextEdit *TLogArea::ProtocolLog()
 {
-    return g_SimpleLog ? snedtSimpleLog : snedtLog;
+    Flush();
+    return FProtocol.Editor;
 }
 
-namespace {
-
-void AppendLines(QPlainTextEdit *AEditor, const QStringList &ALines)
+QPlainTextEdit *TLogArea::SimpleLog()
 {
-    QTextDocument *document = AEditor->document();
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    // An empty editor has one empty block that the first line fills; an empty first line is
-    // told apart by the editor's mark.
-    bool first = document->isEmpty() && !AEditor->property("HasLines").toBool();
-    for (const QString &line : ALines) {
-        if (!first)
-            cursor.insertBlock();
-        first = false;
-        cursor.insertText(line);
-    }
-    cursor.endEditBlock();
-    AEditor->setProperty("HasLines", true);
+    Flush();
+    return FSimple.Editor;
 }
 
-} // namespace
+QPlainTextEdit *TLogArea::ActiveLogEditor()
+{
+    return g_SimpleLog ? SimpleLog() : ProtocolLog();
+}
 
 void TLogArea::AddProtocolLines(const QStringList &ALines)
 {
-    AppendLines(snedtLog, ALines);
-    FollowEnd(snedtLog);
+    Queue(FProtocol, ALines);
 }
 
 void TLogArea::AddSimpleLine(const QString &ALine)
 {
-    AppendLines(snedtSimpleLog, {ALine});
-    FollowEnd(snedtSimpleLog);
+    Queue(FSimple, {ALine});
+}
+
+void TLogArea::Queue(TFeed &AFeed, const QStringList &ALines)
+{
+    AFeed.Pending += ALines;
+    if (AFeed.Pending.size() >= MaxPendingLines) {
+        Write(AFeed);
+    } else if (!FFlushPosted) {
+        FFlushPosted = true;
+        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    }
+}
+
+void TLogArea::Flush()
+{
+    FFlushPosted = false;
+    Write(FProtocol);
+    Write(FSimple);
+}
+
+void TLogArea::Write(TFeed &AFeed)
+{
+    if (AFeed.Pending.isEmpty())
+        return;
+    QTextDocument *document = AFeed.Editor->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const QString &line : std::as_const(AFeed.Pending)) {
+        // An empty editor has one empty block, which the first line fills.
+        if (AFeed.HasLines)
+            cursor.insertBlock();
+        AFeed.HasLines = true;
+        cursor.insertText(line);
+    }
+    cursor.endEditBlock();
+    AFeed.Pending.clear();
+    FollowEnd(AFeed.Editor);
+}
+
+void TLogArea::Clear()
+{
+    QPlainTextEdit *editor = ActiveLogEditor();
+    editor->clear();
+    (editor == FSimple.Editor ? FSimple : FProtocol).HasLines = false;
 }
 
 void TLogArea::FollowEnd(QPlainTextEdit *AEditor)
@@ -138,7 +170,7 @@ void TLogArea::ApplyLogMode()
 void TLogArea::RefreshStyleColours()
 {
     const TLogColours colours(QApplication::palette());
-    for (QPlainTextEdit *editor : {snedtLog, snedtSimpleLog}) {
+    for (QPlainTextEdit *editor : {FProtocol.Editor, FSimple.Editor}) {
         QPalette palette = editor->palette();
         palette.setColor(QPalette::Base, colours.Editor().Background);
         palette.setColor(QPalette::Text, colours.Editor().Text);

@@ -1,4 +1,4 @@
-// The log commands: they act on the active log.
+// The log commands that leave the log as it is: copy, save and find.
 #include "client/ovLogArea.h"
 
 #include "engine/OrvoGlobalsMessages.h"
@@ -26,13 +26,6 @@ QString EditorLines(const QPlainTextEdit *AEditor)
 }
 
 } // namespace
-
-void TLogArea::Clear()
-{
-    QPlainTextEdit *editor = ActiveLogEditor();
-    editor->clear();
-    editor->setProperty("HasLines", false);
-}
 
 void TLogArea::CopyToClipboard()
 {
