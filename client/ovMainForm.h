@@ -23,6 +23,7 @@ class QMenu;
 class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
+class TLogArea;
 class TMessageReceiver;
 class TTaskInfoContainer;
 
@@ -77,6 +78,10 @@ public:
 
     /// The log object, made on first use; null while the window has none.
     IMainLogging *Logging();
+    /// The protocol log and the simple log.
+    TLogArea *LogArea() const { return FLogArea; }
+    /// Set from the start of the destructor.
+    bool Destroying() const { return FDestroying; }
 
     /// The program folder, where the updater would lie (tests point it elsewhere).
     QString ProgramFolder;
@@ -172,6 +177,7 @@ private:
 
     QList<QAction *> FLockedActions;
     QTabWidget *FTransferPages = nullptr;
+    TLogArea *FLogArea = nullptr;
     QMenu *FTaskPlannerMenu = nullptr;
     QTimer *timReanimate = nullptr;
     QTimer *timDisconnect = nullptr;

@@ -1,9 +1,22 @@
 #include "client/ovMainFormHooks.h"
 
+#include "client/ovLogArea.h"
+#include "client/ovMainForm.h"
+#include "client/ovMainFormLogging.h"
 #include "engine/ovServices.h"
 
-void TMainFormHooks::Run(TMainFormStep, TfrmFTPTrakonMain &)
+void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
+    switch (AStep) {
+    case TMainFormStep::LogStyleColours:
+        AForm.LogArea()->RefreshStyleColours();
+        break;
+    case TMainFormStep::LogHighlighter:
+        AForm.LogArea()->SetGeneralHighlighting(false);
+        break;
+    default:
+        break;
+    }
 }
 
 void TMainFormHooks::SelectStartFolder(TfrmFTPTrakonMain &, const QString &)
@@ -66,9 +79,9 @@ qint64 TMainFormHooks::TransferMessage(TfrmFTPTrakonMain &, const TMessage &)
     return 1;
 }
 
-std::unique_ptr<IMainLogging> TMainFormHooks::CreateLogging(TfrmFTPTrakonMain &)
+std::unique_ptr<IMainLogging> TMainFormHooks::CreateLogging(TfrmFTPTrakonMain &AForm)
 {
-    return nullptr;
+    return std::make_unique<TLogging>(AForm);
 }
 
 bool TMainFormHooks::AutomationHoldsObjects()

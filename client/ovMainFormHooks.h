@@ -108,7 +108,7 @@ public:
     virtual qint64 TransferMessage(TfrmFTPTrakonMain &AForm, const TMessage &AMessage);
 
     // Logs.
-    /// The log object of the window, made on first use; null while there is none.
+    /// The log object of the window, made on first use (a TLogging); null while there is none.
     virtual std::unique_ptr<IMainLogging> CreateLogging(TfrmFTPTrakonMain &AForm);
 
     // Automation.

@@ -3,12 +3,13 @@
 // fill their areas.
 #include "client/ovMainForm.h"
 
+#include "client/ovLogArea.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -165,18 +166,12 @@ void TfrmFTPTrakonMain::CreateWidgets()
     FTransferPages->addTab(ListView(transferColumns), QStringLiteral("Transfers"));
     FTransferPages->addTab(ListView(transferColumns), QStringLiteral("Queue"));
 
-    auto *logs = new QTabWidget;
-    logs->setObjectName(QStringLiteral("pcLogs"));
-    for (const QString &name : {QStringLiteral("Log"), QStringLiteral("Simple log")}) {
-        auto *log = new QPlainTextEdit;
-        log->setReadOnly(true);
-        logs->addTab(log, name);
-    }
+    FLogArea = new TLogArea;
 
     auto *areas = new QSplitter(Qt::Vertical);
     areas->addWidget(panes);
     areas->addWidget(FTransferPages);
-    areas->addWidget(logs);
+    areas->addWidget(FLogArea);
     areas->setStretchFactor(0, 4);
     areas->setStretchFactor(1, 2);
     areas->setStretchFactor(2, 1);

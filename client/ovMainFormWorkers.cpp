@@ -4,6 +4,8 @@
 // that no worker is left waiting in a Send and none posts to a receiver that is gone.
 #include "client/ovMainForm.h"
 
+#include "client/ovMainFormLogging.h"
+
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -20,6 +22,8 @@ qint64 TfrmFTPTrakonMain::HandleMessage(const TMessage &AMessage)
             SwallowExceptions([this] { DeferredStartup(); });
         return 0;
     }
+    if (HandleLogLineMessage(*this, AMessage))
+        return 0;
     const auto *transfer = AMessage.PayloadAs<TTransferMessage>();
     TCustomRemoteFileStorageThread *thread = transfer ? transfer->Thread : nullptr;
     // Part threads of a segmented download become known by their first message.

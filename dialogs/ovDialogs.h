@@ -16,6 +16,15 @@ struct TClosePromptResult
     bool LoadAtNextStartup = false;
 };
 
+/// A search in a text: the find dialog's fields.
+struct TFindOptions
+{
+    QString Text;
+    bool MatchCase = false;
+    bool WholeWord = false;
+    bool Down = true;
+};
+
 class IDialogs : public IUserPrompts
 {
 public:
@@ -36,6 +45,8 @@ public:
     virtual QString SelectFolder(const QString &ACaption, const QString &AFolder) = 0;
     /// The close prompt about unfinished transfers.
     virtual TClosePromptResult ClosePrompt() = 0;
+    /// The find dialog, filled with AOptions; True with the new options when the user searches.
+    virtual bool FindText(TFindOptions &AOptions) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -1,5 +1,6 @@
 #include "dialogs/ovDialogsQt.h"
 
+#include "dialogs/ovFindTextDialog.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -76,4 +77,9 @@ TClosePromptResult TQtDialogs::ClosePrompt()
     TClosePromptResult result;
     result.Answer = box.clickedButton() == interrupt ? mrYes : mrCancel;
     return result;
+}
+
+bool TQtDialogs::FindText(TFindOptions &AOptions)
+{
+    return ShowFindTextDialog(AOptions);
 }

@@ -21,4 +21,5 @@ public:
     QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
     QString SelectFolder(const QString &ACaption, const QString &AFolder) override;
     TClosePromptResult ClosePrompt() override;
+    bool FindText(TFindOptions &AOptions) override;
 };

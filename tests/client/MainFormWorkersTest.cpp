@@ -2,12 +2,15 @@
 // waits a bounded time, the destructor ends every worker (running and parked), keeps serving
 // their messages meanwhile and frees nothing before the last one ended. The sanitizers watch for
 // a message reaching the freed window.
+#include "client/ovLogArea.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"
+
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -98,4 +101,25 @@ TEST_F(MainFormWorkersTest, FreeingWithoutTheCloseEndsRunningAndParkedWorkers)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_LT(QFile(Local.filePath(QStringLiteral("slow.bin"))).size(), 8 * 1048576) << "aborted, not finished";
+}
+
+TEST_F(MainFormWorkersTest, AWorkersLogLinesReachTheLogAndItsSiteLogMasked)
+{
+    ASSERT_TRUE(Server->WriteFile(QStringLiteral("small.bin"), PseudoRandomBytes(1000, 5)));
+    // The site the worker names by its ServerID, with its log on.
+    TRemoteServerInfo *site = PersonalServers()->FTPServers().Add();
+    site->ServerID = Sites.Site->ServerID;
+    site->LogActive = true;
+    g_HidePassword = true;
+    MakeWindow();
+    StartDownload(QStringLiteral("/small.bin"), 1000, -1);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return IdleThreads().Count() == 1; }));
+    QCoreApplication::sendPostedEvents();
+
+    const QString shown = Window->LogArea()->ProtocolLog()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\n> PASS (hidden)\n"))) << shown.toStdString();
+    EXPECT_TRUE(site->CurrentLog.contains(QStringLiteral("> PASS ****"))) << site->CurrentLog.join(u'\n').toStdString();
+    EXPECT_EQ(site->CurrentLog.filter(QStringLiteral("> RETR ")).size(), 1);
+    EXPECT_FALSE(shown.contains(Server->Password()));
+    EXPECT_FALSE(site->CurrentLog.join(u'\n').contains(Server->Password()));
 }

@@ -22,6 +22,7 @@ public:
         QString Contains;       // a text the question must hold; empty: any
         QString Text;           // the text, file or folder name handed back
         bool Check = false;     // the check box handed back
+        TFindOptions Find;      // the search handed back (FindText)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -99,6 +100,14 @@ public:
     {
         const TAnswer answer = Next(QStringLiteral("ClosePrompt"), QString());
         return TClosePromptResult{answer.Result, answer.Text, answer.Check};
+    }
+
+    bool FindText(TFindOptions &AOptions) override
+    {
+        const TAnswer answer = Next(QStringLiteral("FindText"), AOptions.Text);
+        if (answer.Result == mrOk)
+            AOptions = answer.Find;
+        return answer.Result == mrOk;
     }
 
 private:

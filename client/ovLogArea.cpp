@@ -1,0 +1,185 @@
+#include "client/ovLogArea.h"
+
+#include "client/ovLogHighlighter.h"
+#include "engine/OrvoGlobalsSettings.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+TLogArea::TLogArea(QWidget *AParent) : QWidget(AParent)
+{
+    setObjectName(QStringLiteral("pnlLog"));
+    FPages = new QStackedWidget(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FPages);
+    FProtocol.Editor = NewEditor(QStringLiteral("snedtLog"));
+    FSimple.Editor = NewEditor(QStringLiteral("snedtSimpleLog"));
+    FHighlighter = new TLogHighlighter(FProtocol.Editor->document());
+    CreateActions();
+    RefreshStyleColours();
+    ApplyLogMode();
+}
+
+QPlainTextEdit *TLogArea::NewEditor(const QString &AName)
+{
+    auto *editor = new QPlainTextEdit;
+    editor->setObjectName(AName);
+    editor->setReadOnly(true);
+    // Every line stays; an undo history of them would only cost memory.
+    editor->setUndoRedoEnabled(false);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this,
+            [this, editor](const QPoint &APos) { popLog->popup(editor->viewport()->mapToGlobal(APos)); });
+    FPages->addWidget(editor);
+    return editor;
+}
+
+void TLogArea::CreateActions()
+{
+    const auto action = [this](const char *AName, const QString &ACaption, auto ASlot) {
+        auto *result = new QAction(ACaption, this);
+        result->setObjectName(QLatin1String(AName));
+        connect(result, &QAction::triggered, this, ASlot);
+        // Shortcuts work while the area is on the window.
+        addAction(result);
+        return result;
+    };
+    aLogClear = action("aLogClear", QStringLiteral("Clear"), [this] { Clear(); });
+    aLogCopy = action("aLogCopy", QStringLiteral("Copy log to clipboard"), [this] { CopyToClipboard(); });
+    aLogSave = action("aLogSave", QStringLiteral("Save log as text file"), [this] { SaveAsTextFile(); });
+    aLogFind = action("aLogFind", QStringLiteral("Find..."), [this] { Find(); });
+    aLogFind->setShortcut(QKeySequence(Qt::Key_F3));
+    aLogSimple = action("aLogSimple", QStringLiteral("Simple"), [this] {
+        g_SimpleLog = true;
+        ApplyLogMode();
+    });
+    aLogAdvanced = action("aLogAdvanced", QStringLiteral("Advanced"), [this] {
+        g_SimpleLog = false;
+        ApplyLogMode();
+    });
+    auto *mode = new QActionGroup(this);
+    for (QAction *item : {aLogSimple, aLogAdvanced}) {
+        item->setCheckable(true);
+        mode->addAction(item);
+    }
+    popLog = new QMenu(this);
+    popLog->setObjectName(QStringLiteral("popLog"));
+    popLog->addActions({aLogClear, aLogCopy, aLogSave, aLogFind});
+    popLog->addSeparator();
+    popLog->addActions({aLogSimple, aLogAdvanced});
+}
+
+QPlainTextEdit *TLogArea::ProtocolLog()
+{
+    Flush();
+    return FProtocol.Editor;
+}
+
+QPlainTextEdit *TLogArea::SimpleLog()
+{
+    Flush();
+    return FSimple.Editor;
+}
+
+QPlainTextEdit *TLogArea::ActiveLogEditor()
+{
+    return g_SimpleLog ? SimpleLog() : ProtocolLog();
+}
+
+void TLogArea::AddProtocolLines(const QStringList &ALines)
+{
+    Queue(FProtocol, ALines);
+}
+
+void TLogArea::AddSimpleLine(const QString &ALine)
+{
+    Queue(FSimple, {ALine});
+}
+
+void TLogArea::Queue(TFeed &AFeed, const QStringList &ALines)
+{
+    AFeed.Pending += ALines;
+    if (AFeed.Pending.size() >= MaxPendingLines) {
+        Write(AFeed);
+    } else if (!FFlushPosted) {
+        FFlushPosted = true;
+        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    }
+}
+
+void TLogArea::Flush()
+{
+    FFlushPosted = false;
+    Write(FProtocol);
+    Write(FSimple);
+}
+
+void TLogArea::Write(TFeed &AFeed)
+{
+    if (AFeed.Pending.isEmpty())
+        return;
+    QTextDocument *document = AFeed.Editor->document();
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const QString &line : std::as_const(AFeed.Pending)) {
+        // An empty editor has one empty block, which the first line fills.
+        if (AFeed.HasLines)
+            cursor.insertBlock();
+        AFeed.HasLines = true;
+        cursor.insertText(line);
+    }
+    cursor.endEditBlock();
+    AFeed.Pending.clear();
+    FollowEnd(AFeed.Editor);
+}
+
+void TLogArea::Clear()
+{
+    QPlainTextEdit *editor = ActiveLogEditor();
+    editor->clear();
+    (editor == FSimple.Editor ? FSimple : FProtocol).HasLines = false;
+}
+
+void TLogArea::FollowEnd(QPlainTextEdit *AEditor)
+{
+    // The caret goes to the last line, which the view shows.
+    AEditor->moveCursor(QTextCursor::End);
+    AEditor->verticalScrollBar()->setValue(AEditor->verticalScrollBar()->maximum());
+}
+
+void TLogArea::ApplyLogMode()
+{
+    aLogSimple->setChecked(g_SimpleLog);
+    aLogAdvanced->setChecked(!g_SimpleLog);
+    FPages->setCurrentWidget(ActiveLogEditor());
+}
+
+void TLogArea::RefreshStyleColours()
+{
+    const TLogColours colours(QApplication::palette());
+    for (QPlainTextEdit *editor : {FProtocol.Editor, FSimple.Editor}) {
+        QPalette palette = editor->palette();
+        palette.setColor(QPalette::Base, colours.Editor().Background);
+        palette.setColor(QPalette::Text, colours.Editor().Text);
+        editor->setPalette(palette);
+    }
+    FHighlighter->SetColours(colours);
+}
+
+void TLogArea::SetGeneralHighlighting(bool AOn)
+{
+    FHighlighter->SetGeneral(AOn);
+}

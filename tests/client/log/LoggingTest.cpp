@@ -1,0 +1,124 @@
+// The protocol log's lines: the masked password command, the socket error explanations, the
+// marker between connections and the site logs; the simple log's time stamp.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovLogTexts.h"
+#include "tests/client/log/LogTesting.h"
+
+namespace {
+
+const QString Refused = QStringLiteral(
+    "WSAECONNREFUSED - Connection refused. No connection could be established because the target computer "
+    "actively refused it. This usually happens when you try to connect to a service on the foreign host that is "
+    "inactive, i.e. a service for which no server application is running. */");
+
+struct TLineCase
+{
+    const char *Name;
+    const char *Line;
+    bool HidePassword;
+    QStringList Shown;
+};
+
+} // namespace
+
+TEST_F(LogTest, AddLogEventShowsTheLineMaskedAndExplained)
+{
+    const TLineCase cases[] = {
+        {"password first", "> PASS x", true, {QStringLiteral("> PASS (hidden)")}},
+        {"password first, hiding off", "> PASS x", false, {QStringLiteral("> PASS x")}},
+        {"password later", "! > PASS x", true, {QStringLiteral("! > PASS x")}},
+        {"error with text", "! error #10061", true,
+         {QStringLiteral("! error #10061"), QStringLiteral("/* Winsock Error #10061:"), Refused}},
+        {"five characters at most", "! error #100610 more", true,
+         {QStringLiteral("! error #100610 more"), QStringLiteral("/* Winsock Error #10061:"), Refused}},
+        {"error zero", "! error #0", true, {QStringLiteral("! error #0")}},
+        {"error letters", "! error #abc", true, {QStringLiteral("! error #abc")}},
+        {"number without text", "! error #10062", true, {QStringLiteral("! error #10062")}},
+        {"mark at the end", "! error #", true, {QStringLiteral("! error #")}},
+        {"not a number within five", "! error #10 61", true, {QStringLiteral("! error #10 61")}},
+    };
+    for (const TLineCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Area().Clear();
+        g_HidePassword = c.HidePassword;
+        Window->AddLogEvent(QString::fromUtf8(c.Line));
+        EXPECT_EQ(ProtocolLines(), c.Shown);
+    }
+}
+
+TEST_F(LogTest, TheSiteLogGetsTheLineAsGiven)
+{
+    TRemoteServerInfo *logging = AddSite(true);
+    TRemoteServerInfo *silent = AddSite(false);
+    TNamedStorage withLog(QStringLiteral("a.example"), logging);
+    TNamedStorage withoutLog(QStringLiteral("b.example"), silent);
+    // The engine has masked the password already.
+    const QStringList lines = {QStringLiteral("> PASS ****"), QStringLiteral("! error #10061")};
+    for (const QString &line : lines) {
+        Window->AddLogEvent(&withLog, line);
+        Window->AddLogEvent(&withoutLog, line);
+    }
+    EXPECT_EQ(logging->CurrentLog, lines);
+    EXPECT_TRUE(silent->CurrentLog.isEmpty());
+    EXPECT_EQ(ProtocolLines().count(QStringLiteral("> PASS (hidden)")), 2);
+}
+
+TEST_F(LogTest, AChangeOfStorageWritesTheMarker)
+{
+    TNamedStorage first(QStringLiteral("first.example"));
+    TNamedStorage second(QStringLiteral("second.example"));
+    const auto storageLess = [this](const QString &ALine) {
+        Window->WorkerReceiver()->Post(TMessage(WM_LOG_LINE, TLogLineMessage{ALine, QString()}));
+        QCoreApplication::sendPostedEvents();
+    };
+    const QString firstMarker = QStringLiteral("! <--- [first.example] --->");
+    const QString secondMarker = QStringLiteral("! <--- [second.example] --->");
+
+    g_UseMultiConnections = true;
+    Window->AddLogEvent(&first, QStringLiteral("1"));
+    Window->AddLogEvent(&first, QStringLiteral("2"));
+    storageLess(QStringLiteral("3"));
+    Window->AddLogEvent(&second, QStringLiteral("4"));
+    storageLess(QStringLiteral("5"));
+    Window->AddLogEvent(&second, QStringLiteral("6"));
+    Window->AddLogEvent(&first, QStringLiteral("7"));
+    EXPECT_EQ(ProtocolLines(), (QStringList{QString(), firstMarker, QStringLiteral("1"), QStringLiteral("2"),
+                                            QStringLiteral("3"), QString(), secondMarker, QStringLiteral("4"),
+                                            QStringLiteral("5"), QStringLiteral("6"), QString(), firstMarker,
+                                            QStringLiteral("7")}));
+
+    // One connection at a time: no markers.
+    Area().Clear();
+    g_UseMultiConnections = false;
+    Window->AddLogEvent(&first, QStringLiteral("8"));
+    Window->AddLogEvent(&second, QStringLiteral("9"));
+    EXPECT_EQ(ProtocolLines(), (QStringList{QStringLiteral("8"), QStringLiteral("9")}));
+}
+
+TEST_F(LogTest, ASimpleLineCarriesItsTime)
+{
+    Window->AddSimpleLogEvent(QStringLiteral("Deleted file a.txt"));
+    const QStringList lines = SimpleLines();
+    ASSERT_EQ(lines.size(), 1);
+    const QLocale locale = QLocale::system();
+    EXPECT_TRUE(lines[0].startsWith(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' '))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  Deleted file a.txt")));
+    EXPECT_TRUE(ProtocolLines().isEmpty());
+}
+
+TEST_F(LogTest, EveryLogRowHasAnEnglishText)
+{
+    int winsock = 0;
+    for (const TTranslationRow &row : LogTextRows()) {
+        const QString key = QLatin1String(row.Key);
+        EXPECT_FALSE(LogText(row.Key).isEmpty()) << row.Key;
+        if (key.startsWith(QLatin1String("WSE_"))) {
+            ++winsock;
+            EXPECT_EQ(WinsockErrorText(key.mid(4).toInt()), QString::fromUtf8(row.English));
+        }
+    }
+    EXPECT_EQ(winsock, 8);
+    EXPECT_TRUE(WinsockErrorText(10062).isEmpty());
+    EXPECT_TRUE(WinsockErrorText(0).isEmpty());
+}
