@@ -1,9 +1,11 @@
 #include "client/ovMainFormHooks.h"
 
+#include "client/ovMainFormLang.h"
 #include "engine/ovServices.h"
 
-void TMainFormHooks::Run(TMainFormStep, TfrmFTPTrakonMain &)
+void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
+    RunLanguageStep(AStep, AForm);
 }
 
 void TMainFormHooks::SelectStartFolder(TfrmFTPTrakonMain &, const QString &)
