@@ -96,7 +96,9 @@ TLangDispatcher &ProgramLangDispatcher();
 TLangComponent &ProgramLang();
 
 /// Applies a language setting: the dispatcher's active language becomes ALanguage; when that
-/// raises, ALanguage becomes 1 and English is set.
+/// raises, ALanguage becomes 1 and English is set. A program without windows (the service) applies
+/// its setting to ProgramLangDispatcher() this way, then publishes its message texts with
+/// UpdateMessageTexts (ovMessageTexts.h).
 void ApplyLanguageSetting(TLangDispatcher &ADispatcher, int &ALanguage);
 
 /// The captions of the dialog buttons.
