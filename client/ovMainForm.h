@@ -6,7 +6,9 @@
 // ovMainFormStartup.cpp (deferred start-up), ovMainFormClose.cpp (close check and close),
 // ovMainFormDestroy.cpp (destruction), ovMainFormWorkers.cpp (messages of worker threads),
 // ovMainFormServices.cpp (the service interfaces), ovMainFormActionLock.cpp (action lock),
-// ovMainFormWidgets.cpp (menus, bars and areas), ovSavedConnections.h ("connections.txt").
+// ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
+// ovSavedConnections.h ("connections.txt").
+#include "client/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "engine/OrvoGlobalsFilesFilter.h"
 #include "engine/ovServices.h"
@@ -88,9 +90,17 @@ public:
     /// The command-line parameters (without the program).
     QStringList Parameters;
 
+    // --- Translated texts ---
+    /// Publishes the message texts of the active language for code without a form.
+    void UpdateStrings();
+    /// After every switch of the language: the message texts, the panes' texts, the help file.
+    void LangChangeLanguage();
+    /// Loads the translation file beside the executable (named like it, ".sib") when there is one.
+    void LoadTranslationFile();
+
     // --- IMainTranslations ---
-    TTranslations *Lang() const override { return nullptr; }
-    TLangDispatcher *LangDispatcher() const override { return nullptr; }
+    TTranslations *Lang() const override;
+    TLangDispatcher *LangDispatcher() const override;
     // --- IMainRecording ---
     QStringList *RecordingScript() override { return &FRecordingScript; }
     bool RecordingStarted() const override { return FRecordingStarted; }
@@ -137,6 +147,7 @@ private:
     void CreateWidgets();
     void CreateLockedActions();
     void CreateTimers();
+    void CreateLang();
     void FormShow();
     void SelectStartFolder();
     void DeferredStartup();
@@ -151,6 +162,7 @@ private:
     void Step(TMainFormStep AStep);
 
     std::unique_ptr<TMainFormHooks> FHooks;
+    std::unique_ptr<TFormLangBinding> FLang;
     int FActionsDisableCount = 0;
     bool FOnStartupShellChangeNotifierLocked = true;
     int FSyncBrowsingLockCount = 0;

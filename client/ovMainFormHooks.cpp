@@ -2,11 +2,13 @@
 
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
+#include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
 #include "engine/ovServices.h"
 
 void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
+    RunLanguageStep(AStep, AForm);
     switch (AStep) {
     case TMainFormStep::LogStyleColours:
         AForm.LogArea()->RefreshStyleColours();

@@ -60,6 +60,9 @@ enum class TMainFormStep {
     SaveQueueFile,
     SaveCustomCommands,
     FreePanes,
+    // Language change.
+    ConnectedTabCaption,    // the template page's caption with the connected host
+    StatusBars,             // both panes' status bars
     // Action lock.
     RefreshActionStates,
 };

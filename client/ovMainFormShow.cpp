@@ -1,6 +1,7 @@
 // The first show of the main window (again whenever automation shows it after hiding it).
 #include "client/ovMainForm.h"
 
+#include "client/ovHelpFile.h"
 #include "client/ovMainUnit.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
@@ -31,6 +32,7 @@ void TfrmFTPTrakonMain::FormShow()
     Step(TMainFormStep::FavoritesMenu);
     FLoadedFiles.Layout = SwallowExceptions([this] { Step(TMainFormStep::LoadLayout); });
     Step(TMainFormStep::ToolbarIconSize);
+    UpdateApplicationHelpFile(ProgramFolder, *FLang);
     Step(TMainFormStep::SystemImages);
     Step(TMainFormStep::RemoteViewStyle);
     PlaySoundEvent(QStringLiteral("Orvo-FTP_StartUp"));

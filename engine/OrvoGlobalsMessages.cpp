@@ -1,70 +1,49 @@
 #include "engine/OrvoGlobalsMessages.h"
 
-QString strSC_51;
-QString strSC_74;
-QString strSC_84;
-QString strSC_19;
-QString strSC_55;
-QString strSC_54;
-QString strSC_100;
-QString strSC_124;
-QString strSC_69;
-QString strSC_71;
-QString strSC_56;
-QString strSC_41;
-QString strSC_17;
-QString strSC_20;
-QString strSC_5;
-QString strSC_13;
-QString strSC_15;
-QString strSC_59;
-QString strSC_72;
-QString strSC_85;
-QString strSC_150;
-QString strSC_151;
-QString strSC_106;
-QString strSC_104;
-QString strSC_3;
-QString strSC_11;
-QString strSC_25;
-QString strSC_26;
-QString strSC_36;
-QString strSC_0;
-QString strSC_1;
-QString strSC_45;
-QString strSC_14;
-QString strSC_149;
-QString strSC_29;
-QString strSC_58;
-QString strSC_91;
-QString strSC_86;
-QString strSC_70;
-QString strSC_78;
-QString strSC_22;
-QString strSC_24;
-QString strSC_21;
-QString strSC_73;
-QString strSC_76;
-QString strSC_35;
-QString strSC_27;
-QString strSC_4;
-QString strSC_9;
-QString strSC_18;
-QString strSC_23;
-QString strSC_102;
-QString strSC_57;
-QString strSC_68;
-QString strSC_31;
-QString strSC_92;
-QString strSC_90;
-QString strSC_67;
-QString strSC_Optimizing;
-QString strSC_Optimized;
-QString strSC_NoAccessToServicesManager;
+namespace {
 
-QString TranslatedText(const QString &ATranslated, const char *AEnglish)
+// The leading blanks are part of the texts.
+constexpr TTranslationRow kRows[] = {
+    {"strSC_0", " Connected to: %s"},
+    {"strSC_1", " Connect to: %s"},
+    {"strSC_3", "999 "},
+    {"strSC_4", " PUT %s"},
+    {"strSC_5", " Succesfully saved %s"},
+    {"strSC_9", " Remote dir is: %s"},
+    {"strSC_11", " Received directory listing"},
+    {"strSC_13", " Successfully renamed %s"},
+    {"strSC_14", " DELE %s"},
+    {"strSC_15", " Successfully deleted %s"},
+    {"strSC_17", " Successfully created %s"},
+    {"strSC_18", " RMD %s"},
+    {"strSC_20", " Successfully removed %s"},
+    {"strSC_21", "FTP component not ready"},
+    {"strSC_23", "SITE chmod %s %s"},
+    {"strSC_25", " CHMOD %s %s"},
+    {"strSC_26", " Successfully chmod %s"},
+    {"strSC_27", "Property not supported in FTP Mode!"},
+    {"strSC_35", "Password not specified!"},
+    {"strSC_41", " Successfully called up %s"},
+    {"strSC_45", "Succesfully connected to %s as %s"},
+    {"strSC_55", "! Data: Receive error "},
+    {"strSC_57", "Downloading %s to %s"},
+    {"strSC_59", "Downloaded %s to %s"},
+    {"strSC_68", "Uploading %s to %s"},
+    {"strSC_72", "Uploaded %s to %s"},
+    {"strSC_84", "< 999 Transfer Failed: %s - Last Message: %s"},
+    {"strSC_90", "File has incorrect CRC32 value!"},
+    {"strSC_92", "File %s has incorrect CRC32 value!"},
+    {"strSC_151", " %s \"%s\" is your current location"},
+    {"strSC_NoAccessToServicesManager", "Cannot reach the service manager to start or stop the Task Planner service."},
+    {"strSC_Optimized", "! File \"%s\" has been optimized. Size decreased on %f %%"},
+    {"strSC_Optimizing", "! Optimizing local file \"%s\"..."},
+};
+
+} // namespace
+
+TTranslationRows OrvoGlobalsTextRows()
 {
-    return ATranslated.isEmpty() ? QString::fromUtf8(AEnglish) : ATranslated;
+    return kRows;
 }
 
 QString FormatText(QString APattern, std::initializer_list<QString> AArgs)
@@ -79,4 +58,3 @@ QString FormatText(QString APattern, std::initializer_list<QString> AArgs)
     }
     return APattern;
 }
-

@@ -1,9 +1,9 @@
 #include "engine/OrvoGlobalsTaskService.h"
 
-#include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsTaskServiceProcess.h"
 #include "engine/OrvoGlobalsTaskServiceSystemd.h"
 #include "engine/ovDataFolders.h"
+#include "engine/ovMessageTexts.h"
 #include "platform/core/Exception.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ constexpr qint64 kWaitLimitMs = 30000;
 void queryOrRaise(TTaskServiceBackend &backend, TTaskServiceState &state)
 {
     if (!backend.QueryState(state))
-        throw Exception(strSC_NoAccessToServicesManager);
+        throw Exception(MessageText(strSC_NoAccessToServicesManager));
 }
 
 // Polls until the service reaches Wanted; false on a failed query or after the time limit.

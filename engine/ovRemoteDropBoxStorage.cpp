@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteDropBoxStorageListener.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/Exception.h"
@@ -51,7 +52,7 @@ TDropBoxFileStorage::TDropBoxFileStorage(QObject *AOwner, TRemoteConnectionProto
     OnConnected = [this](QObject *) {
         if (FOnSessionConnected)
             FOnSessionConnected(this, 0);
-        Display(u'<' + FormatText(TranslatedText(strSC_0, " Connected to: %s"), {FHostName}));
+        Display(u'<' + FormatText(MessageText(strSC_0), {FHostName}));
     };
     OnReceivedAccessToken = [](QObject *) {};
 }
@@ -77,10 +78,9 @@ void TDropBoxFileStorage::Display(const QString &AText)
     }
 }
 
-void TDropBoxFileStorage::DisplayText(QChar ADirection, const QString &ATranslated, const char *AEnglish,
-                                      const QString &AArg)
+void TDropBoxFileStorage::DisplayText(QChar ADirection, TMessageText AText, const QString &AArg)
 {
-    Display(ADirection + FormatText(TranslatedText(ATranslated, AEnglish), {AArg}));
+    Display(ADirection + FormatText(MessageText(AText), {AArg}));
 }
 
 bool TDropBoxFileStorage::Connect(TRemoteServerInfo *ARemoteServerInfo)

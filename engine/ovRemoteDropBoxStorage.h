@@ -7,6 +7,7 @@
 // ovRemoteDropBoxStorageCalls.cpp (file and folder calls), ovRemoteDropBoxStorageItems.cpp
 // (directory items and transfer items), ovRemoteDropBoxStorageListener.* (the redirect
 // listener), ovRemoteDropBoxStorageSettings.* (application and service addresses).
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteDropBoxStorageSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 
@@ -150,7 +151,7 @@ private:
     bool ReadListingPage(const THttpResponse &AResponse, QString &ACursor, bool &AHasMore);
     void Display(const QString &AText);
     /// "<" or ">" + the translated text with its argument.
-    void DisplayText(QChar ADirection, const QString &ATranslated, const char *AEnglish, const QString &AArg);
+    void DisplayText(QChar ADirection, TMessageText AText, const QString &AArg);
     void FreeListener();
     /// The listener's page for a redirect; queues the exchange when it carries our code.
     QByteArray OnCallbackPage(const QUrlQuery &AQuery);

@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
+#include "engine/ovMessageTexts.h"
 #include "platform/core/Exception.h"
 #include "platform/http/HttpRequest.h"
 
@@ -89,7 +90,7 @@ bool TDropBoxFileStorage::ReadListingPage(const THttpResponse &AResponse, QStrin
 
 bool TDropBoxFileStorage::RequestDirectoryContent()
 {
-    DisplayText(u'<', strSC_9, " Remote dir is: %s", FHostDirName);
+    DisplayText(u'<', strSC_9, FHostDirName);
     Display(QStringLiteral("> DIR"));
     FFileList.clear();
     const QString path = FHostDirName == QLatin1String("/") ? QString() : FHostDirName;
@@ -111,7 +112,7 @@ bool TDropBoxFileStorage::RequestDirectoryContent()
                              hasMore))
             return false;
     }
-    DisplayText(u'<', strSC_11, " Received directory listing", QString());
+    DisplayText(u'<', strSC_11, QString());
     return true;
 }
 
@@ -119,7 +120,7 @@ bool TDropBoxFileStorage::GotoHostDirectory()
 {
     if (!Connected())
         return false;
-    const QString current = TranslatedText(strSC_151, " %s \"%s\" is your current location");
+    const QString current = MessageText(strSC_151);
     if (FHostDirName.isEmpty() || FHostDirName == QLatin1String("/")) {
         Display(u'<' + FormatText(current, {QStringLiteral("200"), QStringLiteral("/")}));
         return true;
@@ -154,7 +155,7 @@ bool TDropBoxFileStorage::MakeDirectory(const QString &ADirName)
         const THttpResponse response = Rpc("/2/files/create_folder_v2", {{QStringLiteral("path"), path},
                                                                          {QStringLiteral("autorename"), false}});
         if (response.StatusCode == 200) {
-            DisplayText(u'<', strSC_17, " Successfully created %s", path);
+            DisplayText(u'<', strSC_17, path);
             return true;
         }
     } catch (const Exception &) {
@@ -165,17 +166,17 @@ bool TDropBoxFileStorage::MakeDirectory(const QString &ADirName)
 
 bool TDropBoxFileStorage::RemoveDirectory(const QString &ADirName)
 {
-    DisplayText(u'>', strSC_18, " RMD %s", ADirName);
+    DisplayText(u'>', strSC_18, ADirName);
     const bool ok = Rpc("/2/files/delete_v2", {{QStringLiteral("path"), ADirName}}).StatusCode == 200;
-    DisplayText(u'<', strSC_20, " Successfully removed %s", ADirName);
+    DisplayText(u'<', strSC_20, ADirName);
     return ok;
 }
 
 bool TDropBoxFileStorage::DeleteFile(const QString &AFileName)
 {
-    DisplayText(u'>', strSC_14, " DELE %s", AFileName);
+    DisplayText(u'>', strSC_14, AFileName);
     const bool ok = Rpc("/2/files/delete_v2", {{QStringLiteral("path"), AFileName}}).StatusCode == 200;
-    DisplayText(u'<', strSC_15, " Successfully deleted %s", AFileName);
+    DisplayText(u'<', strSC_15, AFileName);
     return ok;
 }
 
@@ -189,14 +190,14 @@ bool TDropBoxFileStorage::RenameFile(const QString &AFileName, const QString &AN
                                              {QStringLiteral("allow_ownership_transfer"), false}})
                         .StatusCode
                     == 200;
-    DisplayText(u'<', strSC_13, " Successfully renamed %s", ANewFileName);
+    DisplayText(u'<', strSC_13, ANewFileName);
     return ok;
 }
 
 bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
 {
     const QString localName = QFileInfo(ALocalFileName).fileName();
-    DisplayText(u'>', strSC_4, " PUT %s", localName);
+    DisplayText(u'>', strSC_4, localName);
     THttpRequest request = NewRequest(THost::Content, "/2/files/download");
     request.Method = "GET";
     request.AddHeader("Accept", "");
@@ -220,7 +221,7 @@ bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &
     const bool ok = response.Completed && response.StatusCode == 200 && target.commit();
     if (!ok)
         target.cancelWriting();
-    DisplayText(u'<', strSC_5, " Succesfully saved %s", localName);
+    DisplayText(u'<', strSC_5, localName);
     return ok;
 }
 
@@ -232,7 +233,7 @@ bool TDropBoxFileStorage::RestGet()
 bool TDropBoxFileStorage::UploadFile(const QString &ALocalFileName, const QString &AFileName)
 {
     const QString localName = QFileInfo(ALocalFileName).fileName();
-    DisplayText(u'>', strSC_4, " PUT %s", localName);
+    DisplayText(u'>', strSC_4, localName);
     QFile source(ALocalFileName);
     if (!source.open(QIODevice::ReadOnly)) {
         FLastResponse = source.errorString();
@@ -249,6 +250,6 @@ bool TDropBoxFileStorage::UploadFile(const QString &ALocalFileName, const QStrin
     request.BodySize = source.size();
     const THttpResponse response = Perform(request);
     KeepStatus(response);
-    DisplayText(u'<', strSC_5, " Succesfully saved %s", localName);
+    DisplayText(u'<', strSC_5, localName);
     return response.StatusCode == 200;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteDropBoxStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -65,7 +66,7 @@ void TDropBoxStorageThread::Log(const QString &APattern, const QString &AFirst, 
 void TDropBoxStorageThread::ReportFailure(const QString &AExtra)
 {
     TDropBoxFileStorage *storage = RemoteFileStorage();
-    QString line = FormatText(TranslatedText(strSC_84, "< 999 Transfer Failed: %s - Last Message: %s"),
+    QString line = FormatText(MessageText(strSC_84),
                               {storage->HostFileName(), storage->LastResponse() + AExtra});
     DoDisplay(storage, line);
 }
@@ -82,21 +83,21 @@ bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
     storage->SetHostDirName(remote.left(remote.lastIndexOf(u'/') + 1));
     if (FTaskType == ttGet) {
         if (ok) {
-            Log(TranslatedText(strSC_57, "Downloading %s to %s"), remote, storage->LocalFileName());
+            Log(MessageText(strSC_57), remote, storage->LocalFileName());
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
             ok = storage->DownloadFile(remote, storage->LocalFileName());
             if (ok)
-                Log(TranslatedText(strSC_59, "Downloaded %s to %s"), remote, storage->LocalFileName());
+                Log(MessageText(strSC_59), remote, storage->LocalFileName());
         }
     } else {
         if (ok) {
-            Log(TranslatedText(strSC_68, "Uploading %s to %s"), storage->LocalFileName(), remote);
+            Log(MessageText(strSC_68), storage->LocalFileName(), remote);
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
             ok = storage->UploadFile(storage->LocalFileName(), remote);
             if (ok) {
-                Log(TranslatedText(strSC_72, "Uploaded %s to %s"), storage->LocalFileName(), remote);
+                Log(MessageText(strSC_72), storage->LocalFileName(), remote);
                 // An upload reports no progress: its success is the whole file.
                 FProgress = FFileSize;
                 if (TI->DoDeleteSource && FOptimizedCopy.isEmpty())

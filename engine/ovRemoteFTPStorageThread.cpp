@@ -3,6 +3,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -133,6 +134,11 @@ bool TFTPStorageThread::ResumesUpload() const
     return FResumeTransfer || (g_AutoResume && FProgress > 0);
 }
 
+bool TFTPStorageThread::IsNotReadyMessage(const QString &AMessage)
+{
+    return AMessage.compare(QLatin1String("FTP component not ready"), Qt::CaseInsensitive) == 0;
+}
+
 bool TFTPStorageThread::RefusalReply(const QString &AResponse)
 {
     return AResponse.left(3) >= QLatin1String("400");
@@ -146,7 +152,7 @@ void TFTPStorageThread::Log(const QString &APattern, const QString &AFirst, cons
 void TFTPStorageThread::ReportFailure(const QString &AExtra)
 {
     TFTPFileStorage *storage = RemoteFileStorage();
-    QString line = FormatText(TranslatedText(strSC_84, "< 999 Transfer Failed: %s - Last Message: %s"),
+    QString line = FormatText(MessageText(strSC_84),
                               {storage->HostFileName(), storage->LastResponse()})
                    + AExtra;
     DoDisplay(storage, line);
@@ -195,8 +201,7 @@ void TFTPStorageThread::DoTransfer()
             const QString message = QString::fromUtf8(e.what());
             if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
                 ReportFailure(u'-' + message);
-            const QString notReadyText = TranslatedText(strSC_21, "FTP component not ready");
-            if (message.compare(notReadyText, Qt::CaseInsensitive) == 0 && !IsSFTPProtocol(FProtocol)
+            if (IsNotReadyMessage(message) && !IsSFTPProtocol(FProtocol)
                 && ++notReady < 3 && CanContinue()) {
                 Engine()->Abort();
                 continue;

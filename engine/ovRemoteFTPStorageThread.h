@@ -27,6 +27,10 @@ public:
     TFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart);
 
     TFTPFileStorage *RemoteFileStorage() const;
+    /// The storage's refusal of a request while it is busy (letter case ignored); the body then
+    /// runs again. Matched on the English message itself, never on a translated text, so that no
+    /// translation changes when a transfer restarts.
+    static bool IsNotReadyMessage(const QString &AMessage);
 
 protected:
     void CreateStorage() override;

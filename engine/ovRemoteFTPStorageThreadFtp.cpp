@@ -1,6 +1,7 @@
 #include "engine/ovRemoteFTPStorageThread.h"
 
 #include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -44,7 +45,7 @@ bool TFTPStorageThread::FtpAttempt()
         storage->SetResumeAt(0);
     }
     if (!storage->Connected()) {
-        QString line = TranslatedText(strSTARTCONNECT, "! Connecting for upload/download...");
+        QString line = MessageText(strSTARTCONNECT);
         if (storage->OnDisplay())
             storage->OnDisplay()(storage, line);
         SendMessage(WM_DIALUP_REQUEST);
@@ -158,7 +159,7 @@ void TFTPStorageThread::UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode)
             engine->CwdAsync();
         break;
     case ftpCwdAsync:
-        Log(TranslatedText(strSC_68, "Uploading %s to %s"), storage->LocalFileName(), storage->HostFileName());
+        Log(MessageText(strSC_68), storage->LocalFileName(), storage->HostFileName());
         TI->DownloadStartTime = TickCount();
         FLastProgress = 0;
         if (engine->HostFileName().isEmpty())
@@ -174,16 +175,16 @@ void TFTPStorageThread::UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode)
             const qint32 crc = storage->XCRC();
             if (crc != 0 && crc != TI->FileCRC32) {
                 TaskResult = 500;
-                QString line = QStringLiteral("< 500 ") + TranslatedText(strSC_90, "File has incorrect CRC32 value!");
+                QString line = QStringLiteral("< 500 ") + MessageText(strSC_90);
                 if (storage->OnDisplay())
                     storage->OnDisplay()(storage, line);
-                PostLogLine(FormatText(TranslatedText(strSC_92, "File %s has incorrect CRC32 value!"),
+                PostLogLine(FormatText(MessageText(strSC_92),
                                        {storage->HostFileName()}));
                 return;
             }
         }
         RemoveOptimizedCopy();
-        Log(TranslatedText(strSC_72, "Uploaded %s to %s"), storage->LocalFileName(), storage->HostFileName());
+        Log(MessageText(strSC_72), storage->LocalFileName(), storage->HostFileName());
         TaskResult = -1;
         break;
     }
@@ -203,7 +204,7 @@ void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCod
     TFTPFileStorage *storage = RemoteFileStorage();
     TSslFtpClient *engine = Engine();
     auto startLines = [&] {
-        Log(TranslatedText(strSC_57, "Downloading %s to %s"), storage->HostFileName(), storage->LocalFileName());
+        Log(MessageText(strSC_57), storage->HostFileName(), storage->LocalFileName());
         TI->FileCRC32 = TI->DoXCRC ? storage->XCRC() : 0;
         NoteDownloadStart();
         StartDownloadData();
@@ -243,7 +244,7 @@ void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCod
         if (FProgress < FFileSize)
             FProgress = FFileSize;
         UpdateProgress();
-        Log(TranslatedText(strSC_59, "Downloaded %s to %s"), storage->HostFileName(), storage->LocalFileName());
+        Log(MessageText(strSC_59), storage->HostFileName(), storage->LocalFileName());
         TaskResult = -1;
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
@@ -29,8 +30,8 @@ bool TFTPStorageThread::SftpLoggedStep(const QString &AStartLine, const QString 
 bool TFTPStorageThread::SftpUpload()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
-    const QString uploading = TranslatedText(strSC_68, "Uploading %s to %s");
-    const QString uploaded = TranslatedText(strSC_72, "Uploaded %s to %s");
+    const QString uploading = MessageText(strSC_68);
+    const QString uploaded = MessageText(strSC_72);
     ConnectStorage();
     bool ok = storage->Connected();
     TI->DownloadStartTime = TickCount();
@@ -69,8 +70,8 @@ bool TFTPStorageThread::SftpUpload()
 bool TFTPStorageThread::SftpDownloadResumed()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
-    const QString downloading = TranslatedText(strSC_57, "Downloading %s to %s");
-    const QString downloaded = TranslatedText(strSC_59, "Downloaded %s to %s");
+    const QString downloading = MessageText(strSC_57);
+    const QString downloaded = MessageText(strSC_59);
     ConnectStorage();
     bool ok = storage->Connected();
     if (ok)
@@ -119,7 +120,7 @@ bool TFTPStorageThread::SftpDownload()
             ok = storage->Cwd();
     }
     if (ok)
-        ok = SftpLoggedStep(TranslatedText(strSC_57, "Downloading %s to %s"),
-                            TranslatedText(strSC_59, "Downloaded %s to %s"), &TFTPFileStorage::Get);
+        ok = SftpLoggedStep(MessageText(strSC_57),
+                            MessageText(strSC_59), &TFTPFileStorage::Get);
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -265,12 +266,16 @@ void TCustomRemoteFileStorageThread::PostLogLine(const QString &AText)
         FParentWnd->Post(TMessage(WM_SIMPLE_LOG_LINE, TLogLineMessage{AText, FServerID}));
 }
 
+bool TCustomRemoteFileStorageThread::IsReceiveErrorLine(const QString &AText)
+{
+    return AText.startsWith(QLatin1String("! Data: Receive error "));
+}
+
 void TCustomRemoteFileStorageThread::DoDisplay(QObject *ASender, QString &AText)
 {
     if (FParentWnd)
         FParentWnd->Post(TMessage(WM_LOG_LINE, TLogLineMessage{AText, FServerID}));
-    const QString receiveError = TranslatedText(strSC_55, "! Data: Receive error ");
-    if (ASender && AText.startsWith(receiveError)) {
+    if (ASender && IsReceiveErrorLine(AText)) {
         try {
             if (auto *storage = dynamic_cast<TCustomRemoteFileStorage *>(ASender))
                 storage->Abort();
@@ -298,7 +303,7 @@ void TCustomRemoteFileStorageThread::ConnectStorage()
         if (storage->OnDisplay())
             storage->OnDisplay()(storage, line);
     };
-    const QString startConnect = TranslatedText(strSTARTCONNECT, "! Connecting for upload/download...");
+    const QString startConnect = MessageText(strSTARTCONNECT);
     if (!wasConnected) {
         display(startConnect);
         SendMessage(WM_DIALUP_REQUEST);
@@ -311,8 +316,7 @@ void TCustomRemoteFileStorageThread::ConnectStorage()
     if (!CanContinue())
         return;
     if (!storage->Connected()) {
-        display(TranslatedText(strSOCKETINIERROR,
-                               "< 999 Network socket initialization error. Re-initialization started..."));
+        display(MessageText(strSOCKETINIERROR));
         if (!CanContinue())
             return;
         display(startConnect);
@@ -321,7 +325,7 @@ void TCustomRemoteFileStorageThread::ConnectStorage()
         storage->Connect();
     }
     if (!wasConnected && storage->Connected())
-        PostLogLine(FormatText(TranslatedText(strSC_45, "Succesfully connected to %s as %s"),
+        PostLogLine(FormatText(MessageText(strSC_45),
                                {storage->HostName(), storage->Username()}));
 }
 

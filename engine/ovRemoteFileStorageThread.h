@@ -104,6 +104,10 @@ public:
     int SubPart() const { return FSubPart.load(); }
     /// The thread's storage while it runs (worker thread only).
     TCustomRemoteFileStorage *RemoteFileStorage() const { return FRemoteFileStorage.get(); }
+    /// A display line that reports a receive error of the data connection; the thread then aborts
+    /// the sending storage's transfer. Matched on the English line itself, never on a translated
+    /// text, so that no translation changes when a transfer stops.
+    static bool IsReceiveErrorLine(const QString &AText);
 
 protected:
     // --- Steps the subclasses override or call (worker thread) ---

@@ -3,6 +3,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsTextFile.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovTempFiles.h"
@@ -17,7 +18,7 @@ void TCustomRemoteFileStorageThread::MakeOptimizedCopy()
     if (!g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
         return;
     const QString copy = CreateTempFileName();
-    QString line = FormatText(TranslatedText(strSC_Optimizing, "! Optimizing local file \"%s\"..."), {localFile});
+    QString line = FormatText(MessageText(strSC_Optimizing), {localFile});
     DoDisplay(nullptr, line);
     const double ratio = OptimizeTextFile(localFile, copy);
     if (ratio <= 0) {
@@ -26,7 +27,7 @@ void TCustomRemoteFileStorageThread::MakeOptimizedCopy()
     }
     RemoteFileStorage()->SetLocalFileName(copy);
     FFileSize = QFileInfo(copy).size();
-    QString done = TranslatedText(strSC_Optimized, "! File \"%s\" has been optimized. Size decreased on %f %%");
+    QString done = MessageText(strSC_Optimized);
     done = FormatText(done, {localFile}).replace(QLatin1String("%f"), QString::number((1 - ratio) * 100, 'f', 2));
     done.replace(QLatin1String("%%"), QLatin1String("%"));
     DoDisplay(nullptr, done);

@@ -7,23 +7,30 @@
 #include <algorithm>
 #include <atomic>
 
-QString strstRunning;
-QString strstPending;
-QString strstError;
-QString strstCancel;
-QString strstFailed;
-QString strstDecrypting;
-QString strstErrorDecrypting;
-QString strstStopped;
-QString strSOCKETINIERROR;
-QString strSTARTCONNECT;
-QString strstOK = QStringLiteral("OK");
+const QString strstOK = QStringLiteral("OK");
 
 namespace {
 
 std::atomic<int> g_RunningThreadCount{0};
 
+constexpr TTranslationRow kTransferStateTextRows[] = {
+    {"strstRunning", "Active"},
+    {"strstPending", "Pending"},
+    {"strstError", "Error"},
+    {"strstCancel", "Canceled"},
+    {"strstFailed", "Failed"},
+    {"strstStopped", "Stopped"},
+    {"strstErrorDecrypting", "Unable to decrypt file!"},
+    {"strSOCKETINIERROR", "< 999 Network socket initialization error. Re-initialization started..."},
+    {"strSTARTCONNECT", "! Connecting for upload/download..."},
+};
+
 } // namespace
+
+TTranslationRows TransferStateTextRows()
+{
+    return kTransferStateTextRows;
+}
 
 std::optional<TTokenFamily> TokenFamilyOf(TRemoteConnectionProtocol AProtocol)
 {

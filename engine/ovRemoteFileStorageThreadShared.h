@@ -4,6 +4,7 @@
 // transfers changed, the state texts of the transfer view and the certificates the user trusts.
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovServices.h"
+#include "engine/ovTranslationRows.h"
 #include "platform/messaging/TokenPool.h"
 
 #include <QReadWriteLock>
@@ -59,18 +60,12 @@ QReadWriteLock &ChangedDirectoriesLock();
 /// Inserts under the write lock.
 void AddChangedDirectory(const QString &AHostAndFolder);
 
-/// State texts of the transfer view and lines of the threads; the main window fills them.
-extern QString strstRunning;
-extern QString strstPending;
-extern QString strstError;
-extern QString strstCancel;
-extern QString strstFailed;
-extern QString strstDecrypting;
-extern QString strstErrorDecrypting;
-extern QString strstStopped;
-extern QString strSOCKETINIERROR;
-extern QString strSTARTCONNECT;
-extern QString strstOK; // "OK" from the start
+/// The English texts of the transfer view's state names and of the threads' connect and
+/// decryption lines ("strstRunning" ... "strSTARTCONNECT"); read them through the message set in
+/// use (ovMessageTexts.h).
+TTranslationRows TransferStateTextRows();
+/// The state name of completed items, never translated.
+extern const QString strstOK;
 
 /// The certificates the user accepted in this run, by SHA-1 (hex, any case, blanks ignored).
 /// Threads that cannot ask the user accept a certificate that failed verification only when it is

@@ -5,6 +5,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
 #include "engine/ovArchiveManager.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -37,7 +38,7 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
         if (decrypted) {
             QFile::remove(encrypted);
         } else {
-            QString line = QStringLiteral("< 999 ") + TranslatedText(strstErrorDecrypting, "Unable to decrypt file!");
+            QString line = QStringLiteral("< 999 ") + MessageText(strstErrorDecrypting);
             DoDisplay(nullptr, line);
         }
     }

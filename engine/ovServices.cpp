@@ -1,5 +1,7 @@
 #include "engine/ovServices.h"
 
+#include "engine/ovLangDispatcher.h"
+
 #include <atomic>
 
 namespace {
@@ -19,11 +21,11 @@ void SetMainForm(QObject *AMainForm)
 TTranslations *MainLang()
 {
     const auto *translations = Supports<IMainTranslations>(MainForm());
-    return translations ? translations->Lang() : nullptr;
+    TTranslations *lang = translations ? translations->Lang() : nullptr;
+    return lang ? lang : &ProgramLang();
 }
 
 QString MainText(const QString &AId, const QString &AEnglish)
 {
-    const TTranslations *lang = MainLang();
-    return lang ? lang->GetText(AId, AEnglish) : AEnglish;
+    return MainLang()->GetText(AId, AEnglish);
 }

@@ -10,7 +10,7 @@
 
 class TlsCertificateInfo;
 class TCustomRemoteFileStorage;
-class TLangDispatcher;   // the main form's language list (client)
+class TLangDispatcher;   // the program's language choice (ovLangDispatcher.h)
 struct TImageList;       // toolbar images of one size (client)
 
 /// A protocol-log line; the handler may change the text.
@@ -50,7 +50,8 @@ public:
     virtual void AddSimpleLogEvent(const QString &AText) = 0;
 };
 
-/// The main form's translation component: texts by translation id in the active language.
+/// The main form's translation component: texts by translation id in the active language
+/// (TLangComponent in ovLangDispatcher.h).
 class TTranslations
 {
 public:
@@ -95,9 +96,10 @@ QObject *MainForm();
 /// Set by the client when its main form exists, cleared before it goes.
 void SetMainForm(QObject *AMainForm);
 
-/// The main form's translation component; null without a main form (the service, tests).
+/// The main form's translation component; without a main form (the service, tests) the program's
+/// own, so texts come in the active language everywhere. Never null.
 TTranslations *MainLang();
-/// The text of a translation id from the main form, or the English text without one.
+/// The text of a translation id in the active language; AEnglish when the table has none.
 QString MainText(const QString &AId, const QString &AEnglish);
 
 /// The interface when the object implements it; null for no object or "not supported".

@@ -1,58 +1,58 @@
 #include "engine/ovTaskTexts.h"
 
 #include "engine/OrvoGlobalsMessages.h"
-
-std::array<QString, TaskStatusTextCount> TaskStatusTexts;
+#include "engine/ovMessageTexts.h"
 
 namespace {
 
-constexpr std::array<const char *, TaskStatusTextCount> kEnglish = {
-    "Download",
-    "Upload",
-    "Synchronize",
-    "Pending",
-    "Completed",
-    "Disabled",
-    "Active",
-    "Error",
-    "Failed",
-    "Stopped",
-    "Once",
-    "Daily",
-    "Weekly",
-    "Monthly",
-    "+ Upload %s - OK",
-    "- Upload %s - Error (%s)",
-    "- Upload %s - Stopped",
-    "+ Download %s - OK",
-    "- Download %s - Error (%s)",
-    "- Download %s - Stopped",
-    "Directories created: %d",
-    "Files transferred: %d",
-    "Transfers failed: %d",
-    "Status: Failed (%s)",
-    "Status: OK",
-    "Status: Error",
-    "Status: Disabled",
-    "Status: Stopped",
-    "Started at: %s",
-    "\"Time elapsed: \"h:nn:ss.zzz",
-    "+ Delete file %s - OK",
-    "- Delete file %s - Error (%s)",
-    "Cannot find the server information. Probably the server profile was deleted.",
-    "> Task #%s stopped - [%s]",
+constexpr TTranslationRow kTaskTextRows[] = {
+    {"strsDownload", "Download"},
+    {"strsUpload", "Upload"},
+    {"strsSynchronize", "Synchronize"},
+    {"strsPending", "Pending"},
+    {"strsCompleted", "Completed"},
+    {"strsDisabled", "Disabled"},
+    {"strsActive", "Active"},
+    {"strsError", "Error"},
+    {"strsFailed", "Failed"},
+    {"strsStopped", "Stopped"},
+    {"strsOnce", "Once"},
+    {"strsDaily", "Daily"},
+    {"strsWeekly", "Weekly"},
+    {"strsMonthly", "Monthly"},
+    {"strsUploadOK", "+ Upload %s - OK"},
+    {"strsUploadError", "- Upload %s - Error (%s)"},
+    {"strsUploadStopped", "- Upload %s - Stopped"},
+    {"strsDownloadOK", "+ Download %s - OK"},
+    {"strsDownloadError", "- Download %s - Error (%s)"},
+    {"strsDownloadStopped", "- Download %s - Stopped"},
+    {"strsDirectoriesCreated", "Directories created: %d"},
+    {"strsFilesTransferred", "Files transferred: %d"},
+    {"strsTransfersFailed", "Transfers failed: %d"},
+    {"strsStatusFailed", "Status: Failed (%s)"},
+    {"strsStatusOK", "Status: OK"},
+    {"strsStatusError", "Status: Error"},
+    {"strsStatusDisabled", "Status: Disabled"},
+    {"strsStatusStopped", "Status: Stopped"},
+    {"strsStartedAt", "Started at: %s"},
+    {"strsTimeElapsed", "\"Time elapsed: \"h:nn:ss.zzz"},
+    {"strsDeleteFileOK", "+ Delete file %s - OK"},
+    {"strsDeleteFileError", "- Delete file %s - Error (%s)"},
+    {"strsProfileNotFound", "Cannot find the server information. Probably the server profile was deleted."},
+    {"strsTaskStopped", "> Task #%s stopped - [%s]"},
 };
+static_assert(std::size(kTaskTextRows) == TaskStatusTextCount);
 
 } // namespace
 
-QString EnglishTaskText(TTaskStatusText AId)
+TTranslationRows TaskTextRows()
 {
-    return QString::fromUtf8(kEnglish.at(static_cast<size_t>(AId)));
+    return kTaskTextRows;
 }
 
 QString TaskText(TTaskStatusText AId)
 {
-    return TranslatedText(TaskStatusTexts.at(static_cast<size_t>(AId)), kEnglish.at(static_cast<size_t>(AId)));
+    return CurrentMessageTexts()->Text(AId);
 }
 
 QString TaskText(TTaskStatusText AId, std::initializer_list<QString> AArgs)
@@ -63,12 +63,6 @@ QString TaskText(TTaskStatusText AId, std::initializer_list<QString> AArgs)
 QString TaskText(TTaskStatusText AId, int ACount)
 {
     return TaskText(AId).replace(QLatin1String("%d"), QString::number(ACount));
-}
-
-void ClearTaskStatusTexts()
-{
-    for (QString &text : TaskStatusTexts)
-        text.clear();
 }
 
 QString FormatTaskTime(const QString &AFormat, TDateTime AValue)

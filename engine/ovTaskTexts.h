@@ -1,13 +1,13 @@
 #pragma once
 // The translated texts that scheduled tasks write into their results and logs and that the
-// programs show for task types, states and schedules. Empty until a program fills them (the
-// service all of them, the main window all but the five only the service writes); an empty
-// text is used in its English form.
+// programs show for task types, states and schedules. They are read from the message set in use
+// (ovMessageTexts.h), so a language change reaches task threads whole.
+#include "engine/ovTranslationRows.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
 
-#include <array>
+#include <initializer_list>
 
 enum TTaskStatusText : int
 {
@@ -48,13 +48,11 @@ enum TTaskStatusText : int
     TaskStatusTextCount
 };
 
-/// The 34 texts by id.
-extern std::array<QString, TaskStatusTextCount> TaskStatusTexts;
+/// The rows of the 34 texts, in id order.
+TTranslationRows TaskTextRows();
 
-/// The text of the id, its English form while it is empty.
+/// The text of the id in the language in use.
 QString TaskText(TTaskStatusText AId);
-/// The English form.
-QString EnglishTaskText(TTaskStatusText AId);
 /// The text with its "%s" places filled in order.
 QString TaskText(TTaskStatusText AId, std::initializer_list<QString> AArgs);
 /// The text with its "%d" place filled.
@@ -63,5 +61,3 @@ QString TaskText(TTaskStatusText AId, int ACount);
 /// stands, "h", "n", "s" and "z" the hours, minutes, seconds and milliseconds ("hh", "nn", "ss"
 /// with two digits, "zzz" with three), any other character as it stands.
 QString FormatTaskTime(const QString &AFormat, TDateTime AValue);
-/// Empties all 34.
-void ClearTaskStatusTexts();

@@ -3,48 +3,25 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovServices.h"
-#include "engine/ovTaskTexts.h"
+#include "engine/ovLangDispatcher.h"
+#include "engine/ovMessageTexts.h"
 
-#include <array>
-
-namespace {
-
-// The translation ids of the task texts, in the order of TTaskStatusText.
-constexpr std::array<const char *, TaskStatusTextCount> kStatusTextIds = {
-    "strsDownload",        "strsUpload",           "strsSynchronize",        "strsPending",
-    "strsCompleted",       "strsDisabled",         "strsActive",             "strsError",
-    "strsFailed",          "strsStopped",          "strsOnce",               "strsDaily",
-    "strsWeekly",          "strsMonthly",          "strsUploadOK",           "strsUploadError",
-    "strsUploadStopped",   "strsDownloadOK",       "strsDownloadError",      "strsDownloadStopped",
-    "strsDirectoriesCreated", "strsFilesTransferred", "strsTransfersFailed", "strsStatusFailed",
-    "strsStatusOK",        "strsStatusError",      "strsStatusDisabled",     "strsStatusStopped",
-    "strsStartedAt",       "strsTimeElapsed",      "strsDeleteFileOK",       "strsDeleteFileError",
-    "strsProfileNotFound", "strsTaskStopped",
-};
-
-} // namespace
-
-QString Text(const char *const (&AText)[2])
+QString Text(const TTranslationRow &AText)
 {
-    return MainText(QString::fromLatin1(AText[0]), QString::fromUtf8(AText[1]));
+    return MainText(QString::fromLatin1(AText.Key), QString::fromUtf8(AText.English));
 }
 
-QString Text(const char *const (&AText)[2], std::initializer_list<QString> AArgs)
+QString Text(const TTranslationRow &AText, std::initializer_list<QString> AArgs)
 {
     return FormatText(Text(AText), AArgs);
 }
 
 void ActivateServiceLanguage()
 {
-    if (ActiveLanguage < 1 || ActiveLanguage > 4)
-        ActiveLanguage = 1;
+    ApplyLanguageSetting(ProgramLangDispatcher(), ActiveLanguage);
 }
 
 void LoadStatusTexts()
 {
-    for (int id = 0; id < TaskStatusTextCount; ++id) {
-        const auto text = static_cast<TTaskStatusText>(id);
-        TaskStatusTexts[static_cast<size_t>(id)] =
-            MainText(QString::fromLatin1(kStatusTextIds[static_cast<size_t>(id)]), EnglishTaskText(text));
-    }
+    UpdateMessageTexts(ProgramLangDispatcher());
 }

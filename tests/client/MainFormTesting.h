@@ -26,7 +26,7 @@ inline QString StepName(TMainFormStep AStep)
         "ResizeHandlers", "ConnectPipe", "ConfigurationWizard", "HookClipboard", "ConnectDialog",
         "StopAutomationUi", "ClearTransferStarted", "Disconnect", "DetachRemoteTreeHandlers",
         "TakeDownConnectionTabs", "SaveLayout", "ResetTransferSemaphores", "UnhookClipboard", "SaveQueueFile",
-        "SaveCustomCommands", "FreePanes", "RefreshActionStates"};
+        "SaveCustomCommands", "FreePanes", "ConnectedTabCaption", "StatusBars", "RefreshActionStates"};
     static_assert(std::size(names) == size_t(TMainFormStep::RefreshActionStates) + 1);
     return QLatin1String(names[size_t(AStep)]);
 }

@@ -83,8 +83,8 @@ TEST_F(ServiceModuleTest, ARejectedLanguageRunsInEnglish)
     }
     Start();
     EXPECT_EQ(ActiveLanguage, 1);
-    EXPECT_EQ(TaskStatusTexts[strsStatusOK], Q("Status: OK"));
-    EXPECT_EQ(TaskStatusTexts[strsTaskStopped], Q("> Task #%s stopped - [%s]"));
+    EXPECT_EQ(TaskText(strsStatusOK), Q("Status: OK"));
+    EXPECT_EQ(TaskText(strsTaskStopped), Q("> Task #%s stopped - [%s]"));
     Stop();
     EXPECT_EQ(TIniFile(FilePath("taskplanner.ini"), true).ReadInteger(Q("Options"), Q("Language"), 0), 1);
 }

@@ -64,7 +64,8 @@ protected:
         ForgetDataFolders();
         QDir(Folder()).removeRecursively();
         ForgetDataFolders();
-        ClearTaskStatusTexts();
+        ProgramLangDispatcher().Reset();
+        UpdateMessageTexts(ProgramLangDispatcher());
         ActiveLanguage = 1;
         SaveLog = true;
         MaxLogSize = 10485760;

@@ -1,7 +1,7 @@
-#include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsTaskService.h"
 #include "engine/OrvoGlobalsTaskServiceProcess.h"
 #include "engine/OrvoGlobalsTaskServiceSystemd.h"
+#include "engine/ovMessageTexts.h"
 #include "platform/core/Exception.h"
 
 #include <QCoreApplication>
@@ -99,17 +99,16 @@ TEST(TaskServiceControl, StartingAndStoppingWaitForTheState)
 
 TEST(TaskServiceControl, AFailedFirstQueryRaises)
 {
-    strSC_NoAccessToServicesManager = QStringLiteral("No access to the service manager");
     TScriptedBackend backend;
     TFakeClock clock;
     try {
         StartTaskService(backend, clock);
         FAIL() << "no exception";
     } catch (const Exception &error) {
-        EXPECT_EQ(error.Message(), strSC_NoAccessToServicesManager);
+        EXPECT_EQ(error.Message(), MessageText(strSC_NoAccessToServicesManager));
+        EXPECT_FALSE(error.Message().isEmpty());
     }
     EXPECT_THROW(StopTaskService(backend, clock), Exception);
-    strSC_NoAccessToServicesManager.clear();
 
     // A query failing while waiting ends the wait with false.
     backend.States = {tssRunning};

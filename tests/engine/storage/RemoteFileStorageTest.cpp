@@ -1,3 +1,4 @@
+#include "engine/ovLangDispatcher.h"
 #include "engine/ovRemoteDropBoxStorageThread.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageFileList.h"
@@ -91,7 +92,7 @@ TEST(RemoteFileStorage, BaseStorageAnswersNeutrally)
     EXPECT_EQ(storage.ResumeAt(), 0x1'0000'0000LL);
     storage.GotoDirectory("/pub");
     EXPECT_EQ(storage.HostDirName(), "/pub");
-    EXPECT_EQ(TProbeStorage::MainLang(), nullptr); // no main form here
+    EXPECT_EQ(TProbeStorage::MainLang(), &ProgramLang()); // no main form: the program's own
     EXPECT_EQ(ServerInfoOf(nullptr), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ovTask.h"
 #include "engine/ovTaskTexts.h"
 #include "platform/streaming/ComponentWriter.h"
+#include "tests/support/MessageTextsScope.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -365,9 +366,11 @@ TEST_F(TaskFileTest, StatusTextsAndTheElapsedTime)
               Q("Cannot find the server information. Probably the server profile was deleted."));
     EXPECT_EQ(TaskText(strsUploadError, {Q("a.txt"), Q("550 No")}), Q("- Upload a.txt - Error (550 No)"));
     EXPECT_EQ(TaskText(strsTransfersFailed, 3), Q("Transfers failed: 3"));
-    TaskStatusTexts[strsStatusOK] = Q("Estado: OK");
-    EXPECT_EQ(TaskText(strsStatusOK), Q("Estado: OK"));
-    ClearTaskStatusTexts();
+    {
+        const TMessageTextsScope spanish(BuiltInTableWith({{"strsStatusOK", 4, "Estado: OK"}}), 4);
+        EXPECT_EQ(TaskText(strsStatusOK), Q("Estado: OK"));
+        EXPECT_EQ(TaskText(strsStatusError), Q("Status: Error")); // no Spanish text: English
+    }
     EXPECT_EQ(TaskText(strsStatusOK), Q("Status: OK"));
     EXPECT_EQ(FormatTaskTime(TaskText(strsTimeElapsed), EncodeTime(1, 2, 3, 45)), Q("Time elapsed: 1:02:03.045"));
 }
