@@ -1,9 +1,12 @@
 #include "client/ovMainFormHooks.h"
 
+#include "dialogs/ovServers.h"
 #include "engine/ovServices.h"
 
-void TMainFormHooks::Run(TMainFormStep, TfrmFTPTrakonMain &)
+void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &)
 {
+    if (AStep == TMainFormStep::LoadServers)
+        TfrmFTPServers::LoadServers();
 }
 
 void TMainFormHooks::SelectStartFolder(TfrmFTPTrakonMain &, const QString &)
