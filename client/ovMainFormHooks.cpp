@@ -4,6 +4,7 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
+#include "dialogs/ovServers.h"
 #include "engine/ovServices.h"
 
 void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
@@ -15,6 +16,9 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::LogHighlighter:
         AForm.LogArea()->SetGeneralHighlighting(false);
+        break;
+    case TMainFormStep::LoadServers:
+        TfrmFTPServers::LoadServers();
         break;
     default:
         break;

@@ -1,8 +1,6 @@
 #include "client/ovMainUnit.h"
 
 #include "engine/ovClasses.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
 
 #include <QHash>
 
@@ -13,8 +11,6 @@ bool ApplicationClosing = false;
 namespace {
 
 bool HiddenMode = false;
-std::unique_ptr<TServers> Personal;
-std::unique_ptr<TServers> Shared;
 std::unique_ptr<TOrvoFavorites> FavoritesObject;
 QHash<quint32, int> TaskDoneCounters;
 
@@ -28,16 +24,6 @@ bool IsHiddenMode()
 void SetHiddenMode(bool AHidden)
 {
     HiddenMode = AHidden;
-}
-
-TServers *PersonalServers()
-{
-    return Personal.get();
-}
-
-TServers *SharedServers()
-{
-    return Shared.get();
 }
 
 TOrvoFavorites *Favorites()
@@ -58,17 +44,13 @@ bool IsTaskFinished(quint32 ATaskID, int ACount)
 void InitializeMainUnit()
 {
     TaskDoneCounters.clear();
-    Personal = std::make_unique<TServers>();
-    Personal->Name = QStringLiteral("Servers1");
-    Shared = std::make_unique<TServers>();
-    Shared->Name = QStringLiteral("Servers2");
+    CreateSiteLists();
     FavoritesObject = std::make_unique<TOrvoFavorites>();
 }
 
 void FinalizeMainUnit()
 {
     FavoritesObject.reset();
-    Personal.reset();
-    Shared.reset();
+    FreeSiteLists();
     TaskDoneCounters.clear();
 }

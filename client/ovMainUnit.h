@@ -2,9 +2,10 @@
 // The client's process-wide objects: made by InitializeMainUnit before the first main window,
 // freed by FinalizeMainUnit after the last one. Everything per window lives in the window, since
 // automation sessions are further (hidden) main windows of the same process.
+#include "engine/ovRemoteFileStorageSitesLists.h"
+
 #include <QtGlobal>
 
-class TServers;
 class TOrvoFavorites;
 
 /// Set when the main window closes and never cleared: handlers of the panes and the blocking
@@ -16,9 +17,7 @@ extern bool ApplicationClosing;
 bool IsHiddenMode();
 void SetHiddenMode(bool AHidden);
 
-/// The personal site list ("Servers1"), the shared one ("Servers2") and the favourites.
-TServers *PersonalServers();
-TServers *SharedServers();
+/// The favourites; the two site lists are made and freed with it.
 TOrvoFavorites *Favorites();
 
 /// Counts of files finished or failed per transfer id, raised by the transfer-message handlers.

@@ -119,6 +119,13 @@ void TRemoteServerInfo::detach()
     FServers.SetOwner(nullptr);
 }
 
+void TRemoteServerInfo::attach(TRemoteServers *collection)
+{
+    FCollection = collection;
+    FServerStatistics.SetTopOwner(collection->Owner());
+    FServers.SetOwner(collection->Owner());
+}
+
 const PersistentClass<TRemoteServerInfo> &TRemoteServerInfo::Published()
 {
     using C = TRemoteServerInfo;

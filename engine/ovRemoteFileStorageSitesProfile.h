@@ -151,6 +151,7 @@ public:
 private:
     friend class TRemoteServers;
     void detach();
+    void attach(TRemoteServers *collection);
 
     TRemoteServers *FCollection;
     QString FServerClass;

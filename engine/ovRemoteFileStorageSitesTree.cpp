@@ -42,6 +42,17 @@ void forEachItem(TRemoteServers &level, const std::function<void(TRemoteServerIn
     }
 }
 
+// Whether target is one of the levels below level.
+bool holdsLevel(const TRemoteServers &level, const TRemoteServers *target)
+{
+    for (int i = 0; i < level.Count(); ++i) {
+        const TRemoteServers &below = level.Items(i)->Servers();
+        if (&below == target || holdsLevel(below, target))
+            return true;
+    }
+    return false;
+}
+
 bool isBlank(const QString &text)
 {
     return Trim(text).isEmpty();
@@ -98,6 +109,15 @@ std::unique_ptr<TRemoteServerInfo> TRemoteServers::Extract(TRemoteServerInfo *it
     FItems.erase(FItems.begin() + index);
     detached->detach();
     return detached;
+}
+
+TRemoteServerInfo *TRemoteServers::Adopt(std::unique_ptr<TRemoteServerInfo> &&item)
+{
+    if (!item || &item->Servers() == this || holdsLevel(item->Servers(), this))
+        return nullptr;
+    TRemoteServerInfo *adopted = FItems.emplace_back(std::move(item)).get();
+    adopted->attach(this);
+    return adopted;
 }
 
 TRemoteServerInfo *TRemoteServers::Find(const QString &AProfileName) const

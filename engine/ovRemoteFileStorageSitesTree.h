@@ -36,6 +36,10 @@ public:
     void Clear();
     /// Takes an item out of the tree; it then belongs to the caller and refers to no root.
     std::unique_ptr<TRemoteServerInfo> Extract(TRemoteServerInfo *item);
+    /// Takes an extracted item in as the last of this level, referring it to this level's root.
+    /// Refused (null, and the item stays with the caller) when this level lies inside the item,
+    /// which would make the tree own itself.
+    TRemoteServerInfo *Adopt(std::unique_ptr<TRemoteServerInfo> &&item);
 
     /// The first item of this level whose ProfileName equals AProfileName ignoring case.
     TRemoteServerInfo *Find(const QString &AProfileName) const;
@@ -66,6 +70,8 @@ public:
     bool ChangedInternally = false;
     /// The operating-system error code taken after writing the older stream form.
     int LastError = 0;
+    /// A free mark of the owner; -1 on the common list hides it for the rest of the process.
+    int Tag = 0;
     /// The cipher of the secret fields; loading and saving set the site secret cipher.
     TEncodeDecodeStringFunction EncodeDecodeStringFunction;
 

@@ -1,0 +1,207 @@
+// The site manager's class methods on the two process-wide site lists.
+#include "dialogs/ovServers.h"
+
+#include "tests/engine/sites/SiteSamples.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include "engine/OrvoGlobalsFiles.h"
+#include "engine/ovDataFolders.h"
+#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/ovRemoteFileStorageSitesReload.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+TRemoteServerInfo *addItem(TRemoteServers &level, const char *name, bool folder = false)
+{
+    TRemoteServerInfo *item = level.Add();
+    item->ProfileName = QString::fromUtf8(name);
+    item->IsFolder = folder;
+    return item;
+}
+
+// Personal: Customers { Web, Inner { Zed } }, alpha. Common: Web (the personal Web's id),
+// Shared { beta }.
+class SiteLists : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateSiteLists();
+        TRemoteServers &personal = PersonalServers()->FTPServers();
+        FCustomers = addItem(personal, "Customers", true);
+        FWeb = addItem(FCustomers->Servers(), "Web");
+        FZed = addItem(addItem(FCustomers->Servers(), "Inner", true)->Servers(), "Zed");
+        FAlpha = addItem(personal, "alpha");
+        TRemoteServers &common = SharedServers()->FTPServers();
+        FCommonWeb = addItem(common, "Web");
+        FCommonWeb->ServerID = FWeb->ServerID;
+        FBeta = addItem(addItem(common, "Shared", true)->Servers(), "beta");
+    }
+    void TearDown() override
+    {
+        FreeSiteLists();
+        QFile::remove(GetServersFileName(true, true));
+        QFile::remove(GetServersFileName(false, true));
+    }
+
+    TRemoteServerInfo *FCustomers, *FWeb, *FZed, *FAlpha, *FCommonWeb, *FBeta;
+};
+
+TEST_F(SiteLists, FindProfileResolvesSitePaths)
+{
+    const struct {
+        const char *path;
+        TRemoteServerInfo *expected;
+    } cases[] = {
+        {"\\\\ovp\\Customers\\Web\\", FWeb},
+        {"\\\\OVP\\customers\\WEB", FWeb},
+        {"Customers\\Web", FWeb},
+        {"  \\\\ovp\\Customers\\Web\\ ", FWeb},
+        {"\\\\ovp\\Customers\\", FCustomers},
+        {"\\\\ovp\\Customers\\Inner\\Zed\\", FZed},
+        {"\\\\ovc\\Web\\", FCommonWeb},
+        {"\\\\ovc\\shared\\BETA", FBeta},
+        {"\\\\ovc\\Customers\\Web\\", nullptr},  // the common list only
+        {"\\\\ovp\\Shared\\beta\\", nullptr},
+        {"\\\\ovp\\", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmFTPServers::FindProfile(QString::fromUtf8(c.path)), c.expected)
+            << c.path;
+}
+
+TEST_F(SiteLists, FindProfileByIDPrefersThePersonalList)
+{
+    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FWeb->ServerID), FWeb);
+    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FBeta->ServerID.toLower()), FBeta);
+    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FAlpha->ServerID), FAlpha);
+    EXPECT_EQ(TfrmFTPServers::FindProfileByID(NewServerID()), nullptr);
+    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FCustomers->ServerID), nullptr) << "folders are no sites";
+}
+
+TEST_F(SiteLists, FullPathToProfileNamesEveryEntryOfBothLists)
+{
+    const struct {
+        TRemoteServerInfo *entry;
+        const char *path;
+    } cases[] = {
+        {FWeb, "\\\\ovp\\Customers\\Web\\"},
+        {FZed, "\\\\ovp\\Customers\\Inner\\Zed\\"},
+        {FCustomers, "\\\\ovp\\Customers\\"},
+        {FAlpha, "\\\\ovp\\alpha\\"},
+        {FCommonWeb, "\\\\ovc\\Web\\"},
+        {FBeta, "\\\\ovc\\Shared\\beta\\"},
+    };
+    for (const auto &c : cases) {
+        const QString path = TfrmFTPServers::FullPathToProfile(c.entry);
+        EXPECT_EQ(path, QString::fromUtf8(c.path));
+        EXPECT_EQ(TfrmFTPServers::FindProfile(path), c.entry) << c.path;
+    }
+
+    TServers elsewhere;
+    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(addItem(elsewhere.FTPServers(), "Web")), QString());
+    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(nullptr), QString());
+
+    // Two empty folder names in a row: the run of three backslashes becomes two.
+    TRemoteServerInfo *outer = addItem(PersonalServers()->FTPServers(), "", true);
+    TRemoteServerInfo *deep = addItem(addItem(outer->Servers(), "", true)->Servers(), "X");
+    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(deep), QStringLiteral("\\\\ovp\\\\X\\"));
+
+    HideSharedServers();
+    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(FBeta), QString()) << "a hidden list has no paths";
+}
+
+TEST_F(SiteLists, GetServerListIsSortedWithoutFoldersAndSkipsAHiddenCommonList)
+{
+    const auto names = [] {
+        TServerList list;
+        list.append({QStringLiteral("kept"), nullptr});
+        TfrmFTPServers::GetServerList(list);
+        QStringList result;
+        for (const auto &[name, site] : list)
+            result << name + (site && site->Collection()->Owner() == SharedServers() ? QStringLiteral("/c") : QString());
+        return result;
+    };
+    EXPECT_EQ(names(), QStringList({"alpha", "beta/c", "kept", "Web", "Web/c", "Zed"}));
+    HideSharedServers();
+    EXPECT_TRUE(SharedServersHidden());
+    EXPECT_EQ(names(), QStringList({"alpha", "kept", "Web", "Zed"}));
+}
+
+TEST_F(SiteLists, SaveAndLoadRoundTripBothFiles)
+{
+    fillSite(*FAlpha, 1);
+    fillSite(*FBeta, 2);
+    TScriptedDialogs dialogs;
+    TfrmFTPServers::SaveServers();
+
+    // Both files hold the lists, read back with the sites-file loader.
+    for (const auto &[personal, list] : {std::pair{true, PersonalServers()}, std::pair{false, SharedServers()}}) {
+        TServers read;
+        read.LoadFromFile(GetServersFileName(personal, true));
+        expectSameLevel(list->FTPServers(), read.FTPServers());
+    }
+
+    // Loading replaces every entry by the file's.
+    TServers expectedPersonal;
+    expectedPersonal.LoadFromFile(GetServersFileName(true, false));
+    const QString alphaID = FAlpha->ServerID;
+    FAlpha->Hostname = QStringLiteral("changed.example.com");
+    addItem(SharedServers()->FTPServers(), "unsaved");
+    TfrmFTPServers::LoadServers();
+    expectSameLevel(PersonalServers()->FTPServers(), expectedPersonal.FTPServers());
+    EXPECT_EQ(SharedServers()->FTPServers().Count(), 2);
+    EXPECT_EQ(TfrmFTPServers::FindProfileByID(alphaID)->Hostname, QStringLiteral("ftp1.example.com"));
+    EXPECT_EQ(PersonalServers()->Name, QStringLiteral("Servers1"));
+    EXPECT_EQ(SharedServers()->Name, QStringLiteral("Servers2"));
+
+    // A missing file leaves its list as it is.
+    ASSERT_TRUE(QFile::remove(GetServersFileName(false, true)));
+    addItem(SharedServers()->FTPServers(), "kept");
+    TfrmFTPServers::LoadServers();
+    EXPECT_EQ(SharedServers()->FTPServers().Count(), 3);
+}
+
+TEST_F(SiteLists, TheCommonFileIsWrittenOnlyWhileItsFolderIsWritable)
+{
+    TScriptedDialogs dialogs;
+    const QString commonFile = GetServersFileName(false, true);
+    CommonFolderWritable = false;
+    TfrmFTPServers::SaveServers();
+    EXPECT_TRUE(QFile::exists(GetServersFileName(true, true)));
+    EXPECT_FALSE(QFile::exists(commonFile));
+    CommonFolderWritable = true;
+    TfrmFTPServers::SaveServers();
+    EXPECT_TRUE(QFile::exists(commonFile));
+}
+
+TEST_F(SiteLists, AFailedPersonalSaveIsToldAndKeepsTheOldFile)
+{
+    TfrmFTPServers::SaveServers();
+    const QString personalFile = GetServersFileName(true, true);
+    QFile file(personalFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // A folder where the file belongs cannot be replaced by a file, not even by root.
+    const QString blocker = QFileInfo(personalFile).absolutePath() + QStringLiteral("/blocked");
+    ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/orvoftpsrvs.config/x")));
+    qputenv("ORVO_USER_DATA_DIR", QFile::encodeName(blocker));
+    ForgetDataFolders();
+    FAlpha->Hostname = QStringLiteral("lost.example.com");
+    {
+        TScriptedDialogs dialogs;
+        dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("orvoftpsrvs.config"));
+        TfrmFTPServers::SaveServers();
+    }
+    EXPECT_TRUE(QFile::exists(GetServersFileName(false, true))) << "the common list is saved all the same";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+} // namespace
