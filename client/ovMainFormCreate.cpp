@@ -32,6 +32,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     Parameters = QCoreApplication::arguments().mid(1);
     FOnStartupShellChangeNotifierLocked = true;
     CreateWidgets();
+    CreateShell();
     CreateTimers();
     Loaded();
     Construct();

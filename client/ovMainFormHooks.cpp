@@ -1,9 +1,42 @@
 #include "client/ovMainFormHooks.h"
 
+#include "client/ovActionStateRefresher.h"
+#include "client/ovActionsShortcuts.h"
+#include "client/ovClipboardMonitor.h"
+#include "client/ovMainForm.h"
+#include "client/ovWindowLayout.h"
 #include "engine/ovServices.h"
 
-void TMainFormHooks::Run(TMainFormStep, TfrmFTPTrakonMain &)
+void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
+    switch (AStep) {
+    case TMainFormStep::LoadShortcuts:
+        LoadActionsShortcuts(QString(), ActionList(&AForm));
+        break;
+    case TMainFormStep::ToolbarImages:
+        AForm.LoadToolbarImages();
+        break;
+    case TMainFormStep::LoadLayout:
+        AForm.Layout().LoadWindowLayout();
+        break;
+    case TMainFormStep::ToolbarIconSize:
+        AForm.ApplyToolbarIconSize();
+        break;
+    case TMainFormStep::HookClipboard:
+        AForm.ClipboardMonitor().Hook();
+        break;
+    case TMainFormStep::SaveLayout:
+        AForm.Layout().SaveWindowLayout();
+        break;
+    case TMainFormStep::UnhookClipboard:
+        AForm.ClipboardMonitor().Unhook();
+        break;
+    case TMainFormStep::RefreshActionStates:
+        AForm.ActionStates().Refresh();
+        break;
+    default:
+        break;
+    }
 }
 
 void TMainFormHooks::SelectStartFolder(TfrmFTPTrakonMain &, const QString &)
@@ -46,6 +79,10 @@ QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &)
 QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &)
 {
     return QString();
+}
+
+void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &, const QString &, bool)
+{
 }
 
 void TMainFormHooks::LoadTransfers(TfrmFTPTrakonMain &, const QString &)

@@ -60,6 +60,13 @@ enum class TMainFormStep {
     SaveQueueFile,
     SaveCustomCommands,
     FreePanes,
+    // Layout and the Preferences command.
+    ApplyLogMode,               // before the layout is read
+    ApplyLanguage,
+    UpdateImageLists,           // the style colours of the logs
+    ApplyLogHighlighter,        // follows g_HTMLHighlighting
+    UpdateTaskPlannerSettings,  // over the pipe
+    ApplyTransferLimits,        // with no transfer thread running: new semaphores, a scheduler pass
     // Action lock.
     RefreshActionStates,
 };
@@ -98,6 +105,8 @@ public:
     virtual QList<TSavedConnection> OpenConnections(TfrmFTPTrakonMain &AForm);
     /// The site path of the remote pane's current site profile; empty without a named profile.
     virtual QString CurrentSitePath(TfrmFTPTrakonMain &AForm);
+    /// Connects to an address the user accepted (the quick-connection question's answer).
+    virtual void MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, bool ADownload);
 
     // Transfer lists and the Task Planner.
     virtual void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName);

@@ -36,6 +36,11 @@ public:
     virtual QString SelectFolder(const QString &ACaption, const QString &AFolder) = 0;
     /// The close prompt about unfinished transfers.
     virtual TClosePromptResult ClosePrompt() = 0;
+    /// The quick-connection question for an address: the address to connect to (empty when the
+    /// user declined) and whether to download it.
+    virtual QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) = 0;
+    /// The Preferences dialog over the settings; true when they were changed with OK.
+    virtual bool ExecuteOptionsDialog() = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

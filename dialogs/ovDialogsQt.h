@@ -21,4 +21,6 @@ public:
     QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
     QString SelectFolder(const QString &ACaption, const QString &AFolder) override;
     TClosePromptResult ClosePrompt() override;
+    QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
+    bool ExecuteOptionsDialog() override;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 class TScriptedDialogs : public IDialogs
 {
@@ -22,6 +23,7 @@ public:
         QString Contains;       // a text the question must hold; empty: any
         QString Text;           // the text, file or folder name handed back
         bool Check = false;     // the check box handed back
+        std::function<void()> Then; // run before the answer goes back, as the dialog's own work
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -101,6 +103,17 @@ public:
         return TClosePromptResult{answer.Result, answer.Text, answer.Check};
     }
 
+    QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteOpenURLDialog"), AURL);
+        ADownload = answer.Check;
+        return answer.Result == mrOk ? answer.Text : QString();
+    }
+    bool ExecuteOptionsDialog() override
+    {
+        return Next(QStringLiteral("ExecuteOptionsDialog"), QString()).Result == mrOk;
+    }
+
 private:
     // An unexpected question fails the test and is cancelled.
     TAnswer Next(const QString &AKind, const QString &AQuestion)
@@ -118,6 +131,8 @@ private:
         }
         const TAnswer answer = FScript.front();
         FScript.pop_front();
+        if (answer.Then)
+            answer.Then();
         return answer;
     }
 
