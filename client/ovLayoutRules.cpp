@@ -12,11 +12,6 @@ int TreeHeightAfterResize(int ASheetHeight, int ATreeHeight)
     return ASheetHeight - ATreeHeight < 60 ? 60 : ATreeHeight;
 }
 
-int PathBoxWidth(int AToolbarClientWidth, const QList<int> &AOtherButtonWidths)
-{
-    return AToolbarClientWidth - std::accumulate(AOtherButtonWidths.begin(), AOtherButtonWidths.end(), 0) - 2;
-}
-
 TCentreSplitterDrag CentreSplitterDrag(bool ALocalPaneShown, int ALocalPaneWidth, int ANewSize, int ACentrePanelWidth,
                                        int ASplitterWidth)
 {

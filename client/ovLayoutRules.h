@@ -10,9 +10,6 @@ int LocalPaneWidth(int AClientWidth, int ACentrePanelWidth);
 /// it, it goes back to 60 pixels.
 int TreeHeightAfterResize(int ASheetHeight, int ATreeHeight);
 
-/// The width of a pane toolbar's path box: what the other buttons leave, less 2 pixels.
-int PathBoxWidth(int AToolbarClientWidth, const QList<int> &AOtherButtonWidths);
-
 /// Dragging the splitter right of the centre panel to ANewSize (centre panel plus splitter): the
 /// centre panel keeps its width and the local pane takes the difference; refused while the local
 /// pane is hidden.

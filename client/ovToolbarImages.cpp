@@ -40,16 +40,7 @@ constexpr TPicture Pictures[] = {
     {115, ":/toolbar/certificate.svg"},             // certificate
 };
 
-void FillList(TImageList &AList, int ASize)
-{
-    AList.IconSize = QSize(ASize, ASize);
-    AList.Icons.clear();
-    for (int i = 0; i < ToolbarImageCount; ++i)
-        AList.Icons.append(ToolbarImage(i));
-}
-
-} // namespace
-
+// The picture at AIndex; empty for an index without one.
 QIcon ToolbarImage(int AIndex)
 {
     for (const TPicture &picture : Pictures) {
@@ -60,6 +51,16 @@ QIcon ToolbarImage(int AIndex)
     }
     return QIcon();
 }
+
+void FillList(TImageList &AList, int ASize)
+{
+    AList.IconSize = QSize(ASize, ASize);
+    AList.Icons.clear();
+    for (int i = 0; i < ToolbarImageCount; ++i)
+        AList.Icons.append(ToolbarImage(i));
+}
+
+} // namespace
 
 void LoadToolbarImages(TImageList &ASmall, TImageList &AMedium, TImageList &ALarge)
 {

@@ -8,9 +8,6 @@
 /// The number of pictures every list holds.
 constexpr int ToolbarImageCount = 120;
 
-/// The picture at AIndex; empty for an index without a picture.
-QIcon ToolbarImage(int AIndex);
-
 /// Fills the three lists (logical sizes 16, 24 and 32; the pixels follow the screen's density).
 void LoadToolbarImages(TImageList &ASmall, TImageList &AMedium, TImageList &ALarge);
 

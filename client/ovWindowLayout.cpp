@@ -96,11 +96,6 @@ void CopyFileListLayout(const ILayoutFileList &AFrom, ILayoutFileList &ATo)
     ATo.SetSortColumn(AFrom.SortColumn());
 }
 
-bool Confirmed(const QString &AId, const QString &AEnglish)
-{
-    return Dialogs().MessageDlg(MainText(AId, AEnglish), TMsgDlgType::mtConfirmation, mbYes | mbCancel, 0) == mrYes;
-}
-
 } // namespace
 
 TWindowLayout::TWindowLayout(QWidget *AForm, const TLayoutAreas &AAreas) : QObject(AForm), FForm(AForm), FAreas(AAreas)
@@ -280,25 +275,30 @@ void TWindowLayout::ApplyAreaVisibility()
         FAreas.TransferArea->update();
 }
 
-void TWindowLayout::SaveLayoutAsDefault()
+ILayoutFileList *TWindowLayout::ConfirmedActiveRemoteList(const QString &AId, const QString &AEnglish) const
 {
     ILayoutFileList *active = FActiveRemoteList ? FActiveRemoteList() : nullptr;
-    if (!active || !FRemoteTemplate
-        || !Confirmed(QStringLiteral("IDS_ConfirmSaveDefaultLayout"),
-                      QStringLiteral("Are you sure you want to save layout as default?")))
-        return;
-    CopyFileListLayout(*active, *FRemoteTemplate);
+    if (!active || !FRemoteTemplate)
+        return nullptr;
+    return Dialogs().MessageDlg(MainText(AId, AEnglish), TMsgDlgType::mtConfirmation, mbYes | mbCancel, 0) == mrYes
+               ? active
+               : nullptr;
+}
+
+void TWindowLayout::SaveLayoutAsDefault()
+{
+    if (ILayoutFileList *active = ConfirmedActiveRemoteList(
+            QStringLiteral("IDS_ConfirmSaveDefaultLayout"), QStringLiteral("Are you sure you want to save layout as default?")))
+        CopyFileListLayout(*active, *FRemoteTemplate);
 }
 
 void TWindowLayout::ResetLayoutToDefault()
 {
-    ILayoutFileList *active = FActiveRemoteList ? FActiveRemoteList() : nullptr;
-    if (!active || !FRemoteTemplate
-        || !Confirmed(QStringLiteral("IDS_ConfirmResetLayoutToDefault"),
-                      QStringLiteral("Are you sure you want to reset layout to default?")))
-        return;
-    CopyFileListLayout(*FRemoteTemplate, *active);
-    active->Sort();
+    if (ILayoutFileList *active = ConfirmedActiveRemoteList(QStringLiteral("IDS_ConfirmResetLayoutToDefault"),
+                                                            QStringLiteral("Are you sure you want to reset layout to default?"))) {
+        CopyFileListLayout(*FRemoteTemplate, *active);
+        active->Sort();
+    }
 }
 
 bool TWindowLayout::eventFilter(QObject *AWatched, QEvent *AEvent)

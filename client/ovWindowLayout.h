@@ -79,6 +79,8 @@ private:
     void FitTree(QSplitter *ATree);
     void FitStatusPanels();
     void CentreSplitterMoved();
+    /// The active tab's remote list once the user confirmed the question; null otherwise.
+    ILayoutFileList *ConfirmedActiveRemoteList(const QString &AId, const QString &AEnglish) const;
 
     QWidget *FForm;
     TLayoutAreas FAreas;

@@ -23,12 +23,6 @@ TEST(LayoutRules, TreeGoesBackTo60PixelsWhenTheListHasNoRoom)
         EXPECT_EQ(TreeHeightAfterResize(c.Sheet, c.Tree), c.Expected) << c.Sheet << " " << c.Tree;
 }
 
-TEST(LayoutRules, PathBoxTakesWhatTheButtonsLeave)
-{
-    EXPECT_EQ(PathBoxWidth(300, {23, 23, 8, 23}), 300 - 77 - 2);
-    EXPECT_EQ(PathBoxWidth(300, {}), 298);
-}
-
 TEST(LayoutRules, CentreSplitterMovesTheLocalPaneOnly)
 {
     const struct
