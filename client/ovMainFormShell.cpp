@@ -42,6 +42,9 @@ void TfrmFTPTrakonMain::CreateShell()
     FMediumImages = std::make_unique<TImageList>();
     const auto action = [this](const char *AName) { return findChild<QAction *>(QLatin1String(AName)); };
 
+    // The folder commands get pictures, so that the centre panel holds pictures only.
+    action("actRemoteExplorerDownloadFolder")->setIcon(QIcon::fromTheme(QStringLiteral("folder-download-symbolic")));
+    action("actRemoteExplorerUploadFolder")->setIcon(QIcon::fromTheme(QStringLiteral("folder-publicshare-symbolic")));
     auto *panes = findChild<QSplitter *>(QStringLiteral("splPanes"));
     auto *centre = new QWidget;
     centre->setObjectName(QStringLiteral("pnlCentre"));
