@@ -7,9 +7,11 @@
 // ovMainFormDestroy.cpp (destruction), ovMainFormWorkers.cpp (messages of worker threads),
 // ovMainFormServices.cpp (the service interfaces), ovMainFormActionLock.cpp (action lock),
 // ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
-// ovSavedConnections.h ("connections.txt").
+// ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
+// clipboard, toolbar images) and ovMainFormCommands.cpp (the window commands).
 #include "client/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
+#include "client/ovSharedTaskDialog.h"
 #include "engine/OrvoGlobalsFilesFilter.h"
 #include "engine/ovServices.h"
 
@@ -17,11 +19,16 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <set>
 
 class QAction;
 class QMenu;
+class QUrl;
+class TActionStateRefresher;
+class TClipboardMonitor;
+class TWindowLayout;
 class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
@@ -85,6 +92,21 @@ public:
     /// Set from the start of the destructor.
     bool Destroying() const { return FDestroying; }
 
+    // --- Layout, action states, clipboard, toolbar images and commands ---
+    TWindowLayout &Layout() const { return *FLayout; }
+    TActionStateRefresher &ActionStates() const { return *FActionStates; }
+    TClipboardMonitor &ClipboardMonitor() const { return *FClipboardMonitor; }
+    TSharedTaskDialog &TaskDialog() { return FTaskDialog; }
+    TImageList *MediumImages() const { return FMediumImages.get(); }
+    void LoadToolbarImages();
+    /// The toolbar images for g_IconSize.
+    TImageList *GetImageList() const;
+    void ApplyToolbarIconSize();
+    /// The Preferences command and what follows its OK.
+    void ExecutePreferences();
+    /// Opens a file or address with the desktop's viewer (tests record instead).
+    std::function<bool(const QUrl &)> OpenUrl;
+
     /// The program folder, where the updater would lie (tests point it elsewhere).
     QString ProgramFolder;
     /// The command-line parameters (without the program).
@@ -145,6 +167,14 @@ private:
     void Construct();
     void Loaded();
     void CreateWidgets();
+    void CreateShell();
+    void AddActionStateSource();
+    void CreateCommands();
+    void SetIconSize(int AIconSize);
+    void ShowHelp();
+    void SearchForUpdates();
+    void ViewTaskLog();
+    void OpenSupportItem(int ATag);
     void CreateLockedActions();
     void CreateTimers();
     void CreateLang();
@@ -179,6 +209,11 @@ private:
     QStringList FTrustedList;
     std::unique_ptr<TImageList> FLargeImages;
     std::unique_ptr<TImageList> FSmallImages;
+    std::unique_ptr<TImageList> FMediumImages;
+    TWindowLayout *FLayout = nullptr;
+    TActionStateRefresher *FActionStates = nullptr;
+    TClipboardMonitor *FClipboardMonitor = nullptr;
+    TSharedTaskDialog FTaskDialog;
     TLoadedFiles FLoadedFiles;
     // Only a shown window can have had its user change the custom commands.
     bool FShown = false;

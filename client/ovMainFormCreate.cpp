@@ -33,6 +33,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     FOnStartupShellChangeNotifierLocked = true;
     CreateWidgets();
     CreateLang();
+    CreateShell();
     CreateTimers();
     Loaded();
     Construct();

@@ -1,24 +1,61 @@
 #include "client/ovMainFormHooks.h"
 
+#include "client/ovActionStateRefresher.h"
+#include "client/ovActionsShortcuts.h"
+#include "client/ovClipboardMonitor.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
+#include "client/ovWindowLayout.h"
 #include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovServices.h"
 
 void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
-    RunLanguageStep(AStep, AForm);
+    if (RunLanguageStep(AStep, AForm))
+        return;
     switch (AStep) {
     case TMainFormStep::LogStyleColours:
+    case TMainFormStep::UpdateImageLists:
         AForm.LogArea()->RefreshStyleColours();
         break;
     case TMainFormStep::LogHighlighter:
         AForm.LogArea()->SetGeneralHighlighting(false);
         break;
+    case TMainFormStep::ApplyLogHighlighter:
+        AForm.LogArea()->SetGeneralHighlighting(g_HTMLHighlighting);
+        break;
+    case TMainFormStep::ApplyLogMode:
+        AForm.LogArea()->ApplyLogMode();
+        break;
     case TMainFormStep::LoadServers:
         TfrmFTPServers::LoadServers();
+        break;
+    case TMainFormStep::LoadShortcuts:
+        LoadActionsShortcuts(QString(), ActionList(&AForm));
+        break;
+    case TMainFormStep::ToolbarImages:
+        AForm.LoadToolbarImages();
+        break;
+    case TMainFormStep::LoadLayout:
+        AForm.Layout().LoadWindowLayout();
+        break;
+    case TMainFormStep::ToolbarIconSize:
+        AForm.ApplyToolbarIconSize();
+        break;
+    case TMainFormStep::HookClipboard:
+        AForm.ClipboardMonitor().Hook();
+        break;
+    case TMainFormStep::SaveLayout:
+        AForm.Layout().SaveWindowLayout();
+        break;
+    case TMainFormStep::UnhookClipboard:
+        AForm.ClipboardMonitor().Unhook();
+        break;
+    case TMainFormStep::RefreshActionStates:
+        AForm.ActionStates().Refresh();
         break;
     default:
         break;
@@ -65,6 +102,10 @@ QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &)
 QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &)
 {
     return QString();
+}
+
+void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &, const QString &, bool)
+{
 }
 
 void TMainFormHooks::LoadTransfers(TfrmFTPTrakonMain &, const QString &)

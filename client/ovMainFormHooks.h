@@ -63,6 +63,13 @@ enum class TMainFormStep {
     // Language change.
     ConnectedTabCaption,    // the template page's caption with the connected host
     StatusBars,             // both panes' status bars
+    // Layout and the Preferences command.
+    ApplyLogMode,               // before the layout is read
+    ApplyLanguage,
+    UpdateImageLists,           // the style colours of the logs
+    ApplyLogHighlighter,        // follows g_HTMLHighlighting
+    UpdateTaskPlannerSettings,  // over the pipe
+    ApplyTransferLimits,        // with no transfer thread running: new semaphores, a scheduler pass
     // Action lock.
     RefreshActionStates,
 };
@@ -101,6 +108,8 @@ public:
     virtual QList<TSavedConnection> OpenConnections(TfrmFTPTrakonMain &AForm);
     /// The site path of the remote pane's current site profile; empty without a named profile.
     virtual QString CurrentSitePath(TfrmFTPTrakonMain &AForm);
+    /// Connects to an address the user accepted (the quick-connection question's answer).
+    virtual void MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, bool ADownload);
 
     // Transfer lists and the Task Planner.
     virtual void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName);

@@ -22,6 +22,7 @@ bool RunLanguageStep(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         AForm.LoadTranslationFile();
         return true;
     case TMainFormStep::ActiveLanguage:
+    case TMainFormStep::ApplyLanguage:
         ApplyLanguageSetting(*AForm.LangDispatcher(), ActiveLanguage);
         return true;
     default:

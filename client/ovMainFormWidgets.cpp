@@ -124,10 +124,10 @@ void TfrmFTPTrakonMain::CreateWidgets()
     QMenu *transfer = menuBar()->addMenu(QStringLiteral("&Transfer"));
     addActions(transfer, {"aBinary", "aASCII", "aAutoMode", nullptr, "aSynchronize", nullptr, "aCustomCommand",
                           "aConfigureCC"});
-    menuBar()->addMenu(QStringLiteral("&View"));
+    menuBar()->addMenu(QStringLiteral("&View"))->setObjectName(QStringLiteral("mnuView"));
     menuBar()->addMenu(QStringLiteral("F&avorites"));
     FTaskPlannerMenu = menuBar()->addMenu(QStringLiteral("Task &Planner"));
-    menuBar()->addMenu(QStringLiteral("&Help"));
+    menuBar()->addMenu(QStringLiteral("&Help"))->setObjectName(QStringLiteral("mnuHelp"));
 
     QStyle *style = QApplication::style();
     const struct
@@ -152,6 +152,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     }
 
     auto *panes = new QSplitter(Qt::Horizontal);
+    panes->setObjectName(QStringLiteral("splPanes"));
     panes->addWidget(PanePlaceholder());
     auto *remote = new QTabWidget;
     remote->setObjectName(QStringLiteral("pcRemote"));
@@ -169,6 +170,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     FLogArea = new TLogArea;
 
     auto *areas = new QSplitter(Qt::Vertical);
+    areas->setObjectName(QStringLiteral("splAreas"));
     areas->addWidget(panes);
     areas->addWidget(FTransferPages);
     areas->addWidget(FLogArea);

@@ -47,6 +47,11 @@ public:
     virtual TClosePromptResult ClosePrompt() = 0;
     /// The find dialog, filled with AOptions; True with the new options when the user searches.
     virtual bool FindText(TFindOptions &AOptions) = 0;
+    /// The quick-connection question for an address: the address to connect to (empty when the
+    /// user declined) and whether to download it.
+    virtual QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) = 0;
+    /// The Preferences dialog over the settings; true when they were changed with OK.
+    virtual bool ExecuteOptionsDialog() = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -83,3 +83,17 @@ bool TQtDialogs::FindText(TFindOptions &AOptions)
 {
     return ShowFindTextDialog(AOptions);
 }
+
+QString TQtDialogs::ExecuteOpenURLDialog(const QString &AURL, bool &ADownload)
+{
+    // Until the quick-connection dialog exists the user confirms or edits the address.
+    ADownload = false;
+    QString url = AURL;
+    return InputQuery(QStringLiteral("Quick connect"), QStringLiteral("Address:"), url) ? url : QString();
+}
+
+bool TQtDialogs::ExecuteOptionsDialog()
+{
+    // Until the Preferences dialog exists the settings stay as they are.
+    return false;
+}

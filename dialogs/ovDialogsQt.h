@@ -22,4 +22,6 @@ public:
     QString SelectFolder(const QString &ACaption, const QString &AFolder) override;
     TClosePromptResult ClosePrompt() override;
     bool FindText(TFindOptions &AOptions) override;
+    QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
+    bool ExecuteOptionsDialog() override;
 };

@@ -26,7 +26,9 @@ inline QString StepName(TMainFormStep AStep)
         "ResizeHandlers", "ConnectPipe", "ConfigurationWizard", "HookClipboard", "ConnectDialog",
         "StopAutomationUi", "ClearTransferStarted", "Disconnect", "DetachRemoteTreeHandlers",
         "TakeDownConnectionTabs", "SaveLayout", "ResetTransferSemaphores", "UnhookClipboard", "SaveQueueFile",
-        "SaveCustomCommands", "FreePanes", "ConnectedTabCaption", "StatusBars", "RefreshActionStates"};
+        "SaveCustomCommands", "FreePanes", "ConnectedTabCaption", "StatusBars", "ApplyLogMode",
+        "ApplyLanguage", "UpdateImageLists", "ApplyLogHighlighter", "UpdateTaskPlannerSettings",
+        "ApplyTransferLimits", "RefreshActionStates"};
     static_assert(std::size(names) == size_t(TMainFormStep::RefreshActionStates) + 1);
     return QLatin1String(names[size_t(AStep)]);
 }
@@ -92,6 +94,10 @@ public:
     }
     QList<TSavedConnection> OpenConnections(TfrmFTPTrakonMain &) override { return FLog.Open; }
     QString CurrentSitePath(TfrmFTPTrakonMain &) override { return FLog.SitePath; }
+    void MakeConnect(TfrmFTPTrakonMain &, const QString &AURL, bool ADownload) override
+    {
+        FLog.Calls << QStringLiteral("MakeConnect %1 %2").arg(AURL).arg(ADownload);
+    }
     void LoadTransfers(TfrmFTPTrakonMain &, const QString &AFileName) override
     {
         FLog.Calls << QStringLiteral("LoadTransfers ") + AFileName;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 class TScriptedDialogs : public IDialogs
 {
@@ -23,6 +24,8 @@ public:
         QString Text;           // the text, file or folder name handed back
         bool Check = false;     // the check box handed back
         TFindOptions Find;      // the search handed back (FindText)
+    }
+        std::function<void()> Then; // run before the answer goes back, as the dialog's own work
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -109,6 +112,16 @@ public:
             AOptions = answer.Find;
         return answer.Result == mrOk;
     }
+    QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteOpenURLDialog"), AURL);
+        ADownload = answer.Check;
+        return answer.Result == mrOk ? answer.Text : QString();
+    }
+    bool ExecuteOptionsDialog() override
+    {
+        return Next(QStringLiteral("ExecuteOptionsDialog"), QString()).Result == mrOk;
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
@@ -127,6 +140,8 @@ private:
         }
         const TAnswer answer = FScript.front();
         FScript.pop_front();
+        if (answer.Then)
+            answer.Then();
         return answer;
     }
 

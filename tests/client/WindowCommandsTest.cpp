@@ -1,0 +1,220 @@
+// The window commands and small routines: toolbar images and icon sizes, Preferences and what
+// follows its OK, help, the Task Planner's log, the support items, the shared task dialog, the
+// message box with a check box, the path history and the search for a child control.
+#include "client/ovToolbarImages.h"
+#include "client/ovWindowRoutines.h"
+#include "client/ovClipboardMonitor.h"
+#include "engine/ovDataFolders.h"
+#include "engine/ovOptions.h"
+#include "engine/ovTaskPlannerSettings.h"
+#include "platform/registry/RegIniFile.h"
+#include "tests/client/MainFormTesting.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+class WindowCommandsTest : public MainFormTest
+{
+protected:
+    TfrmFTPTrakonMain &RecordingWindow()
+    {
+        TfrmFTPTrakonMain &window = MakeWindow();
+        window.OpenUrl = [this](const QUrl &AUrl) {
+            Opened << AUrl.toString();
+            return true;
+        };
+        return window;
+    }
+    void Trigger(const char *AName) { Window->findChild<QAction *>(QLatin1String(AName))->trigger(); }
+
+    QStringList Opened;
+};
+
+TEST_F(WindowCommandsTest, ToolbarImagesKeepTheirIndexes)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    window.LoadToolbarImages();
+    for (TImageList *list : {window.SmallImages(), window.MediumImages(), window.LargeImages()})
+        EXPECT_EQ(list->Icons.size(), ToolbarImageCount);
+    EXPECT_EQ(window.SmallImages()->IconSize, QSize(16, 16));
+    EXPECT_EQ(window.MediumImages()->IconSize, QSize(24, 24));
+    EXPECT_EQ(window.LargeImages()->IconSize, QSize(32, 32));
+    for (int index : {2, 11, 12, 19, 42, 43, 50, 51, 52, 53, 63, 64, 70, 71, 74, 75, 76, 77, 78, 79, 80, 81, 82, 85, 94,
+                      115})
+        EXPECT_FALSE(window.SmallImages()->Icons[index].isNull()) << index;
+    EXPECT_TRUE(window.SmallImages()->Icons[0].isNull());
+    // A denser screen gets more pixels for the same logical size, as 144 pixels per inch gives
+    // 24-pixel small pictures.
+    const QPixmap dense = window.SmallImages()->Icons[85].pixmap(QSize(16, 16), 1.5);
+    EXPECT_EQ(dense.size(), QSize(24, 24));
+
+    const struct
+    {
+        int IconSize;
+        TImageList *Expected;
+    } cases[] = {{0, window.SmallImages()}, {1, window.MediumImages()}, {2, window.LargeImages()},
+                 {3, window.MediumImages()}, {-1, window.MediumImages()}};
+    for (const auto &c : cases) {
+        g_IconSize = c.IconSize;
+        EXPECT_EQ(window.GetImageList(), c.Expected) << c.IconSize;
+    }
+}
+
+TEST_F(WindowCommandsTest, SmallIconsAreSavedWithTheSettings)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    window.LoadToolbarImages();
+    g_TransferMode = 2;
+    Trigger("aSmallIcons");
+    EXPECT_EQ(g_IconSize, 0);
+    EXPECT_EQ(window.findChild<QToolBar *>(QStringLiteral("tlbMain"))->iconSize(), QSize(16, 16));
+    const auto checked = [&window](const char *AName) {
+        return window.findChild<QAction *>(QLatin1String(AName))->isChecked();
+    };
+    EXPECT_TRUE(checked("aSmallIcons"));
+    EXPECT_FALSE(checked("aMediumIcons"));
+    EXPECT_FALSE(checked("aLargeIcons"));
+    EXPECT_TRUE(checked("aASCII"));
+    EXPECT_FALSE(checked("aBinary"));
+    Trigger("aLargeIcons");
+    EXPECT_EQ(window.findChild<QToolBar *>(QStringLiteral("tlbMain"))->iconSize(), QSize(32, 32));
+    Trigger("aSmallIcons");
+    Window.reset();
+    const TRegIniFile settings(OptionsRegistryKey.mid(1));
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("Settings"), QStringLiteral("g_IconSize"), -1), 0);
+}
+
+TEST_F(WindowCommandsTest, PreferencesWithoutARestartQuestion)
+{
+    RecordingWindow();
+    Dialogs.Expect(QStringLiteral("ExecuteOptionsDialog"), mrCancel);
+    Trigger("aPreferences");
+    EXPECT_TRUE(Log.Between(QStringLiteral("ApplyLanguage")).isEmpty()) << "nothing follows Cancel";
+
+    g_MonitorClipboard = true;
+    Dialogs.Expect(QStringLiteral("ExecuteOptionsDialog"), mrOk);
+    Trigger("aPreferences");
+    EXPECT_EQ(Log.Between(QStringLiteral("ApplyLanguage")),
+              (QStringList{"ApplyLanguage", "UpdateImageLists", "ApplyTransferLimits", "ApplyLogHighlighter"}));
+    EXPECT_TRUE(Window->ClipboardMonitor().ClipboardHooked());
+}
+
+TEST_F(WindowCommandsTest, ChangedMultipleConnectionsAskToRestart)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    window.show();
+    for (const TModalResult answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        Dialogs.Expect(QStringLiteral("ExecuteOptionsDialog"), mrOk).Then = [] {
+            g_UseMultiConnections = !g_UseMultiConnections;
+        };
+        Dialogs.Expect(QStringLiteral("MessageDlg"), answer, QStringLiteral("requires restart of the application"));
+        Trigger("aPreferences");
+        EXPECT_EQ(window.isVisible(), answer == mrNo);
+    }
+}
+
+TEST_F(WindowCommandsTest, FilesAndAddressesOpenOnlyWhenThereIsSomething)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    for (const char *name : {"aHelp", "aViewTaskLog", "miSupport", "miKnowledgeBase", "miFAQ", "aSearchForUpdates"})
+        Trigger(name);
+    EXPECT_TRUE(Opened.isEmpty()) << Opened.join(u' ').toStdString();
+
+    QFile help(window.ProgramFolder + QStringLiteral("help.chm"));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    QDir().mkpath(GetTaskPlannerFolder());
+    QFile log(GetTaskPlannerFolder() + QStringLiteral("taskplanner.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    Trigger("aHelp");
+    Trigger("aViewTaskLog");
+    EXPECT_EQ(Opened, (QStringList{QUrl::fromLocalFile(help.fileName()).toString(),
+                                   QUrl::fromLocalFile(log.fileName()).toString()}));
+    EXPECT_EQ(TaskLogFileName, log.fileName());
+    log.remove();
+}
+
+TEST_F(WindowCommandsTest, SharedTaskDialogKeepsItsCheckBox)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    TSharedTaskDialog &dialog = window.TaskDialog();
+    dialog.Title = QStringLiteral("Delete?");
+    dialog.Text = QStringLiteral("file.txt");
+    dialog.Buttons = mbYes | mbNo;
+    dialog.VerificationText = QStringLiteral("Also folders");
+    dialog.Reset();
+    EXPECT_EQ(dialog.Caption, QStringLiteral("ORVO-FTP 10"));
+    EXPECT_TRUE(dialog.Title.isEmpty() && dialog.Text.isEmpty() && dialog.VerificationText.isEmpty());
+    EXPECT_EQ(dialog.Buttons, 0);
+
+    dialog.VerificationText = QStringLiteral("Also folders");
+    Dialogs.Expect(QStringLiteral("TaskDialog"), mrYes).Check = true;
+    EXPECT_EQ(dialog.Execute(), mrYes);
+    EXPECT_TRUE(dialog.VerificationFlagChecked());
+    dialog.Reset();
+    Dialogs.Expect(QStringLiteral("TaskDialog"), mrNo);
+    EXPECT_EQ(dialog.Execute(), mrNo);
+    EXPECT_TRUE(dialog.VerificationFlagChecked()) << "a dialog without the check box leaves it";
+}
+
+TEST_F(WindowCommandsTest, MessageBoxWithACheckBox)
+{
+    Dialogs.Expect(QStringLiteral("MessageDlgWithCheck"), mrOk, QStringLiteral("Overwrite?")).Check = true;
+    bool checked = false;
+    EXPECT_EQ(MessageDlgWithCheckBox(QStringLiteral("Overwrite?"), TMsgDlgType::mtConfirmation, mbOK, checked,
+                                     QStringLiteral("Always"), 0),
+              mrOk);
+    EXPECT_TRUE(checked);
+}
+
+TEST(WindowRoutines, PathHistory)
+{
+    const auto entries = [](const QComboBox &ABox) {
+        QStringList result;
+        for (int i = 0; i < ABox.count(); ++i)
+            result << ABox.itemText(i);
+        return result;
+    };
+    QComboBox box;
+    box.addItems({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
+    AddPathToHistory(&box, QString());
+    EXPECT_EQ(entries(box), (QStringList{"/a", "/b", "/c"}));
+    AddPathToHistory(&box, QStringLiteral("/b"));
+    EXPECT_EQ(entries(box), (QStringList{"/b", "/a", "/c"}));
+    AddPathToHistory(&box, QStringLiteral("/d"));
+    EXPECT_EQ(entries(box), (QStringList{"/d", "/b", "/a", "/c"}));
+    for (int i = 0; i < 30; ++i)
+        AddPathToHistory(&box, QStringLiteral("/n%1").arg(i));
+    EXPECT_EQ(box.count(), 20);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("/n29"));
+    EXPECT_EQ(box.itemText(19), QStringLiteral("/n10"));
+}
+
+TEST(WindowRoutines, ChildControlOfExactlyAClass)
+{
+    QWidget container;
+    auto *first = new QWidget(&container);
+    auto *nestedLabel = new QLabel(first);
+    auto *label = new QLabel(&container);
+    auto *toolbar = new QToolBar(&container);
+    toolbar->addAction(QStringLiteral("Up"));
+    new QVBoxLayout(&container);
+
+    EXPECT_EQ(FindChildControlOfClass(&container, QLabel::staticMetaObject), nestedLabel) << "depth first, in order";
+    EXPECT_NE(FindChildControlOfClass(&container, QLabel::staticMetaObject), label);
+    EXPECT_EQ(FindChildControlOfClass(&container, QLineEdit::staticMetaObject), nullptr);
+    EXPECT_EQ(FindChildControlOfClass(&container, QFrame::staticMetaObject), nullptr) << "exactly the class";
+    QWidget *button = FindChildControlOfClass(toolbar, QToolButton::staticMetaObject);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, toolbar->widgetForAction(toolbar->actions().first()));
+}
