@@ -10,7 +10,8 @@ TLogLineColouring::TLogLineColouring(QPlainTextEdit *AEditor) : QObject(AEditor)
 {
     // Written lines are coloured even while the view stays, as when the log is shorter than it.
     connect(FEditor->document(), &QTextDocument::contentsChanged, this, [this] { Refresh(); });
-    // Scrolled: other lines are shown.
+    // Scrolled, by the user or to follow the end: the editor moves its scroll bar without a signal
+    // when it scrolls by itself, but always asks for the view to be moved.
     connect(FEditor, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int ADy) {
         if (ADy != 0)
             Refresh();
