@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -88,13 +90,21 @@ void AppendProtocolLines(benchmark::State &state)
             }
         }
         state.PauseTiming();
-        if (window->LogArea()->ProtocolLog()->document()->blockCount() != LineCount)
-            state.SkipWithError("lines are missing");
+        QPlainTextEdit *log = window->LogArea()->ProtocolLog();
+        // Every line is kept, and the last one, a note, is shown in its colours.
+        const bool lastColoured = std::ranges::any_of(log->extraSelections(), [](const auto &ASelection) {
+            return ASelection.cursor.block().blockNumber() == LineCount - 1;
+        });
+        const char *fault = log->document()->blockCount() != LineCount ? "lines are missing"
+                            : lastColoured                            ? nullptr
+                                                                      : "the last line is not coloured";
         stallMs = double(longestNs) / 1e6;
         bytesPerLine = double(ResidentBytes() - before - textBytes) / LineCount;
         window.reset();
         FinalizeMainUnit();
         state.ResumeTiming();
+        if (fault)
+            state.SkipWithError(fault);
     }
     state.SetItemsProcessed(state.iterations() * LineCount);
     state.counters["stall_ms"] = stallMs;

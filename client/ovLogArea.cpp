@@ -1,6 +1,6 @@
 #include "client/ovLogArea.h"
 
-#include "client/ovLogHighlighter.h"
+#include "client/ovLogLineColouring.h"
 #include "engine/OrvoGlobalsSettings.h"
 
 #include <QAction>
@@ -23,7 +23,7 @@ TLogArea::TLogArea(QWidget *AParent) : QWidget(AParent)
     layout->addWidget(FPages);
     FProtocol.Editor = NewEditor(QStringLiteral("snedtLog"));
     FSimple.Editor = NewEditor(QStringLiteral("snedtSimpleLog"));
-    FHighlighter = new TLogHighlighter(FProtocol.Editor->document());
+    FColouring = new TLogLineColouring(FProtocol.Editor);
     CreateActions();
     RefreshStyleColours();
     ApplyLogMode();
@@ -130,18 +130,13 @@ void TLogArea::Write(TFeed &AFeed)
 {
     if (AFeed.Pending.isEmpty())
         return;
-    QTextDocument *document = AFeed.Editor->document();
-    QTextCursor cursor(document);
+    QTextCursor cursor(AFeed.Editor->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    for (const QString &line : std::as_const(AFeed.Pending)) {
-        // An empty editor has one empty block, which the first line fills.
-        if (AFeed.HasLines)
-            cursor.insertBlock();
-        AFeed.HasLines = true;
-        cursor.insertText(line);
-    }
-    cursor.endEditBlock();
+    // One insertion makes a line of each; an empty editor has one empty block, which the first
+    // line fills.
+    const QString text = AFeed.Pending.join(u'\n');
+    cursor.insertText(AFeed.HasLines ? u'\n' + text : text);
+    AFeed.HasLines = true;
     AFeed.Pending.clear();
     FollowEnd(AFeed.Editor);
 }
@@ -176,10 +171,10 @@ void TLogArea::RefreshStyleColours()
         palette.setColor(QPalette::Text, colours.Editor().Text);
         editor->setPalette(palette);
     }
-    FHighlighter->SetColours(colours);
+    FColouring->SetColours(colours);
 }
 
 void TLogArea::SetGeneralHighlighting(bool AOn)
 {
-    FHighlighter->SetGeneral(AOn);
+    FColouring->SetGeneral(AOn);
 }

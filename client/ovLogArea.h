@@ -2,8 +2,9 @@
 // The log area of the main window: the protocol log and the simple log, one shown at a time as
 // the log mode (g_SimpleLog) says, with the log commands in their context menu. Both keep every
 // line; the view follows the last line. Lines added while the event loop is busy are written in
-// one edit at its next pass (or once a thousand wait), so that a burst of lines is laid out and
-// highlighted in few steps; the editors, when asked for, hold every line added so far.
+// one edit at its next pass (or once a thousand wait), so that a burst of lines is laid out in few
+// steps; the editors, when asked for, hold every line added so far. The protocol log colours only
+// the lines it shows.
 //
 // Files: this header, ovLogArea.cpp (editors, lines, clear, mode, colours), ovLogAreaCommands.cpp
 // (copy, save, find).
@@ -16,7 +17,7 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
-class TLogHighlighter;
+class TLogLineColouring;
 
 class TLogArea : public QWidget
 {
@@ -27,7 +28,7 @@ public:
     QPlainTextEdit *SimpleLog();
     /// The simple log while g_SimpleLog is on, else the protocol log.
     QPlainTextEdit *ActiveLogEditor();
-    TLogHighlighter *Highlighter() const { return FHighlighter; }
+    TLogLineColouring *Colouring() const { return FColouring; }
 
     /// Appends the lines to the protocol log in one edit, which repaints once.
     void AddProtocolLines(const QStringList &ALines);
@@ -78,7 +79,7 @@ private:
     TFeed FProtocol; // snedtLog
     TFeed FSimple;   // snedtSimpleLog
     bool FFlushPosted = false;
-    TLogHighlighter *FHighlighter = nullptr;
+    TLogLineColouring *FColouring = nullptr;
     QMenu *popLog = nullptr;
     // The last search, offered again.
     TFindOptions FFind;

@@ -93,6 +93,7 @@ TLogColours::TLogColours(const QPalette &APalette)
     FRows[size_t(TLogLineRow::lrReply)] = Pair(APalette, clInfoBk, clInfoText);
     FRows[size_t(TLogLineRow::lrCommand)] = Pair(APalette, clInactiveCaption, clInactiveCaptionText);
     FEditor = Pair(APalette, clWindow, clWindowText);
+    FStrings = APalette.color(QPalette::Active, QPalette::Link);
 }
 
 TLineColours TLogColours::Line(TLogLineRow ARow, const QString &ATheme) const

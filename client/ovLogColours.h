@@ -2,7 +2,8 @@
 // The colours of protocol-log lines. A line's first character chooses its row: notes ("!"),
 // replies ("<", failed ones from code 400 on) and commands (">"). Each row takes a background and
 // a text colour from the palette of the style in force, read when the style colours are
-// refreshed; some visual styles (g_Theme) replace the text colour.
+// refreshed; some visual styles (g_Theme) replace the text colour. Quoted strings in plain lines
+// take the palette's link colour.
 #include <QColor>
 #include <QPalette>
 #include <QString>
@@ -35,8 +36,11 @@ public:
     TLineColours Line(TLogLineRow ARow, const QString &ATheme) const;
     /// The editors' own background and text.
     TLineColours Editor() const { return FEditor; }
+    /// The text colour of quoted strings.
+    QColor Strings() const { return FStrings; }
 
 private:
     TLineColours FRows[5];
     TLineColours FEditor;
+    QColor FStrings;
 };

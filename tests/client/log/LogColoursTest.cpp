@@ -1,11 +1,11 @@
 // The colour rows of protocol-log lines, the text colours some visual styles put in their place,
-// and what the highlighter gives the lines of the editor.
+// and the colours the protocol log gives the lines it shows.
 #include "client/ovLogColours.h"
-#include "client/ovLogHighlighter.h"
+#include "client/ovLogLineColouring.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/client/log/LogTesting.h"
 
-#include <QTextLayout>
+#include <QScrollBar>
 
 namespace {
 
@@ -27,13 +27,25 @@ QPalette DistinctPalette()
     return palette;
 }
 
-QTextCharFormat FormatAt(const QTextBlock &ABlock, int APosition)
+// The extra selections drawn over a line, as ranges of the line.
+struct TDrawn
 {
-    for (const QTextLayout::FormatRange &range : ABlock.layout()->formats()) {
-        if (APosition >= range.start && APosition < range.start + range.length)
-            return range.format;
+    int Start;
+    int End;
+    QTextCharFormat Format;
+};
+
+std::vector<TDrawn> DrawnOn(const QPlainTextEdit *AEditor, int ALine)
+{
+    std::vector<TDrawn> result;
+    for (const QTextEdit::ExtraSelection &selection : AEditor->extraSelections()) {
+        const QTextBlock block = selection.cursor.block();
+        if (block.blockNumber() == ALine) {
+            result.push_back({selection.cursor.selectionStart() - block.position(),
+                              selection.cursor.selectionEnd() - block.position(), selection.format});
+        }
     }
-    return {};
+    return result;
 }
 
 } // namespace
@@ -113,25 +125,57 @@ TEST(LogColours, RowsTakeTheirPaletteEntriesAndStylesReplaceTheText)
     }
 }
 
-TEST_F(LogTest, TheHighlighterColoursLinesAndMarksStringsInPlainOnes)
+TEST_F(LogTest, ShownLinesTakeTheirRowColoursAndPlainOnesTheirStrings)
 {
     const TLogColours colours(QApplication::palette());
     g_Theme = QStringLiteral("Default");
+    ShowWindow();
     Window->AddLogEvent(QStringLiteral("< 550 \"a.txt\": no such file"));
     Window->AddLogEvent(QStringLiteral("Plain \"quoted\" and \"open"));
-    QTextDocument *document = Area().ProtocolLog()->document();
-    const QTextBlock reply = document->findBlockByNumber(0);
-    const QTextBlock plain = document->findBlockByNumber(1);
+    const QPlainTextEdit *editor = Area().ProtocolLog();
 
+    const std::vector<TDrawn> reply = DrawnOn(editor, 0);
+    ASSERT_EQ(reply.size(), 1u) << "a coloured line keeps its colours whole";
     const TLineColours failed = colours.Line(TLogLineRow::lrFailedReply, g_Theme);
-    EXPECT_EQ(FormatAt(reply, 0).background().color(), failed.Background);
-    EXPECT_EQ(FormatAt(reply, 8).foreground().color(), failed.Text) << "a coloured line keeps its colours whole";
-    EXPECT_FALSE(FormatAt(reply, 8).fontItalic());
-    EXPECT_FALSE(FormatAt(plain, 0).fontItalic());
-    EXPECT_TRUE(FormatAt(plain, 6).fontItalic()) << "the string";
-    EXPECT_FALSE(FormatAt(plain, 15).fontItalic());
-    EXPECT_TRUE(FormatAt(plain, 22).fontItalic()) << "a string open to the line's end";
+    EXPECT_TRUE(reply[0].Format.boolProperty(QTextFormat::FullWidthSelection));
+    EXPECT_EQ(reply[0].Format.background().color(), failed.Background);
+    EXPECT_EQ(reply[0].Format.foreground().color(), failed.Text);
 
+    const std::vector<TDrawn> plain = DrawnOn(editor, 1);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_EQ(std::pair(plain[0].Start, plain[0].End), std::pair(6, 14)) << "the string";
+    EXPECT_EQ(std::pair(plain[1].Start, plain[1].End), std::pair(19, 24)) << "a string open to the line's end";
+    for (const TDrawn &string : plain) {
+        EXPECT_EQ(string.Format.foreground().color(), colours.Strings());
+        EXPECT_EQ(string.Format.background().style(), Qt::NoBrush);
+    }
+}
+
+TEST_F(LogTest, OnlyTheShownLinesAreColouredAndScrollingColoursTheNewOnes)
+{
+    ShowWindow();
+    for (int i = 0; i < 500; ++i)
+        Window->AddLogEvent(QStringLiteral("> NOOP %1").arg(i));
+    QPlainTextEdit *editor = Area().ProtocolLog();
+    const auto coloured = [this](int ALine) { return !DrawnOn(Area().ProtocolLog(), ALine).empty(); };
+    EXPECT_TRUE(coloured(499)) << "the view follows the last line";
+    EXPECT_FALSE(coloured(0));
+    EXPECT_GT(editor->extraSelections().size(), 0);
+    EXPECT_LT(editor->extraSelections().size(), 200);
+
+    editor->verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(coloured(0));
+    EXPECT_FALSE(coloured(499));
+
+    // A taller view shows, and colours, more lines.
+    const qsizetype shown = editor->extraSelections().size();
+    editor->resize(editor->width(), editor->height() + 200);
+    EXPECT_GT(editor->extraSelections().size(), shown);
+
+    Area().Clear();
+    EXPECT_TRUE(editor->extraSelections().isEmpty());
+    Window->AddLogEvent(QStringLiteral("! again"));
+    EXPECT_TRUE(coloured(0)) << "a cleared log colours its new lines";
 }
 
 TEST_F(LogTest, WithoutHighlightingLinesAndStringsStayPlain)
@@ -140,9 +184,7 @@ TEST_F(LogTest, WithoutHighlightingLinesAndStringsStayPlain)
     g_HTMLHighlighting = false;
     g_HighlightLog = false;
     ShowWindow();
-    EXPECT_FALSE(Area().Highlighter()->General());
+    EXPECT_FALSE(Area().Colouring()->General());
     Window->AddLogEvent(QStringLiteral("< 550 \"a.txt\""));
-    const QTextBlock bare = Area().ProtocolLog()->document()->findBlockByNumber(0);
-    EXPECT_EQ(FormatAt(bare, 0).background().style(), Qt::NoBrush);
-    EXPECT_FALSE(FormatAt(bare, 7).fontItalic());
+    EXPECT_TRUE(DrawnOn(Area().ProtocolLog(), 0).empty());
 }

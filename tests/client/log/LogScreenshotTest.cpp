@@ -1,5 +1,5 @@
-// The log area drawn by a real X server with one line of each colour row, kept as "log-area.png"
-// in the build tree's screenshots folder.
+// The log area drawn by a real X server with one line of each colour row and a quoted string,
+// kept as "log-area.png" in the build tree's screenshots folder.
 #include "client/ovLogArea.h"
 #include "client/ovLogColours.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -34,4 +34,6 @@ TEST(LogArea, Screenshot)
                             TLogLineRow::lrCommand}) {
         EXPECT_TRUE(colours.contains(rows.Line(row, g_Theme).Background.rgb() & 0xffffff)) << int(row);
     }
+    // And the quoted string of the plain line.
+    EXPECT_TRUE(colours.contains(rows.Strings().rgb() & 0xffffff));
 }
