@@ -4,6 +4,7 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovLogArea.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovMainUnit.h"
 #include "client/ovToolbarImages.h"
@@ -71,7 +72,7 @@ void TfrmFTPTrakonMain::CreateShell()
     areas.LocalTree = qobject_cast<QSplitter *>(panes->widget(0));
     areas.RemoteTree = qobject_cast<QSplitter *>(findChild<QTabWidget *>(QStringLiteral("pcRemote"))->widget(0));
     areas.TransferArea = FTransferPages;
-    areas.LogArea = findChild<QWidget *>(QStringLiteral("pcLogs"));
+    areas.LogArea = FLogArea;
     areas.StatusBar = statusBar();
     areas.MainToolbar = findChild<QToolBar *>(QStringLiteral("tlbMain"));
     areas.FavoritesToolbar = favorites;

@@ -123,7 +123,7 @@ TEST_F(WindowLayoutTest, EveryValueRoundTrips)
         stored.WriteString(Section, QLatin1String(name), QLatin1String(value));
 
     window.Layout().Load(stored);
-    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("pcLogs"))->isHidden());
+    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("pnlLog"))->isHidden());
     EXPECT_EQ(Views.Local.Sorts, 1) << "the sort arrows are drawn";
     TIniFile saved(IniPath("saved.ini"));
     window.Layout().Save(saved);
@@ -146,7 +146,7 @@ TEST_F(WindowLayoutTest, WithoutTheSectionTheFormLayoutStaysWithDetailsView)
 {
     TfrmFTPTrakonMain &window = ShownWindow();
     auto *areas = window.findChild<QSplitter *>(QStringLiteral("splAreas"));
-    auto *logs = window.findChild<QWidget *>(QStringLiteral("pcLogs"));
+    auto *logs = window.findChild<QWidget *>(QStringLiteral("pnlLog"));
     const int logHeight = TWindowLayout::AreaSize(areas, logs);
     const TStandInColumns columns = Views.Transfers;
     Views.Local.Widths = {1, 2, 3};

@@ -4,6 +4,7 @@
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "platform/core/Exception.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,32 +39,36 @@ TEST(ListingDetection, EveryDetectCaseIsClaimedFirstByItsOwnFormat)
     EXPECT_GT(detectCases, 0);
 }
 
-// Every prefix of every case line, alone and after the whole listing so far, through every
-// registered parser's test and listing parse: each call ends, and only a conversion error may
-// come out. Runs under the sanitizers, which catch a read past the end of a line.
-TEST(ListingRobustness, EveryPrefixOfEveryCaseLineThroughEveryParser)
+// The robustness sweeps run one registered parser each, so that the runner spreads them.
+class ListingRobustness : public ::testing::TestWithParam<int>
+{
+protected:
+    TIdFTPListParseClass Parser() const { return ListParserRegistry().Items(GetParam()); }
+};
+
+// Every prefix of every case line, alone and after the whole listing so far, through the parser's
+// test and listing parse: each call ends, and only a conversion error may come out. Runs under
+// the sanitizers, which catch a read past the end of a line.
+TEST_P(ListingRobustness, EveryPrefixOfEveryCaseLine)
 {
     const TestListingClock clock(QDate(2025, 12, 12), QTime(15, 0), QTimeZone("Europe/Berlin"));
     const ListingClockScope scope(clock);
-    const TIdFTPRegParseList &registry = ListParserRegistry();
+    const TIdFTPListParseClass parser = Parser();
     for (const ListingCase &c : LoadListingCases(ListingCasesFolder())) {
         QStringList before;
         for (const QString &line : c.Listing) {
             for (qsizetype n = 0; n <= line.size(); ++n) {
                 const QString prefix = line.left(n);
                 for (const QStringList &listing : {QStringList{prefix}, before + QStringList{prefix}}) {
-                    for (int i = 0; i < registry.Count(); ++i) {
-                        const TIdFTPListParseClass parser = registry.Items(i);
-                        TIdFTPListItems items;
-                        try {
-                            parser->CheckListing(listing, c.System, true);
-                            parser->CheckListing(listing, c.System, false);
-                            parser->ParseListing(listing, items);
-                        } catch (const EConvertError &) {
-                        } catch (...) {
-                            ADD_FAILURE() << c.Where().toStdString() << ": " << parser->GetIdent().toStdString()
-                                          << " raised an undocumented exception on \"" << prefix.toStdString() << '"';
-                        }
+                    TIdFTPListItems items;
+                    try {
+                        parser->CheckListing(listing, c.System, true);
+                        parser->CheckListing(listing, c.System, false);
+                        parser->ParseListing(listing, items);
+                    } catch (const EConvertError &) {
+                    } catch (...) {
+                        ADD_FAILURE() << c.Where().toStdString() << ": " << parser->GetIdent().toStdString()
+                                      << " raised an undocumented exception on \"" << prefix.toStdString() << '"';
                     }
                 }
             }
@@ -74,29 +79,34 @@ TEST(ListingRobustness, EveryPrefixOfEveryCaseLineThroughEveryParser)
 
 // A tab, a NUL, a blank or a CR put at every position of every case line: each call ends, and
 // only a conversion error may come out.
-TEST(ListingRobustness, ControlCharactersAtEveryPosition)
+TEST_P(ListingRobustness, ControlCharactersAtEveryPosition)
 {
     const TestListingClock clock(QDate(2025, 12, 12), QTime(15, 0), QTimeZone("Europe/Berlin"));
     const ListingClockScope scope(clock);
-    const TIdFTPRegParseList &registry = ListParserRegistry();
+    const TIdFTPListParseClass parser = Parser();
     for (const ListingCase &c : LoadListingCases(ListingCasesFolder())) {
         for (const QString &line : c.Listing) {
             for (qsizetype at = 0; at <= line.size(); ++at) {
                 for (QChar inserted : {QChar(u'\t'), QChar(u'\0'), QChar(u' '), QChar(u'\r')}) {
                     const QStringList listing{QString(line).insert(at, inserted)};
-                    for (int i = 0; i < registry.Count(); ++i) {
-                        TIdFTPListItems items;
-                        try {
-                            registry.Items(i)->CheckListing(listing, c.System, true);
-                            registry.Items(i)->ParseListing(listing, items);
-                        } catch (const EConvertError &) {
-                        } catch (...) {
-                            ADD_FAILURE() << c.Where().toStdString() << ": " << registry.Items(i)->GetIdent().toStdString()
-                                          << " raised an undocumented exception";
-                        }
+                    TIdFTPListItems items;
+                    try {
+                        parser->CheckListing(listing, c.System, true);
+                        parser->ParseListing(listing, items);
+                    } catch (const EConvertError &) {
+                    } catch (...) {
+                        ADD_FAILURE() << c.Where().toStdString() << ": " << parser->GetIdent().toStdString()
+                                      << " raised an undocumented exception";
                     }
                 }
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parsers, ListingRobustness, ::testing::Range(0, int(kListParserCount)),
+                         [](const ::testing::TestParamInfo<int> &AInfo) {
+                             QString name = ListParserRegistry().Items(AInfo.param)->GetIdent();
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             return QStringLiteral("%1_%2").arg(AInfo.param).arg(name).toStdString();
+                         });
