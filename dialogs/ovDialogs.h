@@ -3,6 +3,7 @@
 // script: message boxes, the task dialog, input boxes, file and folder dialogs, the close prompt
 // and the storages' prompts (IUserPrompts). The Qt implementation shows real dialogs; each
 // dialog issue adds its entry routine here.
+#include "dialogs/ovConflictChoices.h"
 #include "engine/ovUserPrompts.h"
 
 #include <QString>
@@ -52,6 +53,9 @@ public:
     virtual QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) = 0;
     /// The Preferences dialog over the settings; true when they were changed with OK.
     virtual bool ExecuteOptionsDialog() = 0;
+    /// The conflict dialog of the kind: one of the conflict codes (crApplyAll added when the answer
+    /// holds for all further conflicts) or mrCancel.
+    virtual TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

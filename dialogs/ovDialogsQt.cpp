@@ -1,6 +1,10 @@
 #include "dialogs/ovDialogsQt.h"
 
 #include "dialogs/ovFindTextDialog.h"
+#include "dialogs/ovMoveOverwriteFile.h"
+#include "dialogs/ovMoveOverwriteFolder.h"
+#include "dialogs/ovOverwriteFile.h"
+#include "dialogs/ovOverwriteFolder.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -96,4 +100,24 @@ bool TQtDialogs::ExecuteOptionsDialog()
 {
     // Until the Preferences dialog exists the settings stay as they are.
     return false;
+}
+
+TModalResult TQtDialogs::ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion)
+{
+    const TConflictQuestion &q = AQuestion;
+    switch (AKind) {
+    case TConflictKind::OverwriteFile:
+        return TfrmOverwriteFile::Execute(q.FileName, q.PathSource, q.PathDest, q.SizeSource, q.SizeDest, q.SrcDate,
+                                          q.DestDate, q.ManyFiles, q.DefAction);
+    case TConflictKind::OverwriteFolder:
+        return TfrmOverwriteFolder::Execute(q.FileName, q.PathSource, q.PathDest, q.SrcDate, q.DestDate, q.ManyFiles,
+                                            q.DefAction);
+    case TConflictKind::MoveOverwriteFile:
+        return TfrmMoveOverwriteFile::Execute(q.FileName, q.PathSource, q.PathDest, q.SizeSource, q.SizeDest,
+                                              q.SrcDate, q.DestDate, q.ManyFiles, q.DefAction, true);
+    case TConflictKind::MoveOverwriteFolder:
+        break;
+    }
+    return TfrmMoveOverwriteFolder::Execute(q.FileName, q.PathSource, q.PathDest, q.SrcDate, q.DestDate, q.ManyFiles,
+                                            q.DefAction);
 }

@@ -24,4 +24,5 @@ public:
     bool FindText(TFindOptions &AOptions) override;
     QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
     bool ExecuteOptionsDialog() override;
+    TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
 };

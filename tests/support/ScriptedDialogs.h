@@ -121,6 +121,10 @@ public:
     {
         return Next(QStringLiteral("ExecuteOptionsDialog"), QString()).Result == mrOk;
     }
+    TModalResult ConflictDialog(TConflictKind, const TConflictQuestion &AQuestion) override
+    {
+        return Next(QStringLiteral("ConflictDialog"), AQuestion.FileName).Result;
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
