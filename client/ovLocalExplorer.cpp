@@ -1,5 +1,6 @@
 #include "client/ovLocalExplorer.h"
 
+#include "client/ovActionStates.h"
 #include "client/ovFileListCompare.h"
 #include "client/ovLocalFileListModel.h"
 #include "client/ovLocalFilter.h"
@@ -66,6 +67,7 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     for (int column = 1; column < FDirModel->columnCount(); ++column)
         FDirs->hideColumn(column);
     FDirs->setHeaderHidden(true);
+    FDirs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FDirs->setObjectName(QStringLiteral("trvwLocalExplorerDirs"));
 
     FFiles->setModel(FFileRows);
@@ -211,6 +213,37 @@ void TLocalExplorer::SetSelectedFolder(const QString &AFolderName)
     FDirs->scrollTo(index);
 }
 
+void TLocalExplorer::SelectStartFolder(const QString &AFolder)
+{
+    const QString folder = QFileInfo(AFolder).isDir() ? AFolder : QDir::homePath();
+    {
+        TLockGuard dirs(FRefreshDirsLockCount);
+        TLockGuard files(FRefreshFilesLockCount);
+        SetSelectedFolder(folder);
+        WatchFolder(folder);
+    }
+    FStartupLocked = false;
+    FolderChanged();
+}
+
+void TLocalExplorer::FillActionStates(TActionStateSnapshot &ASnapshot) const
+{
+    ASnapshot.SelectedLocalFolder = FSelectedLocalFolder;
+    ASnapshot.LocalPart = FFocusHalf == 0 ? TPanePart::Tree : TPanePart::List;
+    const QModelIndex current = FDirs->currentIndex();
+    ASnapshot.LocalTreeSelected = current.isValid();
+    ASnapshot.LocalTreeSelectedHasParent = current.parent().isValid();
+    for (int row : SelectedRows()) {
+        const TLocalFileRow &entry = FFileRows->Rows().at(size_t(row));
+        ASnapshot.LocalSelection << TLocalEntryState{entry.Name, !entry.IsFolder};
+    }
+    // No caption is edited in place until renaming comes: LocalEditing stays false.
+    if (FDirs->hasFocus())
+        ASnapshot.ActiveControl = TActiveControl::LocalTree;
+    else if (FFiles->hasFocus())
+        ASnapshot.ActiveControl = TActiveControl::LocalList;
+}
+
 void TLocalExplorer::FolderChanged()
 {
     if (FStartupLocked || FRefreshDirsLockCount > 0)
@@ -324,13 +357,20 @@ void TLocalExplorer::PathEntered()
     AddPathToHistory(FPathBox, WithTrailingSlash(QFileInfo(path).absoluteFilePath()));
 }
 
+std::vector<int> TLocalExplorer::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : FFiles->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 QStringList TLocalExplorer::GetSelectedFileNames() const
 {
-    QModelIndexList selected = FFiles->selectionModel()->selectedRows();
-    std::sort(selected.begin(), selected.end(), [](const QModelIndex &A, const QModelIndex &B) { return A.row() < B.row(); });
     QStringList names;
-    for (const QModelIndex &index : selected)
-        names << FFileRows->Rows().at(size_t(index.row())).Name;
+    for (int row : SelectedRows())
+        names << FFileRows->Rows().at(size_t(row)).Name;
     return names;
 }
 

@@ -9,12 +9,16 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QToolButton;
 class QTreeView;
 class TLocalFileListModel;
+struct TActionStateSnapshot;
 class TSortListView;
 
 class TLocalExplorer : public QWidget
@@ -57,6 +61,12 @@ public:
 
     /// While set (during start-up), folder changes and the watcher's reports are ignored.
     void SetStartupLocked(bool ALocked) { FStartupLocked = ALocked; }
+    /// The start-up step: selects and watches AFolder (the home folder when it is none) with
+    /// the refreshes locked, then ends the start-up quiet and shows the folder.
+    void SelectStartFolder(const QString &AFolder);
+
+    /// The pane's part of the window's action states.
+    void FillActionStates(TActionStateSnapshot &ASnapshot) const;
 
     /// The lock counters: locked while above 0; a release never goes below 0.
     int RefreshDirsLockCount() const { return FRefreshDirsLockCount; }
@@ -67,6 +77,8 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    /// The selected rows in list order.
+    std::vector<int> SelectedRows() const;
     void FolderChanged();
     void UpdateNavigatorMenus();
     void FillHistoryMenu(QToolButton *AButton, const QStringList &AItems, bool ABack);

@@ -1,6 +1,7 @@
 #include "client/ovSortListView.h"
 
 #include "client/ovFileListCompare.h"
+#include "client/ovLayoutViews.h"
 
 #include <QHeaderView>
 
@@ -39,4 +40,14 @@ void TSortListView::ScrollItemToTop(int AIndex)
 int TSortListView::TopIndex() const
 {
     return indexAt(QPoint(0, 0)).row();
+}
+
+void TSortListView::SetViewStyle(int AStyle)
+{
+    if (AStyle < vsIcon || AStyle > vsReport)
+        return;
+    FViewStyle = AStyle;
+    const int extent = style()->pixelMetric(AStyle == vsIcon ? QStyle::PM_LargeIconSize : QStyle::PM_SmallIconSize);
+    setIconSize(QSize(extent, extent));
+    setHeaderHidden(AStyle != vsReport);
 }

@@ -27,4 +27,12 @@ public:
     void ScrollItemToTop(int AIndex);
     /// The index of the top row, -1 when the list is empty.
     int TopIndex() const;
+
+    /// The view styles of the layout (vsIcon ... vsReport): large icons, small icons, a list
+    /// without header, or the report with its columns.
+    int ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(int AStyle);
+
+private:
+    int FViewStyle = 3;
 };

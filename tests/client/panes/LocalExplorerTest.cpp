@@ -1,4 +1,5 @@
 // The local pane against temporary folder trees.
+#include "client/ovActionStates.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovLocalFileListModel.h"
 #include "client/ovSortListView.h"
@@ -194,6 +195,58 @@ TEST_F(LocalExplorer, StartupLockKeepsFolderChangesQuiet)
     Pane.SetStartupLocked(false);
     Pane.SetSelectedFolder(Folder("two"));
     EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("two"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalExplorer, StartFolderOrHomeWithMonitorQuietUntilThen)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString Start;
+        QString Shown;
+    };
+    const std::vector<TCase> cases = {
+        {"last folder", Folder("three"), Folder("three")},
+        {"missing folder gives home", Folder("gone"), QDir::homePath() + QLatin1Char('/')},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLocalExplorer pane;
+        pane.SetStartupLocked(true);
+        pane.SetSelectedFolder(Folder("one")); // ignored while starting
+        EXPECT_TRUE(pane.SelectedLocalFolder().isEmpty());
+        pane.SelectStartFolder(c.Start);
+        EXPECT_EQ(pane.SelectedLocalFolder(), c.Shown);
+        EXPECT_EQ(pane.PathText(), c.Shown);
+        EXPECT_EQ(pane.RefreshDirsLockCount(), 0);
+        EXPECT_EQ(pane.RefreshFilesLockCount(), 0);
+        EXPECT_EQ(pane.MonitorLockCount(), 0);
+    }
+}
+
+TEST_F(LocalExplorer, ActionStateSnapshot)
+{
+    MakeFiles(Folder("one"), 2);
+    ASSERT_TRUE(QDir(Folder("one")).mkdir(QStringLiteral("sub")));
+    Pane.SetSelectedFolder(Folder("one"));
+    Select({"sub", "f001"});
+    Pane.Files()->setFocus();
+    QApplication::processEvents();
+    TActionStateSnapshot snapshot;
+    Pane.FillActionStates(snapshot);
+    EXPECT_EQ(snapshot.SelectedLocalFolder, Folder("one"));
+    EXPECT_EQ(snapshot.LocalPart, TPanePart::List);
+    EXPECT_TRUE(snapshot.LocalTreeSelected);
+    EXPECT_TRUE(snapshot.LocalTreeSelectedHasParent);
+    ASSERT_EQ(snapshot.LocalSelection.size(), 2);
+    EXPECT_EQ(snapshot.LocalSelection.at(0).Name, QStringLiteral("sub"));
+    EXPECT_FALSE(snapshot.LocalSelection.at(0).IsFile);
+    EXPECT_EQ(snapshot.LocalSelection.at(1).Name, QStringLiteral("f001"));
+    EXPECT_TRUE(snapshot.LocalSelection.at(1).IsFile);
 }
 
 } // namespace
