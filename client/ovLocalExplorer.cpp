@@ -59,7 +59,8 @@ const int ColumnWidths[] = {150, 80, 100, 110};
 TLocalExplorer::TLocalExplorer(QWidget *AParent)
     : QWidget(AParent), FDirModel(new QFileSystemModel(this)), FDirs(new QTreeView), FFileRows(new TLocalFileListModel(this)),
       FFiles(new TSortListView), FPathBox(new QComboBox), FBackButton(new QToolButton), FForwardButton(new QToolButton),
-      FUpButton(new QToolButton), FStatusText(new QLabel)
+      FUpButton(new QToolButton), FStatusText(new QLabel),
+      FSplitter(new QSplitter(Qt::Vertical)), FListLayout(FFiles)
 {
     FDirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     FDirModel->setRootPath(QStringLiteral("/"));
@@ -95,14 +96,14 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     pathRow->addWidget(FForwardButton);
     pathRow->addWidget(FUpButton);
     pathRow->addWidget(FPathBox, 1);
-    auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->setObjectName(QStringLiteral("splLocalExplorerHorizontal"));
-    splitter->addWidget(FDirs);
-    splitter->addWidget(FFiles);
+    FSplitter->setObjectName(QStringLiteral("splLocalExplorerHorizontal"));
+    FSplitter->addWidget(FDirs);
+    FSplitter->addWidget(FFiles);
+    FSplitter->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(pathRow);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(FSplitter, 1);
     layout->addWidget(FStatusText);
 
     connect(FDirs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FolderChanged(); });

@@ -4,6 +4,7 @@
 // watcher on the shown folder (only that one: a whole-tree watch would exhaust the system's
 // watch limit) refreshes the list once per burst of changes.
 #include "client/Navigator.h"
+#include "client/ovFileListLayout.h"
 
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -15,6 +16,7 @@
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QTreeView;
 class TLocalFileListModel;
@@ -36,6 +38,10 @@ public:
     QToolButton *ForwardButton() const { return FForwardButton; }
     QToolButton *UpButton() const { return FUpButton; }
     QLabel *StatusText() const { return FStatusText; }
+    /// The folder tree above the file list.
+    QSplitter *Splitter() const { return FSplitter; }
+    /// The file list as the window layout keeps it.
+    ILayoutFileList &ListLayout() { return FListLayout; }
     TNavigator &Navigator();
 
     /// The selected tree folder with a trailing "/"; empty when none is selected.
@@ -96,6 +102,8 @@ private:
     QToolButton *FForwardButton;
     QToolButton *FUpButton;
     QLabel *FStatusText;
+    QSplitter *FSplitter;
+    TFileListLayout FListLayout;
     std::unique_ptr<TNavigator> FNavigator;
     QFileSystemWatcher FMonitor;
     QTimer FMonitorBurst;
