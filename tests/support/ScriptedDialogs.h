@@ -24,7 +24,6 @@ public:
         QString Text;           // the text, file or folder name handed back
         bool Check = false;     // the check box handed back
         TFindOptions Find;      // the search handed back (FindText)
-    }
         std::function<void()> Then; // run before the answer goes back, as the dialog's own work
     };
 
