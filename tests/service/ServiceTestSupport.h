@@ -3,6 +3,8 @@
 // starts instead of making threads; the task file and the settings written beforehand.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
+#include "engine/ovLangDispatcher.h"
+#include "engine/ovMessageTexts.h"
 #include "engine/ovTaskPlannerSettings.h"
 #include "engine/ovTaskTexts.h"
 #include "engine/ovTaskThread.h"
