@@ -40,15 +40,29 @@ int Sign(int AValue)
     return (AValue > 0) - (AValue < 0);
 }
 
+template<class TRow>
+struct TCompareCase
+{
+    const char *Name;
+    TRow A, B;
+    int Column, Order, Expected;
+};
+
+// Each case both ways round: the routine must answer the opposite when the rows swap.
+template<class TRow>
+void ExpectCompareTable(const std::vector<TCompareCase<TRow>> &ACases, int (*ACompare)(const TRow &, const TRow &, int))
+{
+    for (const TCompareCase<TRow> &c : ACases) {
+        SCOPED_TRACE(c.Name);
+        const int parameter = FileSortParameter(c.Column, c.Order);
+        EXPECT_EQ(Sign(ACompare(c.A, c.B, parameter)), c.Expected);
+        EXPECT_EQ(Sign(ACompare(c.B, c.A, parameter)), -c.Expected);
+    }
+}
+
 TEST(FileListCompare, LocalTable)
 {
-    struct TCase
-    {
-        const char *Name;
-        TLocalFileRow A, B;
-        int Column, Order, Expected;
-    };
-    const std::vector<TCase> cases = {
+    const std::vector<TCompareCase<TLocalFileRow>> cases = {
         {"folder before file ascending by name", Folder("z"), File("a"), 0, Ascending, -1},
         {"folder after file descending by name", Folder("z"), File("a"), 0, Descending, 1},
         {"folder before file ascending by size", Folder("a"), File("b", 5), 1, Ascending, -1},
@@ -72,12 +86,7 @@ TEST(FileListCompare, LocalTable)
         {"type column as text", File("x.tar"), File("y.ZIP"), 3, Ascending, -1},
         {"order 2 doubles the base", File("a", 1), File("b", 2), 1, 2, -1},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const int parameter = FileSortParameter(c.Column, c.Order);
-        EXPECT_EQ(Sign(LocalFileCompare(c.A, c.B, parameter)), c.Expected);
-        EXPECT_EQ(Sign(LocalFileCompare(c.B, c.A, parameter)), -c.Expected);
-    }
+    ExpectCompareTable(cases, &LocalFileCompare);
 }
 
 TEST(FileListCompare, SortParameter)
@@ -109,14 +118,8 @@ struct TRemoteRows
 TEST(FileListCompare, RemoteTable)
 {
     TRemoteRows r;
-    struct TCase
-    {
-        const char *Name;
-        TRemoteFileRow A, B;
-        int Column, Order, Expected;
-    };
     const TRemoteFileRow noEntry{nullptr, {QStringLiteral("..")}};
-    const std::vector<TCase> cases = {
+    const std::vector<TCompareCase<TRemoteFileRow>> cases = {
         {"folder before file ascending", r.Row("z", true), r.Row("a"), 0, Ascending, -1},
         {"folder after file descending", r.Row("z", true), r.Row("a"), 1, Descending, 1},
         {"999 before 1,000", r.Row("a", false, 999), r.Row("b", false, 1000), 1, Ascending, -1},
@@ -129,12 +132,7 @@ TEST(FileListCompare, RemoteTable)
         {"row without entry equals a file", noEntry, r.Row("a"), 0, Ascending, 0},
         {"row without entry equals a folder", noEntry, r.Row("a", true), 1, Descending, 0},
     };
-    for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const int parameter = FileSortParameter(c.Column, c.Order);
-        EXPECT_EQ(Sign(RemoteFileCompare(c.A, c.B, parameter)), c.Expected);
-        EXPECT_EQ(Sign(RemoteFileCompare(c.B, c.A, parameter)), -c.Expected);
-    }
+    ExpectCompareTable(cases, &RemoteFileCompare);
 }
 
 TEST(FileListCompare, TaskTable)
