@@ -32,6 +32,7 @@ class TWindowLayout;
 class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
+class TLocalExplorer;
 class TLogArea;
 class TMessageReceiver;
 class TTaskInfoContainer;
@@ -89,6 +90,8 @@ public:
     IMainLogging *Logging();
     /// The protocol log and the simple log.
     TLogArea *LogArea() const { return FLogArea; }
+    /// The local pane.
+    TLocalExplorer *LocalExplorer() const { return FLocalExplorer; }
     /// Set from the start of the destructor.
     bool Destroying() const { return FDestroying; }
 
@@ -225,6 +228,7 @@ private:
     QList<QAction *> FLockedActions;
     QTabWidget *FTransferPages = nullptr;
     TLogArea *FLogArea = nullptr;
+    TLocalExplorer *FLocalExplorer = nullptr;
     QMenu *FTaskPlannerMenu = nullptr;
     QTimer *timReanimate = nullptr;
     QTimer *timDisconnect = nullptr;

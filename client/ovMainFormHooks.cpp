@@ -1,5 +1,8 @@
 #include "client/ovMainFormHooks.h"
 
+#include "client/ovLocalExplorer.h"
+#include "client/ovMainForm.h"
+
 #include "client/ovActionStateRefresher.h"
 #include "client/ovActionsShortcuts.h"
 #include "client/ovClipboardMonitor.h"
@@ -62,13 +65,14 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     }
 }
 
-void TMainFormHooks::SelectStartFolder(TfrmFTPTrakonMain &, const QString &)
+void TMainFormHooks::SelectStartFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder)
 {
+    AForm.LocalExplorer()->SelectStartFolder(AFolder);
 }
 
-QString TMainFormHooks::SelectedLocalFolder(TfrmFTPTrakonMain &)
+QString TMainFormHooks::SelectedLocalFolder(TfrmFTPTrakonMain &AForm)
 {
-    return QString();
+    return AForm.LocalExplorer()->SelectedFolderPath();
 }
 
 void TMainFormHooks::RunCommandLine(TfrmFTPTrakonMain &, const QString &)

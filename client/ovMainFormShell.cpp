@@ -4,6 +4,7 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovLocalExplorer.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovMainUnit.h"
@@ -67,9 +68,9 @@ void TfrmFTPTrakonMain::CreateShell()
     TLayoutAreas areas;
     areas.Areas = findChild<QSplitter *>(QStringLiteral("splAreas"));
     areas.Panes = panes;
-    areas.LocalPane = panes->widget(0);
+    areas.LocalPane = FLocalExplorer;
     areas.CentrePanel = centre;
-    areas.LocalTree = qobject_cast<QSplitter *>(panes->widget(0));
+    areas.LocalTree = FLocalExplorer->Splitter();
     areas.RemoteTree = qobject_cast<QSplitter *>(findChild<QTabWidget *>(QStringLiteral("pcRemote"))->widget(0));
     areas.TransferArea = FTransferPages;
     areas.LogArea = FLogArea;
@@ -77,6 +78,7 @@ void TfrmFTPTrakonMain::CreateShell()
     areas.MainToolbar = findChild<QToolBar *>(QStringLiteral("tlbMain"));
     areas.FavoritesToolbar = favorites;
     FLayout = new TWindowLayout(this, areas);
+    FLayout->SetLocalList(&FLocalExplorer->ListLayout());
     FLayout->OnApplyLogMode = [this] { Step(TMainFormStep::ApplyLogMode); };
     FLayout->OnToolbarToggled = [this] { ApplyToolbarIconSize(); };
     favorites->setVisible(FLayout->ViewAction(QStringLiteral("aViewFavorites"))->isChecked());
@@ -103,6 +105,7 @@ void TfrmFTPTrakonMain::AddActionStateSource()
         ASnapshot.ActionsDisabled = AreActionsDisabled();
         ASnapshot.UseMultiConnections = g_UseMultiConnections && !IsHiddenMode();
         ASnapshot.RemoteConnected = FHooks->RemoteConnected(*this);
+        FLocalExplorer->FillActionStates(ASnapshot);
         ASnapshot.SelectedLocalFolder = FHooks->SelectedLocalFolder(*this);
         ASnapshot.ClipboardHasFiles = ClipboardHasFiles();
         ASnapshot.TransferPage = FTransferPages->currentIndex();

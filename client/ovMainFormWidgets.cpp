@@ -3,6 +3,7 @@
 // fill their areas.
 #include "client/ovMainForm.h"
 
+#include "client/ovLocalExplorer.h"
 #include "client/ovLogArea.h"
 
 #include <QAction>
@@ -153,7 +154,10 @@ void TfrmFTPTrakonMain::CreateWidgets()
 
     auto *panes = new QSplitter(Qt::Horizontal);
     panes->setObjectName(QStringLiteral("splPanes"));
-    panes->addWidget(PanePlaceholder());
+    FLocalExplorer = new TLocalExplorer;
+    // Quiet until the start-up step has selected the start folder.
+    FLocalExplorer->SetStartupLocked(true);
+    panes->addWidget(FLocalExplorer);
     auto *remote = new QTabWidget;
     remote->setObjectName(QStringLiteral("pcRemote"));
     remote->addTab(PanePlaceholder(), QStringLiteral("Not connected"));

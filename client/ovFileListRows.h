@@ -1,0 +1,31 @@
+#pragma once
+// The rows of the two file lists and of the Task Planner's task list, as their compare routines
+// see them.
+#include <QString>
+#include <QStringList>
+
+class TCustomRemoteFileListItem;
+
+/// One entry of the shown local folder.
+struct TLocalFileRow
+{
+    QString Name;
+    bool IsFolder = false;
+    bool Hidden = false; // drawn ghosted
+    qint64 Size = 0;     // 0 for folders
+    qint64 Modified = 0; // milliseconds since the epoch, UTC
+    QString SizeText;    // "#,##0", empty for folders
+    QString DateText;
+    QString TypeName;
+
+    /// The text of a list column: 0 name, 1 size, 2 date, 3 type.
+    QString ColumnText(int AColumn) const;
+};
+
+/// One row of the remote list: the shown texts (column 0 the name) and the entry behind them,
+/// which a row may lack.
+struct TRemoteFileRow
+{
+    const TCustomRemoteFileListItem *Entry = nullptr;
+    QStringList Texts;
+};

@@ -1,0 +1,407 @@
+#include "client/ovLocalExplorer.h"
+
+#include "client/ovActionStates.h"
+#include "client/ovFileListCompare.h"
+#include "client/ovLocalFileListModel.h"
+#include "client/ovLocalFilter.h"
+#include "client/ovSortListView.h"
+#include "client/ovWindowRoutines.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovServices.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Holds one of the pane's lock counters for a scope, so that no exit leaves it raised.
+class TLockGuard
+{
+public:
+    explicit TLockGuard(int &ACounter) : FCounter(ACounter) { ++FCounter; }
+    ~TLockGuard()
+    {
+        if (FCounter > 0)
+            --FCounter;
+    }
+    TLockGuard(const TLockGuard &) = delete;
+    TLockGuard &operator=(const TLockGuard &) = delete;
+
+private:
+    int &FCounter;
+};
+
+QString WithTrailingSlash(const QString &APath)
+{
+    return APath.isEmpty() || APath.endsWith(QLatin1Char('/')) ? APath : APath + QLatin1Char('/');
+}
+
+// A burst of changes in the shown folder gives one refresh after it calms down.
+constexpr int MonitorBurstMs = 200;
+constexpr int HistoryEntryWidth = 300;
+const int ColumnWidths[] = {150, 80, 100, 110};
+
+} // namespace
+
+TLocalExplorer::TLocalExplorer(QWidget *AParent)
+    : QWidget(AParent), FDirModel(new QFileSystemModel(this)), FDirs(new QTreeView), FFileRows(new TLocalFileListModel(this)),
+      FFiles(new TSortListView), FPathBox(new QComboBox), FBackButton(new QToolButton), FForwardButton(new QToolButton),
+      FUpButton(new QToolButton), FStatusText(new QLabel),
+      FSplitter(new QSplitter(Qt::Vertical)), FListLayout(FFiles)
+{
+    FDirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    FDirModel->setRootPath(QStringLiteral("/"));
+    FDirs->setModel(FDirModel);
+    for (int column = 1; column < FDirModel->columnCount(); ++column)
+        FDirs->hideColumn(column);
+    FDirs->setHeaderHidden(true);
+    FDirs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FDirs->setObjectName(QStringLiteral("trvwLocalExplorerDirs"));
+
+    FFiles->setModel(FFileRows);
+    FFiles->setObjectName(QStringLiteral("lstvwLocalExplorerFiles"));
+    for (int column = 0; column < 4; ++column)
+        FFiles->setColumnWidth(column, ColumnWidths[column]);
+    FFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FFiles->DrawSort();
+
+    FPathBox->setEditable(true);
+    FPathBox->setInsertPolicy(QComboBox::NoInsert);
+    FPathBox->setObjectName(QStringLiteral("cmbbxLocalExplorerPath"));
+    FBackButton->setText(MainText(QStringLiteral("actLocalExplorerBack"), QStringLiteral("Back")));
+    FForwardButton->setText(MainText(QStringLiteral("actLocalExplorerForward"), QStringLiteral("Forward")));
+    FUpButton->setText(MainText(QStringLiteral("actLocalExplorerUp"), QStringLiteral("Up")));
+    for (QToolButton *button : {FBackButton, FForwardButton}) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setMenu(new QMenu(button));
+        button->setEnabled(false);
+    }
+
+    auto *pathRow = new QHBoxLayout;
+    pathRow->setContentsMargins(0, 0, 0, 0);
+    pathRow->addWidget(FBackButton);
+    pathRow->addWidget(FForwardButton);
+    pathRow->addWidget(FUpButton);
+    pathRow->addWidget(FPathBox, 1);
+    FSplitter->setObjectName(QStringLiteral("splLocalExplorerHorizontal"));
+    FSplitter->addWidget(FDirs);
+    FSplitter->addWidget(FFiles);
+    FSplitter->setStretchFactor(1, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(pathRow);
+    layout->addWidget(FSplitter, 1);
+    layout->addWidget(FStatusText);
+
+    connect(FDirs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FolderChanged(); });
+    connect(FFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatusBar(); });
+    connect(FFiles->header(), &QHeaderView::sectionClicked, this, [this](int AColumn) { ColumnClick(AColumn); });
+    connect(FFiles, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &AIndex) {
+        const TLocalFileRow &row = FFileRows->Rows().at(size_t(AIndex.row()));
+        // Files wait for the transfer and Quick View commands.
+        if (row.IsFolder)
+            SetSelectedFolder(FSelectedLocalFolder + row.Name);
+    });
+    connect(FBackButton, &QToolButton::clicked, this, [this] { NavigateGoBack(1); });
+    connect(FForwardButton, &QToolButton::clicked, this, [this] { NavigateGoForward(1); });
+    connect(FUpButton, &QToolButton::clicked, this, [this] { NavigateGoUp(); });
+    connect(FPathBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { PathEntered(); });
+    FDirs->installEventFilter(this);
+    FFiles->installEventFilter(this);
+
+    FMonitorBurst.setSingleShot(true);
+    FMonitorBurst.setInterval(MonitorBurstMs);
+    connect(&FMonitor, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!FStartupLocked && FMonitorLockCount == 0)
+            FMonitorBurst.start();
+    });
+    connect(&FMonitorBurst, &QTimer::timeout, this, [this] { MonitorChanged(); });
+}
+
+TLocalExplorer::~TLocalExplorer() = default;
+
+QString TLocalExplorer::PathText() const
+{
+    return FPathBox->currentText();
+}
+
+TNavigator &TLocalExplorer::Navigator()
+{
+    if (!FNavigator) {
+        FNavigator = std::make_unique<TNavigator>(FSelectedLocalFolder);
+        FNavigator->OnNavigating = [this](TNavigator *, const QString &ATarget, bool &Allow) { Navigating(ATarget, Allow); };
+    }
+    return *FNavigator;
+}
+
+QString TLocalExplorer::SelectedFolderPath() const
+{
+    const QModelIndex current = FDirs->currentIndex();
+    return current.isValid() ? WithTrailingSlash(FDirModel->filePath(current)) : QString();
+}
+
+void TLocalExplorer::RefreshFiles()
+{
+    RefreshFiles(SelectedFolderPath());
+}
+
+void TLocalExplorer::RefreshFiles(const QString &AFolder)
+{
+    if (AFolder.isEmpty() || FRefreshFilesLockCount > 0)
+        return;
+    TLockGuard lock(FRefreshFilesLockCount);
+    const bool sameFolder = PathText() == WithTrailingSlash(AFolder);
+    QString topName;
+    QStringList selectedNames;
+    if (sameFolder) {
+        const int top = FFiles->TopIndex();
+        if (top >= 0)
+            topName = FFileRows->Rows().at(size_t(top)).Name;
+        selectedNames = GetSelectedFileNames();
+    }
+
+    std::vector<TLocalFileRow> rows;
+    // Linux has no system attribute: every entry but "." and ".." is listed.
+    const QFileInfoList entries =
+        QDir(AFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    rows.reserve(size_t(entries.size()));
+    for (const QFileInfo &entry : entries) {
+        TLocalFileRow row = TLocalFileListModel::MakeRow(entry);
+        if (MatchesFilter(g_FilterLocal, row))
+            rows.push_back(std::move(row));
+    }
+    FFileRows->SetRows(std::move(rows));
+    FFiles->MakeSort();
+
+    if (!sameFolder) {
+        FFiles->scrollToTop();
+        return;
+    }
+    QItemSelection selection;
+    const std::vector<TLocalFileRow> &shown = FFileRows->Rows();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (selectedNames.contains(shown[i].Name))
+            selection.select(FFileRows->index(int(i), 0), FFileRows->index(int(i), FFileRows->columnCount() - 1));
+        if (!topName.isEmpty() && shown[i].Name == topName)
+            FFiles->ScrollItemToTop(int(i));
+    }
+    FFiles->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TLocalExplorer::SetSelectedFolder(const QString &AFolderName)
+{
+    const QFileInfo folder(AFolderName);
+    if (!folder.isDir())
+        return;
+    // The model adds folders made after it listed their parent when asked for them by path.
+    const QModelIndex index = FDirModel->index(folder.absoluteFilePath());
+    if (!index.isValid())
+        return;
+    FDirs->setCurrentIndex(index);
+    FDirs->scrollTo(index);
+}
+
+void TLocalExplorer::SelectStartFolder(const QString &AFolder)
+{
+    const QString folder = QFileInfo(AFolder).isDir() ? AFolder : QDir::homePath();
+    {
+        TLockGuard dirs(FRefreshDirsLockCount);
+        TLockGuard files(FRefreshFilesLockCount);
+        SetSelectedFolder(folder);
+        WatchFolder(folder);
+    }
+    FStartupLocked = false;
+    FolderChanged();
+}
+
+void TLocalExplorer::FillActionStates(TActionStateSnapshot &ASnapshot) const
+{
+    ASnapshot.SelectedLocalFolder = FSelectedLocalFolder;
+    ASnapshot.LocalPart = FFocusHalf == 0 ? TPanePart::Tree : TPanePart::List;
+    const QModelIndex current = FDirs->currentIndex();
+    ASnapshot.LocalTreeSelected = current.isValid();
+    ASnapshot.LocalTreeSelectedHasParent = current.parent().isValid();
+    for (int row : SelectedRows()) {
+        const TLocalFileRow &entry = FFileRows->Rows().at(size_t(row));
+        ASnapshot.LocalSelection << TLocalEntryState{entry.Name, !entry.IsFolder};
+    }
+    // No caption is edited in place until renaming comes: LocalEditing stays false.
+    if (FDirs->hasFocus())
+        ASnapshot.ActiveControl = TActiveControl::LocalTree;
+    else if (FFiles->hasFocus())
+        ASnapshot.ActiveControl = TActiveControl::LocalList;
+}
+
+void TLocalExplorer::FolderChanged()
+{
+    if (FStartupLocked || FRefreshDirsLockCount > 0)
+        return;
+    FSelectedLocalFolder = SelectedFolderPath();
+    if (FSelectedLocalFolder.isEmpty())
+        return;
+    RefreshFiles(FSelectedLocalFolder);
+    UpdateNavigatorLocation(FSelectedLocalFolder);
+    WatchFolder(FSelectedLocalFolder);
+    UpdateStatusBar();
+}
+
+void TLocalExplorer::WatchFolder(const QString &AFolder)
+{
+    TLockGuard lock(FMonitorLockCount);
+    FMonitorBurst.stop();
+    const QStringList watched = FMonitor.directories();
+    if (!watched.isEmpty())
+        FMonitor.removePaths(watched);
+    if (QFileInfo(AFolder).isDir())
+        FMonitor.addPath(AFolder);
+}
+
+void TLocalExplorer::MonitorChanged()
+{
+    if (FStartupLocked || FMonitorLockCount > 0)
+        return;
+    RefreshFiles();
+}
+
+void TLocalExplorer::UpdateNavigatorLocation(const QString &ALocation)
+{
+    FPathBox->setEditText(WithTrailingSlash(ALocation));
+    Navigator().SetLocation(ALocation);
+    UpdateNavigatorMenus();
+}
+
+void TLocalExplorer::Navigating(const QString &ATarget, bool &Allow)
+{
+    FNavigator->Lock();
+    struct TUnlock
+    {
+        TNavigator &Navigator;
+        ~TUnlock() { Navigator.Unlock(); }
+    } unlock{*FNavigator};
+    // A folder removed since it was visited: the step is refused and the history stays.
+    Allow = QFileInfo(ATarget).isDir();
+    if (Allow)
+        SetSelectedFolder(ATarget);
+}
+
+void TLocalExplorer::NavigateGoBack(int ASteps)
+{
+    Navigator().GoBack(ASteps);
+    UpdateNavigatorMenus();
+}
+
+void TLocalExplorer::NavigateGoForward(int ASteps)
+{
+    Navigator().GoForward(ASteps);
+    UpdateNavigatorMenus();
+}
+
+void TLocalExplorer::NavigateGoUp()
+{
+    const QModelIndex parent = FDirs->currentIndex().parent();
+    if (parent.isValid())
+        FDirs->setCurrentIndex(parent);
+    UpdateNavigatorMenus();
+}
+
+void TLocalExplorer::UpdateNavigatorMenus()
+{
+    TNavigator &navigator = Navigator();
+    QStringList back, forward;
+    for (int i = 0; i < navigator.BackCount(); ++i)
+        back << navigator.GetBackItems(i);
+    for (int i = 0; i < navigator.ForwardCount(); ++i)
+        forward << navigator.GetForwardItems(i);
+    FillHistoryMenu(FBackButton, back, true);
+    FillHistoryMenu(FForwardButton, forward, false);
+}
+
+void TLocalExplorer::FillHistoryMenu(QToolButton *AButton, const QStringList &AItems, bool ABack)
+{
+    QMenu *menu = AButton->menu();
+    menu->clear();
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < AItems.size(); ++i) {
+        const int steps = i + 1;
+        QAction *entry = menu->addAction(metrics.elidedText(AItems.at(i), Qt::ElideMiddle, HistoryEntryWidth));
+        entry->setToolTip(AItems.at(i));
+        connect(entry, &QAction::triggered, this, [this, steps, ABack] {
+            if (ABack)
+                NavigateGoBack(steps);
+            else
+                NavigateGoForward(steps);
+        });
+    }
+    AButton->setToolTip(AItems.value(0));
+    AButton->setEnabled(!AItems.isEmpty());
+}
+
+void TLocalExplorer::PathEntered()
+{
+    const QString path = PathText();
+    if (!QFileInfo(path).isDir())
+        return;
+    SetSelectedFolder(path);
+    AddPathToHistory(FPathBox, WithTrailingSlash(QFileInfo(path).absoluteFilePath()));
+}
+
+std::vector<int> TLocalExplorer::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : FFiles->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList TLocalExplorer::GetSelectedFileNames() const
+{
+    QStringList names;
+    for (int row : SelectedRows())
+        names << FFileRows->Rows().at(size_t(row)).Name;
+    return names;
+}
+
+void TLocalExplorer::UpdateStatusBar()
+{
+    if (FFocusHalf == 0) {
+        const QModelIndex current = FDirs->currentIndex();
+        FStatusText->setText(current.isValid() ? MainText(QStringLiteral("IDS_461"), QStringLiteral("Directory \"%s\" selected"))
+                                                     .replace(QLatin1String("%s"), FDirModel->fileName(current))
+                                               : QString());
+        return;
+    }
+    const int selected = int(FFiles->selectionModel()->selectedRows().size());
+    const QString text = selected == 0 ? MainText(QStringLiteral("IDS_473"), QStringLiteral("%d item(s)"))
+                                       : MainText(QStringLiteral("IDS_462"), QStringLiteral("%d item(s) selected"));
+    FStatusText->setText(QString(text).replace(QLatin1String("%d"), QString::number(selected == 0 ? FFileRows->rowCount() : selected)));
+}
+
+void TLocalExplorer::ColumnClick(int AColumn)
+{
+    FFiles->SortOrder = FFiles->SortColumn == AColumn ? -FFiles->SortOrder : 1;
+    FFiles->SortColumn = AColumn;
+    FFiles->MakeSort();
+}
+
+bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::FocusIn) {
+        FFocusHalf = AWatched == FFiles ? 1 : 0;
+        UpdateStatusBar();
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}

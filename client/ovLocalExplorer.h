@@ -1,0 +1,116 @@
+#pragma once
+// The local pane: the folder tree, the files of the selected folder, the path box with Back,
+// Forward and Up, and the status bar. The tree is a view of the file system's folders; a
+// watcher on the shown folder (only that one: a whole-tree watch would exhaust the system's
+// watch limit) refreshes the list once per burst of changes.
+#include "client/Navigator.h"
+#include "client/ovFileListLayout.h"
+
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QSplitter;
+class QToolButton;
+class QTreeView;
+class TLocalFileListModel;
+struct TActionStateSnapshot;
+class TSortListView;
+
+class TLocalExplorer : public QWidget
+{
+public:
+    explicit TLocalExplorer(QWidget *AParent = nullptr);
+    ~TLocalExplorer() override;
+
+    QTreeView *Dirs() const { return FDirs; }
+    TSortListView *Files() const { return FFiles; }
+    TLocalFileListModel *FileRows() const { return FFileRows; }
+    QComboBox *PathComboBox() const { return FPathBox; }
+    QString PathText() const;
+    QToolButton *BackButton() const { return FBackButton; }
+    QToolButton *ForwardButton() const { return FForwardButton; }
+    QToolButton *UpButton() const { return FUpButton; }
+    QLabel *StatusText() const { return FStatusText; }
+    /// The folder tree above the file list.
+    QSplitter *Splitter() const { return FSplitter; }
+    /// The file list as the window layout keeps it.
+    ILayoutFileList &ListLayout() { return FListLayout; }
+    TNavigator &Navigator();
+
+    /// The selected tree folder with a trailing "/"; empty when none is selected.
+    QString SelectedFolderPath() const;
+    /// The folder the pane shows, with a trailing "/".
+    const QString &SelectedLocalFolder() const { return FSelectedLocalFolder; }
+
+    /// Refills the list from AFolder; the folder shown already keeps its selection and top row.
+    void RefreshFiles(const QString &AFolder);
+    void RefreshFiles();
+    /// Selects an existing folder in the tree; other paths are ignored.
+    void SetSelectedFolder(const QString &AFolderName);
+    void UpdateNavigatorLocation(const QString &ALocation);
+    void NavigateGoBack(int ASteps = 1);
+    void NavigateGoForward(int ASteps = 1);
+    void NavigateGoUp();
+    /// The names of the selected rows, in list order.
+    QStringList GetSelectedFileNames() const;
+    /// Panel 0 for the half that had the focus last.
+    void UpdateStatusBar();
+    /// A click on a column: the same column reverses the order, another one sorts ascending.
+    void ColumnClick(int AColumn);
+
+    /// While set (during start-up), folder changes and the watcher's reports are ignored.
+    void SetStartupLocked(bool ALocked) { FStartupLocked = ALocked; }
+    /// The start-up step: selects and watches AFolder (the home folder when it is none) with
+    /// the refreshes locked, then ends the start-up quiet and shows the folder.
+    void SelectStartFolder(const QString &AFolder);
+
+    /// The pane's part of the window's action states.
+    void FillActionStates(TActionStateSnapshot &ASnapshot) const;
+
+    /// The lock counters: locked while above 0; a release never goes below 0.
+    int RefreshDirsLockCount() const { return FRefreshDirsLockCount; }
+    int RefreshFilesLockCount() const { return FRefreshFilesLockCount; }
+    int MonitorLockCount() const { return FMonitorLockCount; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    /// The selected rows in list order.
+    std::vector<int> SelectedRows() const;
+    void FolderChanged();
+    void UpdateNavigatorMenus();
+    void FillHistoryMenu(QToolButton *AButton, const QStringList &AItems, bool ABack);
+    void WatchFolder(const QString &AFolder);
+    void MonitorChanged();
+    void PathEntered();
+    void Navigating(const QString &ATarget, bool &Allow);
+
+    QFileSystemModel *FDirModel;
+    QTreeView *FDirs;
+    TLocalFileListModel *FFileRows;
+    TSortListView *FFiles;
+    QComboBox *FPathBox;
+    QToolButton *FBackButton;
+    QToolButton *FForwardButton;
+    QToolButton *FUpButton;
+    QLabel *FStatusText;
+    QSplitter *FSplitter;
+    TFileListLayout FListLayout;
+    std::unique_ptr<TNavigator> FNavigator;
+    QFileSystemWatcher FMonitor;
+    QTimer FMonitorBurst;
+    QString FSelectedLocalFolder;
+    int FRefreshDirsLockCount = 0;
+    int FRefreshFilesLockCount = 0;
+    int FMonitorLockCount = 0;
+    bool FStartupLocked = false;
+    int FFocusHalf = 0; // 0 the tree, 1 the file list
+};

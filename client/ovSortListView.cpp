@@ -1,0 +1,53 @@
+#include "client/ovSortListView.h"
+
+#include "client/ovFileListCompare.h"
+#include "client/ovLayoutViews.h"
+
+#include <QHeaderView>
+
+TSortListView::TSortListView(QWidget *AParent) : QTreeView(AParent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The view draws the arrow only; the model's compare routine does the sorting.
+    header()->setSortIndicatorShown(true);
+    header()->setSectionsClickable(true);
+}
+
+void TSortListView::DrawSort()
+{
+    header()->setSortIndicator(SortColumn, SortOrder == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TSortListView::MakeSort()
+{
+    DrawSort();
+    if (auto *rows = dynamic_cast<ISortableRows *>(model()))
+        rows->SortRows(FileSortParameter(SortColumn, SortOrder));
+}
+
+void TSortListView::ScrollItemToTop(int AIndex)
+{
+    if (!model() || AIndex < 0 || AIndex >= model()->rowCount() || TopIndex() < 0)
+        return;
+    scrollTo(model()->index(AIndex, 0), QAbstractItemView::PositionAtTop);
+}
+
+int TSortListView::TopIndex() const
+{
+    return indexAt(QPoint(0, 0)).row();
+}
+
+void TSortListView::SetViewStyle(int AStyle)
+{
+    if (AStyle < vsIcon || AStyle > vsReport)
+        return;
+    FViewStyle = AStyle;
+    const int extent = style()->pixelMetric(AStyle == vsIcon ? QStyle::PM_LargeIconSize : QStyle::PM_SmallIconSize);
+    setIconSize(QSize(extent, extent));
+    setHeaderHidden(AStyle != vsReport);
+}

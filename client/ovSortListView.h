@@ -1,0 +1,38 @@
+#pragma once
+// The list view of both file lists: it remembers its sort column and direction, shows them in its
+// header and has its model sort the rows with the model's own compare routine.
+#include <QTreeView>
+
+/// A list model that sorts its rows by a file-list sort parameter (FileSortParameter).
+class ISortableRows
+{
+public:
+    virtual ~ISortableRows() = default;
+    virtual void SortRows(int AParameter) = 0;
+};
+
+class TSortListView : public QTreeView
+{
+public:
+    explicit TSortListView(QWidget *AParent = nullptr);
+
+    int SortColumn = 0;
+    int SortOrder = 1; // +1 ascending, -1 descending
+
+    /// The sort arrow on the sort column: up when ascending, down otherwise.
+    void DrawSort();
+    /// DrawSort, then the rows sorted by SortColumn and SortOrder.
+    void MakeSort();
+    /// Makes the row the top row, when there is such a row.
+    void ScrollItemToTop(int AIndex);
+    /// The index of the top row, -1 when the list is empty.
+    int TopIndex() const;
+
+    /// The view styles of the layout (vsIcon ... vsReport): large icons, small icons, a list
+    /// without header, or the report with its columns.
+    int ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(int AStyle);
+
+private:
+    int FViewStyle = 3;
+};

@@ -1,0 +1,252 @@
+// The local pane against temporary folder trees.
+#include "client/ovActionStates.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovLocalFileListModel.h"
+#include "client/ovSortListView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LocalExplorer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Root.isValid());
+        for (const char *folder : {"one", "two", "three", "four"})
+            ASSERT_TRUE(QDir(Root.path()).mkdir(QString::fromUtf8(folder)));
+        Pane.resize(500, 400);
+        Pane.show();
+    }
+
+    QString Folder(const QString &AName) const { return Root.filePath(AName) + QLatin1Char('/'); }
+
+    void MakeFiles(const QString &AFolder, int ACount)
+    {
+        for (int i = 0; i < ACount; ++i) {
+            QFile file(AFolder + QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0')));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const TLocalFileRow &row : Pane.FileRows()->Rows())
+            names << row.Name;
+        return names;
+    }
+
+    void Select(const QStringList &ANames)
+    {
+        auto *selection = Pane.Files()->selectionModel();
+        selection->clear();
+        for (const QString &name : ANames)
+            selection->select(Pane.FileRows()->index(int(Names().indexOf(name)), 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QTemporaryDir Root;
+    TLocalExplorer Pane;
+};
+
+TEST_F(LocalExplorer, RefreshKeepsSelectionAndTopRowOfTheShownFolderOnly)
+{
+    MakeFiles(Folder("one"), 100);
+    MakeFiles(Folder("two"), 100);
+    Pane.SetSelectedFolder(Folder("one"));
+    ASSERT_EQ(Pane.SelectedLocalFolder(), Folder("one"));
+    ASSERT_EQ(Pane.FileRows()->rowCount(), 100);
+    Select({"f010", "f050"});
+    Pane.Files()->ScrollItemToTop(40);
+    ASSERT_EQ(Pane.Files()->TopIndex(), 40);
+
+    Pane.RefreshFiles();
+    EXPECT_EQ(Pane.GetSelectedFileNames(), (QStringList{"f010", "f050"}));
+    EXPECT_EQ(Pane.Files()->TopIndex(), 40);
+
+    Pane.SetSelectedFolder(Folder("two"));
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("two"));
+    EXPECT_TRUE(Pane.GetSelectedFileNames().isEmpty());
+    EXPECT_EQ(Pane.Files()->TopIndex(), 0);
+    EXPECT_EQ(Pane.RefreshFilesLockCount(), 0);
+}
+
+TEST_F(LocalExplorer, SelectsFolderMadeAfterStart)
+{
+    Pane.SetSelectedFolder(Folder("one"));
+    ASSERT_TRUE(QDir(Root.path()).mkpath(QStringLiteral("late/deeper")));
+    Pane.SetSelectedFolder(Folder("late/deeper"));
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("late/deeper"));
+    EXPECT_EQ(Pane.PathText(), Folder("late/deeper"));
+    Pane.SetSelectedFolder(Folder("missing"));
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("late/deeper"));
+}
+
+TEST_F(LocalExplorer, HistoryMenusAndSteps)
+{
+    for (const char *folder : {"one", "two", "three", "four"})
+        Pane.SetSelectedFolder(Folder(folder));
+    QMenu *backMenu = Pane.BackButton()->menu();
+    ASSERT_EQ(backMenu->actions().size(), 3);
+    EXPECT_EQ(backMenu->actions().at(0)->toolTip(), Folder("three"));
+    EXPECT_EQ(Pane.BackButton()->toolTip(), Folder("three"));
+    EXPECT_FALSE(Pane.ForwardButton()->isEnabled());
+
+    backMenu->actions().at(2)->trigger(); // the third entry: three folders back
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("one"));
+    EXPECT_EQ(Pane.Navigator().BackCount(), 0);
+    EXPECT_EQ(Pane.Navigator().ForwardCount(), 3);
+    EXPECT_FALSE(Pane.BackButton()->isEnabled());
+    EXPECT_EQ(Pane.ForwardButton()->toolTip(), Folder("two"));
+
+    // A folder removed since: the step is refused and the history stays.
+    ASSERT_TRUE(QDir(Folder("two")).removeRecursively());
+    Pane.NavigateGoForward(1);
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("one"));
+    EXPECT_EQ(Pane.Navigator().ForwardCount(), 3);
+
+    Pane.NavigateGoForward(2);
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("three"));
+    EXPECT_EQ(Pane.Navigator().BackCount(), 2);
+
+    Pane.NavigateGoUp();
+    EXPECT_EQ(Pane.SelectedLocalFolder(), QDir(Root.path()).absolutePath() + QLatin1Char('/'));
+}
+
+TEST_F(LocalExplorer, PathBoxSelectsExistingFoldersOnly)
+{
+    Pane.SetSelectedFolder(Folder("one"));
+    Pane.PathComboBox()->setEditText(Folder("three"));
+    emit Pane.PathComboBox()->lineEdit()->returnPressed();
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("three"));
+    EXPECT_EQ(Pane.PathComboBox()->itemText(0), Folder("three"));
+    Pane.PathComboBox()->setEditText(Folder("nowhere"));
+    emit Pane.PathComboBox()->lineEdit()->returnPressed();
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("three"));
+}
+
+TEST_F(LocalExplorer, StatusTexts)
+{
+    MakeFiles(Folder("one"), 5);
+    Pane.SetSelectedFolder(Folder("one"));
+    Pane.Dirs()->setFocus();
+    QApplication::processEvents();
+    Pane.UpdateStatusBar();
+    EXPECT_EQ(Pane.StatusText()->text(), QStringLiteral("Directory \"one\" selected"));
+    Pane.Files()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Pane.StatusText()->text(), QStringLiteral("5 item(s)"));
+    Select({"f001", "f003"});
+    EXPECT_EQ(Pane.StatusText()->text(), QStringLiteral("2 item(s) selected"));
+}
+
+TEST_F(LocalExplorer, ColumnClickReversesOrderAndArrow)
+{
+    MakeFiles(Folder("one"), 3);
+    ASSERT_TRUE(QDir(Folder("one")).mkdir(QStringLiteral("sub")));
+    Pane.SetSelectedFolder(Folder("one"));
+    EXPECT_EQ(Names(), (QStringList{"sub", "f000", "f001", "f002"}));
+    Pane.ColumnClick(0);
+    EXPECT_EQ(Names(), (QStringList{"f002", "f001", "f000", "sub"}));
+    EXPECT_EQ(Pane.Files()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    Pane.ColumnClick(1);
+    EXPECT_EQ(Pane.Files()->SortOrder, 1);
+    EXPECT_EQ(Pane.Files()->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(Names().first(), QStringLiteral("sub"));
+}
+
+TEST_F(LocalExplorer, FileCreatedInShownFolderAppearsOnce)
+{
+    Pane.SetSelectedFolder(Folder("one"));
+    int refills = 0;
+    QEventLoop loop;
+    QObject::connect(Pane.FileRows(), &QAbstractItemModel::modelReset, &loop, [&] {
+        ++refills;
+        // Stay a while longer, so that a second refresh of the same burst would be seen.
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // the limit of a hung watcher
+    MakeFiles(Folder("one"), 20);
+    loop.exec();
+    EXPECT_EQ(refills, 1); // the burst gave one refresh
+    EXPECT_EQ(Pane.FileRows()->rowCount(), 20);
+}
+
+TEST_F(LocalExplorer, StartupLockKeepsFolderChangesQuiet)
+{
+    Pane.SetStartupLocked(true);
+    Pane.SetSelectedFolder(Folder("one"));
+    EXPECT_TRUE(Pane.SelectedLocalFolder().isEmpty());
+    Pane.SetStartupLocked(false);
+    Pane.SetSelectedFolder(Folder("two"));
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("two"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocalExplorer, StartFolderOrHomeWithMonitorQuietUntilThen)
+{
+    struct TCase
+    {
+        const char *Name;
+        QString Start;
+        QString Shown;
+    };
+    const std::vector<TCase> cases = {
+        {"last folder", Folder("three"), Folder("three")},
+        {"missing folder gives home", Folder("gone"), QDir::homePath() + QLatin1Char('/')},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLocalExplorer pane;
+        pane.SetStartupLocked(true);
+        pane.SetSelectedFolder(Folder("one")); // ignored while starting
+        EXPECT_TRUE(pane.SelectedLocalFolder().isEmpty());
+        pane.SelectStartFolder(c.Start);
+        EXPECT_EQ(pane.SelectedLocalFolder(), c.Shown);
+        EXPECT_EQ(pane.PathText(), c.Shown);
+        EXPECT_EQ(pane.RefreshDirsLockCount(), 0);
+        EXPECT_EQ(pane.RefreshFilesLockCount(), 0);
+        EXPECT_EQ(pane.MonitorLockCount(), 0);
+    }
+}
+
+TEST_F(LocalExplorer, ActionStateSnapshot)
+{
+    MakeFiles(Folder("one"), 2);
+    ASSERT_TRUE(QDir(Folder("one")).mkdir(QStringLiteral("sub")));
+    Pane.SetSelectedFolder(Folder("one"));
+    Select({"sub", "f001"});
+    Pane.Files()->setFocus();
+    QApplication::processEvents();
+    TActionStateSnapshot snapshot;
+    Pane.FillActionStates(snapshot);
+    EXPECT_EQ(snapshot.SelectedLocalFolder, Folder("one"));
+    EXPECT_EQ(snapshot.LocalPart, TPanePart::List);
+    EXPECT_TRUE(snapshot.LocalTreeSelected);
+    EXPECT_TRUE(snapshot.LocalTreeSelectedHasParent);
+    ASSERT_EQ(snapshot.LocalSelection.size(), 2);
+    EXPECT_EQ(snapshot.LocalSelection.at(0).Name, QStringLiteral("sub"));
+    EXPECT_FALSE(snapshot.LocalSelection.at(0).IsFile);
+    EXPECT_EQ(snapshot.LocalSelection.at(1).Name, QStringLiteral("f001"));
+    EXPECT_TRUE(snapshot.LocalSelection.at(1).IsFile);
+}
+
+} // namespace
