@@ -9,7 +9,7 @@
 // ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
 // ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
 // clipboard, toolbar images) and ovMainFormCommands.cpp (the window commands).
-#include "client/ovFormLangBinding.h"
+#include "engine/ui/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"
 #include "engine/OrvoGlobalsFilesFilter.h"

@@ -2,7 +2,7 @@
 // without a form, the translation file and the language setting.
 #include "client/ovMainFormLang.h"
 
-#include "client/ovFormLangBinding.h"
+#include "engine/ui/ovFormLangBinding.h"
 #include "client/ovHelpFile.h"
 #include "client/ovMainForm.h"
 #include "engine/OrvoGlobalsSettings.h"

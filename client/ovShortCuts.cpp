@@ -44,14 +44,14 @@ const QList<TKey> &Keys()
     static const QList<TKey> keys = [] {
         using N = TShortCutKeyNames;
         QList<TKey> result = {
-            {0x08, Qt::Key_Backspace, false, &N::BkSp}, {0x09, Qt::Key_Tab, false, &N::Tab},
-            {0x0D, Qt::Key_Return, false, &N::Enter},   {0x1B, Qt::Key_Escape, false, &N::Esc},
-            {0x20, Qt::Key_Space, false, &N::Space},    {0x21, Qt::Key_PageUp, false, &N::PgUp},
-            {0x22, Qt::Key_PageDown, false, &N::PgDn},  {0x23, Qt::Key_End, false, &N::End},
-            {0x24, Qt::Key_Home, false, &N::Home},      {0x25, Qt::Key_Left, false, &N::Left},
-            {0x26, Qt::Key_Up, false, &N::Up},          {0x27, Qt::Key_Right, false, &N::Right},
-            {0x28, Qt::Key_Down, false, &N::Down},      {0x2D, Qt::Key_Insert, false, &N::Ins},
-            {0x2E, Qt::Key_Delete, false, &N::Del},
+            {0x08, Qt::Key_Backspace, false, &N::BkSp, {}}, {0x09, Qt::Key_Tab, false, &N::Tab, {}},
+            {0x0D, Qt::Key_Return, false, &N::Enter, {}},   {0x1B, Qt::Key_Escape, false, &N::Esc, {}},
+            {0x20, Qt::Key_Space, false, &N::Space, {}},    {0x21, Qt::Key_PageUp, false, &N::PgUp, {}},
+            {0x22, Qt::Key_PageDown, false, &N::PgDn, {}},  {0x23, Qt::Key_End, false, &N::End, {}},
+            {0x24, Qt::Key_Home, false, &N::Home, {}},      {0x25, Qt::Key_Left, false, &N::Left, {}},
+            {0x26, Qt::Key_Up, false, &N::Up, {}},          {0x27, Qt::Key_Right, false, &N::Right, {}},
+            {0x28, Qt::Key_Down, false, &N::Down, {}},      {0x2D, Qt::Key_Insert, false, &N::Ins, {}},
+            {0x2E, Qt::Key_Delete, false, &N::Del, {}},
         };
         for (int i = 0; i < 10; ++i)
             result.append({quint8(0x30 + i), Qt::Key(Qt::Key_0 + i), false, nullptr, QString(QChar(u'0' + i))});

@@ -8,9 +8,24 @@
 #include "engine/ovShortcutKeyNames.h"
 #include "engine/ovTaskTexts.h"
 
+namespace {
+
+std::vector<TTranslationRows> &RegisteredRows()
+{
+    static std::vector<TTranslationRows> rows;
+    return rows;
+}
+
+} // namespace
+
+TTranslationRowsRegistrar::TTranslationRowsRegistrar(TTranslationRows ARows)
+{
+    RegisteredRows().push_back(ARows);
+}
+
 std::vector<TTranslationRows> BuiltInTranslationRows()
 {
-    return {
+    std::vector<TTranslationRows> result{
         OrvoGlobalsTextRows(),
         TransferStateTextRows(),
         TaskTextRows(),
@@ -19,6 +34,8 @@ std::vector<TTranslationRows> BuiltInTranslationRows()
         MainFormTextRows(),
         LogTextRows(),
     };
+    result.insert(result.end(), RegisteredRows().begin(), RegisteredRows().end());
+    return result;
 }
 
 std::shared_ptr<const TTranslationTable> BuiltInTranslationTable()

@@ -1,6 +1,6 @@
 // The form binding: control texts reach the widgets and actions by object name and property, a
 // form takes its own rows only, and its texts follow the language.
-#include "client/ovFormLangBinding.h"
+#include "engine/ui/ovFormLangBinding.h"
 #include "tests/support/MessageTextsScope.h"
 
 #include <QAction>
@@ -110,6 +110,21 @@ TEST(FormLangBinding, AFormTakesItsOwnRowsInTheActiveLanguage)
     orphan.reset();
     dispatcher.SetActiveLanguage(2);
     EXPECT_EQ(button->text(), Q("[de] Los"));
+}
+
+// A unit above the engine brings its rows through a registrar.
+constexpr TTranslationRow RegisteredRows[] = {{"frmRegistered.btnGo.Caption", "Registered go"}};
+const TTranslationRowsRegistrar Registrar(RegisteredRows);
+
+TEST(FormLangBinding, RegisteredRowsAreBuiltIn)
+{
+    QDialog form;
+    form.setObjectName(Q("frmRegistered"));
+    auto *button = new QPushButton(&form);
+    button->setObjectName(Q("btnGo"));
+    TLangDispatcher dispatcher;
+    TFormLangBinding binding(&form, dispatcher);
+    EXPECT_EQ(button->text(), Q("Registered go"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "client/ovFormLangBinding.h"
+#include "engine/ui/ovFormLangBinding.h"
 
 #include <QAction>
 #include <QDockWidget>
