@@ -3,6 +3,7 @@
 #include "dialogs/ovFindTextDialog.h"
 #include "dialogs/ovMoveOverwriteFile.h"
 #include "dialogs/ovMoveOverwriteFolder.h"
+#include "dialogs/ovOptionsDialog.h"
 #include "dialogs/ovOverwriteFile.h"
 #include "dialogs/ovOverwriteFolder.h"
 #include "engine/ui/ovPasswordPrompt.h"
@@ -98,8 +99,7 @@ QString TQtDialogs::ExecuteOpenURLDialog(const QString &AURL, bool &ADownload)
 
 bool TQtDialogs::ExecuteOptionsDialog()
 {
-    // Until the Preferences dialog exists the settings stay as they are.
-    return false;
+    return ::ExecuteOptionsDialog();
 }
 
 TModalResult TQtDialogs::ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion)

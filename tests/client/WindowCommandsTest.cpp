@@ -4,6 +4,7 @@
 #include "client/ovToolbarImages.h"
 #include "client/ovWindowRoutines.h"
 #include "client/ovClipboardMonitor.h"
+#include "dialogs/ovDialogsQt.h"
 #include "engine/ovDataFolders.h"
 #include "engine/ovOptions.h"
 #include "engine/ovTaskPlannerSettings.h"
@@ -11,12 +12,14 @@
 #include "tests/client/MainFormTesting.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -217,4 +220,22 @@ TEST(WindowRoutines, ChildControlOfExactlyAClass)
     QWidget *button = FindChildControlOfClass(toolbar, QToolButton::staticMetaObject);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button, toolbar->widgetForAction(toolbar->actions().first()));
+}
+
+TEST_F(WindowCommandsTest, PreferencesCommandOpensTheRealDialog)
+{
+    RecordingWindow();
+    TQtDialogs qtDialogs;
+    SetDialogs(&qtDialogs);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = dialog->objectName();
+            dialog->close();
+        }
+    });
+    Trigger("aPreferences");
+    SetDialogs(&Dialogs);
+    EXPECT_EQ(shown, QStringLiteral("frmFTPOptions"));
+    EXPECT_TRUE(Log.Between(QStringLiteral("ApplyLanguage")).isEmpty()) << "closed without OK";
 }

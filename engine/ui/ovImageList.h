@@ -1,0 +1,12 @@
+#pragma once
+// A list of pictures of one size, picked by index: the main window's toolbar images, which the
+// dialogs take some of their pictures from (IMainImages).
+#include <QIcon>
+#include <QList>
+#include <QSize>
+
+struct TImageList
+{
+    QSize IconSize;
+    QList<QIcon> Icons;
+};
