@@ -54,6 +54,7 @@ QLineEdit *secretEdit(QWidget *AParent, const char *AName)
 {
     auto *edit = named(new QLineEdit(AParent), AName);
     edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     return edit;
 }
 
