@@ -10,6 +10,7 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
+#include "client/ovRemoteExplorer.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -41,6 +42,9 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::ToolbarImages:
         AForm.LoadToolbarImages();
+        break;
+    case TMainFormStep::RemoteViewStyle:
+        AForm.RemoteExplorer().BuildServerMenuItems();
         break;
     case TMainFormStep::LoadLayout:
         AForm.Layout().LoadWindowLayout();
@@ -84,9 +88,9 @@ bool TMainFormHooks::ConnectToProfileID(TfrmFTPTrakonMain &, const QString &)
     return false;
 }
 
-bool TMainFormHooks::RemoteConnected(TfrmFTPTrakonMain &)
+bool TMainFormHooks::RemoteConnected(TfrmFTPTrakonMain &AForm)
 {
-    return false;
+    return AForm.RemoteExplorer().CorrectConnected(true);
 }
 
 QString TMainFormHooks::RemotePath(TfrmFTPTrakonMain &)
