@@ -16,6 +16,8 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovServices.h"
 
+#include <QAction>
+
 void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
     if (RunLanguageStep(AStep, AForm))
@@ -42,6 +44,16 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::ToolbarImages:
         AForm.LoadToolbarImages();
+        break;
+    case TMainFormStep::Disconnect:
+        if (QAction *disconnect = AForm.findChild<QAction *>(QStringLiteral("aDisconnect")))
+            disconnect->trigger();
+        break;
+    case TMainFormStep::ClearTransferStarted:
+        AForm.RemoteExplorer().SetTransferStarted(false);
+        break;
+    case TMainFormStep::TakeDownConnectionTabs:
+        AForm.RemoteExplorer().TakeDownConnectionTabs();
         break;
     case TMainFormStep::RemoteViewStyle:
         AForm.RemoteExplorer().BuildServerMenuItems();

@@ -295,10 +295,34 @@ void TRemoteExplorer::RemoveActiveStorageEntry()
         FFileStorages.removeAt(index - 1);
 }
 
-void TRemoteExplorer::ClearRemoteTree()
+void TRemoteExplorer::ResetActivePage()
 {
     ActivePage()->ResetControls();
     Navigator().Reset(QString());
+}
+
+void TRemoteExplorer::ClearRemoteTree()
+{
+    Dirs()->ClearDirectoryTree();
+}
+
+void TRemoteExplorer::TakeDownConnectionTabs()
+{
+    if (!FMultiConnections) {
+        ClearRemoteTree();
+        return;
+    }
+    for (int index = FPageControl->count() - 1; index > 0; --index) {
+        TRemoteExplorerPage *page = PageAt(index);
+        page->Dirs()->ClearDirectoryTree();
+        FPageControl->removeTab(index);
+        page->deleteLater();
+    }
+    // The storages stay children of the window; the list follows the tabs.
+    FFileStorages.clear();
+    FPageActiveControls.clear();
+    FPageControl->setTabVisible(0, true);
+    FPageControl->setCurrentIndex(0);
 }
 
 void TRemoteExplorer::RemoveActiveTab(int ANextIndex)
@@ -321,7 +345,7 @@ void TRemoteExplorer::Disconnect()
     if (TCustomRemoteFileStorage *storage = FileStorage())
         storage->Disconnect();
     RemoveActiveStorageEntry();
-    ClearRemoteTree();
+    ResetActivePage();
     if (FMultiConnections && FPageControl->currentIndex() > 0)
         RemoveActiveTab(FPageControl->currentIndex());
     else
@@ -337,7 +361,7 @@ void TRemoteExplorer::CancelConnecting()
     const int index = FPageControl->currentIndex();
     if (FMultiConnections)
         RemoveActiveStorageEntry();
-    Dirs()->ClearDirectoryTree();
+    ClearRemoteTree();
     if (FMultiConnections && index > 0)
         RemoveActiveTab(index == 1 && FPageControl->count() > 2 ? FPageControl->count() - 2 : index - 1);
     else

@@ -101,8 +101,11 @@ public:
     void CancelConnecting();
     /// Connects the active storage's site once more.
     void DuplicateConnection();
-    /// Empties the active page: tree, list and path box, history, Back, Forward.
+    /// Clears the active page's folder tree (ClearDirectoryTree).
     void ClearRemoteTree();
+    /// When the window closes: multi-connection mode removes the connection tabs from the last
+    /// on, clearing each tree, and shows the template; else the active tree is cleared.
+    void TakeDownConnectionTabs();
     void BuildServerMenuItems();
 
     /// After the active page changed: the template shows only while it is the only page, and
@@ -133,6 +136,8 @@ private:
     TRemoteExplorerPage *PageAt(int AIndex) const;
     /// The tab whose navigator the properties give; null for the pane's own.
     TRemoteExplorerPage *NavigatorPage() const;
+    /// Empties the active page (tree, list, path box) and its history; disables Back, Forward.
+    void ResetActivePage();
     void SetPageState(int AIndex, const QString &ACaption, int AImageIndex);
     void ShowNoConnection();
     /// Takes the active tab out of the storage list (its storage stays a child of the window).

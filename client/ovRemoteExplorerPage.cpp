@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <numeric>
@@ -89,13 +90,23 @@ TRemoteExplorerPage::TRemoteExplorerPage(QAction *AUp, QAction *ADisconnect, boo
     FSplitter->setStretchFactor(1, 2);
 
     FStatusBar->setSizeGripEnabled(false);
+    // The panels keep their widths and are cut off at the pane's edge, so that they never hold
+    // the pane wider than the window gives it.
+    auto *panels = new QWidget;
+    auto *panelRow = new QHBoxLayout(panels);
+    panelRow->setContentsMargins(0, 0, 0, 0);
+    panelRow->setSizeConstraint(QLayout::SetNoConstraint);
     for (int width : PanelWidths) {
         auto *panel = new QLabel;
         panel->setTextFormat(Qt::PlainText);
         panel->setFixedWidth(width);
-        FStatusBar->addWidget(panel);
+        panelRow->addWidget(panel);
         FPanels << panel;
     }
+    panelRow->addStretch();
+    panels->setMinimumWidth(0);
+    panels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FStatusBar->addWidget(panels, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

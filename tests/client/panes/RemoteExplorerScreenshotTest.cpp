@@ -13,7 +13,7 @@ TEST_F(RemoteExplorerTest, Screenshot)
     if (!IsScreenshotChild())
         return RunScreenshotChild();
     TfrmFTPTrakonMain &window = MakeWindow();
-    window.resize(1100, 700);
+    window.resize(1400, 700);
     window.show();
     TRemoteExplorer &pane = window.RemoteExplorer();
     Connect(AddSite(QStringLiteral("Web server")));
@@ -23,7 +23,7 @@ TEST_F(RemoteExplorerTest, Screenshot)
     pane.PageControl()->setCurrentIndex(2);
     const QString path = SaveScreenshot(window, QStringLiteral("remote-pane-tabs"));
     ASSERT_FALSE(path.isEmpty());
-    EXPECT_GE(QImage(path).width(), 1000);
+    EXPECT_GE(QImage(path).width(), 1300);
     EXPECT_EQ(pane.PageControl()->count(), 4);
     EXPECT_FALSE(pane.PageControl()->isTabVisible(0));
     EXPECT_TRUE(pane.PageCaption(2).startsWith(QStringLiteral("R&D (ftp://127.0.0.1")));

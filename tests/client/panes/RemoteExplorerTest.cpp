@@ -151,10 +151,24 @@ TEST_F(RemoteExplorerTest, SingleConnectionRulesForTheSettingOffOrAHiddenStart)
         EXPECT_TRUE(pane.FileStorages().isEmpty());
         EXPECT_EQ(pane.ActivePage(), pane.TemplatePage());
         EXPECT_TRUE(pane.PageCaption(0).startsWith(Q("Solo (ftp://127.0.0.1")));
+        // A disconnect empties the page and its history.
+        new QTreeWidgetItem(pane.Dirs(), {Q("/")});
+        pane.PathComboBox()->setEnabled(true);
+        pane.PathComboBox()->setEditText(Q("/pub/"));
+        pane.BackButton()->setEnabled(true);
+        pane.Navigator().SetLocation(Q("/"));
+        pane.Navigator().SetLocation(Q("/pub/"));
+        pane.ActivePage()->FileRows()->SetRows({{nullptr, {Q("a.txt")}}});
         pane.Disconnect();
         EXPECT_FALSE(storage->Connected());
         EXPECT_EQ(pane.PageControl()->count(), 1);
         EXPECT_EQ(pane.PageCaption(0), Q("(No connection)"));
+        EXPECT_EQ(pane.Dirs()->topLevelItemCount(), 0);
+        EXPECT_EQ(pane.ActivePage()->FileRows()->rowCount(), 0);
+        EXPECT_TRUE(pane.PathText().isEmpty());
+        EXPECT_FALSE(pane.PathComboBox()->isEnabled());
+        EXPECT_FALSE(pane.BackButton()->isEnabled());
+        EXPECT_EQ(pane.Navigator().BackCount(), 0);
     }
 }
 
@@ -295,22 +309,33 @@ TEST_F(RemoteExplorerTest, ConnectionChecksAndClearing)
     EXPECT_THROW(pane.CheckConnection(), EAbort);
     EXPECT_EQ(reconnects, 2);
 
-    // Clearing empties the page and its history.
-    pane.PathComboBox()->setEnabled(true);
-    pane.PathComboBox()->setEditText(Q("/pub/"));
-    pane.BackButton()->setEnabled(true);
-    pane.Navigator().SetLocation(Q("/"));
-    pane.Navigator().SetLocation(Q("/pub/"));
-    pane.ActivePage()->FileRows()->SetRows({{nullptr, {Q("a.txt")}}});
+    // Clearing the tree frees its entries.
+    pane.Dirs()->SetRootItem(std::unique_ptr<TCustomRemoteFileListItem>(storage->CreateRootFileListItem()));
     ASSERT_NE(root, nullptr);
     pane.ClearRemoteTree();
     EXPECT_EQ(pane.Dirs()->topLevelItemCount(), 0);
     EXPECT_EQ(pane.Dirs()->RootItem(), nullptr);
-    EXPECT_EQ(pane.ActivePage()->FileRows()->rowCount(), 0);
-    EXPECT_TRUE(pane.PathText().isEmpty());
-    EXPECT_FALSE(pane.PathComboBox()->isEnabled());
-    EXPECT_FALSE(pane.BackButton()->isEnabled());
-    EXPECT_EQ(pane.Navigator().BackCount(), 0);
+    EXPECT_FALSE(pane.CorrectConnected(true));
+}
+
+TEST_F(RemoteExplorerTest, ClosingTheWindowTakesDownTheConnectionTabs)
+{
+    MakeWindow();
+    TRemoteExplorer &pane = Window->RemoteExplorer();
+    TCustomRemoteFileStorage *alpha = Connect(AddSite(Q("Alpha")));
+    Connect(AddSite(Q("Beta")));
+    QPointer<QWidget> tab = pane.TabSheet();
+    new QTreeWidgetItem(pane.Dirs(), {Q("/")});
+    // The window's own step of its close.
+    TMainFormHooks().Run(TMainFormStep::TakeDownConnectionTabs, *Window);
+    EXPECT_EQ(pane.PageControl()->count(), 1);
+    EXPECT_EQ(pane.PageControl()->currentIndex(), 0);
+    EXPECT_TRUE(pane.PageControl()->isTabVisible(0));
+    EXPECT_TRUE(pane.FileStorages().isEmpty());
+    EXPECT_EQ(pane.FileStorage(), nullptr);
+    EXPECT_EQ(alpha->parent(), Window.get());
+    RunDeferredDeletes();
+    EXPECT_EQ(tab, nullptr);
 }
 
 TEST_F(RemoteExplorerTest, DuplicateConnectsTheActiveSiteAgain)
