@@ -49,7 +49,9 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
     QAction *up = PaneAction(&FForm, "actRemoteExplorerUp", MainText(QStringLiteral("actRemoteExplorerUp"), QStringLiteral("Up")));
     up->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowUp));
     QAction *duplicate = PaneAction(&FForm, "aDuplicate", QStringLiteral("D&uplicate connection"));
-    QAction *cancel = PaneAction(&FForm, "aCancel", QStringLiteral("Cancel pending connections"));
+    FCancelAction = PaneAction(&FForm, "aCancel", QStringLiteral("Cancel pending connections"));
+    // Only a running connect has something to cancel; connecting enables it.
+    FCancelAction->setEnabled(false);
 
     FPageControl->setObjectName(QStringLiteral("pgctrlRemoteExplorer"));
     FTemplate = new TRemoteExplorerPage(up, FDisconnectAction);
@@ -70,7 +72,7 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
             SwallowExceptions(OnUpdateStatusBar);
         FForm.ActionStates().Schedule();
     });
-    connect(cancel, &QAction::triggered, this, [this] { SwallowExceptions([this] { CancelConnecting(); }); });
+    connect(FCancelAction, &QAction::triggered, this, [this] { SwallowExceptions([this] { CancelConnecting(); }); });
     connect(duplicate, &QAction::triggered, this, [this] { SwallowExceptions([this] { DuplicateConnection(); }); });
     AddSitesReloadedHook(this, [this] { SitesReloaded(); });
 }
@@ -355,6 +357,7 @@ void TRemoteExplorer::Disconnect()
 void TRemoteExplorer::CancelConnecting()
 {
     FForm.SetGlobalCancel(true);
+    FCancelAction->setEnabled(false);
     if (TCustomRemoteFileStorage *storage = FileStorage())
         storage->CancelConnecting();
     FConnectStarted = false;

@@ -7,6 +7,8 @@
 //
 // The storages are children of the main window and live until it goes: removing a tab never
 // frees one, since a connect procedure may still hold it on its stack.
+#include "client/Navigator.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -14,8 +16,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "client/Navigator.h"
 
 class QAction;
 class QComboBox;
@@ -163,4 +163,5 @@ private:
     TRemoteExplorerPage *FTemplate;
     QMenu *FServerMenu;
     QAction *FDisconnectAction;
+    QAction *FCancelAction;
 };

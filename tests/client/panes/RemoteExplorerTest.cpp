@@ -102,6 +102,9 @@ TEST_F(RemoteExplorerTest, CancellingAConnectRemovesItsTab)
     TCustomRemoteFileStorage *alpha = Connect(AddSite(Q("Alpha")));
     TCustomRemoteFileStorage *beta = Connect(AddSite(Q("Beta")));
     TCustomRemoteFileStorage *gamma = Connect(AddSite(Q("Gamma")));
+    QAction *cancel = Window->findChild<QAction *>(Q("aCancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled()) << "enabled only while a connect runs";
     const struct
     {
         int Cancel;
@@ -117,8 +120,10 @@ TEST_F(RemoteExplorerTest, CancellingAConnectRemovesItsTab)
         pane.PageControl()->setCurrentIndex(step.Cancel);
         Window->SetGlobalCancel(false);
         pane.SetConnectStarted(true);
-        pane.CancelConnecting();
+        cancel->setEnabled(true);
+        cancel->trigger();
         EXPECT_TRUE(Window->GlobalCancel());
+        EXPECT_FALSE(cancel->isEnabled());
         EXPECT_FALSE(pane.ConnectStarted());
         EXPECT_EQ(pane.PageControl()->currentIndex(), step.ActiveAfter);
         ExpectStoragesMatchTabs(step.Left);
