@@ -31,8 +31,6 @@ namespace {
 
 QAction *PaneAction(QObject *AOwner, const char *AName, const QString &ACaption)
 {
-    if (auto *existing = AOwner->findChild<QAction *>(QLatin1String(AName)))
-        return existing;
     auto *action = new QAction(ACaption, AOwner);
     action->setObjectName(QLatin1String(AName));
     return action;
@@ -44,8 +42,8 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
     : FForm(AForm), FMultiConnections(g_UseMultiConnections && !IsHiddenMode()), FPageControl(new QTabWidget),
       FServerMenu(new QMenu(&AForm))
 {
-    FDisconnectAction = PaneAction(&FForm, "aDisconnect", QStringLiteral("&Disconnect"));
-    FDisconnectAction->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogCloseButton));
+    // One of the actions the action lock controls, made before the pane.
+    FDisconnectAction = FForm.findChild<QAction *>(QStringLiteral("aDisconnect"));
     QAction *up = PaneAction(&FForm, "actRemoteExplorerUp", MainText(QStringLiteral("actRemoteExplorerUp"), QStringLiteral("Up")));
     up->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowUp));
     QAction *duplicate = PaneAction(&FForm, "aDuplicate", QStringLiteral("D&uplicate connection"));
