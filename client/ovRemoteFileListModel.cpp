@@ -1,7 +1,6 @@
 #include "client/ovRemoteFileListModel.h"
 
 #include "client/ovFileListCompare.h"
-#include "engine/ovServices.h"
 
 namespace {
 
@@ -62,18 +61,5 @@ QVariant TRemoteFileListModel::headerData(int ASection, Qt::Orientation AOrienta
         return Alignment(ASection);
     if (ARole != Qt::DisplayRole)
         return {};
-    switch (ASection) {
-    case ColName:
-        return MainText(QStringLiteral("strName"), QStringLiteral("Name"));
-    case ColSize:
-        return MainText(QStringLiteral("strSize"), QStringLiteral("Size"));
-    case ColDate:
-        return MainText(QStringLiteral("strDate"), QStringLiteral("Date"));
-    case ColType:
-        return MainText(QStringLiteral("strType"), QStringLiteral("Type"));
-    case ColAttributes:
-        return MainText(QStringLiteral("strAttributes"), QStringLiteral("Attributes"));
-    default:
-        return {};
-    }
+    return FileListColumnTitle(ASection);
 }
