@@ -1,5 +1,16 @@
 #include "client/ovFileListRows.h"
 
+#include "engine/ovServices.h"
+
+QString FileListColumnTitle(int AColumn)
+{
+    static const char *const ids[][2] = {
+        {"strName", "Name"}, {"strSize", "Size"}, {"strDate", "Date"}, {"strType", "Type"}, {"strAttributes", "Attributes"}};
+    if (AColumn < 0 || AColumn >= int(std::size(ids)))
+        return QString();
+    return MainText(QLatin1String(ids[AColumn][0]), QLatin1String(ids[AColumn][1]));
+}
+
 QString TLocalFileRow::ColumnText(int AColumn) const
 {
     switch (AColumn) {

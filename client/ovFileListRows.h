@@ -6,6 +6,10 @@
 
 class TCustomRemoteFileListItem;
 
+/// The title of a file-list column: 0 name, 1 size, 2 date, 3 type, 4 attributes (the remote
+/// list only); empty for others.
+QString FileListColumnTitle(int AColumn);
+
 /// One entry of the shown local folder.
 struct TLocalFileRow
 {

@@ -106,18 +106,7 @@ QVariant TLocalFileListModel::headerData(int ASection, Qt::Orientation AOrientat
         return {};
     if (ARole == Qt::TextAlignmentRole)
         return ASection == ColSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    if (ARole != Qt::DisplayRole)
+    if (ARole != Qt::DisplayRole || ASection >= ColumnCount)
         return {};
-    switch (ASection) {
-    case ColName:
-        return MainText(QStringLiteral("strName"), QStringLiteral("Name"));
-    case ColSize:
-        return MainText(QStringLiteral("strSize"), QStringLiteral("Size"));
-    case ColDate:
-        return MainText(QStringLiteral("strDate"), QStringLiteral("Date"));
-    case ColType:
-        return MainText(QStringLiteral("strType"), QStringLiteral("Type"));
-    default:
-        return {};
-    }
+    return FileListColumnTitle(ASection);
 }

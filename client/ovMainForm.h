@@ -33,6 +33,7 @@ class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
 class TLocalExplorer;
+class TRemoteExplorer;
 class TLogArea;
 class TMessageReceiver;
 class TTaskInfoContainer;
@@ -94,6 +95,11 @@ public:
     TLocalExplorer *LocalExplorer() const { return FLocalExplorer; }
     /// Set from the start of the destructor.
     bool Destroying() const { return FDestroying; }
+    /// The remote pane.
+    TRemoteExplorer &RemoteExplorer() const { return *FRemoteExplorer; }
+    void SetGlobalCancel(bool AValue) { FGlobalCancel = AValue; }
+    /// The keep-alive timer of idle connections.
+    QTimer *ReanimateTimer() const { return timReanimate; }
 
     // --- Layout, action states, clipboard, toolbar images and commands ---
     TWindowLayout &Layout() const { return *FLayout; }
@@ -234,6 +240,7 @@ private:
     QTimer *timDisconnect = nullptr;
     QTimer *timCheckPendingTaskTimer = nullptr;
     QTimer *timCheckTaskPlanner = nullptr;
+    std::unique_ptr<TRemoteExplorer> FRemoteExplorer;
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

@@ -3,6 +3,7 @@
 
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
+#include "client/ovRemoteExplorer.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"

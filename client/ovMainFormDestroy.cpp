@@ -4,6 +4,7 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovMainFormImages.h"
+#include "client/ovRemoteExplorer.h"
 #include "client/ovMainUnit.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"

@@ -10,10 +10,13 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
+#include "client/ovRemoteExplorer.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovServices.h"
+
+#include <QAction>
 
 void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
@@ -41,6 +44,19 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::ToolbarImages:
         AForm.LoadToolbarImages();
+        break;
+    case TMainFormStep::Disconnect:
+        if (QAction *disconnect = AForm.findChild<QAction *>(QStringLiteral("aDisconnect")))
+            disconnect->trigger();
+        break;
+    case TMainFormStep::ClearTransferStarted:
+        AForm.RemoteExplorer().SetTransferStarted(false);
+        break;
+    case TMainFormStep::TakeDownConnectionTabs:
+        AForm.RemoteExplorer().TakeDownConnectionTabs();
+        break;
+    case TMainFormStep::RemoteViewStyle:
+        AForm.RemoteExplorer().BuildServerMenuItems();
         break;
     case TMainFormStep::LoadLayout:
         AForm.Layout().LoadWindowLayout();
@@ -84,9 +100,9 @@ bool TMainFormHooks::ConnectToProfileID(TfrmFTPTrakonMain &, const QString &)
     return false;
 }
 
-bool TMainFormHooks::RemoteConnected(TfrmFTPTrakonMain &)
+bool TMainFormHooks::RemoteConnected(TfrmFTPTrakonMain &AForm)
 {
-    return false;
+    return AForm.RemoteExplorer().CorrectConnected(true);
 }
 
 QString TMainFormHooks::RemotePath(TfrmFTPTrakonMain &)

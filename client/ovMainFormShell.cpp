@@ -8,6 +8,8 @@
 #include "client/ovLogArea.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovMainUnit.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
 #include "client/ovToolbarImages.h"
 #include "client/ovWindowLayout.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -71,7 +73,7 @@ void TfrmFTPTrakonMain::CreateShell()
     areas.LocalPane = FLocalExplorer;
     areas.CentrePanel = centre;
     areas.LocalTree = FLocalExplorer->Splitter();
-    areas.RemoteTree = qobject_cast<QSplitter *>(findChild<QTabWidget *>(QStringLiteral("pcRemote"))->widget(0));
+    areas.RemoteTree = FRemoteExplorer->TemplatePage()->Splitter();
     areas.TransferArea = FTransferPages;
     areas.LogArea = FLogArea;
     areas.StatusBar = statusBar();
@@ -79,6 +81,8 @@ void TfrmFTPTrakonMain::CreateShell()
     areas.FavoritesToolbar = favorites;
     FLayout = new TWindowLayout(this, areas);
     FLayout->SetLocalList(&FLocalExplorer->ListLayout());
+    FLayout->SetRemoteLists(&FRemoteExplorer->TemplatePage()->ListLayout(),
+                            [this] { return &FRemoteExplorer->ActivePage()->ListLayout(); });
     FLayout->OnApplyLogMode = [this] { Step(TMainFormStep::ApplyLogMode); };
     FLayout->OnToolbarToggled = [this] { ApplyToolbarIconSize(); };
     favorites->setVisible(FLayout->ViewAction(QStringLiteral("aViewFavorites"))->isChecked());

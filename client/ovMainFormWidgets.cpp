@@ -5,6 +5,7 @@
 
 #include "client/ovLocalExplorer.h"
 #include "client/ovLogArea.h"
+#include "client/ovRemoteExplorer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -69,19 +71,6 @@ QTreeWidget *ListView(const QStringList &AColumns)
     return view;
 }
 
-// A pane: its folder tree above its file list.
-QWidget *PanePlaceholder()
-{
-    auto *splitter = new QSplitter(Qt::Vertical);
-    auto *tree = new QTreeWidget;
-    tree->setHeaderHidden(true);
-    splitter->addWidget(tree);
-    splitter->addWidget(ListView({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
-                                  QStringLiteral("Modified")}));
-    splitter->setStretchFactor(1, 2);
-    return splitter;
-}
-
 } // namespace
 
 void TfrmFTPTrakonMain::CreateLockedActions()
@@ -100,6 +89,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     setWindowTitle(QStringLiteral("ORVO-FTP 10"));
     resize(1000, 700);
     CreateLockedActions();
+    FRemoteExplorer = std::make_unique<TRemoteExplorer>(*this);
     const auto action = [this](const char *AName) { return findChild<QAction *>(QLatin1String(AName)); };
     const auto addActions = [&](QMenu *AMenu, std::initializer_list<const char *> ANames) {
         for (const char *name : ANames) {
@@ -111,7 +101,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     };
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    addActions(file, {"aConnect", "aConnectNew", "aQuickConnect", "aDisconnect", nullptr});
+    addActions(file, {"aConnect", "aConnectNew", "aQuickConnect", "aDisconnect", "aDuplicate", "aCancel", nullptr});
     QAction *exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("aExit"));
     QMenu *commands = menuBar()->addMenu(QStringLiteral("&Commands"));
@@ -151,6 +141,11 @@ void TfrmFTPTrakonMain::CreateWidgets()
         item->setIcon(style->standardIcon(button.Icon));
         toolbar->addAction(item);
     }
+    // The sites to connect to drop down from the Connect button.
+    if (auto *connectButton = qobject_cast<QToolButton *>(toolbar->widgetForAction(action("aConnect")))) {
+        connectButton->setMenu(FRemoteExplorer->ServerListMenuItem());
+        connectButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 
     auto *panes = new QSplitter(Qt::Horizontal);
     panes->setObjectName(QStringLiteral("splPanes"));
@@ -158,10 +153,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     // Quiet until the start-up step has selected the start folder.
     FLocalExplorer->SetStartupLocked(true);
     panes->addWidget(FLocalExplorer);
-    auto *remote = new QTabWidget;
-    remote->setObjectName(QStringLiteral("pcRemote"));
-    remote->addTab(PanePlaceholder(), QStringLiteral("Not connected"));
-    panes->addWidget(remote);
+    panes->addWidget(FRemoteExplorer->PageControl());
 
     FTransferPages = new QTabWidget;
     FTransferPages->setObjectName(QStringLiteral("pcTransfers"));

@@ -1,0 +1,97 @@
+// The remote pane and the site lists: the server menu, duplicating a connection, and binding the
+// connections to the new entries after the lists were reloaded.
+#include "client/ovRemoteExplorer.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovServerMenu.h"
+#include "dialogs/ovServers.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+
+#include <QTabWidget>
+
+namespace {
+
+// The entries of a tree keep their own site pointers; folders carry them down.
+void BindEntries(TCustomRemoteFileListItem &AItem, TRemoteServerInfo *ASite)
+{
+    AItem.SetRemoteServerInfo(ASite);
+    TCustomRemoteFileList *children = AItem.SubItems();
+    for (int i = 0; i < children->Count(); ++i) {
+        TCustomRemoteFileListItem *child = children->Items(i);
+        if (child->IsFolder())
+            BindEntries(*child, ASite);
+        else
+            child->SetRemoteServerInfo(ASite);
+    }
+}
+
+} // namespace
+
+void TRemoteExplorer::BuildServerMenuItems()
+{
+    ::BuildServerMenuItems(*FServerMenu, PersonalServers(), SharedServersHidden() ? nullptr : SharedServers(),
+                           FForm.SmallImages(), [this](TRemoteServerInfo *ASite) {
+                               if (OnCreateNewConnection)
+                                   OnCreateNewConnection(ASite);
+                           });
+}
+
+void TRemoteExplorer::DuplicateConnection()
+{
+    const TCustomRemoteFileStorage *storage = FileStorage();
+    if (storage && storage->ServerInfo() && OnCreateNewConnection)
+        OnCreateNewConnection(storage->ServerInfo());
+}
+
+TRemoteServerInfo *TRemoteExplorer::Rebound(TRemoteServerInfo *AEntry)
+{
+    if (!AEntry)
+        return nullptr;
+    // An entry of a list that stays (or of another live tree) is still valid.
+    if (AEntry->Collection() && AEntry->Collection()->Owner())
+        return AEntry;
+    for (const auto &copy : FSiteCopies) {
+        if (copy.get() == AEntry)
+            return AEntry;
+    }
+    if (TRemoteServerInfo *fresh = AEntry->ServerID.isEmpty() ? nullptr : TfrmFTPServers::FindProfileByID(AEntry->ServerID))
+        return fresh;
+    // The site is gone: the connection goes on with a copy of what it had.
+    auto copy = std::make_unique<TRemoteServerInfo>(nullptr);
+    AEntry->AssignTo(*copy);
+    copy->ServerID = AEntry->ServerID;
+    copy->Token = AEntry->Token;
+    return FSiteCopies.emplace_back(std::move(copy)).get();
+}
+
+void TRemoteExplorer::SitesReloaded()
+{
+    // Every entry is looked at while the old ones still exist; a hook must not raise.
+    SwallowExceptions([this] {
+        QHash<TRemoteServerInfo *, TRemoteServerInfo *> bound;
+        const auto rebind = [&](TRemoteServerInfo *AEntry) {
+            if (!AEntry)
+                return AEntry;
+            if (!bound.contains(AEntry))
+                bound.insert(AEntry, Rebound(AEntry));
+            return bound.value(AEntry);
+        };
+        // Storages taken off their tabs still live, and their connect procedures may still run.
+        for (QObject *child : FForm.children()) {
+            if (auto *storage = dynamic_cast<TCustomRemoteFileStorage *>(child))
+                storage->SetServerInfo(rebind(storage->ServerInfo()));
+        }
+        FServerInfo = rebind(FServerInfo);
+        for (int i = 0; i < FPageControl->count(); ++i) {
+            auto *page = static_cast<TRemoteExplorerPage *>(FPageControl->widget(i));
+            if (TCustomRemoteFileListItem *root = page->Dirs()->RootItem())
+                BindEntries(*root, rebind(root->RemoteServerInfo()));
+        }
+        BuildServerMenuItems();
+    });
+}
