@@ -218,3 +218,23 @@ TEST(WindowRoutines, ChildControlOfExactlyAClass)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button, toolbar->widgetForAction(toolbar->actions().first()));
 }
+
+TEST_F(WindowCommandsTest, AboutAndKeyGeneratorOpenTheirWindows)
+{
+    RecordingWindow();
+    Dialogs.Expect(QStringLiteral("ShowAbout"), mrOk);
+    Trigger("aAbout");
+    Dialogs.Expect(QStringLiteral("ShowKeyPairGenerator"), mrOk);
+    Trigger("aKeyPairGenerator");
+}
+
+TEST_F(WindowCommandsTest, ClosePromptOffersTheTaskPlannerAsInstalled)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    window.TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsPending);
+    window.show();
+    Dialogs.Expect(QStringLiteral("ClosePrompt"), mrCancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(Dialogs.Asked, QStringList{QStringLiteral("ClosePrompt: ") +
+                                         (window.TaskServiceInstalled() ? QStringLiteral("Task Planner") : QString())});
+}
