@@ -1,5 +1,6 @@
 #include "dialogs/ovAbout.h"
 
+#include "dialogs/ovNamedControl.h"
 #include "engine/ui/ovFormLangBinding.h"
 
 #include <QDesktopServices>
@@ -17,8 +18,7 @@ namespace {
 
 QLabel *link(QWidget *AParent, const char *AName)
 {
-    auto *label = new QLabel(AParent);
-    label->setObjectName(QLatin1String(AName));
+    auto *label = NamedControl<QLabel>(AParent, AName);
     label->setTextFormat(Qt::PlainText);
     label->setCursor(Qt::PointingHandCursor);
     label->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
@@ -33,18 +33,14 @@ TfrmAbout::TfrmAbout(QWidget *AParent, const TAboutAddresses &AAddresses)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    imgLogo = new QLabel(this);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    lblVersion = new QLabel(this);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    imgLogo = NamedControl<QLabel>(this, "imgLogo");
+    lblVersion = NamedControl<QLabel>(this, "lblVersion");
     lblVersion->setTextFormat(Qt::PlainText);
     lblWebsite = link(this, "lblWebsite");
     lblSupport = link(this, "lblSupport");
-    imgMaker = new QLabel(this);
-    imgMaker->setObjectName(QStringLiteral("imgMaker"));
+    imgMaker = NamedControl<QLabel>(this, "imgMaker");
     imgMaker->setPixmap(QIcon(QStringLiteral(":/about/MAKER.svg")).pixmap(QSize(120, 32)));
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = NamedControl<QPushButton>(this, "btnOK");
     btnOK->setDefault(true);
     btnOK->setFixedSize(88, 26);
 

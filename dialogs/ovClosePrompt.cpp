@@ -1,6 +1,7 @@
 #include "dialogs/ovClosePrompt.h"
 
 #include "dialogs/ovFileNameChoice.h"
+#include "dialogs/ovNamedControl.h"
 #include "dialogs/ovOptionDoubleClick.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovServices.h"
@@ -30,14 +31,6 @@ constexpr TTranslationRow kRows[] = {
 };
 const TTranslationRowsRegistrar kRegistrar{kRows};
 
-template <class T>
-T *named(QWidget *AParent, const char *AName)
-{
-    auto *widget = new T(AParent);
-    widget->setObjectName(QLatin1String(AName));
-    return widget;
-}
-
 } // namespace
 
 TfrmClosePrompt::TfrmClosePrompt(QWidget *AParent, const QString &AFileName, bool ATaskPlannerInstalled)
@@ -46,15 +39,15 @@ TfrmClosePrompt::TfrmClosePrompt(QWidget *AParent, const QString &AFileName, boo
     setObjectName(QStringLiteral("frmClosePrompt"));
     setFixedSize(440, 270);
     HelpContext = 985;
-    lblInfo = named<QLabel>(pnlMain, "lblInfo");
-    lblQuestion = named<QLabel>(pnlMain, "lblQuestion");
-    rbInterrupt = named<QRadioButton>(pnlMain, "rbInterrupt");
-    rbSaveToFile = named<QRadioButton>(pnlMain, "rbSaveToFile");
-    rbTaskPlanner = named<QRadioButton>(pnlMain, "rbTaskPlanner");
-    lblFileName = named<QLabel>(pnlMain, "lblFileName");
-    edFileName = named<QLineEdit>(pnlMain, "edFileName");
-    btnBrowse = named<QPushButton>(pnlMain, "btnBrowse");
-    chbLoadAtStartup = named<QCheckBox>(pnlMain, "chbLoadAtStartup");
+    lblInfo = NamedControl<QLabel>(pnlMain, "lblInfo");
+    lblQuestion = NamedControl<QLabel>(pnlMain, "lblQuestion");
+    rbInterrupt = NamedControl<QRadioButton>(pnlMain, "rbInterrupt");
+    rbSaveToFile = NamedControl<QRadioButton>(pnlMain, "rbSaveToFile");
+    rbTaskPlanner = NamedControl<QRadioButton>(pnlMain, "rbTaskPlanner");
+    lblFileName = NamedControl<QLabel>(pnlMain, "lblFileName");
+    edFileName = NamedControl<QLineEdit>(pnlMain, "edFileName");
+    btnBrowse = NamedControl<QPushButton>(pnlMain, "btnBrowse");
+    chbLoadAtStartup = NamedControl<QCheckBox>(pnlMain, "chbLoadAtStartup");
     lblFileName->setBuddy(edFileName);
     edFileName->setText(AFileName);
     rbInterrupt->setChecked(true);

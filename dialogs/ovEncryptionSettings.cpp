@@ -1,6 +1,7 @@
 #include "dialogs/ovEncryptionSettings.h"
 
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovServices.h"
 #include "engine/ui/ovFormLangBinding.h"
@@ -30,14 +31,6 @@ const TTranslationRowsRegistrar kRegistrar{kRows};
 const char *const kMethods[] = {"(Undefined)", "Rijndael 128", "Rijndael 192", "Rijndael 256", "BlowFish",
                                 "TrippleDES"};
 
-template <class T>
-T *named(QWidget *AParent, const char *AName)
-{
-    auto *widget = new T(AParent);
-    widget->setObjectName(QLatin1String(AName));
-    return widget;
-}
-
 } // namespace
 
 TfrmEncryptionSettings::TfrmEncryptionSettings(QWidget *AParent)
@@ -46,19 +39,19 @@ TfrmEncryptionSettings::TfrmEncryptionSettings(QWidget *AParent)
     setObjectName(QStringLiteral("frmEncryptionSettings"));
     setFixedSize(420, 230);
     HelpContext = 910;
-    lblInfo = named<QLabel>(pnlMain, "lblInfo");
+    lblInfo = NamedControl<QLabel>(pnlMain, "lblInfo");
     lblInfo->setWordWrap(true);
-    lblMethod = named<QLabel>(pnlMain, "lblMethod");
-    cbMethod = named<QComboBox>(pnlMain, "cbMethod");
+    lblMethod = NamedControl<QLabel>(pnlMain, "lblMethod");
+    cbMethod = NamedControl<QComboBox>(pnlMain, "cbMethod");
     for (const char *method : kMethods)
         cbMethod->addItem(QString::fromLatin1(method));
     cbMethod->setCurrentIndex(0);
-    lblPassword = named<QLabel>(pnlMain, "lblPassword");
-    edPassword = named<QLineEdit>(pnlMain, "edPassword");
+    lblPassword = NamedControl<QLabel>(pnlMain, "lblPassword");
+    edPassword = NamedControl<QLineEdit>(pnlMain, "edPassword");
     edPassword->setEchoMode(QLineEdit::Password);
-    chbHide = named<QCheckBox>(pnlMain, "chbHide");
+    chbHide = NamedControl<QCheckBox>(pnlMain, "chbHide");
     chbHide->setChecked(true);
-    ckbRemember = named<QCheckBox>(pnlMain, "ckbRemember");
+    ckbRemember = NamedControl<QCheckBox>(pnlMain, "ckbRemember");
     lblMethod->setBuddy(cbMethod);
     lblPassword->setBuddy(edPassword);
 

@@ -1,6 +1,7 @@
 #include "dialogs/ovGenerate.h"
 
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovNamedControl.h"
 #include "dialogs/ovFileNameChoice.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovServices.h"
@@ -35,14 +36,6 @@ constexpr TTranslationRow kRows[] = {
 };
 const TTranslationRowsRegistrar kRegistrar{kRows};
 
-template <class T>
-T *named(QWidget *AParent, const char *AName)
-{
-    auto *widget = new T(AParent);
-    widget->setObjectName(QLatin1String(AName));
-    return widget;
-}
-
 // The form is disabled and the busy cursor shown while the key is made, and both come back
 // however the work ends.
 class TBusyForm
@@ -73,27 +66,27 @@ TfrmGenerate::TfrmGenerate(QWidget *AParent)
     setObjectName(QStringLiteral("frmGenerate"));
     setFixedSize(480, 330);
     HelpContext = 33;
-    lblKeyType = named<QLabel>(pnlMain, "lblKeyType");
-    cbKeyType = named<QComboBox>(pnlMain, "cbKeyType");
+    lblKeyType = NamedControl<QLabel>(pnlMain, "lblKeyType");
+    cbKeyType = NamedControl<QComboBox>(pnlMain, "cbKeyType");
     cbKeyType->addItems(TGenerateModel::KeyTypes());
-    lblBits = named<QLabel>(pnlMain, "lblBits");
-    cbBits = named<QComboBox>(pnlMain, "cbBits");
+    lblBits = NamedControl<QLabel>(pnlMain, "lblBits");
+    cbBits = NamedControl<QComboBox>(pnlMain, "cbBits");
     cbBits->addItems(TGenerateModel::BitCounts());
     cbBits->setCurrentIndex(TGenerateModel::kDefaultBitsIndex);
-    lblPassword = named<QLabel>(pnlMain, "lblPassword");
-    edPassword = named<QLineEdit>(pnlMain, "edPassword");
-    lblConfirm = named<QLabel>(pnlMain, "lblConfirm");
-    edConfirm = named<QLineEdit>(pnlMain, "edConfirm");
+    lblPassword = NamedControl<QLabel>(pnlMain, "lblPassword");
+    edPassword = NamedControl<QLineEdit>(pnlMain, "edPassword");
+    lblConfirm = NamedControl<QLabel>(pnlMain, "lblConfirm");
+    edConfirm = NamedControl<QLineEdit>(pnlMain, "edConfirm");
     for (QLineEdit *edit : {edPassword, edConfirm})
         edit->setEchoMode(QLineEdit::Password);
-    lblPasswordRule = named<QLabel>(pnlMain, "lblPasswordRule");
-    lblPrivateKey = named<QLabel>(pnlMain, "lblPrivateKey");
-    edPrivateKey = named<QLineEdit>(pnlMain, "edPrivateKey");
-    btnBrowsePrivate = named<QPushButton>(pnlMain, "btnBrowsePrivate");
-    lblPublicKey = named<QLabel>(pnlMain, "lblPublicKey");
-    edPublicKey = named<QLineEdit>(pnlMain, "edPublicKey");
-    btnBrowsePublic = named<QPushButton>(pnlMain, "btnBrowsePublic");
-    btnGenerate = named<QPushButton>(pnlMain, "btnGenerate");
+    lblPasswordRule = NamedControl<QLabel>(pnlMain, "lblPasswordRule");
+    lblPrivateKey = NamedControl<QLabel>(pnlMain, "lblPrivateKey");
+    edPrivateKey = NamedControl<QLineEdit>(pnlMain, "edPrivateKey");
+    btnBrowsePrivate = NamedControl<QPushButton>(pnlMain, "btnBrowsePrivate");
+    lblPublicKey = NamedControl<QLabel>(pnlMain, "lblPublicKey");
+    edPublicKey = NamedControl<QLineEdit>(pnlMain, "edPublicKey");
+    btnBrowsePublic = NamedControl<QPushButton>(pnlMain, "btnBrowsePublic");
+    btnGenerate = NamedControl<QPushButton>(pnlMain, "btnGenerate");
     lblKeyType->setBuddy(cbKeyType);
     lblBits->setBuddy(cbBits);
     lblPassword->setBuddy(edPassword);

@@ -1,6 +1,7 @@
 #include "dialogs/ovQuickViewDlg.h"
 
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovNamedControl.h"
 #include "dialogs/ovOptionDoubleClick.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovServices.h"
@@ -30,19 +31,11 @@ const TTranslationRowsRegistrar kRegistrar{kRows};
 
 QLabel *plainLabel(QWidget *AParent, const char *AName, const QString &AText)
 {
-    auto *label = new QLabel(AParent);
-    label->setObjectName(QLatin1String(AName));
+    auto *label = NamedControl<QLabel>(AParent, AName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setText(AText);
     return label;
-}
-
-QRadioButton *option(QWidget *AParent, const char *AName)
-{
-    auto *button = new QRadioButton(AParent);
-    button->setObjectName(QLatin1String(AName));
-    return button;
 }
 
 } // namespace
@@ -55,17 +48,14 @@ TfrmQuickViewDlg::TfrmQuickViewDlg(QWidget *AParent, const QString &AMessage, co
     HelpContext = 809;
     lblMessage = plainLabel(pnlMain, "lblMessage", AMessage);
     lblError = plainLabel(pnlMain, "lblError", AError);
-    auto *group = new QGroupBox(pnlMain);
-    group->setObjectName(QStringLiteral("gbProceed"));
-    rbInternalViewer = option(group, "rbInternalViewer");
-    rbTextEditor = option(group, "rbTextEditor");
-    rbViewWith = option(group, "rbViewWith");
-    cbApplication = new QComboBox(group);
-    cbApplication->setObjectName(QStringLiteral("cbApplication"));
+    auto *group = NamedControl<QGroupBox>(pnlMain, "gbProceed");
+    rbInternalViewer = NamedControl<QRadioButton>(group, "rbInternalViewer");
+    rbTextEditor = NamedControl<QRadioButton>(group, "rbTextEditor");
+    rbViewWith = NamedControl<QRadioButton>(group, "rbViewWith");
+    cbApplication = NamedControl<QComboBox>(group, "cbApplication");
     cbApplication->setEditable(true);
     cbApplication->setInsertPolicy(QComboBox::NoInsert);
-    btnSelectApp = new QPushButton(group);
-    btnSelectApp->setObjectName(QStringLiteral("btnSelectApp"));
+    btnSelectApp = NamedControl<QPushButton>(group, "btnSelectApp");
     btnSelectApp->setFixedWidth(32);
     rbInternalViewer->setChecked(true);
 

@@ -24,6 +24,15 @@ void click(QWidget *AWidget)
     }
 }
 
+// The window's links open into AOpened instead of the desktop.
+void recordOpened(TfrmAbout &AForm, QStringList &AOpened)
+{
+    AForm.OpenUrl = [&AOpened](const QUrl &AUrl) {
+        AOpened << AUrl.toString();
+        return true;
+    };
+}
+
 } // namespace
 
 TEST(About, ShowsTheVersionOfTheBuild)
@@ -58,10 +67,7 @@ TEST(About, LinkLinesShowOnlyWithAnAddress)
         SCOPED_TRACE(row.Name);
         TfrmAbout form(nullptr, row.Addresses);
         QStringList opened;
-        form.OpenUrl = [&opened](const QUrl &AUrl) {
-            opened << AUrl.toString();
-            return true;
-        };
+        recordOpened(form, opened);
         form.show();
         EXPECT_EQ(form.lblWebsite->isVisible(), row.Website);
         EXPECT_EQ(form.lblSupport->isVisible(), row.Support);
@@ -92,10 +98,7 @@ TEST(About, LinksOpenHttpsAndMailtoOnlyAndTurnPurple)
         SCOPED_TRACE(row.Name);
         TfrmAbout form(nullptr, row.Addresses);
         QStringList opened;
-        form.OpenUrl = [&opened](const QUrl &AUrl) {
-            opened << AUrl.toString();
-            return true;
-        };
+        recordOpened(form, opened);
         form.show();
         for (QWidget *link : {static_cast<QWidget *>(form.lblWebsite), static_cast<QWidget *>(form.lblSupport),
                               static_cast<QWidget *>(form.imgMaker)})

@@ -1,6 +1,7 @@
 // The key-pair generator: when "Generate" is possible, the refused choices, the question before a
 // key file is replaced, and a real pair written through the form.
 #include "dialogs/ovGenerate.h"
+#include "platform/core/AtomicFile.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -16,15 +17,15 @@ namespace {
 
 QByteArray readAll(const QString &AFileName)
 {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QByteArray data;
+    bool exists = false;
+    ReadWholeFile(AFileName, data, exists);
+    return data;
 }
 
 void writeFile(const QString &AFileName, const QByteArray &AData)
 {
-    QFile file(AFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(AData);
+    ASSERT_TRUE(WriteFileAtomically(AFileName, AData, false));
 }
 
 class GenerateTest : public ::testing::Test

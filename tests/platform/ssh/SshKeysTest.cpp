@@ -1,6 +1,7 @@
 // Key pairs made by the generator's wrapper: read back by OpenSSH's own tool and by our key
 // loading, kept from other users, and good for a login.
 #include "platform/ssh/SshKeys.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/ssh/SshSession.h"
 
 #include "tests/fixtures/RunCommand.h"
@@ -15,12 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readAll(const QString &AFileName)
-{
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The first "ssh-rsa ..." line a tool printed.
 QString keyLine(const QString &AOutput)
@@ -50,7 +45,9 @@ TEST(SshKeys, GeneratedPairsReadBackByOpenSshAndByTheKeyLoader)
             struct stat status {};
             ASSERT_EQ(::stat(QFile::encodeName(privateKey).constData(), &status), 0);
             EXPECT_EQ(status.st_mode & 07777, 0600u);
-            const QByteArray saved = readAll(privateKey);
+            QByteArray saved;
+            bool exists = false;
+            ASSERT_TRUE(ReadWholeFile(privateKey, saved, exists));
             EXPECT_EQ(saved.contains("ENCRYPTED"), !passPhrase.isEmpty());
 
             QStringList derive{QStringLiteral("-y"), QStringLiteral("-f"), privateKey};
@@ -60,9 +57,7 @@ TEST(SshKeys, GeneratedPairsReadBackByOpenSshAndByTheKeyLoader)
             EXPECT_EQ(keyLine(derived.Output), publicLine);
 
             const QString publicKey = privateKey + QStringLiteral(".pub");
-            QFile file(publicKey);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(publicLine.toLatin1()) > 0);
-            file.close();
+            ASSERT_TRUE(WriteFileAtomically(publicKey, publicLine.toLatin1(), false));
             const CommandResult listed =
                 RunCommand(QStringLiteral("ssh-keygen"), {QStringLiteral("-l"), QStringLiteral("-f"), publicKey});
             ASSERT_TRUE(listed.Ok()) << listed.Describe();
