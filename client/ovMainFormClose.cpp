@@ -75,7 +75,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
         unfinished = IsUnfinished(*items.Items(i));
     QCoreApplication::processEvents();
     if (unfinished) {
-        const TClosePromptResult prompt = Dialogs().ClosePrompt();
+        const TClosePromptResult prompt = Dialogs().ClosePrompt(FTaskServiceInstalled);
         if (prompt.Answer == mrCancel)
             return false;
         Step(TMainFormStep::ClearTransferStarted);

@@ -102,6 +102,10 @@ void TfrmFTPTrakonMain::CreateCommands()
         command(help, item.Name, QString::fromUtf8(item.Caption), "Help", [this, tag = item.Tag] { OpenSupportItem(tag); });
     help->addSeparator();
     command(help, "aSearchForUpdates", QStringLiteral("Search for &Updates"), "Help", [this] { SearchForUpdates(); });
+    command(tools, "aKeyPairGenerator", QStringLiteral("SSH &Key Pair Generator"), "Tools",
+            [] { Dialogs().ShowKeyPairGenerator(); });
+    help->addSeparator();
+    command(help, "aAbout", QStringLiteral("&About ORVO-FTP"), "Help", [] { Dialogs().ShowAbout(); });
 }
 
 void TfrmFTPTrakonMain::SetIconSize(int AIconSize)

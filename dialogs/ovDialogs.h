@@ -17,6 +17,17 @@ struct TClosePromptResult
     bool LoadAtNextStartup = false;
 };
 
+/// The encryption settings dialog's fields: preset by the caller, read back after OK. In the
+/// default-settings mode "Save as default settings" is hidden and an empty password is accepted.
+struct TEncryptionSettingsChoice
+{
+    QString Caption;              // empty: "Encryption settings"
+    bool DefaultSettingsMode = false;
+    int Method = 0;               // a TEncryptionMethod value, 0 "(Undefined)"
+    QString Password;
+    bool SaveAsDefault = false;
+};
+
 /// A search in a text: the find dialog's fields.
 struct TFindOptions
 {
@@ -44,8 +55,9 @@ public:
     virtual QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) = 0;
     /// A folder; empty when the user cancelled.
     virtual QString SelectFolder(const QString &ACaption, const QString &AFolder) = 0;
-    /// The close prompt about unfinished transfers.
-    virtual TClosePromptResult ClosePrompt() = 0;
+    /// The close prompt about unfinished transfers; its Task Planner option is enabled only when
+    /// the Task Planner service is installed.
+    virtual TClosePromptResult ClosePrompt(bool ATaskPlannerInstalled) = 0;
     /// The find dialog, filled with AOptions; True with the new options when the user searches.
     virtual bool FindText(TFindOptions &AOptions) = 0;
     /// The quick-connection question for an address: the address to connect to (empty when the
@@ -56,6 +68,18 @@ public:
     /// The conflict dialog of the kind: one of the conflict codes (crApplyAll added when the answer
     /// holds for all further conflicts) or mrCancel.
     virtual TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) = 0;
+    /// The Quick View choice after the viewer could not start (AMessage above AError): 1 internal
+    /// viewer, 2 text editor, 3 the program returned in AApplication (empty for the others),
+    /// 0 cancelled.
+    virtual int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) = 0;
+    /// A program to run: an existing file with the executable bit; empty when the user cancelled.
+    virtual QString OpenProgramName(const QString &ACaption, const QString &AFolder) = 0;
+    /// The encryption settings dialog over AChoice; true with the new choice on OK.
+    virtual bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) = 0;
+    /// The SSH key-pair generator, modal over the main window.
+    virtual void ShowKeyPairGenerator() = 0;
+    /// The About window.
+    virtual void ShowAbout() = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

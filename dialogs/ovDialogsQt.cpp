@@ -1,18 +1,21 @@
 #include "dialogs/ovDialogsQt.h"
 
+#include "dialogs/ovAbout.h"
+#include "dialogs/ovClosePrompt.h"
+#include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindTextDialog.h"
+#include "dialogs/ovGenerate.h"
 #include "dialogs/ovMoveOverwriteFile.h"
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOptionsDialog.h"
 #include "dialogs/ovOverwriteFile.h"
 #include "dialogs/ovOverwriteFolder.h"
+#include "dialogs/ovQuickViewDlg.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 bool TQtDialogs::InputPassword(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
                                QString &Password, bool &HidePW, bool AHidePWOnCancel)
@@ -70,17 +73,10 @@ QString TQtDialogs::SelectFolder(const QString &ACaption, const QString &AFolder
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), ACaption, AFolder);
 }
 
-TClosePromptResult TQtDialogs::ClosePrompt()
+TClosePromptResult TQtDialogs::ClosePrompt(bool ATaskPlannerInstalled)
 {
-    // Until the full close prompt exists the user chooses between interrupting the transfers and
-    // staying.
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("ORVO-FTP 10"),
-                    QStringLiteral("Some transfers are not finished yet."));
-    QPushButton *interrupt = box.addButton(QStringLiteral("Interrupt"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.exec();
     TClosePromptResult result;
-    result.Answer = box.clickedButton() == interrupt ? mrYes : mrCancel;
+    result.Answer = ExecuteClosePrompt(result.FileName, result.LoadAtNextStartup, ATaskPlannerInstalled);
     return result;
 }
 
@@ -120,4 +116,38 @@ TModalResult TQtDialogs::ConflictDialog(TConflictKind AKind, const TConflictQues
     }
     return TfrmMoveOverwriteFolder::Execute(q.FileName, q.PathSource, q.PathDest, q.SrcDate, q.DestDate, q.ManyFiles,
                                             q.DefAction);
+}
+
+int TQtDialogs::ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication)
+{
+    return ::ExecuteQuickViewDialog(AMessage, AError, AApplication);
+}
+
+QString TQtDialogs::OpenProgramName(const QString &ACaption, const QString &AFolder)
+{
+    // Qt's own dialog: it lists files by their executable bit.
+    QFileDialog dialog(QApplication::activeWindow(), ACaption, AFolder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool TQtDialogs::EncryptionSettings(TEncryptionSettingsChoice &AChoice)
+{
+    return ExecuteEncryptionSettings(AChoice);
+}
+
+void TQtDialogs::ShowKeyPairGenerator()
+{
+    TfrmGenerate dialog(QApplication::activeWindow());
+    dialog.exec();
+}
+
+void TQtDialogs::ShowAbout()
+{
+    TfrmAbout dialog;
+    dialog.exec();
 }

@@ -20,9 +20,14 @@ public:
     QString OpenFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
     QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
     QString SelectFolder(const QString &ACaption, const QString &AFolder) override;
-    TClosePromptResult ClosePrompt() override;
+    TClosePromptResult ClosePrompt(bool ATaskPlannerInstalled) override;
     bool FindText(TFindOptions &AOptions) override;
     QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
     bool ExecuteOptionsDialog() override;
     TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
+    int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) override;
+    QString OpenProgramName(const QString &ACaption, const QString &AFolder) override;
+    bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override;
+    void ShowKeyPairGenerator() override;
+    void ShowAbout() override;
 };

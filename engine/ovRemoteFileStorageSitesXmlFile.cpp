@@ -1,10 +1,10 @@
 // The XML form of the sites file.
 #include "engine/OrvoGlobalsNames.h"
+#include "engine/OrvoGlobalsVersion.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesXml.h"
 #include "platform/core/Exception.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -12,13 +12,6 @@
 using namespace SitesXml;
 
 namespace {
-
-// The program version written into the root element; not checked on reading.
-QString sitesFileVersion()
-{
-    const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("10.0.0") : version;
-}
 
 // ---- writing ----
 
@@ -234,7 +227,7 @@ QByteArray TServers::saveXml() const
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Orvo-Ftp"));
-    xml.writeAttribute(QStringLiteral("Version"), sitesFileVersion());
+    xml.writeAttribute(QStringLiteral("Version"), GetAppVersion());
     writeLevel(xml, FFTPServers);
     xml.writeEndElement();
     xml.writeEndDocument();

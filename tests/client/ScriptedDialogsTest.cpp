@@ -25,7 +25,7 @@ TEST(ScriptedDialogs, AnUnexpectedQuestionFailsTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             TScriptedDialogs dialogs;
-            EXPECT_EQ(Dialogs().ClosePrompt().Answer, mrCancel);
+            EXPECT_EQ(Dialogs().ClosePrompt(false).Answer, mrCancel);
         },
         "unexpected question ClosePrompt");
     EXPECT_NONFATAL_FAILURE(

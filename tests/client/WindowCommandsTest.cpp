@@ -239,3 +239,23 @@ TEST_F(WindowCommandsTest, PreferencesCommandOpensTheRealDialog)
     EXPECT_EQ(shown, QStringLiteral("frmFTPOptions"));
     EXPECT_TRUE(Log.Between(QStringLiteral("ApplyLanguage")).isEmpty()) << "closed without OK";
 }
+
+TEST_F(WindowCommandsTest, AboutAndKeyGeneratorOpenTheirWindows)
+{
+    RecordingWindow();
+    Dialogs.Expect(QStringLiteral("ShowAbout"), mrOk);
+    Trigger("aAbout");
+    Dialogs.Expect(QStringLiteral("ShowKeyPairGenerator"), mrOk);
+    Trigger("aKeyPairGenerator");
+}
+
+TEST_F(WindowCommandsTest, ClosePromptOffersTheTaskPlannerAsInstalled)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    window.TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsPending);
+    window.show();
+    Dialogs.Expect(QStringLiteral("ClosePrompt"), mrCancel);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(Dialogs.Asked, QStringList{QStringLiteral("ClosePrompt: ") +
+                                         (window.TaskServiceInstalled() ? QStringLiteral("Task Planner") : QString())});
+}

@@ -25,6 +25,7 @@ public:
         bool Check = false;     // the check box handed back
         TFindOptions Find;      // the search handed back (FindText)
         std::function<void()> Then; // run before the answer goes back, as the dialog's own work
+        int Number = 0;         // the number handed back (EncryptionSettings: the method)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -98,9 +99,10 @@ public:
     {
         return Next(QStringLiteral("SelectFolder"), ACaption).Text;
     }
-    TClosePromptResult ClosePrompt() override
+    TClosePromptResult ClosePrompt(bool ATaskPlannerInstalled) override
     {
-        const TAnswer answer = Next(QStringLiteral("ClosePrompt"), QString());
+        const TAnswer answer = Next(QStringLiteral("ClosePrompt"),
+                                    ATaskPlannerInstalled ? QStringLiteral("Task Planner") : QString());
         return TClosePromptResult{answer.Result, answer.Text, answer.Check};
     }
 
@@ -125,6 +127,28 @@ public:
     {
         return Next(QStringLiteral("ConflictDialog"), AQuestion.FileName).Result;
     }
+    int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteQuickViewDialog"), AMessage + u'\n' + AError);
+        AApplication = answer.Result == 3 ? answer.Text : QString();
+        return answer.Result;
+    }
+    QString OpenProgramName(const QString &ACaption, const QString &) override
+    {
+        return Next(QStringLiteral("OpenProgramName"), ACaption).Text;
+    }
+    bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override
+    {
+        const TAnswer answer = Next(QStringLiteral("EncryptionSettings"), AChoice.Caption);
+        if (answer.Result != mrOk)
+            return false;
+        AChoice.Method = answer.Number;
+        AChoice.Password = answer.Text;
+        AChoice.SaveAsDefault = answer.Check;
+        return true;
+    }
+    void ShowKeyPairGenerator() override { Next(QStringLiteral("ShowKeyPairGenerator"), QString()); }
+    void ShowAbout() override { Next(QStringLiteral("ShowAbout"), QString()); }
 
 private:
     // An unexpected question fails the test and is cancelled.
