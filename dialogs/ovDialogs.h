@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class TRemoteServerInfo;
+enum class TSiteManagerMode : int;
+
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
 struct TClosePromptResult
@@ -56,6 +59,9 @@ public:
     /// The conflict dialog of the kind: one of the conflict codes (crApplyAll added when the answer
     /// holds for all further conflicts) or mrCancel.
     virtual TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) = 0;
+    /// The site manager in a mode; True when it closed with OK, then with the entry chosen (null
+    /// for a root).
+    virtual bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

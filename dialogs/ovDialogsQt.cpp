@@ -5,6 +5,7 @@
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOverwriteFile.h"
 #include "dialogs/ovOverwriteFolder.h"
+#include "dialogs/ovServers.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -120,4 +121,9 @@ TModalResult TQtDialogs::ConflictDialog(TConflictKind AKind, const TConflictQues
     }
     return TfrmMoveOverwriteFolder::Execute(q.FileName, q.PathSource, q.PathDest, q.SrcDate, q.DestDate, q.ManyFiles,
                                             q.DefAction);
+}
+
+bool TQtDialogs::SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo)
+{
+    return TfrmFTPServers::Execute(AMode, AServerInfo);
 }

@@ -25,4 +25,5 @@ public:
     QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
     bool ExecuteOptionsDialog() override;
     TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
+    bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) override;
 };
