@@ -14,6 +14,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ui/ovFormLangBinding.h"
 #include "engine/ui/ovOptionsPlacement.h"
+#include "platform/core/Exception.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <QAction>
@@ -45,11 +46,6 @@ constexpr TTranslationRow Rows[] = {
     {"frmFTPServers.IDS_AddressNotValid", "FTP server address is not valid."},
 };
 const TTranslationRowsRegistrar Registrar(Rows);
-
-QString text(const char *AId)
-{
-    return MainText(QStringLiteral("frmFTPServers.") + QLatin1String(AId), QString());
-}
 
 const QString LayoutSection = QStringLiteral("Servers");
 const QString WidthValue = QStringLiteral("ServersWidth");
@@ -170,6 +166,9 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
 
 TfrmFTPServers::~TfrmFTPServers()
 {
+    // The children go after this part of the window: they must not call back into it.
+    tvServers->blockSignals(true);
+    pcDetails->OnChanged = nullptr;
     CloseBalloon();
     try {
         SaveFormPlacement(LayoutSection, this);
@@ -207,7 +206,7 @@ void TfrmFTPServers::buildTree()
     for (const auto &[list, marker] : roots) {
         if (!list)
             continue;
-        auto *root = new QTreeWidgetItem(tvServers, {text(marker == PersonalRoot ? "IDS_PersonalRoot" : "IDS_CommonRoot")});
+        auto *root = new QTreeWidgetItem(tvServers, {SiteManagerText(marker == PersonalRoot ? "IDS_PersonalRoot" : "IDS_CommonRoot")});
         root->setData(0, RootRole, marker);
         root->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
         fillLevel(root, list->FTPServers(), style());
@@ -288,7 +287,7 @@ bool TfrmFTPServers::leavingEntry()
         return true;
     bool verified = false;
     const TModalResult answer = Dialogs().TaskDialog(
-        windowTitle(), text(loaded->IsFolder ? "IDS_FolderChanged" : "IDS_ProfileChanged"), text("IDS_SaveChanges"),
+        windowTitle(), SiteManagerText(loaded->IsFolder ? "IDS_FolderChanged" : "IDS_ProfileChanged"), SiteManagerText("IDS_SaveChanges"),
         TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, QString(), verified);
     if (answer == mrCancel)
         return false;
@@ -344,7 +343,12 @@ void TfrmFTPServers::CancelUpdate()
         tvServers->clear();
         FLoadedNode = nullptr;
     }
-    LoadServers();
+    try {
+        LoadServers();
+    } catch (const Exception &e) {
+        // A damaged file: the lists hold what could be read.
+        Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);
+    }
     buildTree();
     if (QTreeWidgetItem *node = path.isEmpty() ? nullptr : NodeOf(FindProfile(path)))
         select(node);
@@ -364,7 +368,7 @@ void TfrmFTPServers::done(int AResult)
     case TSiteManagerClose::Ask: {
         bool verified = false;
         const TModalResult answer =
-            Dialogs().TaskDialog(windowTitle(), text("IDS_ProfileChanged"), text("IDS_SaveChanges"),
+            Dialogs().TaskDialog(windowTitle(), SiteManagerText("IDS_ProfileChanged"), SiteManagerText("IDS_SaveChanges"),
                                  TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, QString(), verified);
         if (answer == mrYes)
             Save();

@@ -6,10 +6,10 @@
 #include "dialogs/ovNamedControls.h"
 #include "dialogs/ovPersonalProxy.h"
 #include "dialogs/ovSSLSettings.h"
+#include "dialogs/ovServersStates.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovOptions.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,11 +74,6 @@ constexpr TTranslationRow Rows[] = {
     {"frmFTPServers.IDS_SelectLocalDir", "Select local directory..."},
 };
 const TTranslationRowsRegistrar Registrar(Rows);
-
-QString text(const char *AId)
-{
-    return MainText(QStringLiteral("frmFTPServers.") + QLatin1String(AId), QString());
-}
 
 // A row panel: its controls side by side.
 QWidget *makeRow(QWidget *APage, const char *AName, QList<QWidget *> AControls)
@@ -343,7 +338,7 @@ void TSiteEditorPages::hostNameChanged(const QString &AText)
     if (OnChanged)
         OnChanged();
     if (hint)
-        ShowBalloon(1, text("IDS_AddressTitle"), text("IDS_35"), QString(), QString(), false, 10, 0, false, 0, nullptr,
+        ShowBalloon(1, SiteManagerText("IDS_AddressTitle"), SiteManagerText("IDS_35"), QString(), QString(), false, 10, 0, false, 0, nullptr,
                     edHostName);
 }
 
@@ -358,7 +353,7 @@ void TSiteEditorPages::protocolChosen(int AProtocol)
     if (balloon == TProtocolBalloon::Close)
         CloseBalloon();
     else if (balloon == TProtocolBalloon::SFTPInfo)
-        ShowBalloon(2, text("IDS_SFTPTitle"), text("IDS_SFTPInfo"), text("IDS_SFTPLink"), QString(), true, 5, 7, false,
+        ShowBalloon(2, SiteManagerText("IDS_SFTPTitle"), SiteManagerText("IDS_SFTPInfo"), SiteManagerText("IDS_SFTPLink"), QString(), true, 5, 7, false,
                     0,
                     [](QObject *, bool AIsChecked, int) {
                         TSiteEditorModel::SFTPBalloonClosed(AIsChecked);
@@ -497,7 +492,7 @@ void TSiteEditorPages::browseLocalFolder()
 {
     const QString typed = edLocalFolder->text();
     const QString chosen =
-        Dialogs().SelectFolder(text("IDS_SelectLocalDir"), QDir(typed).exists() && !typed.isEmpty() ? typed : QString());
+        Dialogs().SelectFolder(SiteManagerText("IDS_SelectLocalDir"), QDir(typed).exists() && !typed.isEmpty() ? typed : QString());
     if (!chosen.isEmpty())
         edLocalFolder->setText(chosen);
 }

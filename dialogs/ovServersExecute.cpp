@@ -4,7 +4,6 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServersEditorProtocols.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovServices.h"
 #include "platform/core/StrUtils.h"
 
 #include <QApplication>
@@ -29,8 +28,8 @@ bool TfrmFTPServers::Execute(TSiteManagerMode AMode, TRemoteServerInfo *&AServer
     if (AMode == TSiteManagerMode::smConnect && AServerInfo && !hasAddress(*AServerInfo)) {
         bool verified = false;
         Dialogs().TaskDialog(QCoreApplication::applicationName(),
-                             MainText(QStringLiteral("frmFTPServers.IDS_ConnectionCanceled"), QString()),
-                             MainText(QStringLiteral("frmFTPServers.IDS_AddressNotValid"), QString()),
+                             SiteManagerText("IDS_ConnectionCanceled"),
+                             SiteManagerText("IDS_AddressNotValid"),
                              TMsgDlgType::mtWarning, mbOK, QString(), verified);
         return false;
     }

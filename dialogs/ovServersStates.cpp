@@ -1,5 +1,7 @@
 #include "dialogs/ovServersStates.h"
 
+#include "engine/ovServices.h"
+
 TSiteManagerActions SiteManagerActions(TSiteManagerMode AMode, const TSiteManagerSelection &ASelection)
 {
     const TSiteManagerSelection &s = ASelection;
@@ -24,4 +26,9 @@ TSiteManagerClose SiteManagerClose(const TSiteManagerSelection &ASelection)
     if (ASelection.Count != 1 || !ASelection.Entry || !(ASelection.ItemChanged || ASelection.InfoChanged))
         return TSiteManagerClose::Close;
     return ASelection.Folder ? TSiteManagerClose::SaveAndStay : TSiteManagerClose::Ask;
+}
+
+QString SiteManagerText(const char *AId)
+{
+    return MainText(QStringLiteral("frmFTPServers.") + QLatin1String(AId), QString());
 }

@@ -28,5 +28,8 @@ struct TSiteManagerActions
 /// What closing the window does.
 enum class TSiteManagerClose { Close, SaveAndStay, Ask };
 
+/// A text of the site manager's own rows ("frmFTPServers.<id>") in the active language.
+QString SiteManagerText(const char *AId);
+
 TSiteManagerActions SiteManagerActions(TSiteManagerMode AMode, const TSiteManagerSelection &ASelection);
 TSiteManagerClose SiteManagerClose(const TSiteManagerSelection &ASelection);

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSpinBox>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include <memory>
@@ -276,6 +278,46 @@ TEST_F(SiteManagerWindow, ProtocolRowsAndTheSFTPBalloonUntilTicked)
     EXPECT_EQ(e.lblProfile->text(), QStringLiteral("Directory name:"));
 }
 
+TEST_F(SiteManagerWindow, EditorFieldsAndTheirRules)
+{
+    Web->TimeOffset = -0.0625;
+    Web->UseGlobalLimits = false;
+    Web->UploadLimit = 200000; // above the spin range
+    Web->DownloadLimit = 70;
+    g_LastFTP = Web->ServerID;
+    TScriptedDialogs dialogs;
+    TfrmFTPServers form(nullptr, TSiteManagerMode::smEdit);
+    TSiteEditorPages &e = *form.pcDetails;
+    EXPECT_EQ(e.dtTimeOffset->time(), QTime(1, 30));
+    EXPECT_EQ(e.dtTimeOffset->displayFormat(), QStringLiteral("- HH:mm:ss"));
+    EXPECT_TRUE(e.seUpLimit->isEnabled());
+
+    // The Hide boxes change the display only.
+    EXPECT_TRUE(e.ckbMaskPW->isChecked());
+    EXPECT_EQ(e.edPassword->echoMode(), QLineEdit::Password);
+    e.ckbMaskPW->click();
+    EXPECT_EQ(e.edPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_FALSE(form.ItemChanged());
+
+    // Remote folders take "/", the home directory a leading one.
+    e.edInDir->setFocus();
+    e.edInDir->insert(QStringLiteral("pub\\incoming"));
+    EXPECT_EQ(e.edInDir->text(), QStringLiteral("pub/incoming"));
+    emit e.edInDir->editingFinished();
+    EXPECT_EQ(e.edInDir->text(), QStringLiteral("/pub/incoming"));
+    EXPECT_TRUE(form.ItemChanged());
+
+    e.btnTimeOffset->click();
+    EXPECT_EQ(e.dtTimeOffset->displayFormat(), QStringLiteral("+ HH:mm:ss"));
+    e.seDownLimit->setValue(0);
+    form.aSave->trigger();
+    EXPECT_TRUE(e.ckbMaskPW->isChecked()) << "saving hides the password again";
+    EXPECT_DOUBLE_EQ(Web->TimeOffset, 0.0625);
+    EXPECT_EQ(Web->HostDirName, QStringLiteral("/pub/incoming"));
+    EXPECT_EQ(Web->UploadLimit, 200000) << "a stored limit above the range stays while its spin edit is untouched";
+    EXPECT_EQ(Web->DownloadLimit, -1);
+}
+
 TEST_F(SiteManagerWindow, TheAddressHintOncePerLoadedEntry)
 {
     TfrmFTPServers form(nullptr, TSiteManagerMode::smEdit);
@@ -356,6 +398,23 @@ TEST_F(SiteManagerWindow, ReloadsRunTheHookOnceWithTheOldEntriesAlive)
         EXPECT_EQ(storage.Site->Port, QStringLiteral("21"));
     }
     RemoveSitesReloadedHook(&storage);
+}
+
+TEST_F(SiteManagerWindow, CancelOnADamagedFileTellsAndGoesOn)
+{
+    TScriptedDialogs dialogs;
+    TfrmFTPServers::SaveServers();
+    QFile file(GetServersFileName(true, true));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<?xml version=\"1.0\"?><Servers><Item");
+    file.close();
+    TfrmFTPServers form(nullptr, TSiteManagerMode::smEdit);
+    pick(form, Alpha);
+    form.pcDetails->edPort->setText(QStringLiteral("2121"));
+    dialogs.Expect(QStringLiteral("MessageDlg"), mrOk);
+    form.aCancel->trigger();
+    EXPECT_EQ(form.tvServers->topLevelItemCount(), 2);
+    EXPECT_FALSE(form.ItemChanged());
 }
 
 TEST_F(SiteManagerWindow, ExecuteRefusesASiteWithoutAddressToConnect)
