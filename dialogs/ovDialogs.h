@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class TRemoteServerInfo;
+enum class TSiteManagerMode : int;
+
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
 struct TClosePromptResult
@@ -80,6 +83,9 @@ public:
     virtual void ShowKeyPairGenerator() = 0;
     /// The About window.
     virtual void ShowAbout() = 0;
+    /// The site manager in a mode; True when it closed with OK, then with the entry chosen (null
+    /// for a root).
+    virtual bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

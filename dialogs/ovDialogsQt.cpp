@@ -11,6 +11,7 @@
 #include "dialogs/ovOverwriteFile.h"
 #include "dialogs/ovOverwriteFolder.h"
 #include "dialogs/ovQuickViewDlg.h"
+#include "dialogs/ovServers.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -150,4 +151,9 @@ void TQtDialogs::ShowAbout()
 {
     TfrmAbout dialog;
     dialog.exec();
+}
+
+bool TQtDialogs::SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo)
+{
+    return TfrmFTPServers::Execute(AMode, AServerInfo);
 }

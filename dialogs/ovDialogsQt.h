@@ -30,4 +30,5 @@ public:
     bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override;
     void ShowKeyPairGenerator() override;
     void ShowAbout() override;
+    bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) override;
 };

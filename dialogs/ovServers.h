@@ -1,19 +1,43 @@
 #pragma once
-// The site manager. Its class methods find, name, load and save the sites of the two
-// process-wide site lists without opening the window.
+// The site manager: the tree of the two process-wide site lists beside the editor of the
+// selected entry, with Save and Cancel of the edits. Its class methods find, name, load and save
+// the sites without opening the window.
+#include "dialogs/ovResizableDlg.h"
+#include "dialogs/ovServersStates.h"
+
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
+class QAction;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFormLangBinding;
 class TRemoteServerInfo;
+class TSiteEditorPages;
 
 /// Site names, each with its site.
 using TServerList = QList<std::pair<QString, TRemoteServerInfo *>>;
 
-class TfrmFTPServers
+class TfrmFTPServers : public TfrmResizableDlg
 {
 public:
+    /// The window on both lists, its layout restored, on the site last loaded (g_LastFTP).
+    TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode);
+    /// Saves the layout.
+    ~TfrmFTPServers() override;
+
+    /// Shows the window modally; True when it closed with OK. Then the selected entry's
+    /// ServerID or the entry itself, and its site path (empty, or null, for a root). In
+    /// smConnect a site without server address is refused with a message: False.
+    static bool Execute(TSiteManagerMode AMode, QString &AServerID, QString &AServerPath);
+    static bool Execute(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo, QString &AServerPath);
+    static bool Execute(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo);
+    static bool Execute(TSiteManagerMode AMode);
+
     /// The entry a site path names ("\\ovp\Folder\Site\" personal, "\\ovc\..." common, a path
     /// without prefix personal), ignoring case and a missing final "\"; null when none.
     static TRemoteServerInfo *FindProfile(const QString &APath);
@@ -31,4 +55,47 @@ public:
     /// Writes the personal list, telling the user when that fails, then the common list while
     /// the common folder is writable (its failures are ignored). Always the XML form.
     static void SaveServers();
+
+    QSplitter *Splitter;
+    QTreeWidget *tvServers;
+    TSiteEditorPages *pcDetails;
+    QAction *aSave;
+    QAction *aCancel;
+    QAction *aHelp;
+
+    /// The entry of the one selected node; null for a root or several nodes.
+    TRemoteServerInfo *SelectedEntry() const;
+    /// The entry's node; null when it is not shown.
+    QTreeWidgetItem *NodeOf(const TRemoteServerInfo *AEntry) const;
+    bool InfoChanged() const { return FInfoChanged; }
+    bool ItemChanged() const;
+
+    /// Stores the editor into the entry when edited, then writes both files.
+    void Save();
+    /// Drops every unsaved change: both lists are loaded again and the tree rebuilt on the
+    /// entry selected before.
+    void CancelUpdate();
+    /// Closing (OK, Cancel, Esc, the title bar) asks about unsaved edits first.
+    void done(int AResult) override;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+
+private:
+    void buildTree();
+    void selectionChanged();
+    /// The editor's entry is being left: False keeps the selection.
+    bool leavingEntry();
+    void updateActions();
+    TSiteManagerSelection selection() const;
+    /// The node loaded into the editor: the entry or null for a root.
+    TRemoteServerInfo *entryOf(const QTreeWidgetItem *ANode) const;
+    bool isCommon(const QTreeWidgetItem *ANode) const;
+    void select(QTreeWidgetItem *ANode);
+
+    TSiteManagerMode FMode;
+    bool FInfoChanged = false;
+    QTreeWidgetItem *FLoadedNode = nullptr;
+    int FTreeWidth; // restored, until the window shows
+    std::unique_ptr<TFormLangBinding> FLang;
 };

@@ -6,6 +6,7 @@
 //   dialogs.Expect("MessageDlg", mrYes, "IDS_33"); // kind, answer, a text the question holds
 //   ...
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -149,6 +150,14 @@ public:
     }
     void ShowKeyPairGenerator() override { Next(QStringLiteral("ShowKeyPairGenerator"), QString()); }
     void ShowAbout() override { Next(QStringLiteral("ShowAbout"), QString()); }
+    /// The answer's Text is the site path of the entry chosen.
+    bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) override
+    {
+        const TAnswer answer = Next(QStringLiteral("SiteManager"), QString::number(static_cast<int>(AMode)));
+        if (answer.Result == mrOk)
+            AServerInfo = TfrmFTPServers::FindProfile(answer.Text);
+        return answer.Result == mrOk;
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
