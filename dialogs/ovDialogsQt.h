@@ -25,4 +25,10 @@ public:
     QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
     bool ExecuteOptionsDialog() override;
     TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
+    bool ReplaceText(TReplaceOptions &AOptions) override;
+    bool PrintDialog(TPrintDialogKind AKind, QPrinter &APrinter,
+                     const std::function<void(QPrinter *)> &APaint) override;
+    bool FindFileDialog(TFindFileRequest &ARequest) override;
+    bool FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
+                    bool &AModified, IEditorUploadHost *AHost) override;
 };
