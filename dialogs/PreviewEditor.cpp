@@ -32,11 +32,6 @@ namespace {
 
 const QString EditorSection = QStringLiteral("Forms\\Editor");
 
-QString Text(const char *AId, const char *AEnglish)
-{
-    return MainText(QString::fromLatin1(AId), QString::fromUtf8(AEnglish));
-}
-
 } // namespace
 
 TfrmPreviewEditor::TfrmPreviewEditor(IEditorUploadHost *AHost, QWidget *AParent)
@@ -244,8 +239,8 @@ bool TfrmPreviewEditor::WriteTextTo(const QString &AFileName)
     const QByteArray bytes = EditorBytes();
     QString error;
     if (!SaveEditorFile(AFileName, bytes, error)) {
-        Dialogs().ErrorTaskDialog(FormatText(Text("strEditorCouldNotSave", "Could not save \"%s\"!"), {AFileName}),
-                                  FormatText(Text("strEditorSaveError", "Error: %s"), {error}));
+        Dialogs().ErrorTaskDialog(FormatText(EditorMessage("strEditorCouldNotSave", "Could not save \"%s\"!"), {AFileName}),
+                                  FormatText(EditorMessage("strEditorSaveError", "Error: %s"), {error}));
         return false;
     }
     FFile = TEditorFileText{bytes, FFile.IsUTF8, meFile->text()};
@@ -256,7 +251,7 @@ void TfrmPreviewEditor::SaveAs()
 {
     const QString preset = QFileInfo::exists(FFileName) ? FFileName : QString();
     const QString fileName =
-        Dialogs().SaveFileName(Text("strEditorSaveAs", "Save As"), preset, QStringLiteral("All Files (*)"));
+        Dialogs().SaveFileName(EditorMessage("strEditorSaveAs", "Save As"), preset, QStringLiteral("All Files (*)"));
     if (fileName.isEmpty() || !WriteTextTo(fileName))
         return;
     meFile->setModified(false);
@@ -286,7 +281,7 @@ void TfrmPreviewEditor::SaveAndUpload()
     }
     // The text stays "modified" until the server has it: closing then still asks.
     if (!uploaded) {
-        Dialogs().ErrorTaskDialog(Text("strUnableToOpenOnServer", "Unable to open file on FTP server."),
+        Dialogs().ErrorTaskDialog(EditorMessage("strUnableToOpenOnServer", "Unable to open file on FTP server."),
                                   storage->LastResponse());
         return;
     }
@@ -299,7 +294,7 @@ void TfrmPreviewEditor::SaveAndUpload()
 TModalResult TfrmPreviewEditor::AskSaveChanges()
 {
     const TModalResult answer =
-        Dialogs().MessageDlg(Text("strEditorModified", "The file has been modified!\nDo you want to save changes?"),
+        Dialogs().MessageDlg(EditorMessage("strEditorModified", "The file has been modified!\nDo you want to save changes?"),
                              TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0);
     // A save that failed keeps the text: nothing is lost.
     if (answer == mrYes && !WriteTextTo(FFileName))

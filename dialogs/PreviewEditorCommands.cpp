@@ -2,6 +2,7 @@
 #include "dialogs/PreviewEditor.h"
 
 #include "dialogs/ovExternalEditor.h"
+#include "dialogs/ovFindTextDialog.h"
 #include "dialogs/ovPreviewBrowser.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -69,9 +70,10 @@ constexpr TTranslationRow Rows[] = {
 };
 const TTranslationRowsRegistrar Registrar(Rows);
 
-QString Text(const char *AId, const char *AEnglish)
+void ShowNotFound()
 {
-    return MainText(QString::fromLatin1(AId), QString::fromUtf8(AEnglish));
+    Dialogs().MessageDlg(EditorMessage("strSearchNotFound", "Search string not found!"), TMsgDlgType::mtInformation,
+                         mbOK, 0);
 }
 
 struct TActionDef
@@ -265,7 +267,7 @@ void TfrmPreviewEditor::ApplyHighlighter()
 
 void TfrmPreviewEditor::OpenAnother()
 {
-    const QString fileName = Dialogs().OpenFileName(Text("strEditorOpen", "Open"), QFileInfo(FFileName).absolutePath(),
+    const QString fileName = Dialogs().OpenFileName(EditorMessage("strEditorOpen", "Open"), QFileInfo(FFileName).absolutePath(),
                                                     QStringLiteral("All Files (*)"));
     if (fileName.isEmpty() || !SaveChangesFirst() || !OpenFile(fileName))
         return;
@@ -277,16 +279,8 @@ void TfrmPreviewEditor::OpenAnother()
 
 bool TfrmPreviewEditor::SearchNext(const TFindOptions &AOptions)
 {
-    if (PageControl->currentWidget() == tsBrowser) {
-        QTextDocument::FindFlags flags;
-        if (AOptions.MatchCase)
-            flags |= QTextDocument::FindCaseSensitively;
-        if (AOptions.WholeWord)
-            flags |= QTextDocument::FindWholeWords;
-        if (!AOptions.Down)
-            flags |= QTextDocument::FindBackward;
-        return WebBrowser->find(AOptions.Text, flags);
-    }
+    if (PageControl->currentWidget() == tsBrowser)
+        return WebBrowser->find(AOptions.Text, TextFindFlags(AOptions));
     return meFile->findFirst(AOptions.Text, false, AOptions.MatchCase, AOptions.WholeWord, false, AOptions.Down);
 }
 
@@ -300,8 +294,7 @@ void TfrmPreviewEditor::Find()
 void TfrmPreviewEditor::FindNext()
 {
     if (!FFindOptions.Text.isEmpty() && !SearchNext(FFindOptions))
-        Dialogs().MessageDlg(Text("strSearchNotFound", "Search string not found!"), TMsgDlgType::mtInformation, mbOK,
-                             0);
+        ShowNotFound();
 }
 
 void TfrmPreviewEditor::Replace()
@@ -313,15 +306,13 @@ void TfrmPreviewEditor::Replace()
         if (SearchNext(options))
             meFile->replace(options.ReplaceWith);
         else
-            Dialogs().MessageDlg(Text("strSearchNotFound", "Search string not found!"), TMsgDlgType::mtInformation,
-                                 mbOK, 0);
+            ShowNotFound();
         return;
     }
     QString text = meFile->text();
     const int count = ReplaceAllIn(text, options, options.ReplaceWith);
     if (count == 0) {
-        Dialogs().MessageDlg(Text("strSearchNotFound", "Search string not found!"), TMsgDlgType::mtInformation, mbOK,
-                             0);
+        ShowNotFound();
         return;
     }
     // One step of undo for the whole replacement.
@@ -329,7 +320,7 @@ void TfrmPreviewEditor::Replace()
     meFile->selectAll();
     meFile->replaceSelectedText(text);
     meFile->endUndoAction();
-    Dialogs().MessageDlg(FormatText(Text("strReplacedCount", "%d occurences of %s replaced.")
+    Dialogs().MessageDlg(FormatText(EditorMessage("strReplacedCount", "%d occurences of %s replaced.")
                                         .replace(QLatin1String("%d"), QString::number(count)),
                                     {options.Text}),
                          TMsgDlgType::mtInformation, mbOK, 0);
@@ -361,7 +352,7 @@ void TfrmPreviewEditor::ExternalEditor()
     QString error;
     if (!OpenInExternalEditor(FFileName, error))
         Dialogs().ErrorTaskDialog(
-            Text("strExternalEditorError", "System returned the following error while starting external editor:"),
+            EditorMessage("strExternalEditorError", "System returned the following error while starting external editor:"),
             error);
 }
 

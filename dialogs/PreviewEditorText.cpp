@@ -1,8 +1,14 @@
 #include "dialogs/PreviewEditorText.h"
 
+#include "engine/ovServices.h"
 #include "platform/core/AnsiCodePage.h"
 
 #include <QStringDecoder>
+
+QString EditorMessage(const char *AId, const char *AEnglish)
+{
+    return MainText(QString::fromLatin1(AId), QString::fromUtf8(AEnglish));
+}
 
 TEditorFileText DecodeEditorFile(const QByteArray &ABytes)
 {

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QString>
 
+/// One of the editor's messages in the active language.
+QString EditorMessage(const char *AId, const char *AEnglish);
+
 /// A file as the editor read it.
 struct TEditorFileText
 {

@@ -69,3 +69,15 @@ bool ShowReplaceTextDialog(TReplaceOptions &AOptions)
 {
     return ShowSearchDialog(AOptions, &AOptions.ReplaceWith, &AOptions.ReplaceAll);
 }
+
+QTextDocument::FindFlags TextFindFlags(const TFindOptions &AOptions)
+{
+    QTextDocument::FindFlags flags;
+    if (AOptions.MatchCase)
+        flags |= QTextDocument::FindCaseSensitively;
+    if (AOptions.WholeWord)
+        flags |= QTextDocument::FindWholeWords;
+    if (!AOptions.Down)
+        flags |= QTextDocument::FindBackward;
+    return flags;
+}

@@ -203,7 +203,7 @@ TEST(FindFile, MaskHistory)
     EXPECT_EQ(history.count(Q("*.m5")), 1);
 }
 
-TEST(ExternalEditor, FilesThatCouldRunAreNeverOpenedByType)
+TEST(RunnableFiles, NeverOpenedByTheirType)
 {
     const QTemporaryDir dir;
     struct Case { const char *Name; QByteArray Content; bool Executable; bool Runnable; };

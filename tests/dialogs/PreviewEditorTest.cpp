@@ -94,6 +94,22 @@ TEST_F(PreviewEditor, WhichFilesOpenAndWhere)
     }
 }
 
+TEST_F(PreviewEditor, CallersAreAnsweredThroughTheDialogSeam)
+{
+    TScriptedDialogs dialogs;
+    TScriptedDialogs::TAnswer &answer = dialogs.Expect(Q("FileEditor"), mrOk, Q("/tmp/copy.txt"));
+    answer.Modified = true;
+    answer.ModifiedAndSaved = true;
+    bool modifiedAndSaved = false;
+    bool modified = false;
+    EXPECT_TRUE(ShowFileEditor(Q("/tmp/copy.txt"), true, false, modifiedAndSaved, modified));
+    EXPECT_TRUE(modified);
+    EXPECT_TRUE(modifiedAndSaved);
+    dialogs.Expect(Q("FileEditor"), mrCancel, Q("/tmp/site.log"));
+    EXPECT_FALSE(ShowFileEditor(Q("/tmp/site.log"), false, true, modified));
+    EXPECT_FALSE(modified);
+}
+
 TEST_F(PreviewEditor, ClosingAChangedFile)
 {
     struct Case { TModalResult Answer; bool Result; bool Modified; const char *Content; bool StillOpen; };
