@@ -3,6 +3,7 @@
 
 #include "dialogs/ovExternalEditor.h"
 #include "dialogs/ovFindTextDialog.h"
+#include "dialogs/ovHelpTopic.h"
 #include "dialogs/ovPreviewBrowser.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -158,6 +159,7 @@ void TfrmPreviewEditor::CreateActions()
     onPage("EditPaste", [this] { meFile->paste(); }, none);
     onPage("EditDelete", [this] { meFile->removeSelectedText(); }, none);
     onPage("EditSelectAll", [this] { meFile->selectAll(); }, [this] { WebBrowser->selectAll(); });
+    connect(Action(QStringLiteral("HelpHelp")), &QAction::triggered, this, [] { ShowHelpTopic(11); });
     connect(Action(QStringLiteral("FilePrint")), &QAction::triggered, this, [this] { Print(TPrintDialogKind::Print); });
     connect(Action(QStringLiteral("FilePrintPreview")), &QAction::triggered, this,
             [this] { Print(TPrintDialogKind::PrintPreview); });

@@ -4,9 +4,7 @@
 #include "dialogs/TransferProgress.h"
 #include "dialogs/ovEditorUploadHost.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
-#include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"
 
@@ -88,13 +86,7 @@ protected:
         ResetSettingsToDefaults();
         Server = std::make_unique<TAnyServer>(GetParam());
         ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
-        Site = Sites.NewItem();
-        Site->ServerType = TRemoteConnectionProtocol(TRemoteConnectionProtocol::rcpFTP).ToByte();
-        Site->Hostname = Q("127.0.0.1");
-        Site->Port = QString::number(Server->Port());
-        Site->Username = Server->User();
-        Site->Password = Server->Password();
-        Site->Passive = true;
+        Site = NewLoopbackSite(Sites, *Server, TRemoteConnectionProtocol::rcpFTP);
         Storage = std::make_unique<TFTPFileStorage>(&Owner, Site);
         ASSERT_TRUE(Storage->Connect(Site)) << Storage->LastResponse().toStdString();
         Storage->SetBinary(true);
