@@ -1,6 +1,7 @@
 // The log commands that leave the log as it is: copy, save and find.
 #include "client/ovLogArea.h"
 
+#include "dialogs/ovFindTextDialog.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovLogTexts.h"
 #include "platform/core/AtomicFile.h"
@@ -58,14 +59,7 @@ void TLogArea::Find()
 
 bool TLogArea::FindNext(const TFindOptions &AOptions)
 {
-    QTextDocument::FindFlags flags;
-    if (AOptions.MatchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (AOptions.WholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    if (!AOptions.Down)
-        flags |= QTextDocument::FindBackward;
-    if (ActiveLogEditor()->find(AOptions.Text, flags))
+    if (ActiveLogEditor()->find(AOptions.Text, TextFindFlags(AOptions)))
         return true;
     Dialogs().MessageDlg(FormatText(LogText("IDS_237"), {AOptions.Text}), TMsgDlgType::mtWarning, mbOK, 0);
     return false;

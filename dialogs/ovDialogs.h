@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class IEditorUploadHost;
+class QPrinter;
 class TRemoteServerInfo;
 enum class TSiteManagerMode : int;
 
@@ -39,6 +43,26 @@ struct TFindOptions
     bool WholeWord = false;
     bool Down = true;
 };
+
+/// A replacement in a text: the replace dialog's fields and the button chosen.
+struct TReplaceOptions : TFindOptions
+{
+    QString ReplaceWith;
+    bool ReplaceAll = false;
+};
+
+/// What the search for files on the server looks for: the mask, the scope (0 from the current
+/// folder, 1 the current folder only, 2 from the root) and the options.
+struct TFindFileRequest
+{
+    QString Mask;
+    int Scope = 0;
+    bool DirectoryNamesOnly = false;
+    bool CaseSensitive = false;
+    bool StopOnFirstHit = false;
+};
+
+enum class TPrintDialogKind { Print, PrintPreview, PageSetup };
 
 class IDialogs : public IUserPrompts
 {
@@ -86,6 +110,17 @@ public:
     /// The site manager in a mode; True when it closed with OK, then with the entry chosen (null
     /// for a root).
     virtual bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) = 0;
+    /// The replace dialog, filled with AOptions; True with the new options when the user replaces.
+    virtual bool ReplaceText(TReplaceOptions &AOptions) = 0;
+    /// The print, print preview or page setup dialog over APrinter; APaint draws the document on
+    /// the printer (print and preview). True when the user printed or accepted the setup.
+    virtual bool PrintDialog(TPrintDialogKind AKind, QPrinter &APrinter,
+                             const std::function<void(QPrinter *)> &APaint) = 0;
+    /// The search dialog; True with the request when the user searches.
+    virtual bool FindFileDialog(TFindFileRequest &ARequest) = 0;
+    /// The built-in viewer and editor over a local file (see ShowFileEditor).
+    virtual bool FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
+                            bool &AModified, IEditorUploadHost *AHost) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -1,8 +1,10 @@
 #include "dialogs/ovDialogsQt.h"
 
+#include "dialogs/PreviewEditor.h"
 #include "dialogs/ovAbout.h"
 #include "dialogs/ovClosePrompt.h"
 #include "dialogs/ovEncryptionSettings.h"
+#include "dialogs/ovFindFile.h"
 #include "dialogs/ovFindTextDialog.h"
 #include "dialogs/ovGenerate.h"
 #include "dialogs/ovMoveOverwriteFile.h"
@@ -17,6 +19,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 
 bool TQtDialogs::InputPassword(const QString &ACaption, const QString &APrompt, const QString &ACheckString,
                                QString &Password, bool &HidePW, bool AHidePWOnCancel)
@@ -156,4 +164,44 @@ void TQtDialogs::ShowAbout()
 bool TQtDialogs::SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo)
 {
     return TfrmFTPServers::Execute(AMode, AServerInfo);
+}
+
+bool TQtDialogs::ReplaceText(TReplaceOptions &AOptions)
+{
+    return ShowReplaceTextDialog(AOptions);
+}
+
+bool TQtDialogs::PrintDialog(TPrintDialogKind AKind, QPrinter &APrinter,
+                             const std::function<void(QPrinter *)> &APaint)
+{
+    QWidget *parent = QApplication::activeWindow();
+    switch (AKind) {
+    case TPrintDialogKind::Print: {
+        QPrintDialog dialog(&APrinter, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        APaint(&APrinter);
+        return true;
+    }
+    case TPrintDialogKind::PrintPreview: {
+        QPrintPreviewDialog dialog(&APrinter, parent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, APaint);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    case TPrintDialogKind::PageSetup:
+        break;
+    }
+    QPageSetupDialog dialog(&APrinter, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtDialogs::FindFileDialog(TFindFileRequest &ARequest)
+{
+    return TfrmFindFile::Execute(ARequest);
+}
+
+bool TQtDialogs::FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
+                            bool &AModified, IEditorUploadHost *AHost)
+{
+    return TfrmPreviewEditor::Execute(AFileName, AIsRemote, AReadOnly, AModifiedAndSaved, AModified, AHost);
 }

@@ -31,4 +31,10 @@ public:
     void ShowKeyPairGenerator() override;
     void ShowAbout() override;
     bool SiteManager(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo) override;
+    bool ReplaceText(TReplaceOptions &AOptions) override;
+    bool PrintDialog(TPrintDialogKind AKind, QPrinter &APrinter,
+                     const std::function<void(QPrinter *)> &APaint) override;
+    bool FindFileDialog(TFindFileRequest &ARequest) override;
+    bool FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
+                    bool &AModified, IEditorUploadHost *AHost) override;
 };

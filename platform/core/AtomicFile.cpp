@@ -64,12 +64,18 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool s
     if (fd < 0)
         return fail(error, errnoText("Cannot create a temporary file for", fileName, errno));
 
+    // A file that is there keeps its mode (an executable script stays executable); a new one
+    // gets 0644. Secrets stay at 0600 whatever the old mode was.
+    mode_t mode = 0644;
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
     int code = 0;
     const char *step = nullptr;
     if (!writeAll(fd, data)) {
         code = errno;
         step = "Cannot write";
-    } else if (!secret && ::fchmod(fd, 0644) != 0) {
+    } else if (!secret && ::fchmod(fd, mode) != 0) {
         code = errno;
         step = "Cannot set the mode of";
     } else if (::fsync(fd) != 0) {

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Writes Data to a new temporary file beside FileName, flushes it to disk, then renames it over
-// FileName and flushes the folder. Secret files get mode 0600, others 0644. The folder must
+// FileName and flushes the folder. Secret files get mode 0600, others keep the mode of the file they
+// replace (0644 for a new file). The folder must
 // exist. On failure the old file is untouched, no temporary file is left and Error (when given)
 // holds the reason.
 bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool secret,

@@ -8,6 +8,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
 
+#include <QPrinter>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ public:
         QString Text;           // the text, file or folder name handed back
         bool Check = false;     // the check box handed back
         TFindOptions Find;      // the search handed back (FindText)
+        TReplaceOptions Replace; // the replacement handed back (ReplaceText)
+        TFindFileRequest FindFile; // the request handed back (FindFileDialog)
+        bool Modified = false;  // the editor's results handed back (FileEditor)
+        bool ModifiedAndSaved = false;
         std::function<void()> Then; // run before the answer goes back, as the dialog's own work
         int Number = 0;         // the number handed back (EncryptionSettings: the method)
     };
@@ -156,6 +161,41 @@ public:
         const TAnswer answer = Next(QStringLiteral("SiteManager"), QString::number(static_cast<int>(AMode)));
         if (answer.Result == mrOk)
             AServerInfo = TfrmFTPServers::FindProfile(answer.Text);
+        return answer.Result == mrOk;
+    }
+
+    bool ReplaceText(TReplaceOptions &AOptions) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ReplaceText"), AOptions.Text);
+        if (answer.Result == mrOk)
+            AOptions = answer.Replace;
+        return answer.Result == mrOk;
+    }
+    /// OK with a Text prints into that PDF file.
+    bool PrintDialog(TPrintDialogKind AKind, QPrinter &APrinter,
+                     const std::function<void(QPrinter *)> &APaint) override
+    {
+        const TAnswer answer = Next(QStringLiteral("PrintDialog"), QString::number(static_cast<int>(AKind)));
+        if (answer.Result == mrOk && !answer.Text.isEmpty()) {
+            APrinter.setOutputFormat(QPrinter::PdfFormat);
+            APrinter.setOutputFileName(answer.Text);
+            APaint(&APrinter);
+        }
+        return answer.Result == mrOk;
+    }
+    bool FindFileDialog(TFindFileRequest &ARequest) override
+    {
+        const TAnswer answer = Next(QStringLiteral("FindFileDialog"), ARequest.Mask);
+        if (answer.Result == mrOk)
+            ARequest = answer.FindFile;
+        return answer.Result == mrOk;
+    }
+    bool FileEditor(const QString &AFileName, bool, bool, bool &AModifiedAndSaved, bool &AModified,
+                    IEditorUploadHost *) override
+    {
+        const TAnswer answer = Next(QStringLiteral("FileEditor"), AFileName);
+        AModifiedAndSaved = answer.ModifiedAndSaved;
+        AModified = answer.Modified;
         return answer.Result == mrOk;
     }
 

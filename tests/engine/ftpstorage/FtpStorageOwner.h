@@ -2,6 +2,8 @@
 // A main form for storage tests: it hands out its handlers, records what reaches them, and
 // trusts the certificates whose SHA-1 it was given (the user's trust path).
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "tests/fixtures/AnyFtpServer.h"
 #include "platform/net/TlsCertificateInfo.h"
 
 #include <QFile>
@@ -77,3 +79,17 @@ public:
 private:
     TRecordingOwner *me() const { return const_cast<TRecordingOwner *>(this); }
 };
+
+/// A new passive site of ASites for the test server on loopback.
+inline TRemoteServerInfo *NewLoopbackSite(TRemoteServers &ASites, const TAnyServer &AServer,
+                                          TRemoteConnectionProtocol AProtocol)
+{
+    TRemoteServerInfo *site = ASites.NewItem();
+    site->ServerType = AProtocol.ToByte();
+    site->Hostname = QStringLiteral("127.0.0.1");
+    site->Port = QString::number(AServer.Port());
+    site->Username = AServer.User();
+    site->Password = AServer.Password();
+    site->Passive = true;
+    return site;
+}

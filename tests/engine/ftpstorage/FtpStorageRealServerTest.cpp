@@ -50,13 +50,7 @@ protected:
         ResetSettingsToDefaults();
         Server = std::make_unique<TAnyServer>(GetParam());
         ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
-        Site = Sites.NewItem();
-        Site->ServerType = ProtocolOf(GetParam().Tls).ToByte();
-        Site->Hostname = Q("127.0.0.1");
-        Site->Port = QString::number(Server->Port());
-        Site->Username = Server->User();
-        Site->Password = Server->Password();
-        Site->Passive = true;
+        Site = NewLoopbackSite(Sites, *Server, ProtocolOf(GetParam().Tls));
         if (GetParam().Tls != FtpTls::None)
             Owner.Trust(Server->CertificatePath());
     }

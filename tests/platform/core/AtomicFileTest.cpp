@@ -22,13 +22,22 @@ TEST(AtomicFile, ReplacesTheFileWithTheRequestedMode)
 {
     QTemporaryDir temp;
     const QString name = temp.filePath(QStringLiteral("file.txt"));
-    struct Case { QByteArray data; bool secret; unsigned mode; };
+    // modeBefore 0: no file yet.
+    struct Case { QByteArray data; bool secret; unsigned modeBefore; unsigned mode; };
     const Case cases[] = {
-        {"first", true, 0600},
-        {QByteArray("second\0with NUL", 15), false, 0644},
-        {QByteArray(), true, 0600},
+        {"first", true, 0, 0600},
+        {QByteArray("second\0with NUL", 15), false, 0, 0644},
+        {"kept", false, 0755, 0755},
+        {"kept private", false, 0600, 0600},
+        {"secret", true, 0644, 0600},
+        {QByteArray(), true, 0, 0600},
     };
     for (const Case &c : cases) {
+        QFile::remove(name);
+        if (c.modeBefore) {
+            ASSERT_TRUE(WriteFileAtomically(name, "old", false));
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), c.modeBefore), 0);
+        }
         QString error;
         ASSERT_TRUE(WriteFileAtomically(name, c.data, c.secret, &error)) << error.toStdString();
         QByteArray read;
@@ -36,7 +45,7 @@ TEST(AtomicFile, ReplacesTheFileWithTheRequestedMode)
         ASSERT_TRUE(ReadWholeFile(name, read, exists));
         EXPECT_TRUE(exists);
         EXPECT_EQ(read, c.data);
-        EXPECT_EQ(modeOf(name), c.mode);
+        EXPECT_EQ(modeOf(name), c.mode) << c.data.constData();
     }
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.txt")});
 }
