@@ -33,6 +33,7 @@ class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
 class TLocalExplorer;
+class TFileListCommands;
 class TLogArea;
 class TMessageReceiver;
 class TTaskInfoContainer;
@@ -173,6 +174,7 @@ private:
     void CreateShell();
     void AddActionStateSource();
     void CreateCommands();
+    void CreateLocalPaneCommands();
     void SetIconSize(int AIconSize);
     void ShowHelp();
     void SearchForUpdates();
@@ -230,6 +232,7 @@ private:
     TLogArea *FLogArea = nullptr;
     TLocalExplorer *FLocalExplorer = nullptr;
     QMenu *FTaskPlannerMenu = nullptr;
+    TFileListCommands *FFileListCommands = nullptr;
     QTimer *timReanimate = nullptr;
     QTimer *timDisconnect = nullptr;
     QTimer *timCheckPendingTaskTimer = nullptr;

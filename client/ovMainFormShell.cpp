@@ -94,6 +94,7 @@ void TfrmFTPTrakonMain::CreateShell()
         this, [this](const QString &AURL, bool ADownload) { FHooks->MakeConnect(*this, AURL, ADownload); });
 
     CreateCommands();
+    CreateLocalPaneCommands();
 }
 
 void TfrmFTPTrakonMain::AddActionStateSource()
@@ -116,6 +117,7 @@ void TfrmFTPTrakonMain::AddActionStateSource()
 void TfrmFTPTrakonMain::LoadToolbarImages()
 {
     ::LoadToolbarImages(*FSmallImages, *FMediumImages, *FLargeImages);
+    FLocalExplorer->SetFilterImage(FSmallImages->Icons.value(85));
 }
 
 TImageList *TfrmFTPTrakonMain::GetImageList() const
