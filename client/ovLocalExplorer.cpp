@@ -3,9 +3,9 @@
 #include "client/ovActionStates.h"
 #include "client/ovFileListCompare.h"
 #include "client/ovLocalFileListModel.h"
+#include "client/ovLocalFilter.h"
 #include "client/ovLocalFolderEntries.h"
 #include "client/ovPaneStatusBar.h"
-#include "client/ovLocalFilter.h"
 #include "client/ovSortListView.h"
 #include "client/ovWindowRoutines.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -102,8 +102,6 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setMenu(new QMenu(button));
     }
-    auto *refreshButton = new QToolButton;
-    refreshButton->setDefaultAction(findChild<QAction *>(QStringLiteral("actLocalExplorerRefresh")));
     FStatusBar->setObjectName(QStringLiteral("stsbrLocalExplorer"));
     FStatusBar->OnDoubleClick = [this] {
         if (!FFiles->isEnabled() || !FFiles->isVisible())
@@ -119,7 +117,6 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     pathRow->addWidget(FBackButton);
     pathRow->addWidget(FForwardButton);
     pathRow->addWidget(FUpButton);
-    pathRow->addWidget(refreshButton);
     pathRow->addWidget(FPathBox, 1);
     FSplitter->setObjectName(QStringLiteral("splLocalExplorerHorizontal"));
     FSplitter->addWidget(FDirs);
@@ -449,7 +446,8 @@ void TLocalExplorer::CreateActions()
     QAction *forward = AddAction("actLocalExplorerForward", QStringLiteral("Forward"), [this] { NavigateGoForward(1); });
     // The folder model follows the file system by itself: every refresh reads the files again.
     QAction *refreshDirectories = AddAction("actLocalExplorerRefreshDirectories", refresh, [this] { RefreshFiles(); });
-    AddAction("actLocalExplorerRefresh", refresh, [this] { RefreshFiles(); });
+    // The pane's own refresh, which no menu of the pane holds.
+    addAction(AddAction("actLocalExplorerRefresh", refresh, [this] { RefreshFiles(); }));
     QAction *refreshFiles = AddAction("actLocalExplorerRefreshFiles", refresh, [this] { RefreshFiles(); });
     for (QAction *step : {back, forward}) {
         step->setProperty("Tag", 1);

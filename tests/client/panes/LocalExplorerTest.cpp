@@ -218,7 +218,10 @@ TEST_F(LocalExplorer, PopupsRememberTheRightClickedFolder)
     // On a folder: it is selected and nothing is remembered.
     const QModelIndex two = FolderIndex("two");
     tree->scrollTo(two);
-    QApplication::processEvents();
+    // The tree lists a folder's children in the background: wait until "two" is laid out.
+    for (int round = 0; round < 400 && !tree->visualRect(two).isValid(); ++round)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(tree->visualRect(two).isValid());
     emit tree->customContextMenuRequested(tree->visualRect(two).center());
     EXPECT_TRUE(Pane.RightClickFolder().isEmpty());
     EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("two"));
