@@ -30,7 +30,7 @@ const QString &Folder()
     return path;
 }
 
-// The heap a text takes when it owns its characters.
+// The heap a text takes when it owns its characters (type names are shared between rows).
 qint64 TextBytes(const QString &AText)
 {
     if (AText.isEmpty() || !AText.isDetached())
@@ -47,8 +47,10 @@ void FillAndSortFolder(benchmark::State &state)
     double bytesPerRow = 0;
     for (auto _ : state) {
         TLocalExplorer pane;
+        pane.resize(600, 800);
+        pane.show();
         pane.SetSelectedFolder(Folder());
-        QApplication::processEvents();
+        QApplication::processEvents(); // paints the rows in sight
         const std::vector<TLocalFileRow> &rows = pane.FileRows()->Rows();
         if (rows.size() != size_t(FileCount)) {
             state.SkipWithError("not every file was listed");
@@ -57,7 +59,7 @@ void FillAndSortFolder(benchmark::State &state)
         state.PauseTiming();
         qint64 bytes = 0;
         for (const TLocalFileRow &row : rows)
-            bytes += qint64(sizeof(TLocalFileRow)) + TextBytes(row.SizeText) + TextBytes(row.DateText) + TextBytes(row.TypeName);
+            bytes += qint64(sizeof(TLocalFileRow)) + TextBytes(row.TypeName);
         bytesPerRow = double(bytes) / double(rows.size());
         state.ResumeTiming();
     }

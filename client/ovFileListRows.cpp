@@ -2,6 +2,9 @@
 
 #include "engine/ovServices.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 QString FileListColumnTitle(int AColumn)
 {
     static const char *const ids[][2] = {
@@ -11,15 +14,26 @@ QString FileListColumnTitle(int AColumn)
     return MainText(QLatin1String(ids[AColumn][0]), QLatin1String(ids[AColumn][1]));
 }
 
+QString TLocalFileRow::SizeText() const
+{
+    return IsFolder ? QString() : QLocale().toString(Size);
+}
+
+QString TLocalFileRow::DateText() const
+{
+    // The short format always carries the time, also at midnight.
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(Modified), QLocale::ShortFormat);
+}
+
 QString TLocalFileRow::ColumnText(int AColumn) const
 {
     switch (AColumn) {
     case 0:
         return Name;
     case 1:
-        return SizeText;
+        return SizeText();
     case 2:
-        return DateText;
+        return DateText();
     case 3:
         return TypeName;
     default:

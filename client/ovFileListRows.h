@@ -18,10 +18,12 @@ struct TLocalFileRow
     bool Hidden = false; // drawn ghosted
     qint64 Size = 0;     // 0 for folders
     qint64 Modified = 0; // milliseconds since the epoch, UTC
-    QString SizeText;    // "#,##0", empty for folders
-    QString DateText;
-    QString TypeName;
+    QString TypeName;    // null until the list has looked it up
 
+    /// The size as "#,##0" in the default locale; empty for folders.
+    QString SizeText() const;
+    /// The modification time as date and time in the default locale; midnight keeps its time.
+    QString DateText() const;
     /// The text of a list column: 0 name, 1 size, 2 date, 3 type.
     QString ColumnText(int AColumn) const;
 };

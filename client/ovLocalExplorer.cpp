@@ -4,21 +4,26 @@
 #include "client/ovFileListCompare.h"
 #include "client/ovLocalFileListModel.h"
 #include "client/ovLocalFilter.h"
+#include "client/ovLocalFolderEntries.h"
+#include "client/ovPaneStatusBar.h"
 #include "client/ovSortListView.h"
 #include "client/ovWindowRoutines.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovServices.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QSet>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -49,6 +54,13 @@ QString WithTrailingSlash(const QString &APath)
     return APath.isEmpty() || APath.endsWith(QLatin1Char('/')) ? APath : APath + QLatin1Char('/');
 }
 
+// The least width of the size column: it holds ten-digit sizes in the list's font.
+int SizeColumnWidth(const QTreeView *AList)
+{
+    const int margin = AList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AList) + 1;
+    return AList->fontMetrics().horizontalAdvance(QLocale().toString(Q_INT64_C(9'999'999'999))) + 2 * margin + 4;
+}
+
 // A burst of changes in the shown folder gives one refresh after it calms down.
 constexpr int MonitorBurstMs = 200;
 constexpr int HistoryEntryWidth = 300;
@@ -59,9 +71,10 @@ const int ColumnWidths[] = {150, 80, 100, 110};
 TLocalExplorer::TLocalExplorer(QWidget *AParent)
     : QWidget(AParent), FDirModel(new QFileSystemModel(this)), FDirs(new QTreeView), FFileRows(new TLocalFileListModel(this)),
       FFiles(new TSortListView), FPathBox(new QComboBox), FBackButton(new QToolButton), FForwardButton(new QToolButton),
-      FUpButton(new QToolButton), FStatusText(new QLabel),
-      FSplitter(new QSplitter(Qt::Vertical)), FListLayout(FFiles)
+      FUpButton(new QToolButton), FStatusBar(new TPaneStatusBar({22, 50, 50})), FTreePopup(new QMenu(this)),
+      FFilesPopup(new QMenu(this)), FSplitter(new QSplitter(Qt::Vertical)), FListLayout(FFiles)
 {
+    ShowPopup = [](QMenu *AMenu, const QPoint &APosition) { AMenu->exec(APosition); };
     FDirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     FDirModel->setRootPath(QStringLiteral("/"));
     FDirs->setModel(FDirModel);
@@ -69,26 +82,35 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
         FDirs->hideColumn(column);
     FDirs->setHeaderHidden(true);
     FDirs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FDirs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FDirs->setContextMenuPolicy(Qt::CustomContextMenu);
     FDirs->setObjectName(QStringLiteral("trvwLocalExplorerDirs"));
 
     FFiles->setModel(FFileRows);
     FFiles->setObjectName(QStringLiteral("lstvwLocalExplorerFiles"));
     for (int column = 0; column < 4; ++column)
-        FFiles->setColumnWidth(column, ColumnWidths[column]);
+        FFiles->setColumnWidth(column, column == 1 ? std::max(ColumnWidths[1], SizeColumnWidth(FFiles)) : ColumnWidths[column]);
     FFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     FFiles->DrawSort();
 
     FPathBox->setEditable(true);
     FPathBox->setInsertPolicy(QComboBox::NoInsert);
     FPathBox->setObjectName(QStringLiteral("cmbbxLocalExplorerPath"));
-    FBackButton->setText(MainText(QStringLiteral("actLocalExplorerBack"), QStringLiteral("Back")));
-    FForwardButton->setText(MainText(QStringLiteral("actLocalExplorerForward"), QStringLiteral("Forward")));
-    FUpButton->setText(MainText(QStringLiteral("actLocalExplorerUp"), QStringLiteral("Up")));
+    CreateActions();
     for (QToolButton *button : {FBackButton, FForwardButton}) {
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setMenu(new QMenu(button));
-        button->setEnabled(false);
     }
+    FStatusBar->setObjectName(QStringLiteral("stsbrLocalExplorer"));
+    FStatusBar->OnDoubleClick = [this] {
+        if (!FFiles->isEnabled() || !FFiles->isVisible())
+            return;
+        FFiles->setFocus();
+        if (OnFilterDialog)
+            OnFilterDialog();
+        UpdateStatusBar();
+    };
 
     auto *pathRow = new QHBoxLayout;
     pathRow->setContentsMargins(0, 0, 0, 0);
@@ -104,9 +126,10 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(pathRow);
     layout->addWidget(FSplitter, 1);
-    layout->addWidget(FStatusText);
+    layout->addWidget(FStatusBar);
 
     connect(FDirs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FolderChanged(); });
+    connect(FDirs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatusBar(); });
     connect(FFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatusBar(); });
     connect(FFiles->header(), &QHeaderView::sectionClicked, this, [this](int AColumn) { ColumnClick(AColumn); });
     connect(FFiles, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &AIndex) {
@@ -115,9 +138,12 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
         if (row.IsFolder)
             SetSelectedFolder(FSelectedLocalFolder + row.Name);
     });
-    connect(FBackButton, &QToolButton::clicked, this, [this] { NavigateGoBack(1); });
-    connect(FForwardButton, &QToolButton::clicked, this, [this] { NavigateGoForward(1); });
-    connect(FUpButton, &QToolButton::clicked, this, [this] { NavigateGoUp(); });
+    connect(FDirs, &QWidget::customContextMenuRequested, this, [this](const QPoint &APosition) {
+        TreePopupRequested(APosition);
+    });
+    connect(FFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint &APosition) {
+        FilesPopupRequested(APosition);
+    });
     connect(FPathBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { PathEntered(); });
     FDirs->installEventFilter(this);
     FFiles->installEventFilter(this);
@@ -165,29 +191,25 @@ void TLocalExplorer::RefreshFiles(const QString &AFolder)
     TLockGuard lock(FRefreshFilesLockCount);
     const bool sameFolder = PathText() == WithTrailingSlash(AFolder);
     QString topName;
-    QStringList selectedNames;
+    QSet<QString> selectedNames;
     if (sameFolder) {
         const int top = FFiles->TopIndex();
         if (top >= 0)
             topName = FFileRows->Rows().at(size_t(top)).Name;
-        selectedNames = GetSelectedFileNames();
+        for (const QString &name : GetSelectedFileNames())
+            selectedNames.insert(name);
     }
 
-    std::vector<TLocalFileRow> rows;
     // Linux has no system attribute: every entry but "." and ".." is listed.
-    const QFileInfoList entries =
-        QDir(AFolder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    rows.reserve(size_t(entries.size()));
-    for (const QFileInfo &entry : entries) {
-        TLocalFileRow row = TLocalFileListModel::MakeRow(entry);
-        if (MatchesFilter(g_FilterLocal, row))
-            rows.push_back(std::move(row));
-    }
+    std::vector<TLocalFileRow> rows = ListLocalFolder(AFolder);
+    if (g_FilterLocal.Active)
+        std::erase_if(rows, [](const TLocalFileRow &ARow) { return !MatchesFilter(g_FilterLocal, ARow); });
     FFileRows->SetRows(std::move(rows));
     FFiles->MakeSort();
 
     if (!sameFolder) {
         FFiles->scrollToTop();
+        UpdateStatusBar();
         return;
     }
     QItemSelection selection;
@@ -199,6 +221,7 @@ void TLocalExplorer::RefreshFiles(const QString &AFolder)
             FFiles->ScrollItemToTop(int(i));
     }
     FFiles->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    UpdateStatusBar();
 }
 
 void TLocalExplorer::SetSelectedFolder(const QString &AFolderName)
@@ -345,8 +368,8 @@ void TLocalExplorer::FillHistoryMenu(QToolButton *AButton, const QStringList &AI
                 NavigateGoForward(steps);
         });
     }
-    AButton->setToolTip(AItems.value(0));
-    AButton->setEnabled(!AItems.isEmpty());
+    AButton->defaultAction()->setToolTip(AItems.value(0));
+    AButton->defaultAction()->setEnabled(!AItems.isEmpty());
 }
 
 void TLocalExplorer::PathEntered()
@@ -377,24 +400,89 @@ QStringList TLocalExplorer::GetSelectedFileNames() const
 
 void TLocalExplorer::UpdateStatusBar()
 {
+    FStatusBar->SetImage(1, FFilterImage, g_FilterLocal.Active);
     if (FFocusHalf == 0) {
-        const QModelIndex current = FDirs->currentIndex();
-        FStatusText->setText(current.isValid() ? MainText(QStringLiteral("IDS_461"), QStringLiteral("Directory \"%s\" selected"))
-                                                     .replace(QLatin1String("%s"), FDirModel->fileName(current))
-                                               : QString());
+        const QModelIndexList folders = FDirs->selectionModel()->selectedRows();
+        QString text;
+        if (folders.size() > 1)
+            text = MainText(QStringLiteral("IDS_460"), QStringLiteral("%d directories selected"))
+                       .replace(QLatin1String("%d"), QString::number(folders.size()));
+        else if (folders.size() == 1)
+            text = MainText(QStringLiteral("IDS_461"), QStringLiteral("Directory \"%s\" selected"))
+                       .replace(QLatin1String("%s"), FDirModel->fileName(folders.first()));
+        FStatusBar->SetText(0, text);
         return;
     }
     const int selected = int(FFiles->selectionModel()->selectedRows().size());
     const QString text = selected == 0 ? MainText(QStringLiteral("IDS_473"), QStringLiteral("%d item(s)"))
                                        : MainText(QStringLiteral("IDS_462"), QStringLiteral("%d item(s) selected"));
-    FStatusText->setText(QString(text).replace(QLatin1String("%d"), QString::number(selected == 0 ? FFileRows->rowCount() : selected)));
+    FStatusBar->SetText(0, QString(text).replace(QLatin1String("%d"), QString::number(selected == 0 ? FFileRows->rowCount() : selected)));
+}
+
+void TLocalExplorer::SetFilterImage(const QIcon &AImage)
+{
+    FFilterImage = AImage;
+    FStatusBar->SetImage(1, FFilterImage, g_FilterLocal.Active);
 }
 
 void TLocalExplorer::ColumnClick(int AColumn)
 {
-    FFiles->SortOrder = FFiles->SortColumn == AColumn ? -FFiles->SortOrder : 1;
-    FFiles->SortColumn = AColumn;
-    FFiles->MakeSort();
+    FFiles->SortBy(AColumn);
+}
+
+QAction *TLocalExplorer::AddAction(const char *AName, const QString &ACaption, std::function<void()> ARun)
+{
+    auto *action = new QAction(MainText(QLatin1String(AName), ACaption), this);
+    action->setObjectName(QLatin1String(AName));
+    connect(action, &QAction::triggered, this, std::move(ARun));
+    return action;
+}
+
+void TLocalExplorer::CreateActions()
+{
+    const QString refresh = QStringLiteral("Refresh");
+    QAction *up = AddAction("actLocalExplorerUp", QStringLiteral("Up"), [this] { NavigateGoUp(); });
+    QAction *back = AddAction("actLocalExplorerBack", QStringLiteral("Back"), [this] { NavigateGoBack(1); });
+    QAction *forward = AddAction("actLocalExplorerForward", QStringLiteral("Forward"), [this] { NavigateGoForward(1); });
+    // The folder model follows the file system by itself: every refresh reads the files again.
+    QAction *refreshDirectories = AddAction("actLocalExplorerRefreshDirectories", refresh, [this] { RefreshFiles(); });
+    // The pane's own refresh, which no menu of the pane holds.
+    addAction(AddAction("actLocalExplorerRefresh", refresh, [this] { RefreshFiles(); }));
+    QAction *refreshFiles = AddAction("actLocalExplorerRefreshFiles", refresh, [this] { RefreshFiles(); });
+    for (QAction *step : {back, forward}) {
+        step->setProperty("Tag", 1);
+        step->setEnabled(false);
+    }
+    FBackButton->setDefaultAction(back);
+    FForwardButton->setDefaultAction(forward);
+    FUpButton->setDefaultAction(up);
+    FTreePopup->addActions({up, refreshDirectories});
+    FFilesPopup->addAction(refreshFiles);
+}
+
+QString TLocalExplorer::RightClickFolder() const
+{
+    return FRightClickFolder.isValid() ? WithTrailingSlash(FDirModel->filePath(FRightClickFolder)) : QString();
+}
+
+void TLocalExplorer::TreePopupRequested(const QPoint &APosition)
+{
+    FRightClickFolder = FDirs->currentIndex();
+    const QModelIndex clicked = FDirs->indexAt(APosition);
+    if (clicked.isValid()) {
+        FDirs->setCurrentIndex(clicked);
+        FRightClickFolder = QPersistentModelIndex();
+    }
+    if (OnPopup)
+        OnPopup(FTreePopup);
+    ShowPopup(FTreePopup, FDirs->viewport()->mapToGlobal(APosition));
+}
+
+void TLocalExplorer::FilesPopupRequested(const QPoint &APosition)
+{
+    if (OnPopup)
+        OnPopup(FFilesPopup);
+    ShowPopup(FFilesPopup, FFiles->viewport()->mapToGlobal(APosition));
 }
 
 bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)

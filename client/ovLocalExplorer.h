@@ -7,19 +7,24 @@
 #include "client/ovFileListLayout.h"
 
 #include <QFileSystemWatcher>
+#include <QIcon>
+#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QFileSystemModel;
-class QLabel;
+class QMenu;
 class QSplitter;
 class QToolButton;
 class QTreeView;
 class TLocalFileListModel;
+class TPaneStatusBar;
 struct TActionStateSnapshot;
 class TSortListView;
 
@@ -37,7 +42,8 @@ public:
     QToolButton *BackButton() const { return FBackButton; }
     QToolButton *ForwardButton() const { return FForwardButton; }
     QToolButton *UpButton() const { return FUpButton; }
-    QLabel *StatusText() const { return FStatusText; }
+    /// Panel 0 the selection, panel 1 the filter picture.
+    TPaneStatusBar *StatusBar() const { return FStatusBar; }
     /// The folder tree above the file list.
     QSplitter *Splitter() const { return FSplitter; }
     /// The file list as the window layout keeps it.
@@ -60,8 +66,23 @@ public:
     void NavigateGoUp();
     /// The names of the selected rows, in list order.
     QStringList GetSelectedFileNames() const;
-    /// Panel 0 for the half that had the focus last.
+    /// Panel 0 for the half that had the focus last; panel 1 greyed unless the filter is on.
     void UpdateStatusBar();
+    /// The picture of the status bar's filter panel.
+    void SetFilterImage(const QIcon &AImage);
+    /// Run by a double click on the status bar, with the file list focused: the filter dialog.
+    std::function<void()> OnFilterDialog;
+
+    /// The context menus of the folder tree and of the file list.
+    QMenu *TreePopup() const { return FTreePopup; }
+    QMenu *FilesPopup() const { return FFilesPopup; }
+    /// Run before a context menu shows: the action states and the ticks of the menu's items.
+    std::function<void(QMenu *)> OnPopup;
+    /// Shows a context menu at a point of the screen (tests answer it instead).
+    std::function<void(QMenu *, const QPoint &)> ShowPopup;
+    /// The folder selected before a right click on no folder moved the selection; empty when the
+    /// click landed on a folder.
+    QString RightClickFolder() const;
     /// A click on a column: the same column reverses the order, another one sorts ascending.
     void ColumnClick(int AColumn);
 
@@ -92,6 +113,10 @@ private:
     void MonitorChanged();
     void PathEntered();
     void Navigating(const QString &ATarget, bool &Allow);
+    QAction *AddAction(const char *AName, const QString &ACaption, std::function<void()> ARun);
+    void CreateActions();
+    void TreePopupRequested(const QPoint &APosition);
+    void FilesPopupRequested(const QPoint &APosition);
 
     QFileSystemModel *FDirModel;
     QTreeView *FDirs;
@@ -101,7 +126,11 @@ private:
     QToolButton *FBackButton;
     QToolButton *FForwardButton;
     QToolButton *FUpButton;
-    QLabel *FStatusText;
+    TPaneStatusBar *FStatusBar;
+    QIcon FFilterImage;
+    QMenu *FTreePopup;
+    QMenu *FFilesPopup;
+    QPersistentModelIndex FRightClickFolder;
     QSplitter *FSplitter;
     TFileListLayout FListLayout;
     std::unique_ptr<TNavigator> FNavigator;

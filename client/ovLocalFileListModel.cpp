@@ -3,11 +3,11 @@
 #include "client/ovFileListCompare.h"
 #include "engine/ovServices.h"
 
-#include <QDateTime>
 #include <QFileIconProvider>
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QPalette>
+
+#include <cstdlib>
 
 namespace {
 
@@ -16,26 +16,19 @@ enum TColumn { ColName, ColSize, ColDate, ColType, ColumnCount };
 
 } // namespace
 
-TLocalFileRow TLocalFileListModel::MakeRow(const QFileInfo &AInfo)
+const QString &TLocalFileListModel::TypeName(int ARow) const
 {
-    static const QMimeDatabase mimeTypes;
-    const QLocale locale;
-    TLocalFileRow row;
-    row.Name = AInfo.fileName();
-    row.IsFolder = AInfo.isDir();
-    row.Hidden = AInfo.isHidden();
-    const QDateTime modified = AInfo.lastModified();
-    row.Modified = modified.toMSecsSinceEpoch();
-    // The short format always carries the time, also at midnight.
-    row.DateText = locale.toString(modified, QLocale::ShortFormat);
-    if (!row.IsFolder) {
-        row.Size = AInfo.size();
-        row.SizeText = locale.toString(row.Size);
+    QString &name = FRows.at(size_t(ARow)).TypeName;
+    if (name.isNull()) {
+        static const QMimeDatabase mimeTypes;
+        const TLocalFileRow &row = FRows[size_t(ARow)];
+        name = row.IsFolder ? MainText(QStringLiteral("strFolderType"), QStringLiteral("Folder"))
+                            : mimeTypes.mimeTypeForFile(row.Name, QMimeDatabase::MatchExtension).comment();
+        name.truncate(MaxTypeNameLength);
+        if (name.isNull())
+            name = QLatin1String("");
     }
-    row.TypeName = row.IsFolder ? MainText(QStringLiteral("strFolderType"), QStringLiteral("Folder"))
-                                : mimeTypes.mimeTypeForFile(AInfo, QMimeDatabase::MatchExtension).comment();
-    row.TypeName.truncate(MaxTypeNameLength);
-    return row;
+    return name;
 }
 
 void TLocalFileListModel::SetRows(std::vector<TLocalFileRow> ARows)
@@ -47,6 +40,11 @@ void TLocalFileListModel::SetRows(std::vector<TLocalFileRow> ARows)
 
 void TLocalFileListModel::SortRows(int AParameter)
 {
+    // The type column compares the type names: every row needs its own now.
+    if (std::abs(AParameter) % 16 == ColType) {
+        for (size_t i = 0; i < FRows.size(); ++i)
+            TypeName(int(i));
+    }
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<QString> names;
@@ -54,6 +52,10 @@ void TLocalFileListModel::SortRows(int AParameter)
     for (const QModelIndex &index : before)
         names.push_back(FRows[size_t(index.row())].Name);
     SortFileRows(FRows, AParameter);
+    if (before.isEmpty()) {
+        emit layoutChanged();
+        return;
+    }
     // Selection and current row follow their entries.
     QHash<QString, int> rowOfName;
     for (size_t i = 0; i < FRows.size(); ++i)
@@ -83,7 +85,7 @@ QVariant TLocalFileListModel::data(const QModelIndex &AIndex, int ARole) const
     const TLocalFileRow &row = FRows[size_t(AIndex.row())];
     switch (ARole) {
     case Qt::DisplayRole:
-        return row.ColumnText(AIndex.column());
+        return AIndex.column() == ColType ? TypeName(AIndex.row()) : row.ColumnText(AIndex.column());
     case Qt::DecorationRole:
         if (AIndex.column() == ColName) {
             static const QFileIconProvider icons;

@@ -1,11 +1,11 @@
 #pragma once
-// The rows of the local file list: the entries of one folder with their shown texts, sorted by
-// the list's compare routine.
+// The rows of the local file list: the entries of one folder, sorted by the list's compare
+// routine. The texts of the size and date columns are made when a row is painted and its type
+// name is looked up when first needed: a large folder costs only what is shown of it.
 #include "client/ovFileListRows.h"
 #include "client/ovSortListView.h"
 
 #include <QAbstractTableModel>
-#include <QFileInfo>
 
 #include <vector>
 
@@ -14,12 +14,11 @@ class TLocalFileListModel : public QAbstractTableModel, public ISortableRows
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    /// The row of one entry, its texts in the default locale.
-    static TLocalFileRow MakeRow(const QFileInfo &AInfo);
-
     /// Replaces the rows by the given ones.
     void SetRows(std::vector<TLocalFileRow> ARows);
     const std::vector<TLocalFileRow> &Rows() const { return FRows; }
+    /// The type name of a row (at most 80 characters), looked up when first asked for.
+    const QString &TypeName(int ARow) const;
 
     void SortRows(int AParameter) override;
 
@@ -29,5 +28,5 @@ public:
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
 
 private:
-    std::vector<TLocalFileRow> FRows;
+    mutable std::vector<TLocalFileRow> FRows; // mutable for the type names looked up late
 };

@@ -32,10 +32,11 @@ class TWindowLayout;
 class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
+class TFileListCommands;
 class TLocalExplorer;
-class TRemoteExplorer;
 class TLogArea;
 class TMessageReceiver;
+class TRemoteExplorer;
 class TTaskInfoContainer;
 
 class TfrmFTPTrakonMain : public QMainWindow,
@@ -179,6 +180,7 @@ private:
     void CreateShell();
     void AddActionStateSource();
     void CreateCommands();
+    void CreateLocalPaneCommands();
     void SetIconSize(int AIconSize);
     void ShowHelp();
     void SearchForUpdates();
@@ -236,6 +238,7 @@ private:
     TLogArea *FLogArea = nullptr;
     TLocalExplorer *FLocalExplorer = nullptr;
     QMenu *FTaskPlannerMenu = nullptr;
+    TFileListCommands *FFileListCommands = nullptr;
     QTimer *timReanimate = nullptr;
     QTimer *timDisconnect = nullptr;
     QTimer *timCheckPendingTaskTimer = nullptr;

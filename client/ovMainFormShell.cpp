@@ -98,6 +98,7 @@ void TfrmFTPTrakonMain::CreateShell()
         this, [this](const QString &AURL, bool ADownload) { FHooks->MakeConnect(*this, AURL, ADownload); });
 
     CreateCommands();
+    CreateLocalPaneCommands();
 }
 
 void TfrmFTPTrakonMain::AddActionStateSource()
@@ -120,6 +121,7 @@ void TfrmFTPTrakonMain::AddActionStateSource()
 void TfrmFTPTrakonMain::LoadToolbarImages()
 {
     ::LoadToolbarImages(*FSmallImages, *FMediumImages, *FLargeImages);
+    FLocalExplorer->SetFilterImage(FSmallImages->Icons.value(85));
 }
 
 TImageList *TfrmFTPTrakonMain::GetImageList() const

@@ -30,6 +30,13 @@ void TSortListView::MakeSort()
         rows->SortRows(FileSortParameter(SortColumn, SortOrder));
 }
 
+void TSortListView::SortBy(int AColumn)
+{
+    SortOrder = SortColumn == AColumn ? -SortOrder : 1;
+    SortColumn = AColumn;
+    MakeSort();
+}
+
 void TSortListView::ScrollItemToTop(int AIndex)
 {
     if (!model() || AIndex < 0 || AIndex >= model()->rowCount() || TopIndex() < 0)

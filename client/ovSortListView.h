@@ -23,6 +23,8 @@ public:
     void DrawSort();
     /// DrawSort, then the rows sorted by SortColumn and SortOrder.
     void MakeSort();
+    /// Sorts by AColumn: the sort column again reverses the order, another one sorts ascending.
+    void SortBy(int AColumn);
     /// Makes the row the top row, when there is such a row.
     void ScrollItemToTop(int AIndex);
     /// The index of the top row, -1 when the list is empty.

@@ -4,7 +4,6 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 
 #include <QHeaderView>
-#include <QLocale>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
@@ -21,8 +20,6 @@ TLocalFileRow File(const QString &AName, qint64 ASize = 0, qint64 AModified = 0)
     row.Name = AName;
     row.Size = ASize;
     row.Modified = AModified;
-    row.SizeText = QLocale(QLocale::English).toString(ASize);
-    row.DateText = QStringLiteral("date");
     row.TypeName = AName.section(QLatin1Char('.'), -1);
     return row;
 }
@@ -31,7 +28,6 @@ TLocalFileRow Folder(const QString &AName)
 {
     TLocalFileRow row = File(AName);
     row.IsFolder = true;
-    row.SizeText.clear();
     return row;
 }
 

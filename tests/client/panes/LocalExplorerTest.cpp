@@ -2,16 +2,22 @@
 #include "client/ovActionStates.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovLocalFileListModel.h"
+#include "client/ovPaneStatusBar.h"
 #include "client/ovSortListView.h"
+#include "engine/OrvoGlobalsSettings.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QApplication>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QHeaderView>
-#include <QLabel>
+#include <QAction>
+#include <QIcon>
+#include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -34,6 +40,11 @@ protected:
     }
 
     QString Folder(const QString &AName) const { return Root.filePath(AName) + QLatin1Char('/'); }
+    /// The folder's node in the tree, loaded when it was not yet.
+    QModelIndex FolderIndex(const QString &AName) const
+    {
+        return static_cast<QFileSystemModel *>(Pane.Dirs()->model())->index(Root.filePath(AName));
+    }
 
     void MakeFiles(const QString &AFolder, int ACount)
     {
@@ -146,13 +157,118 @@ TEST_F(LocalExplorer, StatusTexts)
     Pane.SetSelectedFolder(Folder("one"));
     Pane.Dirs()->setFocus();
     QApplication::processEvents();
-    Pane.UpdateStatusBar();
-    EXPECT_EQ(Pane.StatusText()->text(), QStringLiteral("Directory \"one\" selected"));
+    const auto text = [this] { return Pane.StatusBar()->Text(0); };
+    EXPECT_EQ(text(), QStringLiteral("Directory \"one\" selected"));
+    for (const char *folder : {"two", "three"})
+        Pane.Dirs()->selectionModel()->select(FolderIndex(folder), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(text(), QStringLiteral("3 directories selected"));
+    Pane.Dirs()->selectionModel()->clearSelection();
+    EXPECT_EQ(text(), QString());
+
     Pane.Files()->setFocus();
     QApplication::processEvents();
-    EXPECT_EQ(Pane.StatusText()->text(), QStringLiteral("5 item(s)"));
+    EXPECT_EQ(text(), QStringLiteral("5 item(s)"));
     Select({"f001", "f003"});
-    EXPECT_EQ(Pane.StatusText()->text(), QStringLiteral("2 item(s) selected"));
+    EXPECT_EQ(text(), QStringLiteral("2 item(s) selected"));
+}
+
+TEST_F(LocalExplorer, FilterPanelAndDoubleClick)
+{
+    const TFilesFilter saved = g_FilterLocal;
+    MakeFiles(Folder("one"), 3);
+    Pane.SetSelectedFolder(Folder("one"));
+    Pane.SetFilterImage(QIcon(QStringLiteral(":/toolbar/filter.svg")));
+    EXPECT_FALSE(Pane.StatusBar()->ImageEnabled(1));
+
+    // The dialog of the double click switches the filter on: the bar shows it at once.
+    int dialogs = 0;
+    Pane.OnFilterDialog = [&] {
+        ++dialogs;
+        EXPECT_TRUE(Pane.Files()->hasFocus());
+        g_FilterLocal.Active = true;
+        g_FilterLocal.IncludeMask = QStringLiteral("f001");
+        Pane.RefreshFiles();
+    };
+    Pane.Dirs()->setFocus();
+    Pane.activateWindow();
+    QApplication::processEvents();
+    const QPointF at(5, 5);
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, Pane.StatusBar()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(Pane.StatusBar(), &click);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(Pane.StatusBar()->ImageEnabled(1));
+    EXPECT_EQ(Pane.StatusBar()->Text(0), QStringLiteral("1 item(s)"));
+    g_FilterLocal = saved;
+}
+
+TEST_F(LocalExplorer, PopupsRememberTheRightClickedFolder)
+{
+    Pane.SetSelectedFolder(Folder("one"));
+    QStringList shown;
+    Pane.OnPopup = [&](QMenu *AMenu) { shown << (AMenu == Pane.TreePopup() ? "tree" : "files"); };
+    Pane.ShowPopup = [&](QMenu *, const QPoint &) { shown << QStringLiteral("shown"); };
+    QTreeView *tree = Pane.Dirs();
+    QApplication::processEvents();
+
+    // Below the last folder: the selection stays and is remembered.
+    emit tree->customContextMenuRequested(QPoint(5, 1'000'000));
+    EXPECT_EQ(Pane.RightClickFolder(), Folder("one"));
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("one"));
+
+    // On a folder: it is selected and nothing is remembered.
+    const QModelIndex two = FolderIndex("two");
+    tree->scrollTo(two);
+    // The tree lists a folder's children in the background: wait until "two" is laid out.
+    for (int round = 0; round < 400 && !tree->visualRect(two).isValid(); ++round)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(tree->visualRect(two).isValid());
+    emit tree->customContextMenuRequested(tree->visualRect(two).center());
+    EXPECT_TRUE(Pane.RightClickFolder().isEmpty());
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("two"));
+
+    emit Pane.Files()->customContextMenuRequested(QPoint(1, 1));
+    EXPECT_EQ(shown, (QStringList{"tree", "shown", "tree", "shown", "files", "shown"}));
+    const auto names = [](QMenu *AMenu) {
+        QStringList result;
+        for (QAction *action : AMenu->actions())
+            result << action->objectName();
+        return result;
+    };
+    EXPECT_EQ(names(Pane.TreePopup()), (QStringList{"actLocalExplorerUp", "actLocalExplorerRefreshDirectories"}));
+    EXPECT_EQ(names(Pane.FilesPopup()), QStringList{"actLocalExplorerRefreshFiles"});
+}
+
+TEST_F(LocalExplorer, ActionsStepAndRefresh)
+{
+    for (const char *folder : {"one", "two"})
+        Pane.SetSelectedFolder(Folder(folder));
+    const auto trigger = [this](const char *AName) { Pane.findChild<QAction *>(QLatin1String(AName))->trigger(); };
+    EXPECT_TRUE(Pane.findChild<QAction *>(QStringLiteral("actLocalExplorerBack"))->isEnabled());
+    EXPECT_FALSE(Pane.findChild<QAction *>(QStringLiteral("actLocalExplorerForward"))->isEnabled());
+    trigger("actLocalExplorerBack");
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("one"));
+    trigger("actLocalExplorerForward");
+    EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("two"));
+    trigger("actLocalExplorerUp");
+    EXPECT_EQ(Pane.SelectedLocalFolder(), QDir(Root.path()).absolutePath() + QLatin1Char('/'));
+
+    Pane.SetSelectedFolder(Folder("one"));
+    for (const char *refresh : {"actLocalExplorerRefresh", "actLocalExplorerRefreshFiles", "actLocalExplorerRefreshDirectories"}) {
+        SCOPED_TRACE(refresh);
+        MakeFiles(Folder("one"), Pane.FileRows()->rowCount() + 1);
+        trigger(refresh);
+        EXPECT_EQ(Pane.FileRows()->rowCount(), QDir(Folder("one")).count() - 2);
+    }
+}
+
+TEST_F(LocalExplorer, SizeColumnHoldsTenDigits)
+{
+    const int needed = Pane.Files()->fontMetrics().horizontalAdvance(QLocale().toString(Q_INT64_C(9'999'999'999)));
+    EXPECT_GT(Pane.Files()->columnWidth(1), needed);
+    EXPECT_GE(Pane.Files()->columnWidth(1), 80);
+    // A stored layout keeps its own width.
+    Pane.ListLayout().SetColumnWidth(1, 80);
+    EXPECT_EQ(Pane.Files()->columnWidth(1), 80);
 }
 
 TEST_F(LocalExplorer, ColumnClickReversesOrderAndArrow)

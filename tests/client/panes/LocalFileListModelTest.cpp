@@ -1,11 +1,16 @@
 // The rows of the local file list made from a temporary folder.
 #include "client/ovLocalFileListModel.h"
+#include "client/ovFileListCompare.h"
+#include "client/ovLocalFolderEntries.h"
+#include "client/ovSortListView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,14 +24,20 @@ protected:
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
-    QFileInfo MakeFile(const QString &AName, qint64 ASize, const QDateTime &AModified)
+    void MakeFile(const QString &AName, qint64 ASize, const QDateTime &AModified)
     {
         QFile file(Folder.filePath(AName));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(file.resize(ASize));
-        EXPECT_TRUE(file.setFileTime(AModified, QFileDevice::FileModificationTime));
-        file.close();
-        return QFileInfo(file.fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ASize));
+        ASSERT_TRUE(file.setFileTime(AModified, QFileDevice::FileModificationTime));
+    }
+
+    /// The folder's rows in name order, as the model holds them.
+    std::vector<TLocalFileRow> Rows()
+    {
+        std::vector<TLocalFileRow> rows = ListLocalFolder(Folder.path());
+        std::sort(rows.begin(), rows.end(), [](const auto &A, const auto &B) { return A.Name < B.Name; });
+        return rows;
     }
 
     QTemporaryDir Folder;
@@ -37,46 +48,87 @@ TEST_F(LocalFileListModel, RowContents)
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
     const QDateTime afternoon(QDate(2031, 12, 31), QTime(15, 4, 5));
     ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("sub.d")));
+    MakeFile(QStringLiteral("big.txt"), 1234567, afternoon);
+    MakeFile(QStringLiteral("night"), 0, midnight);
+    MakeFile(QStringLiteral(".hidden"), 3, midnight);
+    MakeFile(QStringLiteral("huge.iso"), 9'876'543'210, afternoon); // sparse: no disk space taken
+    ASSERT_TRUE(QFile::link(Folder.filePath(QStringLiteral("sub.d")), Folder.filePath(QStringLiteral("link.d"))));
+    ASSERT_TRUE(QFile::link(Folder.filePath(QStringLiteral("gone")), Folder.filePath(QStringLiteral("dangling"))));
     struct TCase
     {
         const char *Name;
-        QFileInfo Info;
-        TLocalFileRow Expected;
+        bool IsFolder, Hidden;
+        qint64 Size;
+        QDateTime Modified;
+        const char *SizeText, *DateText;
     };
-    const std::vector<TCase> cases = {
-        {"large size grouped", MakeFile(QStringLiteral("big.txt"), 1234567, afternoon),
-         {QStringLiteral("big.txt"), false, false, 1234567, afternoon.toMSecsSinceEpoch(), QStringLiteral("1,234,567"),
-          QStringLiteral("12/31/31 3:04 PM"), {}}},
-        {"midnight keeps the time", MakeFile(QStringLiteral("night"), 0, midnight),
-         {QStringLiteral("night"), false, false, 0, midnight.toMSecsSinceEpoch(), QStringLiteral("0"), QStringLiteral("3/5/24 12:00 AM"), {}}},
-        {"hidden file", MakeFile(QStringLiteral(".hidden"), 3, midnight),
-         {QStringLiteral(".hidden"), false, true, 3, midnight.toMSecsSinceEpoch(), QStringLiteral("3"), QStringLiteral("3/5/24 12:00 AM"), {}}},
+    // In name order; folders and dangling links have times of their own.
+    const TCase cases[] = {
+        {".hidden", false, true, 3, midnight, "3", "3/5/24 12:00 AM"},
+        {"big.txt", false, false, 1234567, afternoon, "1,234,567", "12/31/31 3:04 PM"},
+        {"dangling", false, false, -1, {}, nullptr, nullptr},
+        {"huge.iso", false, false, 9'876'543'210, afternoon, "9,876,543,210", "12/31/31 3:04 PM"},
+        {"link.d", true, false, 0, {}, "", nullptr},
+        {"night", false, false, 0, midnight, "0", "3/5/24 12:00 AM"},
+        {"sub.d", true, false, 0, {}, "", nullptr},
     };
-    for (const TCase &c : cases) {
+    TLocalFileListModel model;
+    model.SetRows(Rows());
+    ASSERT_EQ(model.Rows().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase &c = cases[i];
+        const TLocalFileRow &row = model.Rows()[i];
         SCOPED_TRACE(c.Name);
-        const TLocalFileRow row = TLocalFileListModel::MakeRow(c.Info);
-        EXPECT_EQ(row.Name, c.Expected.Name);
-        EXPECT_EQ(row.IsFolder, c.Expected.IsFolder);
-        EXPECT_EQ(row.Hidden, c.Expected.Hidden);
-        EXPECT_EQ(row.Size, c.Expected.Size);
-        EXPECT_EQ(row.Modified, c.Expected.Modified);
-        EXPECT_EQ(row.SizeText, c.Expected.SizeText);
-        EXPECT_EQ(row.DateText, c.Expected.DateText);
+        EXPECT_EQ(row.Name, QString::fromUtf8(c.Name));
+        EXPECT_EQ(row.IsFolder, c.IsFolder);
+        EXPECT_EQ(row.Hidden, c.Hidden);
+        if (c.Size >= 0)
+            EXPECT_EQ(row.Size, c.Size);
+        if (c.Modified.isValid())
+            EXPECT_EQ(row.Modified, c.Modified.toMSecsSinceEpoch());
+        if (c.SizeText)
+            EXPECT_EQ(model.data(model.index(int(i), 1), Qt::DisplayRole).toString(), QString::fromUtf8(c.SizeText));
+        if (c.DateText)
+            EXPECT_EQ(model.data(model.index(int(i), 2), Qt::DisplayRole).toString(), QString::fromUtf8(c.DateText));
         // The type names come from the desktop's MIME database; only their presence is ours.
-        EXPECT_FALSE(row.TypeName.isEmpty());
+        EXPECT_TRUE(row.TypeName.isNull()) << "looked up before it was shown";
+        const QString type = model.data(model.index(int(i), 3), Qt::DisplayRole).toString();
+        EXPECT_FALSE(type.isEmpty());
+        EXPECT_LE(type.size(), 80);
+        if (c.IsFolder)
+            EXPECT_EQ(type, QStringLiteral("Folder"));
     }
-    const TLocalFileRow folder = TLocalFileListModel::MakeRow(QFileInfo(Folder.filePath(QStringLiteral("sub.d"))));
-    EXPECT_TRUE(folder.IsFolder);
-    EXPECT_TRUE(folder.SizeText.isEmpty());
-    EXPECT_EQ(folder.TypeName, QStringLiteral("Folder"));
+}
+
+TEST_F(LocalFileListModel, UnreadableFolderGivesNoRows)
+{
+    EXPECT_TRUE(ListLocalFolder(Folder.filePath(QStringLiteral("missing"))).empty());
+}
+
+TEST_F(LocalFileListModel, SortByTypeLooksEveryTypeUp)
+{
+    const QDateTime when(QDate(2024, 1, 1), QTime(1, 0));
+    for (const char *name : {"b.txt", "a.png", "c.txt", "d.png"})
+        MakeFile(QString::fromUtf8(name), 1, when);
+    TLocalFileListModel model;
+    model.SetRows(Rows());
+    model.SortRows(FileSortParameter(3, 1));
+    QStringList types;
+    for (const TLocalFileRow &row : model.Rows())
+        types << row.TypeName;
+    EXPECT_FALSE(types.contains(QString()));
+    QStringList sorted = types;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(types, sorted);
 }
 
 TEST_F(LocalFileListModel, HiddenRowsGhostedAndSizesRightAligned)
 {
     TLocalFileListModel model;
     const QDateTime when(QDate(2024, 1, 1), QTime(1, 0));
-    model.SetRows({TLocalFileListModel::MakeRow(MakeFile(QStringLiteral(".dot"), 1, when)),
-                   TLocalFileListModel::MakeRow(MakeFile(QStringLiteral("plain"), 1, when))});
+    MakeFile(QStringLiteral(".dot"), 1, when);
+    MakeFile(QStringLiteral("plain"), 1, when);
+    model.SetRows(Rows());
     EXPECT_TRUE(model.data(model.index(0, 0), Qt::ForegroundRole).isValid());
     EXPECT_FALSE(model.data(model.index(1, 0), Qt::ForegroundRole).isValid());
     EXPECT_EQ(model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
@@ -87,9 +139,11 @@ TEST_F(LocalFileListModel, SortKeepsSelectionOnItsEntries)
 {
     TLocalFileListModel model;
     const QDateTime when(QDate(2024, 1, 1), QTime(1, 0));
-    model.SetRows({TLocalFileListModel::MakeRow(MakeFile(QStringLiteral("c"), 1, when)),
-                   TLocalFileListModel::MakeRow(MakeFile(QStringLiteral("a"), 3, when)),
-                   TLocalFileListModel::MakeRow(MakeFile(QStringLiteral("b"), 2, when))});
+    for (const char *name : {"c", "a", "b"})
+        MakeFile(QString::fromUtf8(name), 1, when);
+    std::vector<TLocalFileRow> rows = Rows();
+    std::reverse(rows.begin(), rows.end()); // c, b, a
+    model.SetRows(std::move(rows));
     TSortListView view;
     view.setModel(&model);
     view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
