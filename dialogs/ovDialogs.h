@@ -4,9 +4,13 @@
 // and the storages' prompts (IUserPrompts). The Qt implementation shows real dialogs; each
 // dialog issue adds its entry routine here.
 #include "dialogs/ovConflictChoices.h"
+#include "dialogs/ovConnectErrorFields.h"
 #include "engine/ovUserPrompts.h"
 
 #include <QString>
+
+class TFTPFileStorage;
+class TlsCertificateInfo;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
@@ -56,6 +60,13 @@ public:
     /// The conflict dialog of the kind: one of the conflict codes (crApplyAll added when the answer
     /// holds for all further conflicts) or mrCancel.
     virtual TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) = 0;
+    /// The connection-error dialog for a storage that failed: mrRetry, the storage then holding
+    /// the corrected values, or mrCancel.
+    virtual TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) = 0;
+    /// The quick login prompt: True with the edited user name and password on OK.
+    virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
+    /// The question about an unknown server certificate: True when the user accepts it.
+    virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -1,10 +1,14 @@
 #include "dialogs/ovDialogsQt.h"
 
+#include "dialogs/ovCertificateData.h"
 #include "dialogs/ovFindTextDialog.h"
 #include "dialogs/ovMoveOverwriteFile.h"
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOverwriteFile.h"
+#include "dialogs/ovOpenURL.h"
 #include "dialogs/ovOverwriteFolder.h"
+#include "dialogs/ovQuickPW.h"
+#include "dialogs/ovRemoteFTPStorageConnectError.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -90,10 +94,7 @@ bool TQtDialogs::FindText(TFindOptions &AOptions)
 
 QString TQtDialogs::ExecuteOpenURLDialog(const QString &AURL, bool &ADownload)
 {
-    // Until the quick-connection dialog exists the user confirms or edits the address.
-    ADownload = false;
-    QString url = AURL;
-    return InputQuery(QStringLiteral("Quick connect"), QStringLiteral("Address:"), url) ? url : QString();
+    return TfrmOpenURL::Execute(AURL, ADownload);
 }
 
 bool TQtDialogs::ExecuteOptionsDialog()
@@ -120,4 +121,19 @@ TModalResult TQtDialogs::ConflictDialog(TConflictKind AKind, const TConflictQues
     }
     return TfrmMoveOverwriteFolder::Execute(q.FileName, q.PathSource, q.PathDest, q.SrcDate, q.DestDate, q.ManyFiles,
                                             q.DefAction);
+}
+
+TModalResult TQtDialogs::ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType)
+{
+    return TfrmRemoteFTPStorageConnectError::Execute(AStorage, AType);
+}
+
+bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword)
+{
+    return TfrmQuickPW::Execute(AUsername, APassword);
+}
+
+bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
+{
+    return TfrmCertificateData::Execute(AHostName, ACertificate);
 }

@@ -25,4 +25,7 @@ public:
     QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
     bool ExecuteOptionsDialog() override;
     TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
+    TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
+    bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
+    bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) override;
 };

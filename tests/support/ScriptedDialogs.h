@@ -6,6 +6,7 @@
 //   dialogs.Expect("MessageDlg", mrYes, "IDS_33"); // kind, answer, a text the question holds
 //   ...
 #include "dialogs/ovDialogs.h"
+#include "engine/ovRemoteFTPStorage.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ public:
         bool Check = false;     // the check box handed back
         TFindOptions Find;      // the search handed back (FindText)
         std::function<void()> Then; // run before the answer goes back, as the dialog's own work
+        QString UserName;       // the user name handed back (ExecuteQuickPasswordDialog)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -124,6 +126,26 @@ public:
     TModalResult ConflictDialog(TConflictKind, const TConflictQuestion &AQuestion) override
     {
         return Next(QStringLiteral("ConflictDialog"), AQuestion.FileName).Result;
+    }
+    // The question holds the storage's host; Then may write the corrections into the storage.
+    TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override
+    {
+        return Next(QStringLiteral("ExecuteConnectErrorDialog"),
+                    (AType == cetLogin ? QStringLiteral("login ") : QStringLiteral("connect ")) + AStorage.HostName())
+            .Result;
+    }
+    bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteQuickPasswordDialog"), AUsername);
+        if (answer.Result == mrOk) {
+            AUsername = answer.UserName;
+            APassword = answer.Text;
+        }
+        return answer.Result == mrOk;
+    }
+    bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &) override
+    {
+        return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
     }
 
 private:
