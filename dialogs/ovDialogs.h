@@ -4,6 +4,7 @@
 // and the storages' prompts (IUserPrompts). The Qt implementation shows real dialogs; each
 // dialog issue adds its entry routine here.
 #include "dialogs/ovConflictChoices.h"
+#include "dialogs/ovConnectErrorFields.h"
 #include "engine/ovUserPrompts.h"
 
 #include <QString>
@@ -12,7 +13,9 @@
 
 class IEditorUploadHost;
 class QPrinter;
+class TFTPFileStorage;
 class TRemoteServerInfo;
+class TlsCertificateInfo;
 enum class TSiteManagerMode : int;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
@@ -121,6 +124,13 @@ public:
     /// The built-in viewer and editor over a local file (see ShowFileEditor).
     virtual bool FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
                             bool &AModified, IEditorUploadHost *AHost) = 0;
+    /// The connection-error dialog for a storage that failed: mrRetry, the storage then holding
+    /// the corrected values, or mrCancel.
+    virtual TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) = 0;
+    /// The quick login prompt: True with the edited user name and password on OK.
+    virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
+    /// The question about an unknown server certificate: True when the user accepts it.
+    virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

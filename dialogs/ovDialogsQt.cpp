@@ -2,6 +2,7 @@
 
 #include "dialogs/PreviewEditor.h"
 #include "dialogs/ovAbout.h"
+#include "dialogs/ovCertificateData.h"
 #include "dialogs/ovClosePrompt.h"
 #include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindFile.h"
@@ -11,8 +12,11 @@
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOptionsDialog.h"
 #include "dialogs/ovOverwriteFile.h"
+#include "dialogs/ovOpenURL.h"
 #include "dialogs/ovOverwriteFolder.h"
+#include "dialogs/ovQuickPW.h"
 #include "dialogs/ovQuickViewDlg.h"
+#include "dialogs/ovRemoteFTPStorageConnectError.h"
 #include "dialogs/ovServers.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
@@ -96,10 +100,7 @@ bool TQtDialogs::FindText(TFindOptions &AOptions)
 
 QString TQtDialogs::ExecuteOpenURLDialog(const QString &AURL, bool &ADownload)
 {
-    // Until the quick-connection dialog exists the user confirms or edits the address.
-    ADownload = false;
-    QString url = AURL;
-    return InputQuery(QStringLiteral("Quick connect"), QStringLiteral("Address:"), url) ? url : QString();
+    return TfrmOpenURL::Execute(AURL, ADownload);
 }
 
 bool TQtDialogs::ExecuteOptionsDialog()
@@ -204,4 +205,19 @@ bool TQtDialogs::FileEditor(const QString &AFileName, bool AIsRemote, bool ARead
                             bool &AModified, IEditorUploadHost *AHost)
 {
     return TfrmPreviewEditor::Execute(AFileName, AIsRemote, AReadOnly, AModifiedAndSaved, AModified, AHost);
+}
+
+TModalResult TQtDialogs::ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType)
+{
+    return TfrmRemoteFTPStorageConnectError::Execute(AStorage, AType);
+}
+
+bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword)
+{
+    return TfrmQuickPW::Execute(AUsername, APassword);
+}
+
+bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
+{
+    return TfrmCertificateData::Execute(AHostName, ACertificate);
 }

@@ -98,6 +98,8 @@
 ORVO_SETTINGS(ORVO_DEFINE_SETTING)
 #undef ORVO_DEFINE_SETTING
 
+bool &DontSaveProfileChanges = DontSavePasswords;
+
 QStringList DefaultASCIIExtensions()
 {
     return QStringLiteral(".am,.asp,.aspx,.bat,.c,.cfm,.cgi,.conf,.cpp,.css,.dhtml,.diz,.h,.hpp,"

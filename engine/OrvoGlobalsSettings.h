@@ -109,6 +109,9 @@ extern int g_UpdateMode;              // read, never written
 
 /// The answer, in this run, not to save a typed password in the site profile. Never stored.
 extern bool DontSavePasswords;
+/// The same answer as the connection-error dialog sees it: True means corrections made while
+/// connecting stay out of the site profile.
+extern bool &DontSaveProfileChanges;
 
 /// The built-in defaults of the three extension lists.
 QStringList DefaultASCIIExtensions();

@@ -110,17 +110,6 @@ std::vector<TSetting> settingsTable()
     return table;
 }
 
-// A proxy password that does not decipher is taken as it stands: a plain value written before
-// the passwords were enciphered.
-QString decipherSecret(const QString &stored)
-{
-    try {
-        return DecryptText(stored);
-    } catch (const Exception &) {
-        return stored;
-    }
-}
-
 struct TReader
 {
     const TRegIniFile &Ini;
@@ -143,7 +132,7 @@ struct TReader
     void operator()(TSecretText secret) const
     {
         if (Ini.ValueExists(*Setting.Section, Setting.Name))
-            *secret.Value = decipherSecret(text(QString()));
+            *secret.Value = DecipherStoredSecret(text(QString()));
     }
     void operator()(TDayNumber day) const
     {
@@ -182,6 +171,15 @@ void readActiveLanguage(HKEY root)
 }
 
 } // namespace
+
+QString DecipherStoredSecret(const QString &AStored)
+{
+    try {
+        return DecryptText(AStored);
+    } catch (const Exception &) {
+        return AStored;
+    }
+}
 
 void LoadOptions()
 {

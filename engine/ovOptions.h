@@ -18,6 +18,10 @@ inline const QString OptionsRegistryKey = QStringLiteral("\\Software\\Keltrix\\O
 /// until then stays.
 void LoadOptions();
 
+/// A secret kept in the registry, deciphered by the text cipher; a value that does not decipher
+/// is taken as it stands (a plain value written before the secret was enciphered).
+QString DecipherStoredSecret(const QString &AStored);
+
 /// Writes every setting but the three of the update check, then "ActiveLanguage" for the user.
 /// Raises ERegistryException when the registry cannot be written.
 void SaveOptions();

@@ -22,9 +22,9 @@ QString EntryValue(const X509_NAME_ENTRY *entry)
 
 // Short names as the one-line form has always used them ("CN", "O", "emailAddress"), with
 // values in UTF-8 instead of OpenSSL's \x escapes.
-QString OneLine(const X509_NAME *name)
+TlsNameEntries Entries(const X509_NAME *name)
 {
-    QString text;
+    TlsNameEntries entries;
     for (int i = 0; i < X509_NAME_entry_count(name); ++i) {
         const X509_NAME_ENTRY *entry = X509_NAME_get_entry(name, i);
         const int nid = OBJ_obj2nid(X509_NAME_ENTRY_get_object(entry));
@@ -34,8 +34,16 @@ QString OneLine(const X509_NAME *name)
             OBJ_obj2txt(oid, sizeof oid, X509_NAME_ENTRY_get_object(entry), 1);
             shortName = oid;
         }
-        text += QLatin1Char('/') + QString::fromLatin1(shortName) + QLatin1Char('=') + EntryValue(entry);
+        entries.append({QString::fromLatin1(shortName), EntryValue(entry)});
     }
+    return entries;
+}
+
+QString OneLine(const TlsNameEntries &entries)
+{
+    QString text;
+    for (const TlsNameEntry &entry : entries)
+        text += QLatin1Char('/') + entry.Key + QLatin1Char('=') + entry.Value;
     return text;
 }
 
@@ -86,8 +94,10 @@ TlsCertificateInfo::TlsCertificateInfo(X509 *certificate, int verifyResult) : FV
     if (!certificate)
         return;
     FSha1Fingerprint = Sha1(certificate);
-    FSubject = OneLine(X509_get_subject_name(certificate));
-    FIssuer = OneLine(X509_get_issuer_name(certificate));
+    FSubjectEntries = Entries(X509_get_subject_name(certificate));
+    FIssuerEntries = Entries(X509_get_issuer_name(certificate));
+    FSubject = OneLine(FSubjectEntries);
+    FIssuer = OneLine(FIssuerEntries);
     FSubjectCommonName = CommonName(X509_get_subject_name(certificate));
     FValidFrom = ToDateTime(X509_get0_notBefore(certificate));
     FValidTo = ToDateTime(X509_get0_notAfter(certificate));

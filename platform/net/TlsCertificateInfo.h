@@ -4,9 +4,21 @@
 // kept, copied and sent to another thread.
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 typedef struct x509_st X509;
+
+// One attribute of an X.509 name: its short name ("CN", "O", "emailAddress"; the dotted number
+// where OpenSSL knows no name) and its value in UTF-8.
+struct TlsNameEntry
+{
+    QString Key;
+    QString Value;
+
+    bool operator==(const TlsNameEntry &) const = default;
+};
+using TlsNameEntries = QList<TlsNameEntry>;
 
 class TlsCertificateInfo
 {
@@ -31,6 +43,9 @@ public:
     const QString &Subject() const { return FSubject; }
     const QString &Issuer() const { return FIssuer; }
     const QString &SubjectCommonName() const { return FSubjectCommonName; }
+    // The same names entry by entry, in the certificate's order: a value may hold "/" or "=".
+    const TlsNameEntries &SubjectEntries() const { return FSubjectEntries; }
+    const TlsNameEntries &IssuerEntries() const { return FIssuerEntries; }
     // Validity dates in UTC.
     const QDateTime &ValidFrom() const { return FValidFrom; }
     const QDateTime &ValidTo() const { return FValidTo; }
@@ -46,6 +61,8 @@ private:
     QString FSubject;
     QString FIssuer;
     QString FSubjectCommonName;
+    TlsNameEntries FSubjectEntries;
+    TlsNameEntries FIssuerEntries;
     QDateTime FValidFrom;
     QDateTime FValidTo;
     QString FSerialNumber;

@@ -7,6 +7,7 @@
 //   ...
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
+#include "engine/ovRemoteFTPStorage.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -32,6 +33,7 @@ public:
         bool ModifiedAndSaved = false;
         std::function<void()> Then; // run before the answer goes back, as the dialog's own work
         int Number = 0;         // the number handed back (EncryptionSettings: the method)
+        QString UserName;       // the user name handed back (ExecuteQuickPasswordDialog)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -163,7 +165,6 @@ public:
             AServerInfo = TfrmFTPServers::FindProfile(answer.Text);
         return answer.Result == mrOk;
     }
-
     bool ReplaceText(TReplaceOptions &AOptions) override
     {
         const TAnswer answer = Next(QStringLiteral("ReplaceText"), AOptions.Text);
@@ -197,6 +198,26 @@ public:
         AModifiedAndSaved = answer.ModifiedAndSaved;
         AModified = answer.Modified;
         return answer.Result == mrOk;
+    }
+    // The question holds the storage's host; Then may write the corrections into the storage.
+    TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override
+    {
+        return Next(QStringLiteral("ExecuteConnectErrorDialog"),
+                    (AType == cetLogin ? QStringLiteral("login ") : QStringLiteral("connect ")) + AStorage.HostName())
+            .Result;
+    }
+    bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteQuickPasswordDialog"), AUsername);
+        if (answer.Result == mrOk) {
+            AUsername = answer.UserName;
+            APassword = answer.Text;
+        }
+        return answer.Result == mrOk;
+    }
+    bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &) override
+    {
+        return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
     }
 
 private:

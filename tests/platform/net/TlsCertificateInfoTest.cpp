@@ -57,6 +57,11 @@ TEST(TlsCertificateInfo, FieldsMatchTheOpenSslTool)
     const QStringList oneLine{QStringLiteral("-nameopt"), QStringLiteral("compat")};
     EXPECT_EQ(info.Subject(), OpenSslSays(files.CertFile, QStringList{QStringLiteral("-subject")} + oneLine));
     EXPECT_EQ(info.Subject(), QStringLiteral("/C=DE/O=Orvo Test/CN=ftp.example.com"));
+    const TlsNameEntries subject{{QStringLiteral("C"), QStringLiteral("DE")},
+                                 {QStringLiteral("O"), QStringLiteral("Orvo Test")},
+                                 {QStringLiteral("CN"), QStringLiteral("ftp.example.com")}};
+    EXPECT_EQ(info.SubjectEntries(), subject);
+    EXPECT_EQ(info.IssuerEntries().constLast(), (TlsNameEntry{QStringLiteral("CN"), QStringLiteral("Orvo Test CA")}));
     EXPECT_EQ(info.Issuer(), OpenSslSays(files.CertFile, QStringList{QStringLiteral("-issuer")} + oneLine));
     EXPECT_EQ(info.SubjectCommonName(), QStringLiteral("ftp.example.com"));
     EXPECT_EQ(info.SerialNumber(), OpenSslSays(files.CertFile, {QStringLiteral("-serial")}));

@@ -1,0 +1,119 @@
+#include "dialogs/ovCertificateData.h"
+
+#include "dialogs/ovDialogControls.h"
+#include "engine/ovBuiltInTranslations.h"
+#include "engine/ovUserPrompts.h"
+#include "engine/ui/ovFormLangBinding.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TTranslationRow kRows[] = {
+    {"frmCertificateData.Caption", "Certificate Information"},
+    {"frmCertificateData.gbSubject.Caption", " Subject of certificate: "},
+    {"frmCertificateData.lblSubjectName.Caption", "Name:"},
+    {"frmCertificateData.lblSubjectOrganization.Caption", "Organization:"},
+    {"frmCertificateData.lblSubjectCountry.Caption", "Country:"},
+    {"frmCertificateData.lblSubjectState.Caption", "State:"},
+    {"frmCertificateData.lblSubjectEmail.Caption", "E-mail:"},
+    {"frmCertificateData.gbIssuer.Caption", " Issuer of certificate: "},
+    {"frmCertificateData.lblIssuerName.Caption", "Name:"},
+    {"frmCertificateData.lblIssuerOrganization.Caption", "Organization:"},
+    {"frmCertificateData.lblIssuerCountry.Caption", "Country:"},
+    {"frmCertificateData.lblIssuerState.Caption", "State:"},
+    {"frmCertificateData.lblIssuerEmail.Caption", "E-mail:"},
+    {"frmCertificateData.gbDetails.Caption", " Certificate details: "},
+    {"frmCertificateData.lblSHA1.Caption", "SHA-1 Hash:"},
+    {"frmCertificateData.lblValidFrom.Caption", "Valid from:"},
+    {"frmCertificateData.lblValidTo.Caption", "Valid to:"},
+    {"frmCertificateData.lblSerial.Caption", "Serial number:"},
+    {"frmCertificateData.lblQuestion.Caption",
+     "An unknown certificate is received from the server. Do you want to accept this certificate?"},
+    {"frmCertificateData.btnOK.Caption", "Accept"},
+    {"frmCertificateData.btnCancel.Caption", "Reject"},
+};
+const TTranslationRowsRegistrar kRegistrar{kRows};
+
+// A row of a group: the label "lbl<Name>" and the read-only field "edt<Name>".
+void addField(QGroupBox *AGroup, QFormLayout *ALayout, const QString &AName, const QString &AValue)
+{
+    auto *label = PlainLabel(AGroup, QStringLiteral("lbl") + AName);
+    auto *field = Named(new QLineEdit(AValue, AGroup), QStringLiteral("edt") + AName);
+    field->setReadOnly(true);
+    field->setCursorPosition(0);
+    ALayout->addRow(label, field);
+}
+
+QGroupBox *nameGroup(QWidget *AParent, const char *AGroupName, const QString &APrefix, const TlsNameEntries &AEntries)
+{
+    auto *group = Named(new QGroupBox(AParent), AGroupName);
+    auto *layout = new QFormLayout(group);
+    const TCertificateNameFields fields = CertificateNameFields(AEntries);
+    addField(group, layout, APrefix + QStringLiteral("Name"), fields.Name);
+    addField(group, layout, APrefix + QStringLiteral("Organization"), fields.Organization);
+    addField(group, layout, APrefix + QStringLiteral("Country"), fields.Country);
+    addField(group, layout, APrefix + QStringLiteral("State"), fields.State);
+    addField(group, layout, APrefix + QStringLiteral("Email"), fields.Email);
+    return group;
+}
+
+QString shortDate(const QDateTime &AUtc)
+{
+    return QLocale().toString(AUtc.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+TCertificateNameFields CertificateNameFields(const TlsNameEntries &AEntries)
+{
+    const auto value = [&AEntries](const char *AKey) {
+        for (const TlsNameEntry &entry : AEntries)
+            if (entry.Key.compare(QLatin1String(AKey), Qt::CaseInsensitive) == 0)
+                return entry.Value;
+        return QString();
+    };
+    return {value("CN"), value("O"), value("C"), value("ST"), value("emailAddress")};
+}
+
+TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateInfo &ACertificate)
+    : TfrmDlgTemplate(AOwner)
+{
+    setObjectName(QStringLiteral("frmCertificateData"));
+    setFixedSize(560, 600);
+    btnHelp->hide();
+    auto *layout = new QVBoxLayout(pnlMain);
+    layout->addWidget(nameGroup(pnlMain, "gbSubject", QStringLiteral("Subject"), ACertificate.SubjectEntries()));
+    layout->addWidget(nameGroup(pnlMain, "gbIssuer", QStringLiteral("Issuer"), ACertificate.IssuerEntries()));
+    auto *details = Named(new QGroupBox(pnlMain), "gbDetails");
+    auto *rows = new QFormLayout(details);
+    addField(details, rows, QStringLiteral("SHA1"), ACertificate.Sha1Fingerprint());
+    addField(details, rows, QStringLiteral("ValidFrom"), shortDate(ACertificate.ValidFrom()));
+    addField(details, rows, QStringLiteral("ValidTo"), shortDate(ACertificate.ValidTo()));
+    addField(details, rows, QStringLiteral("Serial"), ACertificate.SerialNumber());
+    layout->addWidget(details);
+    auto *question = PlainLabel(pnlMain, "lblQuestion");
+    question->setWordWrap(true);
+    layout->addWidget(question);
+    layout->addStretch(1);
+    FLang = std::make_unique<TFormLangBinding>(this);
+    btnOK->setFocus();
+}
+
+TfrmCertificateData::~TfrmCertificateData() = default;
+
+bool TfrmCertificateData::Execute(const QString &, const TlsCertificateInfo &ACertificate)
+{
+    const auto form = std::make_unique<TfrmCertificateData>(nullptr, ACertificate);
+    return form->exec() == mrOk;
+}
+
+QLineEdit *TfrmCertificateData::Field(const QString &AName) const
+{
+    return findChild<QLineEdit *>(AName);
+}

@@ -1,0 +1,109 @@
+// The certificate dialog filled from certificates that "openssl req" makes: the name fields come
+// entry by entry, so a value holding "/" stays whole and a missing key leaves its field empty.
+#include "dialogs/ovCertificateData.h"
+
+#include "tests/dialogs/ModalDialogs.h"
+#include "tests/dialogs/ReqCertificates.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+QString shortDate(const QDateTime &AUtc)
+{
+    return QLocale().toString(AUtc.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+TEST(CertificateDialog, FieldsComeFromTheNameEntries)
+{
+    struct TCase
+    {
+        const char *Subject;
+        const char *Serial;
+        TCertificateNameFields Fields;
+        const char *SerialText;
+    } const cases[] = {
+        {"/C=DE/ST=Berlin/O=Orvo Test/CN=ftp.example.org/emailAddress=admin@example.org", "0x0A",
+         {Q("ftp.example.org"), Q("Orvo Test"), Q("DE"), Q("Berlin"), Q("admin@example.org")}, "0A"},
+        {"/C=US/O=AT\\/T/CN=att.example", "0xABCDEF12", {Q("att.example"), Q("AT/T"), Q("US"), {}, {}}, "ABCDEF12"},
+        {"/CN=first/CN=second/O=a=b", "7", {Q("first"), Q("a=b"), {}, {}, {}}, "07"},
+        {"/O=Bücher & Co/CN=ü.example", "0x0100", {Q("ü.example"), Q("Bücher & Co"), {}, {}, {}}, "0100"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Subject);
+        const TlsCertificateInfo info = MakeReqCertificate(Q(c.Subject), Q(c.Serial));
+        ASSERT_FALSE(info.IsNull());
+        TfrmCertificateData form(nullptr, info);
+        const TCertificateNameFields &f = c.Fields;
+        for (const QString side : {Q("Subject"), Q("Issuer")}) { // self-signed: the issuer is the subject
+            EXPECT_EQ(form.Field(Q("edt") + side + Q("Name"))->text(), f.Name);
+            EXPECT_EQ(form.Field(Q("edt") + side + Q("Organization"))->text(), f.Organization);
+            EXPECT_EQ(form.Field(Q("edt") + side + Q("Country"))->text(), f.Country);
+            EXPECT_EQ(form.Field(Q("edt") + side + Q("State"))->text(), f.State);
+            EXPECT_EQ(form.Field(Q("edt") + side + Q("Email"))->text(), f.Email);
+        }
+        EXPECT_EQ(form.Field(Q("edtSHA1"))->text(), info.Sha1Fingerprint());
+        EXPECT_EQ(form.Field(Q("edtSHA1"))->text().size(), 59);
+        EXPECT_EQ(form.Field(Q("edtValidFrom"))->text(), shortDate(info.ValidFrom()));
+        EXPECT_EQ(form.Field(Q("edtValidTo"))->text(), shortDate(info.ValidTo()));
+        EXPECT_EQ(form.Field(Q("edtValidTo"))->text(), shortDate(QDateTime::currentDateTimeUtc().addDays(30)));
+        EXPECT_EQ(form.Field(Q("edtSerial"))->text(), Q(c.SerialText));
+        for (QLineEdit *field : form.findChildren<QLineEdit *>())
+            EXPECT_TRUE(field->isReadOnly()) << field->objectName().toStdString();
+    }
+}
+
+TEST(CertificateDialog, TextsAndButtons)
+{
+    TfrmCertificateData form(nullptr, MakeReqCertificate(Q("/CN=localhost"), Q("1")));
+    EXPECT_EQ(form.windowTitle(), Q("Certificate Information"));
+    EXPECT_EQ(form.btnOK->text(), Q("Accept"));
+    EXPECT_TRUE(form.btnOK->isDefault());
+    EXPECT_EQ(form.btnCancel->text(), Q("Reject"));
+    EXPECT_FALSE(form.btnHelp->isVisibleTo(&form));
+    EXPECT_EQ(form.findChild<QLabel *>(Q("lblQuestion"))->text(),
+              Q("An unknown certificate is received from the server. Do you want to accept this certificate?"));
+    EXPECT_EQ(form.findChild<QLabel *>(Q("lblSHA1"))->text(), Q("SHA-1 Hash:"));
+}
+
+TEST(CertificateDialog, AcceptIsTheOnlyYes)
+{
+    const TlsCertificateInfo info = MakeReqCertificate(Q("/CN=localhost"), Q("1"));
+    struct TCase
+    {
+        const char *Action;
+        std::function<void(TfrmCertificateData &)> Answer;
+        bool Accepted;
+    } const cases[] = {
+        {"Accept", [](TfrmCertificateData &AForm) { AForm.btnOK->click(); }, true},
+        {"Reject", [](TfrmCertificateData &AForm) { AForm.btnCancel->click(); }, false},
+        {"Esc", [](TfrmCertificateData &AForm) { AForm.reject(); }, false},
+        {"close", [](TfrmCertificateData &AForm) { AForm.close(); }, false},
+    };
+    for (const TCase &c : cases) {
+        OnModal<TfrmCertificateData>(c.Answer);
+        EXPECT_EQ(TfrmCertificateData::Execute(Q("ftp.example.org"), info), c.Accepted) << c.Action;
+    }
+
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("ExecuteCertificateDialog"), mrOk, Q("ftp.example.org"));
+    EXPECT_TRUE(Dialogs().ExecuteCertificateDialog(Q("ftp.example.org"), info));
+}
+
+TEST(CertificateDialog, NameFieldsTakeTheFirstEntryOfAKey)
+{
+    const TlsNameEntries entries{{Q("cn"), Q("a/b")}, {Q("CN"), Q("second")}, {Q("emailAddress"), Q("x=y@z")},
+                                 {Q("2.5.4.97"), Q("unknown")}};
+    const TCertificateNameFields fields = CertificateNameFields(entries);
+    EXPECT_EQ(fields.Name, Q("a/b"));
+    EXPECT_EQ(fields.Email, Q("x=y@z"));
+    EXPECT_TRUE(fields.Organization.isEmpty());
+}

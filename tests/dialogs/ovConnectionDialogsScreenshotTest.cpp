@@ -1,0 +1,56 @@
+// The four connection dialogs drawn by a real X server, kept as "connect-error-dialog.png",
+// "quick-connection-dialog.png", "quick-password-dialog.png" and "certificate-dialog.png" in
+// the build tree's screenshots folder.
+#include "dialogs/ovCertificateData.h"
+#include "dialogs/ovOpenURL.h"
+#include "dialogs/ovQuickPW.h"
+#include "dialogs/ovRemoteFTPStorageConnectError.h"
+#include "tests/dialogs/ReqCertificates.h"
+#include "tests/support/Screenshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+
+TEST(ConnectionDialogScreenshots, ConnectError)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    TConnectErrorFields fields;
+    fields.HostName = QStringLiteral("ftp.example.org");
+    fields.Port = QStringLiteral("21");
+    fields.Passive = true;
+    fields.Details = QStringLiteral("421 Service not available, remote server has closed connection.");
+    TfrmRemoteFTPStorageConnectError dialog(nullptr, cetConnect, fields);
+    dialog.lblDetailsClick();
+    EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("connect-error-dialog"))).isNull());
+}
+
+TEST(ConnectionDialogScreenshots, QuickConnection)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    TfrmOpenURL dialog(nullptr, {QStringLiteral("ftp://ftp.example.org/pub/"), QStringLiteral("R&D")},
+                       QStringLiteral("ftp://ftp.example.org/pub/readme.txt"));
+    dialog.chkDownload->setChecked(true);
+    EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("quick-connection-dialog"))).isNull());
+}
+
+TEST(ConnectionDialogScreenshots, QuickPassword)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    TfrmQuickPW dialog(nullptr, QStringLiteral("anonymous"), QStringLiteral("guest@example.org"));
+    EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("quick-password-dialog"))).isNull());
+}
+
+TEST(ConnectionDialogScreenshots, Certificate)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    const TlsCertificateInfo info = MakeReqCertificate(
+        QStringLiteral("/C=DE/ST=Berlin/O=Orvo Test/CN=ftp.example.org/emailAddress=admin@example.org"),
+        QStringLiteral("0x1F2E3D"));
+    TfrmCertificateData dialog(nullptr, info);
+    EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("certificate-dialog"))).isNull());
+}
