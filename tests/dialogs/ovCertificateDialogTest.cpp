@@ -43,7 +43,7 @@ TEST(CertificateDialog, FieldsComeFromTheNameEntries)
         ASSERT_FALSE(info.IsNull());
         TfrmCertificateData form(nullptr, info);
         const TCertificateNameFields &f = c.Fields;
-        for (const QString side : {Q("Subject"), Q("Issuer")}) { // self-signed: the issuer is the subject
+        for (const QString &side : {Q("Subject"), Q("Issuer")}) { // self-signed: the issuer is the subject
             EXPECT_EQ(form.Field(Q("edt") + side + Q("Name"))->text(), f.Name);
             EXPECT_EQ(form.Field(Q("edt") + side + Q("Organization"))->text(), f.Organization);
             EXPECT_EQ(form.Field(Q("edt") + side + Q("Country"))->text(), f.Country);

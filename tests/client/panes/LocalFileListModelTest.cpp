@@ -82,21 +82,26 @@ TEST_F(LocalFileListModel, RowContents)
         EXPECT_EQ(row.Name, QString::fromUtf8(c.Name));
         EXPECT_EQ(row.IsFolder, c.IsFolder);
         EXPECT_EQ(row.Hidden, c.Hidden);
-        if (c.Size >= 0)
+        if (c.Size >= 0) {
             EXPECT_EQ(row.Size, c.Size);
-        if (c.Modified.isValid())
+        }
+        if (c.Modified.isValid()) {
             EXPECT_EQ(row.Modified, c.Modified.toMSecsSinceEpoch());
-        if (c.SizeText)
+        }
+        if (c.SizeText) {
             EXPECT_EQ(model.data(model.index(int(i), 1), Qt::DisplayRole).toString(), QString::fromUtf8(c.SizeText));
-        if (c.DateText)
+        }
+        if (c.DateText) {
             EXPECT_EQ(model.data(model.index(int(i), 2), Qt::DisplayRole).toString(), QString::fromUtf8(c.DateText));
+        }
         // The type names come from the desktop's MIME database; only their presence is ours.
         EXPECT_TRUE(row.TypeName.isNull()) << "looked up before it was shown";
         const QString type = model.data(model.index(int(i), 3), Qt::DisplayRole).toString();
         EXPECT_FALSE(type.isEmpty());
         EXPECT_LE(type.size(), 80);
-        if (c.IsFolder)
+        if (c.IsFolder) {
             EXPECT_EQ(type, QStringLiteral("Folder"));
+        }
     }
 }
 

@@ -75,8 +75,9 @@ TEST_F(DropBoxStorageCalls, ListingSendsTheFolderPathAndFailsOnRefusals)
         Storage->SetHostDirName(Q(c.Folder));
         EXPECT_EQ(Storage->RequestDirectoryContent(), c.Ok);
         EXPECT_EQ(BodyOf(Last()).value(Q("path")).toString(), Q(c.SentPath));
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(Storage->FileList().size(), 1u);
+        }
     }
 }
 
