@@ -1,7 +1,7 @@
 #include "dialogs/ovAuthentication.h"
 
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovNamedControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
 
@@ -39,24 +39,24 @@ TfrmAuthentication::TfrmAuthentication(QWidget *AParent, const TRemoteServerInfo
     HelpContext = 31;
     setFixedSize(400, 280);
     auto *layout = new QVBoxLayout(pnlMain);
-    rgAuthMethod = MakeNamed<QGroupBox>(pnlMain, "rgAuthMethod");
+    rgAuthMethod = NamedControl<QGroupBox>(pnlMain, "rgAuthMethod");
     auto *methods = new QVBoxLayout(rgAuthMethod);
     FMethods = new QButtonGroup(this);
     // In the order of TAuthMethod.
     int id = 0;
     for (const char *name : {"rbPassword", "rbPublicKey", "rbBoth"}) {
-        auto *radio = MakeNamed<QRadioButton>(rgAuthMethod, name);
+        auto *radio = NamedControl<QRadioButton>(rgAuthMethod, name);
         FMethods->addButton(radio, id++);
         methods->addWidget(radio);
     }
     layout->addWidget(rgAuthMethod);
 
     auto *grid = new QGridLayout;
-    lblPrivateKey = MakeNamed<QLabel>(pnlMain, "lblPrivateKey");
-    edPrivateKey = MakeNamed<QLineEdit>(pnlMain, "edPrivateKey");
-    btnBrowse = MakeNamed<QPushButton>(pnlMain, "btnBrowse");
-    lblPassphrase = MakeNamed<QLabel>(pnlMain, "lblPassphrase");
-    edPassphrase = MakeNamed<QLineEdit>(pnlMain, "edPassphrase");
+    lblPrivateKey = NamedControl<QLabel>(pnlMain, "lblPrivateKey");
+    edPrivateKey = NamedControl<QLineEdit>(pnlMain, "edPrivateKey");
+    btnBrowse = NamedControl<QPushButton>(pnlMain, "btnBrowse");
+    lblPassphrase = NamedControl<QLabel>(pnlMain, "lblPassphrase");
+    edPassphrase = NamedControl<QLineEdit>(pnlMain, "edPassphrase");
     edPassphrase->setEchoMode(QLineEdit::Password);
     grid->addWidget(lblPrivateKey, 0, 0, 1, 2);
     grid->addWidget(edPrivateKey, 1, 0);

@@ -1,6 +1,6 @@
 #include "dialogs/ovCertificateData.h"
 
-#include "dialogs/ovDialogControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovUserPrompts.h"
 #include "engine/ui/ovFormLangBinding.h"

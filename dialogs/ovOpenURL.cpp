@@ -1,6 +1,6 @@
 #include "dialogs/ovOpenURL.h"
 
-#include "dialogs/ovDialogControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "dialogs/ovQuickConnectHistory.h"
 #include "dialogs/ovServers.h"
 #include "engine/ovBuiltInTranslations.h"

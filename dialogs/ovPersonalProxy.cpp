@@ -1,6 +1,6 @@
 #include "dialogs/ovPersonalProxy.h"
 
-#include "dialogs/ovNamedControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovUserPrompts.h"
 #include "engine/ui/ovFormLangBinding.h"
@@ -48,20 +48,20 @@ TfrmPersonalProxy::TfrmPersonalProxy(QWidget *AParent, int AConnectionType, cons
     HelpContext = 32;
     setFixedSize(420, 330);
     auto *layout = new QVBoxLayout(pnlMain);
-    layout->addWidget(MakeNamed<QLabel>(pnlMain, "lblHeading"));
-    ckbUseProxy = MakeNamed<QCheckBox>(pnlMain, "ckbUseProxy");
+    layout->addWidget(NamedControl<QLabel>(pnlMain, "lblHeading"));
+    ckbUseProxy = NamedControl<QCheckBox>(pnlMain, "ckbUseProxy");
     layout->addWidget(ckbUseProxy);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(MakeNamed<QLabel>(pnlMain, "lblType"), 0, 0);
-    grid->addWidget(MakeNamed<QLabel>(pnlMain, "lblAddress"), 0, 1);
-    grid->addWidget(MakeNamed<QLabel>(pnlMain, "lblPort"), 0, 2);
+    grid->addWidget(NamedControl<QLabel>(pnlMain, "lblType"), 0, 0);
+    grid->addWidget(NamedControl<QLabel>(pnlMain, "lblAddress"), 0, 1);
+    grid->addWidget(NamedControl<QLabel>(pnlMain, "lblPort"), 0, 2);
     auto *kinds = new QButtonGroup(this);
     const auto row = [&](int ARow, QRadioButton *&ARadio, const char *ARadioName, QLineEdit *&AName,
                          const char *ANameName, QLineEdit *&APort, const char *APortName) {
-        ARadio = MakeNamed<QRadioButton>(pnlMain, ARadioName);
-        AName = MakeNamed<QLineEdit>(pnlMain, ANameName);
-        APort = MakeNamed<QLineEdit>(pnlMain, APortName);
+        ARadio = NamedControl<QRadioButton>(pnlMain, ARadioName);
+        AName = NamedControl<QLineEdit>(pnlMain, ANameName);
+        APort = NamedControl<QLineEdit>(pnlMain, APortName);
         APort->setFixedWidth(60);
         kinds->addButton(ARadio);
         grid->addWidget(ARadio, ARow, 0);
@@ -74,24 +74,24 @@ TfrmPersonalProxy::TfrmPersonalProxy(QWidget *AParent, int AConnectionType, cons
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
 
-    rgSOCKSType = MakeNamed<QGroupBox>(pnlMain, "rgSOCKSType");
+    rgSOCKSType = NamedControl<QGroupBox>(pnlMain, "rgSOCKSType");
     auto *types = new QHBoxLayout(rgSOCKSType);
     FSocksTypes = new QButtonGroup(this);
     int id = 0;
     for (const char *name : {"rbSocks4", "rbSocks4A", "rbSocks5"}) {
-        auto *radio = MakeNamed<QRadioButton>(rgSOCKSType, name);
+        auto *radio = NamedControl<QRadioButton>(rgSOCKSType, name);
         FSocksTypes->addButton(radio, id++);
         types->addWidget(radio);
     }
     layout->addWidget(rgSOCKSType);
 
     auto *user = new QGridLayout;
-    edProxyUser = MakeNamed<QLineEdit>(pnlMain, "edProxyUser");
-    edProxyPassword = MakeNamed<QLineEdit>(pnlMain, "edProxyPassword");
+    edProxyUser = NamedControl<QLineEdit>(pnlMain, "edProxyUser");
+    edProxyPassword = NamedControl<QLineEdit>(pnlMain, "edProxyPassword");
     edProxyPassword->setEchoMode(QLineEdit::Password);
-    user->addWidget(MakeNamed<QLabel>(pnlMain, "lblProxyUser"), 0, 0);
+    user->addWidget(NamedControl<QLabel>(pnlMain, "lblProxyUser"), 0, 0);
     user->addWidget(edProxyUser, 0, 1);
-    user->addWidget(MakeNamed<QLabel>(pnlMain, "lblProxyPassword"), 1, 0);
+    user->addWidget(NamedControl<QLabel>(pnlMain, "lblProxyPassword"), 1, 0);
     user->addWidget(edProxyPassword, 1, 1);
     layout->addLayout(user);
     layout->addStretch(1);

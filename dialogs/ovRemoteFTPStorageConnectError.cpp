@@ -1,6 +1,6 @@
 #include "dialogs/ovRemoteFTPStorageConnectError.h"
 
-#include "dialogs/ovDialogControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ui/ovFormLangBinding.h"

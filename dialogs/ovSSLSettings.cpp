@@ -1,7 +1,7 @@
 #include "dialogs/ovSSLSettings.h"
 
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovNamedControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
 
@@ -47,34 +47,34 @@ TfrmSSLSettings::TfrmSSLSettings(QWidget *AParent, bool AExplicit, const TSSLCon
     setFixedSize(420, 290);
     auto *layout = new QVBoxLayout(pnlMain);
 
-    auto *certificate = MakeNamed<QGroupBox>(pnlMain, "gbCertificate");
+    auto *certificate = NamedControl<QGroupBox>(pnlMain, "gbCertificate");
     auto *grid = new QGridLayout(certificate);
     const auto fileRow = [&](int ARow, const char *ALabel, QLineEdit *&AField, const char *AFieldName,
                              QPushButton *&AButton, const char *AButtonName) {
-        AField = MakeNamed<QLineEdit>(certificate, AFieldName);
-        AButton = MakeNamed<QPushButton>(certificate, AButtonName);
+        AField = NamedControl<QLineEdit>(certificate, AFieldName);
+        AButton = NamedControl<QPushButton>(certificate, AButtonName);
         AButton->setFixedWidth(28);
-        grid->addWidget(MakeNamed<QLabel>(certificate, ALabel), ARow, 0);
+        grid->addWidget(NamedControl<QLabel>(certificate, ALabel), ARow, 0);
         grid->addWidget(AField, ARow, 1);
         grid->addWidget(AButton, ARow, 2);
     };
     fileRow(0, "lblCertificate", edSSLCertificate, "edSSLCertificate", btnCertificate, "btnCertificate");
     fileRow(1, "lblPrivKey", edSSLPrivKey, "edSSLPrivKey", btnPrivKey, "btnPrivKey");
-    edSSLPassword = MakeNamed<QLineEdit>(certificate, "edSSLPassword");
+    edSSLPassword = NamedControl<QLineEdit>(certificate, "edSSLPassword");
     edSSLPassword->setEchoMode(QLineEdit::Password);
-    grid->addWidget(MakeNamed<QLabel>(certificate, "lblPassword"), 2, 0);
+    grid->addWidget(NamedControl<QLabel>(certificate, "lblPassword"), 2, 0);
     grid->addWidget(edSSLPassword, 2, 1);
     layout->addWidget(certificate);
 
-    gbAuthType = MakeNamed<QGroupBox>(pnlMain, "gbAuthType");
+    gbAuthType = NamedControl<QGroupBox>(pnlMain, "gbAuthType");
     auto *auth = new QHBoxLayout(gbAuthType);
-    rbAuthSSL = MakeNamed<QRadioButton>(gbAuthType, "rbAuthSSL");
-    rbAuthTLS = MakeNamed<QRadioButton>(gbAuthType, "rbAuthTLS");
+    rbAuthSSL = NamedControl<QRadioButton>(gbAuthType, "rbAuthSSL");
+    rbAuthTLS = NamedControl<QRadioButton>(gbAuthType, "rbAuthTLS");
     auth->addWidget(rbAuthSSL);
     auth->addWidget(rbAuthTLS);
     layout->addWidget(gbAuthType);
 
-    ckbVerifyCertificate = MakeNamed<QCheckBox>(pnlMain, "ckbVerifyCertificate");
+    ckbVerifyCertificate = NamedControl<QCheckBox>(pnlMain, "ckbVerifyCertificate");
     layout->addWidget(ckbVerifyCertificate);
     layout->addStretch(1);
     FLang = std::make_unique<TFormLangBinding>(this);

@@ -3,7 +3,7 @@
 #include "dialogs/ovAuthentication.h"
 #include "dialogs/ovBalloonForm.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovNamedControls.h"
+#include "dialogs/ovNamedControl.h"
 #include "dialogs/ovPersonalProxy.h"
 #include "dialogs/ovSSLSettings.h"
 #include "dialogs/ovServersStates.h"
@@ -78,7 +78,7 @@ const TTranslationRowsRegistrar Registrar(Rows);
 // A row panel: its controls side by side.
 QWidget *makeRow(QWidget *APage, const char *AName, QList<QWidget *> AControls)
 {
-    auto *row = MakeNamed<QWidget>(APage, AName);
+    auto *row = NamedControl<QWidget>(APage, AName);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     for (QWidget *control : AControls) {
@@ -91,7 +91,7 @@ QWidget *makeRow(QWidget *APage, const char *AName, QList<QWidget *> AControls)
 
 QLabel *label(const char *AName)
 {
-    auto *result = MakeNamed<QLabel>(nullptr, AName);
+    auto *result = NamedControl<QLabel>(nullptr, AName);
     result->setMinimumWidth(110);
     return result;
 }
@@ -99,7 +99,7 @@ QLabel *label(const char *AName)
 template <class T>
 T *control(const char *AName)
 {
-    return MakeNamed<T>(nullptr, AName);
+    return NamedControl<T>(nullptr, AName);
 }
 
 constexpr int ProtocolSFTP = 1;
@@ -121,7 +121,7 @@ TSiteEditorPages::TSiteEditorPages(QWidget *AParent)
 
 void TSiteEditorPages::buildGeneralPage()
 {
-    tsGeneral = MakeNamed<QWidget>(this, "tsGeneral");
+    tsGeneral = NamedControl<QWidget>(this, "tsGeneral");
     new QVBoxLayout(tsGeneral);
     addTab(tsGeneral, QString());
     lblProfile = label("lblProfile");
@@ -152,13 +152,13 @@ void TSiteEditorPages::buildGeneralPage()
     ckbMaskToken = control<QCheckBox>("ckbMaskToken");
     pnlToken = makeRow(tsGeneral, "pnlToken", {label("lblToken"), edtToken, ckbMaskToken});
 
-    pnlSwitches = MakeNamed<QWidget>(tsGeneral, "pnlSwitches");
+    pnlSwitches = NamedControl<QWidget>(tsGeneral, "pnlSwitches");
     auto *switches = new QGridLayout(pnlSwitches);
     switches->setContentsMargins(0, 6, 0, 0);
-    ckbPassive = MakeNamed<QCheckBox>(pnlSwitches, "ckbPassive");
-    chkActivateLog = MakeNamed<QCheckBox>(pnlSwitches, "chkActivateLog");
-    chkActivateStatistcics = MakeNamed<QCheckBox>(pnlSwitches, "chkActivateStatistcics");
-    chkSyncBrowsing = MakeNamed<QCheckBox>(pnlSwitches, "chkSyncBrowsing");
+    ckbPassive = NamedControl<QCheckBox>(pnlSwitches, "ckbPassive");
+    chkActivateLog = NamedControl<QCheckBox>(pnlSwitches, "chkActivateLog");
+    chkActivateStatistcics = NamedControl<QCheckBox>(pnlSwitches, "chkActivateStatistcics");
+    chkSyncBrowsing = NamedControl<QCheckBox>(pnlSwitches, "chkSyncBrowsing");
     switches->addWidget(ckbPassive, 0, 0, 1, 2);
     switches->addWidget(chkActivateLog, 1, 0);
     switches->addWidget(chkActivateStatistcics, 1, 1);
@@ -169,7 +169,7 @@ void TSiteEditorPages::buildGeneralPage()
 
 void TSiteEditorPages::buildAdvancedPage()
 {
-    tsAdvanced = MakeNamed<QWidget>(this, "tsAdvanced");
+    tsAdvanced = NamedControl<QWidget>(this, "tsAdvanced");
     new QVBoxLayout(tsAdvanced);
     addTab(tsAdvanced, QString());
     cbServerClass = control<QComboBox>("cbServerClass");
@@ -202,7 +202,7 @@ void TSiteEditorPages::buildAdvancedPage()
     pnlFileNames = makeRow(tsAdvanced, "pnlFileNames", {label("lblChangeFileName"), cbChangeFileName});
     lblComments = control<QLabel>("lblComments");
     meComments = control<QPlainTextEdit>("meComments");
-    pnlComments = MakeNamed<QWidget>(tsAdvanced, "pnlComments");
+    pnlComments = NamedControl<QWidget>(tsAdvanced, "pnlComments");
     auto *comments = new QVBoxLayout(pnlComments);
     comments->setContentsMargins(0, 2, 0, 0);
     for (QWidget *part : QList<QWidget *>{lblComments, meComments}) {
