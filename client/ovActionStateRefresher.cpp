@@ -52,6 +52,8 @@ void TActionStateRefresher::Schedule()
 void TActionStateRefresher::Refresh()
 {
     FTimer.stop();
+    if (FSuspended)
+        return;
     const QHash<QString, QAction *> actions = NamedActions(FForm);
     const QList<QString> names = actions.keys();
     ApplyActionStates(FForm, RefreshActionStates(Snapshot(), QSet<QString>(names.begin(), names.end())));
@@ -69,6 +71,28 @@ void TActionStateRefresher::ShowOnlyEnabledItems(QMenu *AMenu)
         if (item->isSeparator() || item->isEnabled())
             AMenu->addAction(item);
     }
+}
+
+void TActionStateRefresher::SetSuspended(bool AValue)
+{
+    if (AValue == FSuspended)
+        return;
+    FSuspended = AValue;
+    if (AValue) {
+        for (QAction *action : NamedActions(FForm)) {
+            if (!action->signalsBlocked()) {
+                action->blockSignals(true);
+                FBlocked << action;
+            }
+        }
+        return;
+    }
+    for (const QPointer<QAction> &action : std::as_const(FBlocked)) {
+        if (action)
+            action->blockSignals(false);
+    }
+    FBlocked.clear();
+    Schedule();
 }
 
 void ApplyActionStates(QWidget *AForm, const TActionStates &AStates)

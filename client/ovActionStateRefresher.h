@@ -4,7 +4,10 @@
 // that fills its part of the snapshot.
 #include "client/ovActionStates.h"
 
+#include <QAction>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -30,11 +33,18 @@ public:
     void Refresh();
     /// Refreshes, then shows exactly the enabled top-level items of AMenu.
     void ShowOnlyEnabledItems(QMenu *AMenu);
+    /// While suspended, the form's named actions neither update nor run their commands: they keep
+    /// their looks, and triggering one does nothing. Resuming schedules an evaluation.
+    void SetSuspended(bool AValue);
+    bool Suspended() const { return FSuspended; }
 
 private:
     QWidget *FForm;
     std::vector<TSource> FSources;
     QTimer FTimer;
+    bool FSuspended = false;
+    /// The actions whose signals the suspension blocked.
+    QList<QPointer<QAction>> FBlocked;
 };
 
 /// Sets the enabled states and visibilities on the QActions of AForm named in AStates.

@@ -8,7 +8,8 @@
 // ovMainFormServices.cpp (the service interfaces), ovMainFormActionLock.cpp (action lock),
 // ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
 // ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
-// clipboard, toolbar images) and ovMainFormCommands.cpp (the window commands).
+// clipboard, toolbar images), ovMainFormCommands.cpp (the window commands) and
+// ovMainFormRecording.cpp (the script recorder).
 #include "engine/ui/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"
@@ -136,7 +137,8 @@ public:
     // --- IMainRecording ---
     QStringList *RecordingScript() override { return &FRecordingScript; }
     bool RecordingStarted() const override { return FRecordingStarted; }
-    void SetRecordingStarted(bool AValue) override { FRecordingStarted = AValue; }
+    /// Start begins a new script; Stop asks for its file and saves it (ovMainFormRecording.cpp).
+    void SetRecordingStarted(bool AValue) override;
     // --- IMainRemoteFileStorageEvents: the storage-event handlers, set by the remote pane ---
     TFtpDisplay StorageDisplay() const override { return OnStorageDisplay; }
     THostFingerprintEvent StorageHostFingerprint() const override { return OnStorageHostFingerprint; }
@@ -201,6 +203,10 @@ private:
     void EndWorkers();
     qint64 HandleMessage(const TMessage &AMessage);
     void Step(TMainFormStep AStep);
+    void CreateRecordingCommands();
+    /// False when the script was not saved and the recording stays open.
+    bool SaveRecording();
+    void RunScript();
 
     std::unique_ptr<TMainFormHooks> FHooks;
     std::unique_ptr<TFormLangBinding> FLang;

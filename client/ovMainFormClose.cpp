@@ -3,6 +3,7 @@
 
 #include "client/ovMainUnit.h"
 #include "client/ovSavedConnections.h"
+#include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
@@ -111,6 +112,7 @@ bool TfrmFTPTrakonMain::FormClose()
     // Every step on its own: a failing one does not keep the others from running.
     SwallowExceptions([] { PlaySoundEvent(QStringLiteral("Orvo-FTP_Exit")); });
     ApplicationClosing = true;
+    GeneratingListCancelled = true;
     const bool goes = !FHooks->AutomationHoldsObjects() || RunningFromScript;
     if (goes)
         SwallowExceptions([this] { Step(TMainFormStep::DetachRemoteTreeHandlers); });

@@ -99,6 +99,7 @@ void TfrmFTPTrakonMain::CreateShell()
 
     CreateCommands();
     CreateLocalPaneCommands();
+    CreateRecordingCommands();
 }
 
 void TfrmFTPTrakonMain::AddActionStateSource()

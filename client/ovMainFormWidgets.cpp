@@ -113,6 +113,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
                           "actRemoteExplorerRefresh", "aProperties", "aGoToFolder", "aDirContent", "aFindFile",
                           "aQuickView"});
     QMenu *transfer = menuBar()->addMenu(QStringLiteral("&Transfer"));
+    transfer->setObjectName(QStringLiteral("mnuTransfer"));
     addActions(transfer, {"aBinary", "aASCII", "aAutoMode", nullptr, "aSynchronize", nullptr, "aCustomCommand",
                           "aConfigureCC"});
     menuBar()->addMenu(QStringLiteral("&View"))->setObjectName(QStringLiteral("mnuView"));

@@ -108,6 +108,13 @@ public:
     void TakeDownConnectionTabs();
     void BuildServerMenuItems();
 
+    // --- Batch bracket (ovTransferBatch.h) ---
+    /// Raises EAbort without a connection; else suspends the window's commands and makes the
+    /// "Generating list" window (hidden) unless one exists.
+    void PrepareToTransferStart();
+    /// Ends the batch and frees the "Generating list" window; never raises.
+    void PrepareToTransferEnd();
+
     /// After the active page changed: the template shows only while it is the only page, and
     /// the new page gets back its focused control.
     void PageControlChange();
@@ -164,4 +171,5 @@ private:
     QMenu *FServerMenu;
     QAction *FDisconnectAction;
     QAction *FCancelAction;
+    bool FBatchHistoryLocked = false;
 };

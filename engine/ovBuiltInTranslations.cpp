@@ -4,6 +4,7 @@
 #include "engine/ovLangDispatcher.h"
 #include "engine/ovLogTexts.h"
 #include "engine/ovMainFormTexts.h"
+#include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovShortcutKeyNames.h"
 #include "engine/ovTaskTexts.h"
@@ -33,6 +34,7 @@ std::vector<TTranslationRows> BuiltInTranslationRows()
         DialogButtonRows(),
         MainFormTextRows(),
         LogTextRows(),
+        RecordedScriptTextRows(),
     };
     result.insert(result.end(), RegisteredRows().begin(), RegisteredRows().end());
     return result;
