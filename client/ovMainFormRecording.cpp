@@ -52,7 +52,8 @@ void TfrmFTPTrakonMain::SetRecordingStarted(bool AValue)
 bool TfrmFTPTrakonMain::SaveRecording()
 {
     bool asked = false;
-    const QString fileName = AskSaveFileName(ScriptDialogCaption(), QString(), ScriptFilter, QStringLiteral("vbs"), &asked);
+    const QString fileName =
+        AskSaveFileName(ScriptDialogCaption(), QString(), ScriptFilter, QStringLiteral("vbs"), &asked);
     if (fileName.isEmpty())
         return true; // the recording is discarded
     if (!asked && QFileInfo::exists(fileName)) {

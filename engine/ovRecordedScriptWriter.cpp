@@ -41,8 +41,8 @@ bool IsControl(QChar AChar)
 // The text of one of the rows in the active language.
 QString Text(const char *AId)
 {
-    const TTranslationRow *row =
-        std::find_if(std::begin(Rows), std::end(Rows), [AId](const TTranslationRow &ARow) { return !qstrcmp(ARow.Key, AId); });
+    const TTranslationRow *row = std::find_if(std::begin(Rows), std::end(Rows),
+                                              [AId](const TTranslationRow &ARow) { return !qstrcmp(ARow.Key, AId); });
     Q_ASSERT(row != std::end(Rows));
     return MainText(QLatin1String(AId), QString::fromUtf8(row->English));
 }
@@ -63,6 +63,23 @@ QHash<const IMainRecording *, int> &Pauses()
 {
     static QHash<const IMainRecording *, int> pauses;
     return pauses;
+}
+
+// The call line: "OrvoFTP.<member> " and the arguments, the password enciphered; the session of
+// SetRemoteFileAttribs is the one argument written as a number.
+QString CallLine(const TScriptCall &ACall)
+{
+    const TScriptMemberInfo &info = ScriptMemberInfo(ACall.Member);
+    QStringList args;
+    for (qsizetype i = 0; i < ACall.Args.size(); ++i) {
+        if (ACall.Member == TScriptMember::SetRemoteFileAttribs && i == 0)
+            args << VisibleWindow;
+        else if (i == info.PasswordArg)
+            args << ScriptStringLiteral(EncipherScriptPassword(ACall.Args.at(i)));
+        else
+            args << ScriptStringLiteral(ACall.Args.at(i));
+    }
+    return QStringLiteral("OrvoFTP.") + QLatin1String(info.Name) + u' ' + args.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -96,21 +113,6 @@ QString ScriptCommentText(const QString &AText)
     return result;
 }
 
-QString ScriptCallLine(const TScriptCall &ACall)
-{
-    const TScriptMemberInfo &info = ScriptMemberInfo(ACall.Member);
-    QStringList args;
-    for (qsizetype i = 0; i < ACall.Args.size(); ++i) {
-        if (ACall.Member == TScriptMember::SetRemoteFileAttribs && i == 0)
-            args << VisibleWindow;
-        else if (i == info.PasswordArg)
-            args << ScriptStringLiteral(EncipherScriptPassword(ACall.Args.at(i)));
-        else
-            args << ScriptStringLiteral(ACall.Args.at(i));
-    }
-    return QStringLiteral("OrvoFTP.") + QLatin1String(info.Name) + u' ' + args.join(QStringLiteral(", "));
-}
-
 QStringList RecordingStartLines()
 {
     return {ScriptCommentText(Text("IDS_463")), ScriptObjectLine, QString()};
@@ -139,7 +141,7 @@ void TScriptWriter::Record(const QString &AComment, TScriptMember AMember, const
     if (!Recording())
         return;
     QStringList *script = FRecording->RecordingScript();
-    *script << AComment << ScriptCallLine(TScriptCall{AMember, AArgs});
+    *script << AComment << CallLine(TScriptCall{AMember, AArgs});
 }
 
 void TScriptWriter::ConnectToSite(const QString &ASitePath, const QString &AProfileName)

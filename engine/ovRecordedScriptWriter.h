@@ -20,9 +20,6 @@ TTranslationRows RecordedScriptTextRows();
 QString ScriptStringLiteral(const QString &AValue);
 /// AText fit for a comment line: each control character becomes "?".
 QString ScriptCommentText(const QString &AText);
-/// The call line: "OrvoFTP.<member> " and the arguments, the password enciphered; the first
-/// argument of SetRemoteFileAttribs is written as the number it is.
-QString ScriptCallLine(const TScriptCall &ACall);
 
 /// The three lines a new recording starts with.
 QStringList RecordingStartLines();

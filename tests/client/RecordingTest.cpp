@@ -27,7 +27,10 @@ protected:
         Window->ActionStates().Refresh();
         return Window->findChild<QAction *>(QLatin1String(AName))->isEnabled();
     }
-    void ExpectSave(const QString &AFileName) { Dialogs.Expect(Q("SaveFileName"), mrOk, Q("Select script file name...")).Text = AFileName; }
+    void ExpectSave(const QString &AFileName)
+    {
+        Dialogs.Expect(Q("SaveFileName"), mrOk, Q("Select script file name...")).Text = AFileName;
+    }
     QByteArray Read(const QString &AFileName)
     {
         QFile file(AFileName);
@@ -140,7 +143,8 @@ TEST_F(RecordingTest, AWalkRecordsThroughThePause)
     const QStringList script = *Window->RecordingScript();
     ASSERT_EQ(script.size(), 7);
     EXPECT_EQ(script[3], Q("' Downloading \"/pub\" to \"/home/u/\" directory..."));
-    EXPECT_EQ(script[4], Q("OrvoFTP.DownloadDirWait \"\\\\ovp\\Work\\\", \"\", \"\", \"\", \"\", \"/home/u/\", \"/pub\""));
+    EXPECT_EQ(script[4],
+              Q("OrvoFTP.DownloadDirWait \"\\\\ovp\\Work\\\", \"\", \"\", \"\", \"\", \"/home/u/\", \"/pub\""));
     EXPECT_EQ(script[6], Q("OrvoFTP.DeleteFile \"-1\", \"/pub/1\""));
 }
 

@@ -55,7 +55,8 @@ TEST(RecordedScriptWriter, GoldenLinesOfEveryOperation)
         Q("OrvoFTP.DownloadFileWait \"\\\\ovp\\Work\\\", \"\", \"\", \"proxy\", \"8080\", \"/home/anna/a.txt\", "
           "\"/pub/a.txt\""),
         Q("' Uploading file \"/in/b.txt\" ..."),
-        Q("OrvoFTP.UploadFileWait \"ftp.example.com\", \"anna\", \"\", \"\", \"\", \"/home/anna/b.txt\", \"/in/b.txt\""),
+        Q("OrvoFTP.UploadFileWait \"ftp.example.com\", \"anna\", \"\", \"\", \"\", \"/home/anna/b.txt\", "
+          "\"/in/b.txt\""),
         Q("' Downloading \"/pub/docs\" to \"/home/anna/\" directory..."),
         Q("OrvoFTP.DownloadDirWait \"\\\\ovp\\Work\\\", \"\", \"\", \"\", \"\", \"/home/anna/\", \"/pub/docs\""),
         Q("' Uploading directory \"/home/anna/docs\" to \"/in/\"..."),
