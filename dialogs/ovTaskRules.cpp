@@ -54,7 +54,7 @@ TfrmTaskRules::TfrmTaskRules(QWidget *AParent)
     : TfrmDlgTemplate(AParent)
 {
     setObjectName(QStringLiteral("frmTaskRules"));
-    setFixedSize(400, 260);
+    setFixedSize(400, 300);
     HelpContext = 4;
     PageControl = NamedControl<QTabWidget>(pnlMain, "PageControl");
 
@@ -83,16 +83,16 @@ TfrmTaskRules::TfrmTaskRules(QWidget *AParent)
     edPassword->setEchoMode(QLineEdit::Password);
     auto *transfer = new QGridLayout(tsTransfer);
     transfer->addWidget(chkDeleteAfter, 0, 0, 1, 3);
-    transfer->addWidget(lblCollision, 1, 0);
-    transfer->addWidget(cbCollision, 1, 1, 1, 2);
-    transfer->addWidget(chkEncrypt, 2, 0, 1, 3);
-    transfer->addWidget(lblMethod, 3, 0);
-    transfer->addWidget(cbEncryptionMethod, 3, 1, 1, 2);
-    transfer->addWidget(lblPassword, 4, 0);
-    transfer->addWidget(edPassword, 4, 1);
-    transfer->addWidget(ckbHidePassword, 4, 2);
+    transfer->addWidget(lblCollision, 1, 0, 1, 3);
+    transfer->addWidget(cbCollision, 2, 0, 1, 3);
+    transfer->addWidget(chkEncrypt, 3, 0, 1, 3);
+    transfer->addWidget(lblMethod, 4, 0);
+    transfer->addWidget(cbEncryptionMethod, 4, 1, 1, 2);
+    transfer->addWidget(lblPassword, 5, 0);
+    transfer->addWidget(edPassword, 5, 1);
+    transfer->addWidget(ckbHidePassword, 5, 2);
     transfer->setColumnStretch(1, 1);
-    transfer->setRowStretch(5, 1);
+    transfer->setRowStretch(6, 1);
     PageControl->addTab(tsTransfer, QString());
 
     auto *layout = new QVBoxLayout(pnlMain);

@@ -100,7 +100,8 @@ QWidget *TWizardForm::page(const char *AName, const char *AHeader, QLabel *ATitl
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_DriveNetIcon);
-    image->setPixmap(icon.pixmap(48, 48));
+    // The header picture is 48 pixels whatever sizes the icon comes in.
+    image->setPixmap(icon.pixmap(48, 48).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     auto *headerLayout = new QGridLayout(header);
     headerLayout->addWidget(title, 0, 0);
     headerLayout->addWidget(info, 1, 0);
@@ -169,7 +170,7 @@ QWidget *TWizardForm::makeObjectsPage()
     grid->setContentsMargins(16, 8, 16, 8);
     grid->addWidget(PlainLabel(result, QStringLiteral("lblLocalName")), 0, 0, 1, 2);
     grid->addWidget(edLocalName, 1, 0);
-    grid->addWidget(memLocalFiles, 2, 0);
+    grid->addWidget(memLocalFiles, 1, 0);
     grid->addWidget(btnLocalBrowse, 1, 1, Qt::AlignTop);
     grid->addWidget(chkbxMultipleFiles, 3, 0, 1, 2);
     grid->addWidget(PlainLabel(result, QStringLiteral("lblRemoteName")), 4, 0, 1, 2);
