@@ -318,12 +318,9 @@ void TPropertiesForm::updateIcons()
 
 void TPropertiesForm::browseClick()
 {
-    QString serverID;
     QString path;
-    if (!SelectTaskSite(serverID, path))
-        return;
-    FServerID = serverID;
-    edProfile->setText(path);
+    if (SelectTaskSite(FServerID, path))
+        edProfile->setText(path);
 }
 
 void TPropertiesForm::advancedClick()

@@ -22,5 +22,5 @@ struct TTaskAdvanced
 };
 
 /// The site manager in selection mode; True on OK with the chosen site's ServerID and site path
-/// (both empty for a root).
+/// (both empty for a root). Both stay as they were on Cancel.
 bool SelectTaskSite(QString &AServerID, QString &ASitePath);

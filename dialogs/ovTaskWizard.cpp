@@ -316,12 +316,9 @@ void TWizardForm::browseLocalClick()
 
 void TWizardForm::selectProfileClick()
 {
-    QString serverID;
     QString path;
-    if (!SelectTaskSite(serverID, path))
-        return;
-    FServerID = serverID;
-    edProfile->setText(path);
+    if (SelectTaskSite(FServerID, path))
+        edProfile->setText(path);
 }
 
 void TWizardForm::advancedClick()
