@@ -7,7 +7,9 @@
 #include "dialogs/ovConnectErrorFields.h"
 #include "engine/ovUserPrompts.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,6 +19,9 @@ class TFTPFileStorage;
 class TRemoteServerInfo;
 class TlsCertificateInfo;
 enum class TSiteManagerMode : int;
+class TOrvoFTPTask;
+enum TNameCollision : quint8;
+enum class TEncryptionMethod : quint8;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
@@ -131,6 +136,18 @@ public:
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
     /// The question about an unknown server certificate: True when the user accepts it.
     virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
+    /// Files to open, several allowed; empty when the user cancelled.
+    virtual QStringList OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter) = 0;
+    /// Task Properties over the tasks (the first one's values shown); True when they were
+    /// updated with OK. False without a window when the list is empty or its first task null.
+    virtual bool ExecuteTaskProperties(const QList<TOrvoFTPTask *> &ATasks) = 0;
+    /// The Schedule Wizard over ATask; True when it ended with Finish (the task is then filled).
+    virtual bool ExecuteTaskWizard(TOrvoFTPTask *ATask) = 0;
+    /// The synchronisation rules of a task (TSynchroOptions bits); True with the new bits on OK.
+    virtual bool ExecuteTaskSynchroRules(quint8 &AOptions) = 0;
+    /// The transfer rules of a task; True with the four values rewritten on OK.
+    virtual bool ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, TNameCollision &ANameCollision,
+                                          QString &APassword, TEncryptionMethod &AEncMethod) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -18,6 +18,9 @@
 #include "dialogs/ovQuickViewDlg.h"
 #include "dialogs/ovRemoteFTPStorageConnectError.h"
 #include "dialogs/ovServers.h"
+#include "dialogs/ovProperties.h"
+#include "dialogs/ovTaskRules.h"
+#include "dialogs/ovTaskWizard.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -220,4 +223,30 @@ bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APasswo
 bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
 {
     return TfrmCertificateData::Execute(AHostName, ACertificate);
+}
+
+QStringList TQtDialogs::OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), ACaption, AFolder, AFilter);
+}
+
+bool TQtDialogs::ExecuteTaskProperties(const QList<TOrvoFTPTask *> &ATasks)
+{
+    return ::ExecuteTaskProperties(ATasks);
+}
+
+bool TQtDialogs::ExecuteTaskWizard(TOrvoFTPTask *ATask)
+{
+    return ::ExecuteTaskWizard(ATask);
+}
+
+bool TQtDialogs::ExecuteTaskSynchroRules(quint8 &AOptions)
+{
+    return ::ExecuteTaskSynchroRules(AOptions);
+}
+
+bool TQtDialogs::ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, TNameCollision &ANameCollision,
+                                          QString &APassword, TEncryptionMethod &AEncMethod)
+{
+    return ::ExecuteTaskTransferRules(AIsDownload, ADeleteAfter, ANameCollision, APassword, AEncMethod);
 }

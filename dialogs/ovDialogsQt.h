@@ -40,4 +40,10 @@ public:
     TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
     bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) override;
+    QStringList OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
+    bool ExecuteTaskProperties(const QList<TOrvoFTPTask *> &ATasks) override;
+    bool ExecuteTaskWizard(TOrvoFTPTask *ATask) override;
+    bool ExecuteTaskSynchroRules(quint8 &AOptions) override;
+    bool ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, TNameCollision &ANameCollision,
+                                  QString &APassword, TEncryptionMethod &AEncMethod) override;
 };

@@ -8,6 +8,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovTask.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -34,6 +35,7 @@ public:
         std::function<void()> Then; // run before the answer goes back, as the dialog's own work
         int Number = 0;         // the number handed back (EncryptionSettings: the method)
         QString UserName;       // the user name handed back (ExecuteQuickPasswordDialog)
+        int Choice = 0;         // a second number handed back (ExecuteTaskTransferRules: the name collision)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -218,6 +220,47 @@ public:
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &) override
     {
         return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
+    }
+    /// The answer's Text holds the file names, one a line.
+    QStringList OpenFileNames(const QString &ACaption, const QString &, const QString &) override
+    {
+        const QString files = Next(QStringLiteral("OpenFileNames"), ACaption).Text;
+        return files.isEmpty() ? QStringList() : files.split(u'\n');
+    }
+    // The question holds the first task's local name; Then may edit the tasks as the dialog would.
+    bool ExecuteTaskProperties(const QList<TOrvoFTPTask *> &ATasks) override
+    {
+        return Next(QStringLiteral("ExecuteTaskProperties"),
+                    ATasks.isEmpty() || !ATasks.first() ? QString() : ATasks.first()->LocalName)
+                   .Result
+               == mrOk;
+    }
+    bool ExecuteTaskWizard(TOrvoFTPTask *ATask) override
+    {
+        return Next(QStringLiteral("ExecuteTaskWizard"), ATask ? ATask->RemoteURL : QString()).Result == mrOk;
+    }
+    /// The answer's Number is the new options.
+    bool ExecuteTaskSynchroRules(quint8 &AOptions) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteTaskSynchroRules"), QString::number(AOptions));
+        if (answer.Result == mrOk)
+            AOptions = static_cast<quint8>(answer.Number);
+        return answer.Result == mrOk;
+    }
+    /// The question is "download" or "upload"; the answer gives Check (delete after), Choice
+    /// (the name collision), Number (the encryption method) and Text (the password).
+    bool ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, TNameCollision &ANameCollision,
+                                  QString &APassword, TEncryptionMethod &AEncMethod) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteTaskTransferRules"),
+                                    AIsDownload ? QStringLiteral("download") : QStringLiteral("upload"));
+        if (answer.Result != mrOk)
+            return false;
+        ADeleteAfter = answer.Check;
+        ANameCollision = static_cast<TNameCollision>(answer.Choice);
+        AEncMethod = static_cast<TEncryptionMethod>(answer.Number);
+        APassword = answer.Text;
+        return true;
     }
 
 private:
