@@ -7,11 +7,14 @@
 #include "dialogs/ovConnectErrorFields.h"
 #include "engine/ovUserPrompts.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class IEditorUploadHost;
+class QAction;
+class TCustomCommands;
 class QPrinter;
 class TFTPFileStorage;
 class TRemoteServerInfo;
@@ -131,6 +134,11 @@ public:
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
     /// The question about an unknown server certificate: True when the user accepts it.
     virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
+    /// The list of custom commands (hot keys checked against AActions); True when a command was
+    /// added, edited, deleted or moved.
+    virtual bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) = 0;
+    /// The shortcut keys of the window's actions; True when OK applied and saved them.
+    virtual bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

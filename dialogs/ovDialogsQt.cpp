@@ -4,6 +4,8 @@
 #include "dialogs/ovAbout.h"
 #include "dialogs/ovCertificateData.h"
 #include "dialogs/ovClosePrompt.h"
+#include "dialogs/ovCustomConf.h"
+#include "dialogs/ovCustomizeShortcuts.h"
 #include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindFile.h"
 #include "dialogs/ovFindTextDialog.h"
@@ -220,4 +222,14 @@ bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APasswo
 bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
 {
     return TfrmCertificateData::Execute(AHostName, ACertificate);
+}
+
+bool TQtDialogs::ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions)
+{
+    return ::ExecuteCustomCommandsDialog(ACommands, AActions);
+}
+
+bool TQtDialogs::ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands)
+{
+    return ::ExecuteCustomizeShortcuts(AActions, ACommands);
 }

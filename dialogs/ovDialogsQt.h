@@ -40,4 +40,6 @@ public:
     TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
     bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) override;
+    bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) override;
+    bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) override;
 };

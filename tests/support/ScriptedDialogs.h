@@ -219,6 +219,15 @@ public:
     {
         return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
     }
+    // Then may change the commands or the actions as the dialog would.
+    bool ExecuteCustomCommandsDialog(TCustomCommands &, const QList<QAction *> &) override
+    {
+        return Next(QStringLiteral("ExecuteCustomCommandsDialog"), QString()).Result == mrOk;
+    }
+    bool ExecuteCustomizeShortcuts(const QList<QAction *> &, const TCustomCommands &) override
+    {
+        return Next(QStringLiteral("ExecuteCustomizeShortcuts"), QString()).Result == mrOk;
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
