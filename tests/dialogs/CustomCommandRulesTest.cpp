@@ -3,6 +3,8 @@
 #include "dialogs/ovCustomCommandRules.h"
 #include "engine/ovCustomCommands.h"
 
+#include "tests/dialogs/WindowActions.h"
+
 #include <QAction>
 #include <gtest/gtest.h>
 
@@ -21,12 +23,7 @@ protected:
     }
     QAction *Add(const char *AName, const char *ACaption, const char *ACategory, const char *AKeys)
     {
-        auto *action = new QAction(QString::fromUtf8(ACaption), &Owner);
-        action->setObjectName(QLatin1String(AName));
-        action->setProperty("Category", QLatin1String(ACategory));
-        action->setShortcut(QKeySequence(QLatin1String(AKeys)));
-        Actions << action;
-        return action;
+        return AddWindowAction(Owner, Actions, AName, ACaption, ACategory, AKeys);
     }
     QObject Owner;
     QList<QAction *> Actions;

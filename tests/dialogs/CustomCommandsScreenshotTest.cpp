@@ -6,6 +6,7 @@
 #include "dialogs/ovCustomizeShortcuts.h"
 #include "dialogs/ovHotKeyEdit.h"
 #include "engine/ovCustomCommands.h"
+#include "tests/dialogs/WindowActions.h"
 #include "tests/support/Screenshot.h"
 
 #include <QAction>
@@ -15,7 +16,7 @@
 
 namespace {
 
-QList<QAction *> SampleActions(QObject *AOwner)
+QList<QAction *> SampleActions(QObject &AOwner)
 {
     const struct
     {
@@ -28,14 +29,8 @@ QList<QAction *> SampleActions(QObject *AOwner)
         {"aPreferences", "&Preferences...", "Tools", "F11", "Program settings"},
     };
     QList<QAction *> actions;
-    for (const auto &row : rows) {
-        auto *action = new QAction(QString::fromUtf8(row.Caption), AOwner);
-        action->setObjectName(QLatin1String(row.Name));
-        action->setProperty("Category", QLatin1String(row.Category));
-        action->setShortcut(QKeySequence(QLatin1String(row.Keys)));
-        action->setStatusTip(QLatin1String(row.Hint));
-        actions << action;
-    }
+    for (const auto &row : rows)
+        AddWindowAction(AOwner, actions, row.Name, row.Caption, row.Category, row.Keys)->setStatusTip(QLatin1String(row.Hint));
     return actions;
 }
 
@@ -50,7 +45,7 @@ TEST(CustomCommandScreenshots, List)
     container.Commands().Add()->Command = QStringLiteral("NOOP");
     container.Commands().Items(5)->SetTitle(QStringLiteral("R&D <b>check</b>"));
     QObject owner;
-    TfrmCustomConf dialog(nullptr, container.Commands(), SampleActions(&owner));
+    TfrmCustomConf dialog(nullptr, container.Commands(), SampleActions(owner));
     dialog.lbCommands->setCurrentRow(2);
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("custom-commands-dialog"))).isNull());
 }
@@ -62,7 +57,7 @@ TEST(CustomCommandScreenshots, Editor)
     TCustomCommandsContainer container;
     container.SetDefaultItems();
     QObject owner;
-    TfrmCustomEditor dialog(nullptr, container.Commands(), SampleActions(&owner), container.Commands().Items(3));
+    TfrmCustomEditor dialog(nullptr, container.Commands(), SampleActions(owner), container.Commands().Items(3));
     dialog.LoadItem(*container.Commands().Items(3));
     dialog.lvMacros->setCurrentItem(dialog.lvMacros->topLevelItem(0));
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("custom-command-editor"))).isNull());
@@ -75,7 +70,7 @@ TEST(CustomCommandScreenshots, Shortcuts)
     TCustomCommandsContainer container;
     container.SetDefaultItems();
     QObject owner;
-    TfrmCustomizeShortcuts dialog(nullptr, SampleActions(&owner), container.Commands());
+    TfrmCustomizeShortcuts dialog(nullptr, SampleActions(owner), container.Commands());
     dialog.lbCategories->setCurrentRow(0);
     dialog.lbCommands->setCurrentRow(0);
     dialog.hkNew->SetHotKey(scCtrl | 'U');

@@ -7,6 +7,8 @@
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include "tests/dialogs/WindowActions.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,12 +42,7 @@ protected:
     }
     QAction *Add(const char *AName, const char *ACaption, const char *ACategory, const char *AKeys)
     {
-        auto *action = new QAction(QString::fromUtf8(ACaption), &Owner);
-        action->setObjectName(QLatin1String(AName));
-        action->setProperty("Category", QLatin1String(ACategory));
-        action->setShortcut(Keys(AKeys));
-        Actions << action;
-        return action;
+        return AddWindowAction(Owner, Actions, AName, ACaption, ACategory, AKeys);
     }
     static QStringList Entries(const QListWidget *AList)
     {

@@ -5,6 +5,7 @@
 #include "engine/ovServices.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegIniFile.h"
+#include "tests/dialogs/WindowActions.h"
 
 #include <QAction>
 #include <QHash>
@@ -135,11 +136,8 @@ protected:
     }
     QAction *Add(const char *AName, const char *AShortcut, const char *ACategory = "File")
     {
-        auto *action = new QAction(&Owner);
-        action->setObjectName(QLatin1String(AName));
-        action->setProperty("Category", QLatin1String(ACategory));
-        action->setShortcut(QKeySequence(QLatin1String(AShortcut)));
-        return action;
+        QList<QAction *> added;
+        return AddWindowAction(Owner, added, AName, "", ACategory, AShortcut);
     }
 
     QTemporaryDir Folder;
