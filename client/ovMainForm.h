@@ -14,6 +14,7 @@
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"
 #include "engine/OrvoGlobalsFilesFilter.h"
+#include "engine/ovCustomCommands.h"
 #include "engine/ovServices.h"
 
 #include <QList>
@@ -102,6 +103,8 @@ public:
     void SetGlobalCancel(bool AValue) { FGlobalCancel = AValue; }
     /// The keep-alive timer of idle connections.
     QTimer *ReanimateTimer() const { return timReanimate; }
+    /// The user's custom commands ("custcom.cfg").
+    TCustomCommandsContainer &CCContainer() { return FCCContainer; }
 
     // --- Layout, action states, clipboard, toolbar images and commands ---
     TWindowLayout &Layout() const { return *FLayout; }
@@ -183,6 +186,7 @@ private:
     void AddActionStateSource();
     void CreateCommands();
     void CreateLocalPaneCommands();
+    void CreateCustomCommandActions();
     void SetIconSize(int AIconSize);
     void ShowHelp();
     void SearchForUpdates();
@@ -250,6 +254,7 @@ private:
     QTimer *timCheckPendingTaskTimer = nullptr;
     QTimer *timCheckTaskPlanner = nullptr;
     std::unique_ptr<TRemoteExplorer> FRemoteExplorer;
+    TCustomCommandsContainer FCCContainer;
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

@@ -106,6 +106,7 @@ void TfrmFTPTrakonMain::CreateCommands()
             [] { Dialogs().ShowKeyPairGenerator(); });
     help->addSeparator();
     command(help, "aAbout", QStringLiteral("&About ORVO-FTP"), "Help", [] { Dialogs().ShowAbout(); });
+    CreateCustomCommandActions();
 }
 
 void TfrmFTPTrakonMain::SetIconSize(int AIconSize)

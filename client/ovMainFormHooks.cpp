@@ -4,7 +4,7 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovActionStateRefresher.h"
-#include "client/ovActionsShortcuts.h"
+#include "dialogs/ovActionsShortcuts.h"
 #include "client/ovClipboardMonitor.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
@@ -17,6 +17,7 @@
 #include "engine/ovServices.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
 {
@@ -38,6 +39,15 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::LoadServers:
         TfrmFTPServers::LoadServers();
+        break;
+    case TMainFormStep::LoadCustomCommands:
+        if (QFileInfo::exists(CustomCommandsFileName()))
+            AForm.CCContainer().LoadFromFile(CustomCommandsFileName());
+        else
+            AForm.CCContainer().SetDefaultItems();
+        break;
+    case TMainFormStep::SaveCustomCommands:
+        AForm.CCContainer().SaveToFile(CustomCommandsFileName());
         break;
     case TMainFormStep::LoadShortcuts:
         LoadActionsShortcuts(QString(), ActionList(&AForm));

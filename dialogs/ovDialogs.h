@@ -14,6 +14,8 @@
 #include <functional>
 
 class IEditorUploadHost;
+class QAction;
+class TCustomCommands;
 class QPrinter;
 class TFTPFileStorage;
 class TRemoteServerInfo;
@@ -148,6 +150,11 @@ public:
     /// The transfer rules of a task; True with the four values rewritten on OK.
     virtual bool ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, TNameCollision &ANameCollision,
                                           QString &APassword, TEncryptionMethod &AEncMethod) = 0;
+    /// The list of custom commands (hot keys checked against AActions); True when a command was
+    /// added, edited, deleted or moved.
+    virtual bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) = 0;
+    /// The shortcut keys of the window's actions; True when OK applied and saved them.
+    virtual bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -4,6 +4,8 @@
 #include "dialogs/ovAbout.h"
 #include "dialogs/ovCertificateData.h"
 #include "dialogs/ovClosePrompt.h"
+#include "dialogs/ovCustomConf.h"
+#include "dialogs/ovCustomizeShortcuts.h"
 #include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindFile.h"
 #include "dialogs/ovFindTextDialog.h"
@@ -249,4 +251,14 @@ bool TQtDialogs::ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, 
                                           QString &APassword, TEncryptionMethod &AEncMethod)
 {
     return ::ExecuteTaskTransferRules(AIsDownload, ADeleteAfter, ANameCollision, APassword, AEncMethod);
+}
+
+bool TQtDialogs::ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions)
+{
+    return ::ExecuteCustomCommandsDialog(ACommands, AActions);
+}
+
+bool TQtDialogs::ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands)
+{
+    return ::ExecuteCustomizeShortcuts(AActions, ACommands);
 }

@@ -46,4 +46,6 @@ public:
     bool ExecuteTaskSynchroRules(quint8 &AOptions) override;
     bool ExecuteTaskTransferRules(bool AIsDownload, bool &ADeleteAfter, TNameCollision &ANameCollision,
                                   QString &APassword, TEncryptionMethod &AEncMethod) override;
+    bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) override;
+    bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) override;
 };

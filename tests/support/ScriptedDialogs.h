@@ -261,6 +261,14 @@ public:
         AEncMethod = static_cast<TEncryptionMethod>(answer.Number);
         APassword = answer.Text;
         return true;
+    // Then may change the commands or the actions as the dialog would.
+    bool ExecuteCustomCommandsDialog(TCustomCommands &, const QList<QAction *> &) override
+    {
+        return Next(QStringLiteral("ExecuteCustomCommandsDialog"), QString()).Result == mrOk;
+    }
+    bool ExecuteCustomizeShortcuts(const QList<QAction *> &, const TCustomCommands &) override
+    {
+        return Next(QStringLiteral("ExecuteCustomizeShortcuts"), QString()).Result == mrOk;
     }
 
 private:

@@ -1,10 +1,11 @@
 // Shortcut values, their Qt key combinations and their texts; the shortcuts of the window's
 // actions in the registry and in an ini file.
-#include "client/ovActionsShortcuts.h"
-#include "client/ovShortCuts.h"
+#include "dialogs/ovActionsShortcuts.h"
+#include "dialogs/ovShortCuts.h"
 #include "engine/ovServices.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegIniFile.h"
+#include "tests/dialogs/WindowActions.h"
 
 #include <QAction>
 #include <QHash>
@@ -87,6 +88,30 @@ TEST(ShortCuts, QtKeyCombinations)
     EXPECT_EQ(KeySequenceToShortCut(QKeySequence(Qt::Key_VolumeUp)), scNone);
 }
 
+TEST(ShortCuts, EveryCommonKeyRoundTrips)
+{
+    EXPECT_EQ(ShortCutToText(0x6031, EnglishShortCutKeyNames()), QStringLiteral("Shift+Ctrl+1"));
+    EXPECT_EQ(ShortCutToKeySequence(0x6031), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1));
+    EXPECT_EQ(TextToShortCut(QStringLiteral("Ctrl+Shift+1")), 0x6031);
+    QList<quint8> keys = {0x2E, 0x2D, 0x25, 0x26, 0x27, 0x28, 0x21, 0x22};
+    for (quint8 key = 'A'; key <= 'Z'; ++key)
+        keys << key;
+    for (quint8 key = '0'; key <= '9'; ++key)
+        keys << key;
+    for (quint8 key = 0x70; key <= 0x7B; ++key)
+        keys << key;
+    const TShortCut modifiers[] = {scNone, scShift, scCtrl, scAlt, scCtrl | scShift, scAlt | scShift, scCtrl | scAlt};
+    for (const quint8 key : keys) {
+        for (const TShortCut modifier : modifiers) {
+            const TShortCut shortCut = modifier | key;
+            const QKeySequence sequence = ShortCutToKeySequence(shortCut);
+            EXPECT_FALSE(sequence.isEmpty()) << shortCut;
+            EXPECT_EQ(KeySequenceToShortCut(sequence), shortCut) << shortCut;
+            EXPECT_EQ(TextToShortCut(ShortCutToText(shortCut)), shortCut) << shortCut;
+        }
+    }
+}
+
 TEST(ShortCuts, ActiveLanguageFallsBackToEnglishNames)
 {
     TFixtureLanguage german;
@@ -111,11 +136,8 @@ protected:
     }
     QAction *Add(const char *AName, const char *AShortcut, const char *ACategory = "File")
     {
-        auto *action = new QAction(&Owner);
-        action->setObjectName(QLatin1String(AName));
-        action->setProperty("Category", QLatin1String(ACategory));
-        action->setShortcut(QKeySequence(QLatin1String(AShortcut)));
-        return action;
+        QList<QAction *> added;
+        return AddWindowAction(Owner, added, AName, "", ACategory, AShortcut);
     }
 
     QTemporaryDir Folder;

@@ -1,6 +1,6 @@
-#include "client/ovActionsShortcuts.h"
+#include "dialogs/ovActionsShortcuts.h"
 
-#include "client/ovShortCuts.h"
+#include "dialogs/ovShortCuts.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegIniFile.h"
 

@@ -1,4 +1,4 @@
-#include "client/ovShortCuts.h"
+#include "dialogs/ovShortCuts.h"
 
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovMessageTexts.h"

@@ -2,14 +2,10 @@
 // Keyboard shortcuts as the stored settings keep them: a 16-bit value (the key's virtual-key code
 // in the low byte, Shift 0x2000, Ctrl 0x4000, Alt 0x8000), its Qt key combination, and its text
 // with translated key names ("Shift+Ctrl+1", "Del").
+#include "engine/ovShortCutValue.h"
+
 #include <QKeySequence>
 #include <QString>
-
-using TShortCut = quint16;
-constexpr TShortCut scNone = 0;
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
 
 /// The key names of shortcut texts in one language.
 struct TShortCutKeyNames
