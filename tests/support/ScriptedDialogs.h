@@ -261,6 +261,7 @@ public:
         AEncMethod = static_cast<TEncryptionMethod>(answer.Number);
         APassword = answer.Text;
         return true;
+    }
     // Then may change the commands or the actions as the dialog would.
     bool ExecuteCustomCommandsDialog(TCustomCommands &, const QList<QAction *> &) override
     {
