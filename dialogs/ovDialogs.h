@@ -131,6 +131,8 @@ public:
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
     /// The question about an unknown server certificate: True when the user accepts it.
     virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
+    /// The new-site wizard on a freshly added entry: True when it ended with OK and filled it.
+    virtual bool AddNewSiteWizard(TRemoteServerInfo &AEntry) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

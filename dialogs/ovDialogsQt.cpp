@@ -2,6 +2,7 @@
 
 #include "dialogs/PreviewEditor.h"
 #include "dialogs/ovAbout.h"
+#include "dialogs/ovAddNewSiteWizard.h"
 #include "dialogs/ovCertificateData.h"
 #include "dialogs/ovClosePrompt.h"
 #include "dialogs/ovEncryptionSettings.h"
@@ -220,4 +221,9 @@ bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APasswo
 bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
 {
     return TfrmCertificateData::Execute(AHostName, ACertificate);
+}
+
+bool TQtDialogs::AddNewSiteWizard(TRemoteServerInfo &AEntry)
+{
+    return TfrmAddNewSiteWizard::Execute(QApplication::activeWindow(), AEntry);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -218,6 +219,11 @@ public:
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &) override
     {
         return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
+    }
+    /// The question holds the entry's name.
+    bool AddNewSiteWizard(TRemoteServerInfo &AEntry) override
+    {
+        return Next(QStringLiteral("AddNewSiteWizard"), AEntry.ProfileName).Result == mrOk;
     }
 
 private:
