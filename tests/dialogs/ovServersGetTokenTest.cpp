@@ -3,21 +3,17 @@
 #include "dialogs/ovServers.h"
 #include "dialogs/ovServersEditor.h"
 #include "engine/ovRemoteDropBoxStorage.h"
-#include "platform/http/HttpRequest.h"
 #include "platform/registry/RegistryHive.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/fixtures/ServerProcess.h"
 #include "tests/support/DropboxMachineSettings.h"
+#include "tests/support/HttpWhilePumping.h"
 
 #include "engine/OrvoGlobalsSettings.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -38,16 +34,7 @@ public:
         request.Url = QStringLiteral("http://127.0.0.1:%1/?code=%2&state=%3")
                           .arg(AStorage->App().CallBackPort)
                           .arg(FakeDropboxServer::Code(), AStorage->AuthState());
-        std::atomic<bool> done{false};
-        std::thread browser([&] {
-            request.Perform();
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        browser.join();
-        // The exchange of the code for the token is queued on this thread.
-        QCoreApplication::processEvents();
+        PerformWhilePumping(request);
         return !AStorage->Token_Access.isEmpty();
     }
 };
