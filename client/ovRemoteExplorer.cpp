@@ -73,11 +73,13 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
     connect(FCancelAction, &QAction::triggered, this, [this] { SwallowExceptions([this] { CancelConnecting(); }); });
     connect(duplicate, &QAction::triggered, this, [this] { SwallowExceptions([this] { DuplicateConnection(); }); });
     AddSitesReloadedHook(this, [this] { SitesReloaded(); });
+    AddSiteConnections(this);
 }
 
 TRemoteExplorer::~TRemoteExplorer()
 {
     RemoveSitesReloadedHook(this);
+    RemoveSiteConnections(this);
 }
 
 TRemoteExplorerPage *TRemoteExplorer::PageAt(int AIndex) const

@@ -8,6 +8,7 @@
 // The storages are children of the main window and live until it goes: removing a tab never
 // frees one, since a connect procedure may still hold it on its stack.
 #include "client/Navigator.h"
+#include "dialogs/ovSiteConnections.h"
 
 #include <QList>
 #include <QObject>
@@ -34,7 +35,7 @@ class TRemoteServerInfo;
 class TSortListView;
 class TfrmFTPTrakonMain;
 
-class TRemoteExplorer : public QObject
+class TRemoteExplorer : public QObject, public ISiteConnections
 {
 public:
     /// Builds the page control with the template page, the pane's actions and the server menu.
@@ -53,6 +54,8 @@ public:
     void SetFileStorage(TCustomRemoteFileStorage *AStorage);
     /// The storages of the connection tabs: entry i belongs to the page at index i + 1.
     const QList<TCustomRemoteFileStorage *> &FileStorages() const { return FFileStorages; }
+    /// A storage of the pane (a tab's, or the one of single-connection mode) is on ASite.
+    bool SiteConnected(const TRemoteServerInfo *ASite) const override;
     /// The page whose controls the pane gives out: the active one, the template in single mode.
     TRemoteExplorerPage *ActivePage() const;
     TRemoteExplorerPage *TemplatePage() const { return FTemplate; }

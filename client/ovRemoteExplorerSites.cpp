@@ -14,6 +14,8 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The entries of a tree keep their own site pointers; folders carry them down.
@@ -94,4 +96,14 @@ void TRemoteExplorer::SitesReloaded()
         }
         BuildServerMenuItems();
     });
+}
+
+bool TRemoteExplorer::SiteConnected(const TRemoteServerInfo *ASite) const
+{
+    const TCustomRemoteFileStorage *single = FileStorage();
+    if (ASite && single && single->ServerInfo() == ASite)
+        return true;
+    return ASite && std::any_of(FFileStorages.begin(), FFileStorages.end(), [ASite](const TCustomRemoteFileStorage *s) {
+               return s && s->ServerInfo() == ASite;
+           });
 }

@@ -155,6 +155,8 @@ public:
     virtual bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) = 0;
     /// The shortcut keys of the window's actions; True when OK applied and saved them.
     virtual bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) = 0;
+    /// The new-site wizard on a freshly added entry: True when it ended with OK and filled it.
+    virtual bool AddNewSiteWizard(TRemoteServerInfo &AEntry) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

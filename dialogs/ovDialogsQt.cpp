@@ -2,6 +2,7 @@
 
 #include "dialogs/PreviewEditor.h"
 #include "dialogs/ovAbout.h"
+#include "dialogs/ovAddNewSiteWizard.h"
 #include "dialogs/ovCertificateData.h"
 #include "dialogs/ovClosePrompt.h"
 #include "dialogs/ovCustomConf.h"
@@ -261,4 +262,9 @@ bool TQtDialogs::ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const Q
 bool TQtDialogs::ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands)
 {
     return ::ExecuteCustomizeShortcuts(AActions, ACommands);
+}
+
+bool TQtDialogs::AddNewSiteWizard(TRemoteServerInfo &AEntry)
+{
+    return TfrmAddNewSiteWizard::Execute(QApplication::activeWindow(), AEntry);
 }

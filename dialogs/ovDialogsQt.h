@@ -48,4 +48,5 @@ public:
                                   QString &APassword, TEncryptionMethod &AEncMethod) override;
     bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) override;
     bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) override;
+    bool AddNewSiteWizard(TRemoteServerInfo &AEntry) override;
 };

@@ -6,6 +6,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovHelpTopic.h"
 #include "dialogs/ovServersEditor.h"
+#include "dialogs/ovServersTreeOperations.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovDataFolders.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QCollator>
+#include <QHash>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -74,6 +76,14 @@ void sortSiblings(QList<TRemoteServerInfo *> &AEntries)
     });
 }
 
+QTreeWidgetItem *entryNode(QTreeWidgetItem *AParent, TRemoteServerInfo *AEntry, const QStyle *AStyle)
+{
+    auto *node = new QTreeWidgetItem(AParent, {AEntry->ProfileName});
+    node->setData(0, EntryRole, QVariant::fromValue(static_cast<void *>(AEntry)));
+    node->setIcon(0, AStyle->standardIcon(AEntry->IsFolder ? QStyle::SP_DirIcon : QStyle::SP_ComputerIcon));
+    return node;
+}
+
 void fillLevel(QTreeWidgetItem *AParent, TRemoteServers &ALevel, const QStyle *AStyle)
 {
     QList<TRemoteServerInfo *> entries;
@@ -81,9 +91,7 @@ void fillLevel(QTreeWidgetItem *AParent, TRemoteServers &ALevel, const QStyle *A
         entries << ALevel.Items(i);
     sortSiblings(entries);
     for (TRemoteServerInfo *entry : entries) {
-        auto *node = new QTreeWidgetItem(AParent, {entry->ProfileName});
-        node->setData(0, EntryRole, QVariant::fromValue(static_cast<void *>(entry)));
-        node->setIcon(0, AStyle->standardIcon(entry->IsFolder ? QStyle::SP_DirIcon : QStyle::SP_ComputerIcon));
+        QTreeWidgetItem *node = entryNode(AParent, entry, AStyle);
         if (entry->IsFolder)
             fillLevel(node, entry->Servers(), AStyle);
     }
@@ -131,6 +139,7 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
     detailsLayout->addWidget(pcDetails);
     Splitter->setStretchFactor(1, 1);
     layout->addWidget(Splitter, 1);
+    FTreeOperations = std::make_unique<TSiteTreeOperations>(*this);
     FLang = std::make_unique<TFormLangBinding>(this);
 
     connect(aSave, &QAction::triggered, this, &TfrmFTPServers::Save);
@@ -226,6 +235,24 @@ void TfrmFTPServers::select(QTreeWidgetItem *ANode)
     ANode->setSelected(true);
 }
 
+QTreeWidgetItem *TfrmFTPServers::addEntryNode(QTreeWidgetItem *AParent, TRemoteServerInfo *AEntry)
+{
+    return entryNode(AParent, AEntry, style());
+}
+
+void TfrmFTPServers::sortChildren(QTreeWidgetItem *ANode)
+{
+    QList<TRemoteServerInfo *> entries;
+    QHash<TRemoteServerInfo *, QTreeWidgetItem *> nodes;
+    for (QTreeWidgetItem *child : ANode->takeChildren()) {
+        entries << entryOf(child);
+        nodes.insert(entries.last(), child);
+    }
+    sortSiblings(entries);
+    for (TRemoteServerInfo *entry : entries)
+        ANode->addChild(nodes.value(entry));
+}
+
 TRemoteServerInfo *TfrmFTPServers::entryOf(const QTreeWidgetItem *ANode) const
 {
     return ANode ? static_cast<TRemoteServerInfo *>(ANode->data(0, EntryRole).value<void *>()) : nullptr;
@@ -277,6 +304,8 @@ void TfrmFTPServers::updateActions()
     btnOK->setEnabled(actions.OkEnabled);
     aSave->setEnabled(actions.Save);
     aCancel->setEnabled(actions.Save);
+    if (FTreeOperations)
+        FTreeOperations->UpdateActions();
 }
 
 bool TfrmFTPServers::leavingEntry()
@@ -316,6 +345,8 @@ void TfrmFTPServers::selectionChanged()
             pcDetails->LoadSiteIntoEditor(*entry, readOnly);
         pcDetails->setEnabled(!readOnly);
     }
+    if (FTreeOperations)
+        FTreeOperations->SelectionChanged();
     updateActions();
 }
 

@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 class TFormLangBinding;
 class TRemoteServerInfo;
 class TSiteEditorPages;
+class TSiteTreeOperations;
 
 /// Site names, each with its site.
 using TServerList = QList<std::pair<QString, TRemoteServerInfo *>>;
@@ -78,6 +79,9 @@ public:
     /// Closing (OK, Cancel, Esc, the title bar) asks about unsaved edits first.
     void done(int AResult) override;
 
+    /// New, Duplicate, Delete, drag and drop, double-click, Log and the token buttons.
+    TSiteTreeOperations &TreeOperations() const { return *FTreeOperations; }
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
 
@@ -92,10 +96,16 @@ private:
     TRemoteServerInfo *entryOf(const QTreeWidgetItem *ANode) const;
     bool isCommon(const QTreeWidgetItem *ANode) const;
     void select(QTreeWidgetItem *ANode);
+    /// A node for AEntry as the last child of AParent.
+    QTreeWidgetItem *addEntryNode(QTreeWidgetItem *AParent, TRemoteServerInfo *AEntry);
+    /// Puts the children of ANode (not their children) in the tree's order.
+    void sortChildren(QTreeWidgetItem *ANode);
+    friend class TSiteTreeOperations;
 
     TSiteManagerMode FMode;
     bool FInfoChanged = false;
     QTreeWidgetItem *FLoadedNode = nullptr;
     int FTreeWidth; // restored, until the window shows
+    std::unique_ptr<TSiteTreeOperations> FTreeOperations;
     std::unique_ptr<TFormLangBinding> FLang;
 };

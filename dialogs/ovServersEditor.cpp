@@ -150,7 +150,9 @@ void TSiteEditorPages::buildGeneralPage()
     pnlLocal = makeRow(tsGeneral, "pnlLocal", {label("lblLocalFolder"), edLocalFolder, btnBrowseLocal});
     edtToken = control<QLineEdit>("edtToken");
     ckbMaskToken = control<QCheckBox>("ckbMaskToken");
-    pnlToken = makeRow(tsGeneral, "pnlToken", {label("lblToken"), edtToken, ckbMaskToken});
+    btnGetToken = control<QPushButton>("btnGetToken");
+    btnClearToken = control<QPushButton>("btnClearToken");
+    pnlToken = makeRow(tsGeneral, "pnlToken", {label("lblToken"), edtToken, ckbMaskToken, btnGetToken, btnClearToken});
 
     pnlSwitches = NamedControl<QWidget>(tsGeneral, "pnlSwitches");
     auto *switches = new QGridLayout(pnlSwitches);

@@ -51,6 +51,7 @@ public:
     QPushButton *btnBrowseLocal;
     QLineEdit *edtToken;
     QCheckBox *ckbMaskToken;
+    QPushButton *btnGetToken, *btnClearToken;
     QCheckBox *ckbPassive, *chkActivateLog, *chkActivateStatistcics, *chkSyncBrowsing;
     QComboBox *cbServerClass;
     QCheckBox *chkUseUTF8;

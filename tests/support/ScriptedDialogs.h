@@ -9,6 +9,7 @@
 #include "dialogs/ovServers.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTask.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -270,6 +271,11 @@ public:
     bool ExecuteCustomizeShortcuts(const QList<QAction *> &, const TCustomCommands &) override
     {
         return Next(QStringLiteral("ExecuteCustomizeShortcuts"), QString()).Result == mrOk;
+    }
+    /// The question holds the entry's name.
+    bool AddNewSiteWizard(TRemoteServerInfo &AEntry) override
+    {
+        return Next(QStringLiteral("AddNewSiteWizard"), AEntry.ProfileName).Result == mrOk;
     }
 
 private:

@@ -7,13 +7,12 @@
 #include "platform/http/HttpRequest.h"
 #include "tests/engine/dropbox/DropBoxStorageFixture.h"
 #include "tests/fixtures/ServerProcess.h"
+#include "tests/support/HttpWhilePumping.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QUrlQuery>
 
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -36,15 +35,7 @@ public:
         request.Url = Address(AUrl, quint16(AStorage->App().CallBackPort));
         request.CAFile = CAFile;
         request.FollowRedirects = true;
-        std::atomic<bool> done{false};
-        std::thread browser([&] {
-            Page = request.Perform();
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        browser.join();
-        QCoreApplication::processEvents();
+        Page = PerformWhilePumping(request);
         return !AStorage->Token_Access.isEmpty();
     }
 };
