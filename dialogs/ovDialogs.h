@@ -131,6 +131,8 @@ public:
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
     /// The question about an unknown server certificate: True when the user accepts it.
     virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
+    /// The statistics window of a site, modal; the site records at least one day.
+    virtual void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -18,6 +18,7 @@
 #include "dialogs/ovQuickViewDlg.h"
 #include "dialogs/ovRemoteFTPStorageConnectError.h"
 #include "dialogs/ovServers.h"
+#include "dialogs/ovSiteStatistics.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -220,4 +221,9 @@ bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APasswo
 bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
 {
     return TfrmCertificateData::Execute(AHostName, ACertificate);
+}
+
+void TQtDialogs::ExecuteSiteStatistics(const TRemoteServerInfo &AEntry)
+{
+    TfrmSiteStatistics::Execute(AEntry);
 }

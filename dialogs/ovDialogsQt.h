@@ -40,4 +40,5 @@ public:
     TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
     bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) override;
+    void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) override;
 };

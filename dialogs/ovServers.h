@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TFormLangBinding;
 class TRemoteServerInfo;
+class TServers;
+class TSiteDataActions;
 class TSiteEditorPages;
 
 /// Site names, each with its site.
@@ -78,6 +81,13 @@ public:
     /// Closing (OK, Cancel, Esc, the title bar) asks about unsaved edits first.
     void done(int AResult) override;
 
+    /// The list a node belongs to; null for no node.
+    TServers *ListOf(const QTreeWidgetItem *ANode) const;
+    /// Runs AChange on the lists while neither the tree nor the editor holds an entry, then
+    /// builds the tree again on the entry selected before, when it still exists. The lists count
+    /// as changed when AChange answers True.
+    void ChangeLists(const std::function<bool()> &AChange);
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
 
@@ -98,4 +108,5 @@ private:
     QTreeWidgetItem *FLoadedNode = nullptr;
     int FTreeWidth; // restored, until the window shows
     std::unique_ptr<TFormLangBinding> FLang;
+    std::unique_ptr<TSiteDataActions> FDataActions;
 };

@@ -8,6 +8,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -218,6 +219,10 @@ public:
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &) override
     {
         return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
+    }
+    void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) override
+    {
+        Next(QStringLiteral("ExecuteSiteStatistics"), AEntry.ProfileName);
     }
 
 private:
