@@ -137,7 +137,7 @@ QList<qint64> valuesOf(const QList<TSiteDayValue> &ADays)
 TfrmSiteStatistics::TfrmSiteStatistics(QWidget *AOwner, const TRemoteServerInfo &AEntry) : TfrmResizableDlg(AOwner)
 {
     setObjectName(QStringLiteral("frmSiteStatistics"));
-    resize(720, 620);
+    resize(780, 640);
     auto *layout = new QVBoxLayout(pnlMain);
     labSiteName = PlainLabel(pnlMain, QStringLiteral("labSiteName"));
     labAddress = PlainLabel(pnlMain, QStringLiteral("labAddress"));
@@ -167,10 +167,13 @@ TfrmSiteStatistics::TfrmSiteStatistics(QWidget *AOwner, const TRemoteServerInfo 
             lvInfo->setItem(row, column, cell);
         }
     }
-    lvInfo->resizeRowsToContents();
-    const int tableHeight = lvInfo->horizontalHeader()->sizeHint().height() + lvInfo->rowHeight(0) * SiteMeasureCount
-        + 2 * lvInfo->frameWidth();
-    lvInfo->setFixedHeight(tableHeight);
+    // Every row shows without scrolling.
+    const int rowHeight = fontMetrics().height() + 6;
+    lvInfo->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lvInfo->verticalHeader()->setDefaultSectionSize(rowHeight);
+    lvInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lvInfo->setFixedHeight(lvInfo->horizontalHeader()->sizeHint().height() + rowHeight * SiteMeasureCount
+                           + 2 * lvInfo->frameWidth());
     layout->addWidget(lvInfo);
 
     pcCharts = Named(new QTabWidget(pnlMain), QStringLiteral("pcCharts"));
