@@ -157,6 +157,8 @@ public:
     virtual bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) = 0;
     /// The new-site wizard on a freshly added entry: True when it ended with OK and filled it.
     virtual bool AddNewSiteWizard(TRemoteServerInfo &AEntry) = 0;
+    /// The statistics window of a site, modal; the site records at least one day.
+    virtual void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -24,6 +24,7 @@
 #include "dialogs/ovProperties.h"
 #include "dialogs/ovTaskRules.h"
 #include "dialogs/ovTaskWizard.h"
+#include "dialogs/ovSiteStatistics.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -267,4 +268,9 @@ bool TQtDialogs::ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, con
 bool TQtDialogs::AddNewSiteWizard(TRemoteServerInfo &AEntry)
 {
     return TfrmAddNewSiteWizard::Execute(QApplication::activeWindow(), AEntry);
+}
+
+void TQtDialogs::ExecuteSiteStatistics(const TRemoteServerInfo &AEntry)
+{
+    TfrmSiteStatistics::Execute(AEntry);
 }

@@ -49,4 +49,5 @@ public:
     bool ExecuteCustomCommandsDialog(TCustomCommands &ACommands, const QList<QAction *> &AActions) override;
     bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) override;
     bool AddNewSiteWizard(TRemoteServerInfo &AEntry) override;
+    void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) override;
 };

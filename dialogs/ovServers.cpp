@@ -5,6 +5,7 @@
 #include "dialogs/ovBalloonForm.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovHelpTopic.h"
+#include "dialogs/ovServersDataActions.h"
 #include "dialogs/ovServersEditor.h"
 #include "dialogs/ovServersTreeOperations.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -122,6 +123,8 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
     aSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     aCancel = action("aCancel", QStyle::SP_DialogCancelButton);
     tools->addSeparator();
+    FDataActions = std::make_unique<TSiteDataActions>(*this, tools);
+    tools->addSeparator();
     aHelp = action("aHelp", QStyle::SP_DialogHelpButton);
     layout->addWidget(tools);
 
@@ -131,6 +134,8 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
     tvServers->setObjectName(QStringLiteral("tvServers"));
     tvServers->setHeaderHidden(true);
     tvServers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tvServers->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tvServers->addAction(FDataActions->aExportSelected);
     // The pages hide for a root; their place keeps its width.
     auto *details = new QWidget(Splitter);
     auto *detailsLayout = new QVBoxLayout(details);
@@ -258,6 +263,38 @@ TRemoteServerInfo *TfrmFTPServers::entryOf(const QTreeWidgetItem *ANode) const
     return ANode ? static_cast<TRemoteServerInfo *>(ANode->data(0, EntryRole).value<void *>()) : nullptr;
 }
 
+TServers *TfrmFTPServers::ListOf(const QTreeWidgetItem *ANode) const
+{
+    if (!ANode)
+        return nullptr;
+    return isCommon(ANode) ? SharedServers() : PersonalServers();
+}
+
+void TfrmFTPServers::ChangeLists(const std::function<bool()> &AChange)
+{
+    CloseBalloon();
+    const QString path = FullPathToProfile(entryOf(FLoadedNode));
+    pcDetails->SetEditorDisabled();
+    {
+        const QSignalBlocker blocker(tvServers);
+        tvServers->clear();
+        FLoadedNode = nullptr;
+    }
+    bool changed = false;
+    try {
+        changed = AChange();
+    } catch (...) {
+        buildTree();
+        selectionChanged();
+        throw;
+    }
+    buildTree();
+    if (QTreeWidgetItem *node = path.isEmpty() ? nullptr : NodeOf(FindProfile(path)))
+        select(node);
+    FInfoChanged = FInfoChanged || changed;
+    selectionChanged();
+}
+
 bool TfrmFTPServers::isCommon(const QTreeWidgetItem *ANode) const
 {
     while (ANode && ANode->parent())
@@ -306,6 +343,7 @@ void TfrmFTPServers::updateActions()
     aCancel->setEnabled(actions.Save);
     if (FTreeOperations)
         FTreeOperations->UpdateActions();
+    FDataActions->UpdateStates();
 }
 
 bool TfrmFTPServers::leavingEntry()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TFormLangBinding;
 class TRemoteServerInfo;
+class TServers;
+class TSiteDataActions;
 class TSiteEditorPages;
 class TSiteTreeOperations;
 
@@ -81,6 +84,12 @@ public:
 
     /// New, Duplicate, Delete, drag and drop, double-click, Log and the token buttons.
     TSiteTreeOperations &TreeOperations() const { return *FTreeOperations; }
+    /// The list a node belongs to; null for no node.
+    TServers *ListOf(const QTreeWidgetItem *ANode) const;
+    /// Runs AChange on the lists while neither the tree nor the editor holds an entry, then
+    /// builds the tree again on the entry selected before, when it still exists. The lists count
+    /// as changed when AChange answers True.
+    void ChangeLists(const std::function<bool()> &AChange);
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -108,4 +117,5 @@ private:
     int FTreeWidth; // restored, until the window shows
     std::unique_ptr<TSiteTreeOperations> FTreeOperations;
     std::unique_ptr<TFormLangBinding> FLang;
+    std::unique_ptr<TSiteDataActions> FDataActions;
 };

@@ -32,17 +32,26 @@
 // with their own declaration, made by a factory) and Defined (a property written after the
 // published ones by code of the class itself, with the low-level reader and writer).
 //
+// Properties of the kinds Integer, Int64, Boolean, Enumeration and String also read and write
+// their value as text (PropertyText, SetPropertyText): integers in decimal, Booleans and
+// enumerations by the name of the value, strings as they are.
+//
 // Reading matches property names without regard to case and passes over names it does not
 // know. Exceptions other than EReadError raised by the class's own code (accessors, factories,
 // hooks) go to the caller of the stream function.
+#include "platform/core/Exception.h"
 #include "platform/streaming/ComponentReader.h"
 #include "platform/streaming/ComponentWriter.h"
 
 #include <QList>
 
 #include <functional>
+#include <limits>
 #include <type_traits>
 #include <utility>
+
+// What a published property holds, as declared.
+enum class PropertyKind : quint8 { Integer, Int64, Boolean, Enumeration, Set, Float, String, Strings, Object, Collection };
 
 // When a property goes into the stream (see above).
 class StoreRule
@@ -148,6 +157,40 @@ struct AddItem
     }
 };
 
+// The value of an integer property read from decimal text; EConvertError for a text that is
+// no number or a number outside the property's type.
+template <class V>
+V IntegerFromText(const QString &text, const QString &name)
+{
+    bool ok = false;
+    const QString digits = text.trimmed();
+    if constexpr (std::is_unsigned_v<V> && sizeof(V) == sizeof(qulonglong)) {
+        const qulonglong value = digits.toULongLong(&ok, 10);
+        if (ok)
+            return value;
+    } else {
+        const qlonglong value = digits.toLongLong(&ok, 10);
+        if (ok && !std::in_range<V>(value))
+            throw EConvertError(QStringLiteral("%1 is out of the range of %2 (%3 to %4)")
+                                    .arg(text, name)
+                                    .arg(static_cast<qlonglong>(std::numeric_limits<V>::min()))
+                                    .arg(static_cast<qlonglong>(std::numeric_limits<V>::max())));
+        if (ok)
+            return static_cast<V>(value);
+    }
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+// The index of the name equal to the text, ignoring case; EConvertError when none is.
+inline qsizetype OrdinalFromText(const QString &text, const QStringList &names, const QString &name)
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    throw EConvertError(QStringLiteral("'%1' is not a valid value of %2").arg(text, name));
+}
+
 } // namespace StreamAccess
 
 template <class T>
@@ -169,9 +212,11 @@ public:
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool> && sizeof(V) <= 4,
                       "Integer takes integers of up to 32 bits; Int64 takes 64 bits");
-        return scalar(name, access, ordinalWrites<V>(store),
+        return scalar(name, PropertyKind::Integer, access, ordinalWrites<V>(store),
                       [](ComponentWriter &writer, V value) { writer.WriteInteger(static_cast<qint32>(value)); },
-                      [](ComponentReader &reader) { return static_cast<V>(reader.ReadInteger()); });
+                      [](ComponentReader &reader) { return static_cast<V>(reader.ReadInteger()); },
+                      [](V value) { return QString::number(value); },
+                      [name](const QString &text) { return StreamAccess::IntegerFromText<V>(text, name); });
     }
 
     template <class A>
@@ -180,10 +225,12 @@ public:
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_integral_v<V> && sizeof(V) == 8, "Int64 takes 64-bit integers");
         return scalar(
-            name, access,
+            name, PropertyKind::Int64, access,
             [store](V value) { return store.Writes(static_cast<qint64>(value) == (store.HasValue() ? store.Value() : 0)); },
             [](ComponentWriter &writer, V value) { writer.WriteInteger(static_cast<qint64>(value)); },
-            [](ComponentReader &reader) { return static_cast<V>(reader.ReadInt64()); });
+            [](ComponentReader &reader) { return static_cast<V>(reader.ReadInt64()); },
+            [](V value) { return QString::number(value); },
+            [name](const QString &text) { return StreamAccess::IntegerFromText<V>(text, name); });
     }
 
     template <class A>
@@ -191,9 +238,12 @@ public:
     {
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_same_v<V, bool>, "Boolean takes bool");
-        return scalar(name, access, ordinalWrites<V>(store),
+        static const QStringList idents = {QStringLiteral("False"), QStringLiteral("True")};
+        return scalar(name, PropertyKind::Boolean, access, ordinalWrites<V>(store),
                       [](ComponentWriter &writer, bool value) { writer.WriteBoolean(value); },
-                      [](ComponentReader &reader) { return reader.ReadBoolean(); });
+                      [](ComponentReader &reader) { return reader.ReadBoolean(); },
+                      [](bool value) { return idents[value ? 1 : 0]; },
+                      [name](const QString &text) { return StreamAccess::OrdinalFromText(text, idents, name) == 1; });
     }
 
     // The value is an enumeration or an integer holding the index of its name. A value outside
@@ -205,13 +255,16 @@ public:
         static_assert(std::is_enum_v<V> || std::is_integral_v<V>, "Enumeration takes an enum or an integer");
         const auto writes = ordinalWrites<V>(store);
         return scalar(
-            name, access,
+            name, PropertyKind::Enumeration, access,
             [writes, names](V value) {
                 const qint64 ordinal = static_cast<qint64>(value);
                 return ordinal >= 0 && ordinal < names.size() && writes(value);
             },
             [names](ComponentWriter &writer, V value) { writer.WriteIdent(names[static_cast<qsizetype>(value)]); },
-            [names](ComponentReader &reader) { return static_cast<V>(reader.ReadEnumeration(names)); });
+            [names](ComponentReader &reader) { return static_cast<V>(reader.ReadEnumeration(names)); },
+            // A value outside the names has no ident: empty text.
+            [names](V value) { return names.value(static_cast<qsizetype>(value)); },
+            [names, name](const QString &text) { return static_cast<V>(StreamAccess::OrdinalFromText(text, names, name)); });
     }
 
     template <class A>
@@ -220,7 +273,7 @@ public:
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_integral_v<V> && !std::is_same_v<V, bool>, "Set takes an integer of member bits");
         return scalar(
-            name, access, ordinalWrites<V>(store),
+            name, PropertyKind::Set, access, ordinalWrites<V>(store),
             [names](ComponentWriter &writer, V value) { writer.WriteSet(static_cast<quint64>(value), names); },
             [names](ComponentReader &reader) { return static_cast<V>(reader.ReadSet(names)); });
     }
@@ -231,7 +284,7 @@ public:
         using V = StreamAccess::Value<T, A>;
         static_assert(std::is_floating_point_v<V>, "Float takes double (TDateTime) or float");
         return scalar(
-            name, access, [store](V value) { return store.Writes(value == 0); },
+            name, PropertyKind::Float, access, [store](V value) { return store.Writes(value == 0); },
             [](ComponentWriter &writer, V value) { writer.WriteFloat(static_cast<double>(value)); },
             [](ComponentReader &reader) { return static_cast<V>(reader.ReadFloat()); });
     }
@@ -241,9 +294,10 @@ public:
     {
         static_assert(std::is_same_v<StreamAccess::Value<T, A>, QString>, "String takes QString");
         return scalar(
-            name, access, [store](const QString &value) { return store.Writes(value.isEmpty()); },
+            name, PropertyKind::String, access, [store](const QString &value) { return store.Writes(value.isEmpty()); },
             [](ComponentWriter &writer, const QString &value) { writer.WriteString(value); },
-            [](ComponentReader &reader) { return reader.ReadString(); });
+            [](ComponentReader &reader) { return reader.ReadString(); },
+            [](const QString &value) { return value; }, [](const QString &text) { return text; });
     }
 
     // Lines read before damage are kept.
@@ -253,7 +307,7 @@ public:
         static_assert(std::is_same_v<StreamAccess::Value<T, A>, QStringList>, "Strings takes QStringList");
         const QString streamName = name + QStringLiteral(".Strings");
         FProperties.append(Property{
-            name,
+            name, PropertyKind::Strings,
             [access, store, streamName](const T &object, ComponentWriter &writer) {
                 const QStringList &lines = StreamAccess::Get(object, access);
                 if (!store.Writes(lines.isEmpty()))
@@ -279,7 +333,8 @@ public:
                 }
                 StreamAccess::Set(object, access, std::move(lines));
                 return true;
-            }});
+            },
+            {}, {}});
         return *this;
     }
 
@@ -290,7 +345,7 @@ public:
         static_assert(std::is_convertible_v<decltype(StreamAccess::Sub(std::declval<T &>(), access)), U *>,
                       "Object: the member must lead to the declared class");
         FProperties.append(Property{
-            name,
+            name, PropertyKind::Object,
             [access, published, name](const T &object, ComponentWriter &writer) {
                 // Reaching the nested object needs a mutable owner; writing changes nothing.
                 U *nested = StreamAccess::Sub(const_cast<T &>(object), access);
@@ -307,7 +362,8 @@ public:
                     return false;
                 published().ReadProperty(*nested, reader, rest);
                 return true;
-            }});
+            },
+            {}, {}});
         return *this;
     }
 
@@ -320,7 +376,7 @@ public:
                                 Factory add = {})
     {
         FProperties.append(Property{
-            name,
+            name, PropertyKind::Collection,
             [access, published, name](const T &object, ComponentWriter &writer) {
                 auto *collection = StreamAccess::Sub(const_cast<T &>(object), access);
                 if (!collection)
@@ -354,7 +410,8 @@ public:
                 }
                 reader.ReadListEnd();
                 return true;
-            }});
+            },
+            {}, {}});
         return *this;
     }
 
@@ -428,13 +485,40 @@ public:
             FAfterLoad(object);
     }
 
+    // The published properties (not the defined ones) in declaration order.
+    qsizetype PropertyCount() const { return FProperties.size(); }
+    const QString &PropertyName(qsizetype index) const { return FProperties[index].Name; }
+    PropertyKind KindOf(qsizetype index) const { return FProperties[index].Kind; }
+    // The index of the property with that name, ignoring case; -1 when there is none.
+    qsizetype IndexOfProperty(QStringView name) const
+    {
+        for (qsizetype i = 0; i < FProperties.size(); ++i) {
+            if (name.compare(FProperties[i].Name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+    // Whether the property's kind has a text form (see above).
+    bool HasText(qsizetype index) const { return bool(FProperties[index].Text); }
+    QString PropertyText(const T &object, qsizetype index) const { return FProperties[index].Text(object); }
+    // Sets the value through the property's setter; EConvertError for a text that is no value
+    // of the property (no number, a number outside its type, an unknown name).
+    void SetPropertyText(T &object, qsizetype index, const QString &text) const
+    {
+        FProperties[index].SetText(object, text);
+    }
+
 private:
     struct Property
     {
         QString Name;
+        PropertyKind Kind;
         std::function<void(const T &, ComponentWriter &)> Write;
         // False when the rest of the path names nothing of this property; nothing is read then.
         std::function<bool(T &, ComponentReader &, QStringView rest)> Read;
+        // Empty for the kinds without text.
+        std::function<QString(const T &)> Text;
+        std::function<void(T &, const QString &)> SetText;
     };
 
     struct DefinedProperty
@@ -452,10 +536,18 @@ private:
     }
 
     template <class A, class Writes, class Put, class Take>
-    PersistentClass &scalar(const QString &name, A access, Writes writes, Put put, Take take)
+    PersistentClass &scalar(const QString &name, PropertyKind kind, A access, Writes writes, Put put, Take take,
+                            std::function<QString(StreamAccess::Value<T, A>)> toText = {},
+                            std::function<StreamAccess::Value<T, A>(const QString &)> fromText = {})
     {
+        std::function<QString(const T &)> text;
+        std::function<void(T &, const QString &)> setText;
+        if (toText) {
+            text = [access, toText](const T &object) { return toText(StreamAccess::Get(object, access)); };
+            setText = [access, fromText](T &object, const QString &value) { StreamAccess::Set(object, access, fromText(value)); };
+        }
         FProperties.append(Property{
-            name,
+            name, kind,
             [name, access, writes, put](const T &object, ComponentWriter &writer) {
                 const auto &value = StreamAccess::Get(object, access);
                 if (!writes(value))
@@ -468,7 +560,8 @@ private:
                     return false;
                 StreamAccess::Set(object, access, take(reader));
                 return true;
-            }});
+            },
+            std::move(text), std::move(setText)});
         return *this;
     }
 

@@ -277,6 +277,10 @@ public:
     {
         return Next(QStringLiteral("AddNewSiteWizard"), AEntry.ProfileName).Result == mrOk;
     }
+    void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) override
+    {
+        Next(QStringLiteral("ExecuteSiteStatistics"), AEntry.ProfileName);
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
