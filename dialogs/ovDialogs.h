@@ -14,6 +14,7 @@
 class IEditorUploadHost;
 class QPrinter;
 class TFTPFileStorage;
+class TOrvoFavorites;
 class TRemoteServerInfo;
 class TlsCertificateInfo;
 enum class TSiteManagerMode : int;
@@ -131,6 +132,12 @@ public:
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
     /// The question about an unknown server certificate: True when the user accepts it.
     virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
+    /// "Add to Favorites" for ASite: True when a favourite was added to AFavorites.
+    virtual bool ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite) = 0;
+    /// "Manage Favorites" over AFavorites.
+    virtual void ManageFavorites(TOrvoFavorites &AFavorites) = 0;
+    /// The configuration wizard: True when it ended with Finish and stored the settings.
+    virtual bool ExecuteConfigWizard() = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

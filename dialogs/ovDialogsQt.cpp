@@ -4,10 +4,13 @@
 #include "dialogs/ovAbout.h"
 #include "dialogs/ovCertificateData.h"
 #include "dialogs/ovClosePrompt.h"
+#include "dialogs/ovConfigWizard.h"
 #include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindFile.h"
+#include "dialogs/ovFavoritesAdd.h"
 #include "dialogs/ovFindTextDialog.h"
 #include "dialogs/ovGenerate.h"
+#include "dialogs/ovManageFavorites.h"
 #include "dialogs/ovMoveOverwriteFile.h"
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOptionsDialog.h"
@@ -18,6 +21,7 @@
 #include "dialogs/ovQuickViewDlg.h"
 #include "dialogs/ovRemoteFTPStorageConnectError.h"
 #include "dialogs/ovServers.h"
+#include "engine/ovServices.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -220,4 +224,20 @@ bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APasswo
 bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
 {
     return TfrmCertificateData::Execute(AHostName, ACertificate);
+}
+
+bool TQtDialogs::ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite)
+{
+    return ::ExecuteAddFavorite(AFavorites, ASite);
+}
+
+void TQtDialogs::ManageFavorites(TOrvoFavorites &AFavorites)
+{
+    TfrmManageFavorites dialog(qobject_cast<QWidget *>(MainForm()), AFavorites);
+    dialog.exec();
+}
+
+bool TQtDialogs::ExecuteConfigWizard()
+{
+    return ::ExecuteConfigWizard();
 }

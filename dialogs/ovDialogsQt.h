@@ -40,4 +40,7 @@ public:
     TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
     bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
     bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) override;
+    bool ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite) override;
+    void ManageFavorites(TOrvoFavorites &AFavorites) override;
+    bool ExecuteConfigWizard() override;
 };

@@ -8,6 +8,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -219,6 +220,13 @@ public:
     {
         return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
     }
+    // The question holds the site's profile name.
+    bool ExecuteAddFavorite(TOrvoFavorites &, const TRemoteServerInfo &ASite) override
+    {
+        return Next(QStringLiteral("ExecuteAddFavorite"), ASite.ProfileName).Result == mrOk;
+    }
+    void ManageFavorites(TOrvoFavorites &) override { Next(QStringLiteral("ManageFavorites"), QString()); }
+    bool ExecuteConfigWizard() override { return Next(QStringLiteral("ExecuteConfigWizard"), QString()).Result == mrOk; }
 
 private:
     // An unexpected question fails the test and is cancelled.
