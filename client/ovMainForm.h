@@ -118,6 +118,8 @@ public:
     void ApplyToolbarIconSize();
     /// The Preferences command and what follows its OK.
     void ExecutePreferences();
+    /// The configuration wizard and what follows its Finish.
+    void ExecuteConfigurationWizard();
     /// Opens a file or address with the desktop's viewer (tests record instead).
     std::function<bool(const QUrl &)> OpenUrl;
 
@@ -188,6 +190,8 @@ private:
     void CreateLocalPaneCommands();
     void CreateCustomCommandActions();
     void SetIconSize(int AIconSize);
+    /// The restart question after the multiple-connections setting changed.
+    void AskRestartWhenModeChanged(bool AMultiConnectionsBefore);
     void ShowHelp();
     void SearchForUpdates();
     void ViewTaskLog();

@@ -5,6 +5,7 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovLogArea.h"
 #include "client/ovVisualStyle.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovDialogs.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QUrl>
@@ -88,6 +90,8 @@ void TfrmFTPTrakonMain::CreateCommands()
     menuBar()->insertMenu(help->menuAction(), tools);
     command(tools, "aPreferences", QStringLiteral("&Preferences..."), "Tools", [this] { ExecutePreferences(); })
         ->setShortcut(QKeySequence(Qt::Key_F11));
+    command(tools, "aConfigWizard", QStringLiteral("Configuration &wizard..."), "Tools",
+            [this] { ExecuteConfigurationWizard(); });
     command(FTaskPlannerMenu, "aViewTaskLog", QStringLiteral("View &Log"), "Task Planner", [this] { ViewTaskLog(); });
     command(help, "aHelp", QStringLiteral("&Help"), "Help", [this] { ShowHelp(); })
         ->setShortcut(QKeySequence(Qt::Key_F1));
@@ -133,7 +137,24 @@ void TfrmFTPTrakonMain::ExecutePreferences()
     Step(TMainFormStep::ApplyTransferLimits);
     FClipboardMonitor->FollowSetting();
     Step(TMainFormStep::ApplyLogHighlighter);
-    if (g_UseMultiConnections != multiConnections
+    AskRestartWhenModeChanged(multiConnections);
+}
+
+void TfrmFTPTrakonMain::ExecuteConfigurationWizard()
+{
+    const bool multiConnections = g_UseMultiConnections;
+    if (!Dialogs().ExecuteConfigWizard())
+        return;
+    Step(TMainFormStep::ApplyLanguage);
+    Step(TMainFormStep::UpdateImageLists);
+    if (FLogArea && FLogArea->ProtocolLog()->isVisible())
+        FLogArea->ProtocolLog()->viewport()->update();
+    AskRestartWhenModeChanged(multiConnections);
+}
+
+void TfrmFTPTrakonMain::AskRestartWhenModeChanged(bool AMultiConnectionsBefore)
+{
+    if (g_UseMultiConnections != AMultiConnectionsBefore
         && Dialogs().MessageDlg(MainText(QStringLiteral("IDS_176"),
                                          QStringLiteral("You have changed an option that requires restart of the "
                                                         "application! Please close all files restart the application.\n"

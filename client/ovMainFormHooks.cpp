@@ -83,6 +83,9 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     case TMainFormStep::UnhookClipboard:
         AForm.ClipboardMonitor().Unhook();
         break;
+    case TMainFormStep::ConfigurationWizard:
+        AForm.ExecuteConfigurationWizard();
+        break;
     case TMainFormStep::RefreshActionStates:
         AForm.ActionStates().Refresh();
         break;

@@ -18,6 +18,7 @@ class QAction;
 class TCustomCommands;
 class QPrinter;
 class TFTPFileStorage;
+class TOrvoFavorites;
 class TRemoteServerInfo;
 class TlsCertificateInfo;
 enum class TSiteManagerMode : int;
@@ -159,6 +160,12 @@ public:
     virtual bool AddNewSiteWizard(TRemoteServerInfo &AEntry) = 0;
     /// The statistics window of a site, modal; the site records at least one day.
     virtual void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) = 0;
+    /// "Add to Favorites" for ASite: True when a favourite was added to AFavorites.
+    virtual bool ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite) = 0;
+    /// "Manage Favorites" over AFavorites.
+    virtual void ManageFavorites(TOrvoFavorites &AFavorites) = 0;
+    /// The configuration wizard: True when it ended with Finish and stored the settings.
+    virtual bool ExecuteConfigWizard() = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -7,10 +7,13 @@
 #include "dialogs/ovClosePrompt.h"
 #include "dialogs/ovCustomConf.h"
 #include "dialogs/ovCustomizeShortcuts.h"
+#include "dialogs/ovConfigWizard.h"
 #include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindFile.h"
+#include "dialogs/ovFavoritesAdd.h"
 #include "dialogs/ovFindTextDialog.h"
 #include "dialogs/ovGenerate.h"
+#include "dialogs/ovManageFavorites.h"
 #include "dialogs/ovMoveOverwriteFile.h"
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOptionsDialog.h"
@@ -25,6 +28,7 @@
 #include "dialogs/ovTaskRules.h"
 #include "dialogs/ovTaskWizard.h"
 #include "dialogs/ovSiteStatistics.h"
+#include "engine/ovServices.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QApplication>
@@ -273,4 +277,20 @@ bool TQtDialogs::AddNewSiteWizard(TRemoteServerInfo &AEntry)
 void TQtDialogs::ExecuteSiteStatistics(const TRemoteServerInfo &AEntry)
 {
     TfrmSiteStatistics::Execute(AEntry);
+}
+
+bool TQtDialogs::ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite)
+{
+    return ::ExecuteAddFavorite(AFavorites, ASite);
+}
+
+void TQtDialogs::ManageFavorites(TOrvoFavorites &AFavorites)
+{
+    TfrmManageFavorites dialog(qobject_cast<QWidget *>(MainForm()), AFavorites);
+    dialog.exec();
+}
+
+bool TQtDialogs::ExecuteConfigWizard()
+{
+    return ::ExecuteConfigWizard();
 }

@@ -50,4 +50,7 @@ public:
     bool ExecuteCustomizeShortcuts(const QList<QAction *> &AActions, const TCustomCommands &ACommands) override;
     bool AddNewSiteWizard(TRemoteServerInfo &AEntry) override;
     void ExecuteSiteStatistics(const TRemoteServerInfo &AEntry) override;
+    bool ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite) override;
+    void ManageFavorites(TOrvoFavorites &AFavorites) override;
+    bool ExecuteConfigWizard() override;
 };

@@ -4,6 +4,7 @@
 #include "dialogs/ovDialogPanels.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovHelpTopic.h"
+#include "dialogs/ovOptionsControls.h"
 #include "dialogs/ovOptionsDialogPages.h"
 #include "engine/OrvoGlobalsTaskService.h"
 #include "engine/ovBuiltInTranslations.h"
@@ -198,19 +199,10 @@ QString text(const char *AId)
     return MainText(QStringLiteral("frmFTPOptions.%1").arg(QLatin1String(AId)), QString());
 }
 
-QStringList furtherLanguages()
-{
-    auto *translations = Supports<IMainTranslations>(MainForm());
-    TLangDispatcher *dispatcher = translations ? translations->LangDispatcher() : nullptr;
-    return dispatcher ? dispatcher->LangNames().mid(4) : QStringList();
-}
-
-const QString kCheckedSuffix = QStringLiteral(".Checked");
-
 } // namespace
 
 TfrmFTPOptions::TfrmFTPOptions(bool ATaskPlanner)
-    : QDialog(nullptr), FFurtherLanguages(furtherLanguages()), FModel(4 + int(FFurtherLanguages.size()))
+    : QDialog(nullptr), FFurtherLanguages(FurtherLanguageNames()), FModel(4 + int(FFurtherLanguages.size()))
 {
     setObjectName(QStringLiteral("frmFTPOptions"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -286,80 +278,12 @@ void TfrmFTPOptions::ConnectHandlers()
 
 void TfrmFTPOptions::FillControls()
 {
-    // The handlers that run while the controls fill read them all back: take the values first.
-    QList<std::pair<QString, QVariant>> values;
-    for (const QString &name : FModel.Names())
-        values.append({name, FModel.Value(name)});
-    for (const auto &[name, value] : values) {
-        if (name.endsWith(kCheckedSuffix)) {
-            const QStringList checked = value.toStringList();
-            auto *list = findChild<QListWidget *>(name.chopped(kCheckedSuffix.size()));
-            for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setCheckState(checked.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
-            continue;
-        }
-        QObject *control = findChild<QObject *>(name);
-        if (auto *box = qobject_cast<QCheckBox *>(control)) {
-            box->setChecked(value.toBool());
-        } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-            const TSpinRange range = FModel.Range(name);
-            spin->setRange(range.Min, range.Max);
-            spin->setSingleStep(range.Step);
-            spin->setValue(value.toInt());
-        } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-            combo->setCurrentIndex(value.toInt());
-        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            edit->setText(value.toString());
-        } else if (auto *list = qobject_cast<QListWidget *>(control)) {
-            list->clear();
-            list->addItems(value.toStringList());
-        } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
-            const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
-            for (int i = 0; i < buttons.size(); ++i)
-                buttons[i]->setChecked(i == value.toInt());
-        }
-    }
+    FillOptionControls(*this, FModel);
 }
 
 void TfrmFTPOptions::ReadControls()
 {
-    for (const QString &name : FModel.Names()) {
-        if (name.endsWith(kCheckedSuffix)) {
-            QStringList checked;
-            auto *list = findChild<QListWidget *>(name.chopped(kCheckedSuffix.size()));
-            for (int i = 0; i < list->count(); ++i) {
-                if (list->item(i)->checkState() == Qt::Checked)
-                    checked << list->item(i)->text();
-            }
-            FModel.SetValue(name, checked);
-            continue;
-        }
-        QObject *control = findChild<QObject *>(name);
-        QVariant value;
-        if (auto *box = qobject_cast<QCheckBox *>(control)) {
-            value = box->isChecked();
-        } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
-            value = spin->value();
-        } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
-            value = combo->currentIndex();
-        } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            value = edit->text();
-        } else if (auto *list = qobject_cast<QListWidget *>(control)) {
-            QStringList items;
-            for (int i = 0; i < list->count(); ++i)
-                items << list->item(i)->text();
-            value = items;
-        } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
-            const QList<QRadioButton *> buttons = group->findChildren<QRadioButton *>();
-            int checked = -1;
-            for (int i = 0; i < buttons.size(); ++i) {
-                if (buttons[i]->isChecked())
-                    checked = i;
-            }
-            value = checked;
-        }
-        FModel.SetValue(name, value);
-    }
+    ReadOptionControls(*this, FModel);
 }
 
 void TfrmFTPOptions::WriteBack()

@@ -256,6 +256,13 @@ TOptionsModel::TOptionsModel(int ALanguageCount)
 {
 }
 
+TOptionsModel::TOptionsModel(int ALanguageCount, const QStringList &AControls) : TOptionsModel(ALanguageCount)
+{
+    std::erase_if(FRows, [&AControls](const TRow &ARow) { return ARow.TaskPlanner || !AControls.contains(ARow.Name); });
+    FFilled.resize(FRows.size());
+    FValues.resize(FRows.size());
+}
+
 void TOptionsModel::Fill(bool ATaskPlanner)
 {
     FTaskPlanner = ATaskPlanner;
@@ -316,6 +323,13 @@ TSpinRange TOptionsModel::Range(const QString &AName) const
     range.Min = std::min(range.Min, filled);
     range.Max = std::max(range.Max, filled);
     return range;
+}
+
+void TOptionsModel::SetRange(const QString &AName, const TSpinRange &ARange)
+{
+    const auto found = std::find_if(FRows.begin(), FRows.end(), [&AName](const TRow &ARow) { return ARow.Name == AName; });
+    if (found != FRows.end())
+        found->Range = ARange;
 }
 
 namespace {

@@ -54,6 +54,9 @@ class TOptionsModel
 public:
     /// ALanguageCount: the number of items of the language list.
     explicit TOptionsModel(int ALanguageCount);
+    /// Only the rows of AControls, for a dialog that shows a few of the settings (the
+    /// configuration wizard); the Task Planner rows are never among them.
+    TOptionsModel(int ALanguageCount, const QStringList &AControls);
 
     /// Reads every control's value from the settings. With ATaskPlanner the Task Planner page's
     /// values are read from its settings file too; the settings in memory (the language among
@@ -67,6 +70,8 @@ public:
     void SetValue(const QString &AName, const QVariant &AValue);
     /// A spin edit's range, widened to hold the value it was filled with.
     TSpinRange Range(const QString &AName) const;
+    /// A spin edit limited otherwise than in Preferences.
+    void SetRange(const QString &AName, const TSpinRange &ARange);
     /// False for a control that its check box or list switches off.
     bool IsEnabled(const QString &AName) const;
     /// Every control IsEnabled may answer false for.

@@ -281,6 +281,13 @@ public:
     {
         Next(QStringLiteral("ExecuteSiteStatistics"), AEntry.ProfileName);
     }
+    // The question holds the site's profile name.
+    bool ExecuteAddFavorite(TOrvoFavorites &, const TRemoteServerInfo &ASite) override
+    {
+        return Next(QStringLiteral("ExecuteAddFavorite"), ASite.ProfileName).Result == mrOk;
+    }
+    void ManageFavorites(TOrvoFavorites &) override { Next(QStringLiteral("ManageFavorites"), QString()); }
+    bool ExecuteConfigWizard() override { return Next(QStringLiteral("ExecuteConfigWizard"), QString()).Result == mrOk; }
 
 private:
     // An unexpected question fails the test and is cancelled.
