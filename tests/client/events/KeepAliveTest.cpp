@@ -3,7 +3,7 @@
 #include "client/ovKeepAlive.h"
 #include "client/ovRemoteDirTree.h"
 #include "tests/client/events/StorageEventsTesting.h"
-#include "tests/fixtures/VsftpdServer.h"
+#include "tests/client/panes/RemoteExplorerTesting.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -19,43 +19,17 @@ QString Q(const char *AText)
     return QString::fromUtf8(AText);
 }
 
-class KeepAliveTest : public StorageEventsTest
+class KeepAliveTest : public RemoteExplorerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Server = new VsftpdServer;
-        ServerStarted = Server->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete Server;
-        Server = nullptr;
-    }
-    void SetUp() override
-    {
-        StorageEventsTest::SetUp();
-        ASSERT_TRUE(ServerStarted) << Server->Diagnostics();
-    }
-
-    TFTPFileStorage *Connect()
-    {
-        TRemoteServerInfo *site =
-            AddSite(TRemoteConnectionProtocol::rcpFTP, Server->Port(), Server->User(), Server->Password());
-        TFTPFileStorage *storage = OpenTab(site);
-        EXPECT_TRUE(storage->Connect(site)) << storage->LastResponse().toStdString();
-        return storage;
-    }
+    TCustomRemoteFileStorage *Connect() { return RemoteExplorerTest::Connect(AddSite(Q("Idle"))); }
     /// The keep-alive commands in the protocol log.
     int KeepAliveCommands() const
     {
         static const QRegularExpression command(Q("^> (PWD|NOOP|CWD \\.)$"), QRegularExpression::MultilineOption);
-        return int(ProtocolLog().count(command));
+        return int(ProtocolLogOf(*Window).count(command));
     }
     static qint64 Now() { return QDeadlineTimer::current().deadline(); }
-
-    static inline VsftpdServer *Server = nullptr;
-    static inline bool ServerStarted = false;
 };
 
 } // namespace
@@ -96,8 +70,8 @@ TEST(KeepAliveInterval, HalfThePeriodPlusARandomPartOfTheOtherHalf)
 TEST_F(KeepAliveTest, IdleTabsSendAHarmlessCommand)
 {
     MakeWindow();
-    TFTPFileStorage *busy = Connect();
-    TFTPFileStorage *idle = Connect();
+    TCustomRemoteFileStorage *busy = Connect();
+    TCustomRemoteFileStorage *idle = Connect();
     QTimer *timer = Window->ReanimateTimer();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 20000) << "the first tick comes after 20 s";
@@ -124,7 +98,7 @@ TEST_F(KeepAliveTest, IdleTabsSendAHarmlessCommand)
 TEST_F(KeepAliveTest, NothingIsSentWhileTheWindowIsBusy)
 {
     MakeWindow();
-    TFTPFileStorage *storage = Connect();
+    TCustomRemoteFileStorage *storage = Connect();
     TRemoteExplorer &pane = Window->RemoteExplorer();
     const struct
     {
@@ -165,7 +139,7 @@ TEST_F(KeepAliveTest, SingleConnectionModeKeepsTheConnectedPaneAlive)
     MakeWindow();
     TRemoteExplorer &pane = Window->RemoteExplorer();
     ASSERT_FALSE(pane.MultiConnections());
-    TFTPFileStorage *storage = Connect();
+    TCustomRemoteFileStorage *storage = Connect();
     // Busy or not: the one connection gets its command once the pane shows a folder.
     storage->LastActionTime = Now();
     Window->KeepAlive().Tick();
@@ -182,12 +156,16 @@ TEST_F(KeepAliveTest, SwitchedOffTheTimerStopsAfterItsFirstTick)
 {
     g_Reanimate = false;
     MakeWindow();
-    TFTPFileStorage *storage = Connect();
-    storage->LastActionTime = 0;
     QTimer *timer = Window->ReanimateTimer();
-    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(timer->isActive()) << "it runs from the start";
     Window->KeepAlive().Tick();
     EXPECT_FALSE(timer->isActive());
-    EXPECT_EQ(KeepAliveCommands(), 1) << "the first tick still keeps the idle tab alive";
-    EXPECT_EQ(storage->LastActionTime, 0) << "no stamps while switched off";
+
+    // A tick all the same still keeps an idle tab alive, without stamps.
+    TCustomRemoteFileStorage *storage = Connect();
+    storage->LastActionTime = 0;
+    Window->KeepAlive().Tick();
+    EXPECT_EQ(KeepAliveCommands(), 1);
+    EXPECT_EQ(storage->LastActionTime, 0);
+    EXPECT_FALSE(timer->isActive());
 }

@@ -10,14 +10,16 @@
 
 #include <QPlainTextEdit>
 
+/// Every line of the window's protocol log so far.
+inline QString ProtocolLogOf(TfrmFTPTrakonMain &AWindow)
+{
+    AWindow.LogArea()->Flush();
+    return AWindow.LogArea()->ProtocolLog()->toPlainText();
+}
+
 class StorageEventsTest : public MainFormTest
 {
 protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        g_TimeOut = 30;
-    }
 
     /// A site of the personal list.
     static TRemoteServerInfo *AddSite(TRemoteConnectionProtocol AProtocol, quint16 APort, const QString &AUser,
@@ -47,11 +49,7 @@ protected:
         return storage;
     }
 
-    QString ProtocolLog() const
-    {
-        Window->LogArea()->Flush();
-        return Window->LogArea()->ProtocolLog()->toPlainText();
-    }
+    QString ProtocolLog() const { return ProtocolLogOf(*Window); }
     QString SimpleLog() const
     {
         Window->LogArea()->Flush();
