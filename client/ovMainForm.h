@@ -40,6 +40,8 @@ class TLogArea;
 class TMessageReceiver;
 class TRemoteExplorer;
 class TTaskInfoContainer;
+class TStorageEvents;
+class TKeepAlive;
 
 class TfrmFTPTrakonMain : public QMainWindow,
                           public IMainTranslations,
@@ -78,7 +80,6 @@ public:
     // --- Models ---
     TTaskInfoContainer *TaskContainer() const { return FTaskContainer.get(); }
     TTaskInfoContainer *QueueContainer() const { return FQueueContainer.get(); }
-    QStringList &TrustedList() { return FTrustedList; }
     QStringList &LastPortsUsed() { return FLastPortsUsed; }
     TFilesFilter &TempFilter() { return FTempFilter; }
     bool GlobalCancel() const { return FGlobalCancel; }
@@ -167,6 +168,10 @@ public:
     void AddLogEvent(const QString &AText) override;
     void AddSimpleLogEvent(const QString &AText) override;
 
+    // --- Storage events and keep-alive (ovStorageEvents.h, ovKeepAlive.h) ---
+    TStorageEvents &StorageEvents() const { return *FStorageEvents; }
+    TKeepAlive &KeepAlive() const { return *FKeepAlive; }
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
@@ -231,7 +236,6 @@ private:
     QStringList FLastPortsUsed;
     std::unique_ptr<TTaskInfoContainer> FTaskContainer;
     std::unique_ptr<TTaskInfoContainer> FQueueContainer;
-    QStringList FTrustedList;
     std::unique_ptr<TImageList> FLargeImages;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FMediumImages;
@@ -259,6 +263,8 @@ private:
     QTimer *timCheckTaskPlanner = nullptr;
     std::unique_ptr<TRemoteExplorer> FRemoteExplorer;
     TCustomCommandsContainer FCCContainer;
+    TStorageEvents *FStorageEvents = nullptr; // children of the window
+    TKeepAlive *FKeepAlive = nullptr;
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

@@ -2,8 +2,10 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovMainFormFactory.h"
+#include "client/ovKeepAlive.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovStorageEvents.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
@@ -36,6 +38,8 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateLang();
     CreateShell();
     CreateTimers();
+    FStorageEvents = new TStorageEvents(*this);
+    FKeepAlive = new TKeepAlive(*this, *timReanimate);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.
@@ -87,7 +91,6 @@ void TfrmFTPTrakonMain::Construct()
     Step(TMainFormStep::MessageTexts);
     FTaskContainer = std::make_unique<TTaskInfoContainer>();
     FQueueContainer = std::make_unique<TTaskInfoContainer>();
-    FTrustedList.clear();
     FRecordingStarted = false;
     Step(TMainFormStep::PipeClient);
     FLoadedFiles.CustomCommands = SwallowExceptions([this] { Step(TMainFormStep::LoadCustomCommands); });

@@ -43,7 +43,6 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
         SwallowExceptions([] { Favorites()->SaveToFile(GetFavoritesFileName()); });
     if (FLoadedFiles.QueueFile)
         SwallowExceptions([this] { Step(TMainFormStep::SaveQueueFile); });
-    FTrustedList.clear();
     if (FLoadedFiles.CustomCommands && FShown)
         SwallowExceptions([this] { Step(TMainFormStep::SaveCustomCommands); });
     SwallowExceptions([this] { Step(TMainFormStep::FreePanes); });

@@ -19,3 +19,10 @@ bool IsStoredHostFingerprint(const QString &host, const QString &fingerprint)
     const QString stored = StoredHostFingerprint(host);
     return !stored.isEmpty() && stored == fingerprint;
 }
+
+void StoreHostFingerprint(const QString &host, const QString &fingerprint)
+{
+    TIniFile ini(HostFingerprintsFileName(), true);
+    ini.WriteString(QStringLiteral("Default"), host, fingerprint);
+    ini.UpdateFile();
+}

@@ -9,3 +9,6 @@ QString HostFingerprintsFileName();
 QString StoredHostFingerprint(const QString &host);
 // True only for the fingerprint stored for that host: an unknown or changed key fails.
 bool IsStoredHostFingerprint(const QString &host, const QString &fingerprint);
+// Stores the fingerprint for the host, replacing what was there. Raises EIniFileException when
+// the file cannot be written or the host name cannot be a value name.
+void StoreHostFingerprint(const QString &host, const QString &fingerprint);

@@ -29,6 +29,7 @@ TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol APro
         CreateEngine();
     else if (FProtocol == TRemoteConnectionProtocol::rcpSFTP)
         CreateSftp();
+    TakeOwnerChecks(AOwner);
 }
 
 TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
@@ -39,7 +40,8 @@ TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServ
         CreateEngine();
     else if (FProtocol == TRemoteConnectionProtocol::rcpSFTP)
         CreateSftp();
-    ApplySite(*ARemoteServerInfo, AOwner);
+    TakeOwnerChecks(AOwner);
+    ApplySite(*ARemoteServerInfo);
 }
 
 TFTPFileStorage::~TFTPFileStorage()
@@ -106,18 +108,20 @@ void TFTPFileStorage::CreateEngine()
     }
 }
 
-void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite, QObject *AOwner)
+void TFTPFileStorage::TakeOwnerChecks(QObject *AOwner)
 {
-    const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner);
-    if (events)
+    if (const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner)) {
         FOnHostFingerprint = events->StorageHostFingerprint();
+        SetOnSslVerifyPeer(events->StorageSslVerifyPeer());
+    }
+}
+
+void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite)
+{
     if (IsFtpKind() && g_UsePortRange)
         ApplyPortRange();
-    if (IsTlsKind()) {
-        if (events)
-            SetOnSslVerifyPeer(events->StorageSslVerifyPeer());
+    if (IsTlsKind())
         AdjustSLLSettings(ASite.SSLConnectionInfo());
-    }
     SetHostName(ASite.Hostname);
     SetUsername(ASite.Username.isEmpty() ? QStringLiteral("anonymous") : ASite.Username);
     // The default e-mail address stands in for the password of anonymous logins only; a named

@@ -212,7 +212,9 @@ public:
 
 private:
     void CreateEngine();
-    void ApplySite(TRemoteServerInfo &ASite, QObject *AOwner);
+    /// The host-key and certificate checks of an owner that offers its storage events.
+    void TakeOwnerChecks(QObject *AOwner);
+    void ApplySite(TRemoteServerInfo &ASite);
     void ApplyProxySettings(const TRemoteServerInfo &ASite);
     void ApplyPortRange();
     // The SFTP branch.

@@ -1,0 +1,185 @@
+#include "client/ovStorageEvents.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteExplorer.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSounds.h"
+#include "engine/ovHostFingerprints.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/net/TlsCertificateInfo.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+
+#include <openssl/x509_vfy.h>
+
+bool IsAskableVerifyResult(int AVerifyResult)
+{
+    switch (AVerifyResult) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    // A connection by address checks the address instead of the name.
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TStorageEvents::TStorageEvents(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+{
+    Bind(AForm.OnStorageDisplay, &TStorageEvents::Display);
+    Bind(AForm.OnStorageHostFingerprint, &TStorageEvents::HostFingerprint);
+    Bind(AForm.OnStorageProgress, &TStorageEvents::Progress);
+    Bind(AForm.OnStorageRequestDone, &TStorageEvents::RequestDone);
+    Bind(AForm.OnStorageSessionClosed, &TStorageEvents::SessionClosed);
+    Bind(AForm.OnStorageSslVerifyPeer, &TStorageEvents::SslVerifyPeer);
+}
+
+template <class... TArgs>
+void TStorageEvents::Bind(std::function<void(QObject *, TArgs...)> &ATarget,
+                          void (TStorageEvents::*AHandler)(QObject *, TArgs...))
+{
+    ATarget = [self = QPointer<TStorageEvents>(this), AHandler](QObject *ASender, TArgs... AArgs) {
+        if (self)
+            (self->*AHandler)(ASender, std::forward<TArgs>(AArgs)...);
+    };
+}
+
+TCustomRemoteFileStorage *TStorageEvents::StorageOf(QObject *ASender)
+{
+    if (!ASender)
+        return nullptr;
+    if (auto *storage = dynamic_cast<TCustomRemoteFileStorage *>(ASender))
+        return storage;
+    return dynamic_cast<TCustomRemoteFileStorage *>(ASender->parent());
+}
+
+TCustomRemoteFileStorage *TStorageEvents::Target(QObject *ASender) const
+{
+    return FForm.Destroying() ? nullptr : StorageOf(ASender);
+}
+
+void TStorageEvents::Display(QObject *ASender, QString &AMsg)
+{
+    if (TCustomRemoteFileStorage *storage = Target(ASender))
+        FForm.AddLogEvent(storage, AMsg);
+}
+
+void TStorageEvents::BringToFront()
+{
+    if (!FForm.isVisible())
+        return;
+    if (FForm.isMinimized())
+        FForm.setWindowState(FForm.windowState() & ~Qt::WindowMinimized);
+    FForm.raise();
+    FForm.activateWindow();
+}
+
+void TStorageEvents::HostFingerprint(QObject *ASender, const QString &AFingerprint, bool &Accept)
+{
+    TCustomRemoteFileStorage *storage = Target(ASender);
+    if (!storage)
+        return;
+    const QString host = storage->HostName();
+    const QString stored = StoredHostFingerprint(host);
+    if (!stored.isEmpty() && stored == AFingerprint) {
+        Accept = true;
+        return;
+    }
+    BringToFront();
+    // The key itself, so that the user can compare it with the one the server's owner published.
+    const QString key = QStringLiteral("\n\n") + host + u'\n' + AFingerprint;
+    TModalResult answer;
+    if (!stored.isEmpty()) {
+        answer = Dialogs().MessageDlg(MainText(QStringLiteral("IDS_230"),
+                                               QStringLiteral("Host fingerprint has changed. Do you want to connect anyway?"))
+                                          + key,
+                                      TMsgDlgType::mtWarning, mbYes | mbCancel, 0);
+    } else {
+        answer = Dialogs().MessageDlg(
+            MainText(QStringLiteral("IDS_231"),
+                     QStringLiteral("The fingerprint of this server's host key is not saved on this computer.\n"
+                                    "A saved fingerprint is checked at every connection to the server, so that a "
+                                    "changed key is noticed.\nDo you want to save it?"))
+                + key,
+            TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0);
+    }
+    Accept = answer == mrYes || answer == mrNo;
+    if (answer == mrYes) {
+        // The user accepted the key: a file that cannot be written only costs the question again.
+        SwallowExceptions([&] { StoreHostFingerprint(host, AFingerprint); });
+    }
+}
+
+void TStorageEvents::StampActivity(QObject *ASender)
+{
+    if (!g_Reanimate)
+        return;
+    if (TCustomRemoteFileStorage *storage = Target(ASender))
+        storage->LastActionTime = QDeadlineTimer::current().deadline();
+}
+
+void TStorageEvents::Progress(QObject *ASender, qint64, bool &)
+{
+    StampActivity(ASender);
+}
+
+void TStorageEvents::RequestDone(QObject *ASender, quint16)
+{
+    StampActivity(ASender);
+}
+
+void TStorageEvents::SessionClosed(QObject *ASender, quint16)
+{
+    TCustomRemoteFileStorage *storage = Target(ASender);
+    if (!storage)
+        return;
+    storage->IsOffline = true;
+    if (OnUpdateTransferStatus)
+        SwallowExceptions(OnUpdateTransferStatus);
+    FForm.AddSimpleLogEvent(
+        FormatText(MainText(QStringLiteral("IDS_100"), QStringLiteral("Disconnected from %s")), {storage->HostName()}));
+    PlaySoundEvent(QStringLiteral("Orvo-FTP_Disconnected"));
+}
+
+void TStorageEvents::SslVerifyPeer(QObject *ASender, int &Ok, const TlsCertificateInfo &ACertificate)
+{
+    if (Ok != 0)
+        return;
+    TCustomRemoteFileStorage *storage = Target(ASender);
+    if (!storage)
+        return;
+    if (IsAskableVerifyResult(ACertificate.VerifyResult())) {
+        // The set the transfer threads read: a certificate accepted here also passes there.
+        if (TrustedCertificates().Contains(ACertificate.Sha1Fingerprint())) {
+            Ok = 1;
+        } else {
+            Ok = Dialogs().ExecuteCertificateDialog(storage->HostName(), ACertificate) ? 1 : 0;
+            if (Ok == 1)
+                TrustedCertificates().Add(ACertificate.Sha1Fingerprint());
+        }
+    }
+    if (Ok != 0)
+        return;
+    FForm.AddLogEvent(storage, FormatText(MainText(QStringLiteral("IDS_297"),
+                                                   QStringLiteral("! Could not verify certificate \"%s\". Error: %s")),
+                                          {ACertificate.SubjectCommonName(), ACertificate.VerifyErrorText()}));
+    CancelConnecting(*storage);
+}
+
+void TStorageEvents::CancelConnecting(TCustomRemoteFileStorage &AStorage)
+{
+    TRemoteExplorer &pane = FForm.RemoteExplorer();
+    if (pane.FileStorage() == &AStorage)
+        pane.CancelConnecting();
+    else
+        AStorage.CancelConnecting();
+}
