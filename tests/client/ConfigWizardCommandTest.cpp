@@ -1,5 +1,7 @@
 // The configuration wizard from the main window: its command, the first start, and what follows
 // Finish.
+#include "engine/ovOptions.h"
+#include "platform/registry/Registry.h"
 #include "tests/client/MainFormTesting.h"
 
 #include <QAction>
@@ -7,6 +9,12 @@
 class ConfigWizardCommandTest : public MainFormTest
 {
 protected:
+    void TearDown() override
+    {
+        MainFormTest::TearDown();
+        // The window's layout stored here would make later windows of the process no first start.
+        TRegistry().DeleteKey(OptionsRegistryKey + QStringLiteral("\\Forms"));
+    }
     void Trigger() { Window->findChild<QAction *>(QStringLiteral("aConfigWizard"))->trigger(); }
 };
 

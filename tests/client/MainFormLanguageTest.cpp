@@ -27,7 +27,9 @@ public:
     void Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm) override
     {
         TRecordingHooks::Run(AStep, AForm);
-        TMainFormHooks::Run(AStep, AForm);
+        // The first start's configuration wizard stays out of these tests.
+        if (AStep != TMainFormStep::ConfigurationWizard)
+            TMainFormHooks::Run(AStep, AForm);
     }
 };
 
