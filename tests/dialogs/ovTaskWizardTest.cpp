@@ -297,6 +297,9 @@ TEST(TaskWizard, WeeklyTaskShowsTheWeeklyBox)
     EXPECT_FALSE(wizard.SchedulePage->grWeekly->isHidden());
     EXPECT_TRUE(wizard.SchedulePage->grOnce->isHidden());
     EXPECT_TRUE(wizard.SchedulePage->grDaily->isHidden());
+    // The wizard's own caption of the shared page's box.
+    EXPECT_EQ(wizard.SchedulePage->chkDeleteCompleted->text(), QStringLiteral("Delete task after successful completion"));
+    EXPECT_EQ(wizard.windowTitle(), QStringLiteral("ORVO-FTP Schedule Wizard"));
 }
 
 TEST(TaskWizard, CancelAsksAndNoKeepsThePage)
