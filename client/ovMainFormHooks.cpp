@@ -4,7 +4,6 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovActionStateRefresher.h"
-#include "dialogs/ovActionsShortcuts.h"
 #include "client/ovClipboardMonitor.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
@@ -12,6 +11,7 @@
 #include "client/ovMainFormLogging.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovWindowLayout.h"
+#include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovServices.h"

@@ -3,6 +3,7 @@
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovCustomCommandRules.h"
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovFileNameChoice.h"
 #include "dialogs/ovHelpTopic.h"
 #include "dialogs/ovHotKeyEdit.h"
 #include "dialogs/ovNamedControl.h"
@@ -213,14 +214,11 @@ void TfrmCustomizeShortcuts::LoadClick()
 
 void TfrmCustomizeShortcuts::SaveClick()
 {
-    QString fileName =
-        Dialogs().SaveFileName(FLang->GetText(QStringLiteral("frmCustomizeShortcuts.IDS_SaveShortcuts"), QString()),
-                               QString(), FLang->GetText(QStringLiteral("frmCustomizeShortcuts.IDS_Filter"), QString()));
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".ini");
-    SaveActionsShortcuts(fileName, FWorking);
+    const QString fileName =
+        AskSaveFileName(FLang->GetText(QStringLiteral("frmCustomizeShortcuts.IDS_SaveShortcuts"), QString()), QString(),
+                        FLang->GetText(QStringLiteral("frmCustomizeShortcuts.IDS_Filter"), QString()), QStringLiteral("ini"));
+    if (!fileName.isEmpty())
+        SaveActionsShortcuts(fileName, FWorking);
 }
 
 void TfrmCustomizeShortcuts::accept()
