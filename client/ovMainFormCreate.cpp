@@ -1,8 +1,8 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
-#include "client/ovMainFormFactory.h"
 #include "client/ovKeepAlive.h"
+#include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovStorageEvents.h"

@@ -81,7 +81,7 @@ TEST_F(KeepAliveTest, IdleTabsSendAHarmlessCommand)
     const qint64 idleSince = idle->LastActionTime;
 
     Window->KeepAlive().Tick();
-    EXPECT_EQ(KeepAliveCommands(), before + 1) << ProtocolLog().toStdString();
+    EXPECT_EQ(KeepAliveCommands(), before + 1) << ProtocolLogOf(*Window).toStdString();
     EXPECT_GT(idle->LastActionTime, idleSince) << "its reply counts as activity";
     EXPECT_TRUE(busy->Connected());
     EXPECT_TRUE(idle->Connected());
