@@ -2,6 +2,7 @@
 
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovTransferBatch.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 
@@ -48,7 +49,7 @@ void TKeepAlive::KeepConnectionsAlive()
     if (pane.ConnectStarted() || FForm.AreActionsDisabled())
         return;
     if (!pane.MultiConnections()) {
-        if (pane.CorrectConnected() && !IsSet(PreparingTransfer))
+        if (pane.CorrectConnected() && !PreparingTransfer)
             SendDummyCommand(*pane.FileStorage());
         return;
     }
@@ -60,7 +61,7 @@ void TKeepAlive::KeepConnectionsAlive()
             continue;
         if (QDeadlineTimer::current().deadline() - storage->LastActionTime < FTimer.interval())
             continue;
-        if (storage == pane.FileStorage() && (IsSet(PreparingTransfer) || IsSet(RefreshFilesLocked)))
+        if (storage == pane.FileStorage() && (PreparingTransfer || IsSet(RefreshFilesLocked)))
             continue;
         SendDummyCommand(*storage);
     }

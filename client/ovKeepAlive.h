@@ -29,9 +29,8 @@ public:
     /// A keep-alive command is under way.
     bool Running() const { return FRunning; }
 
-    /// The active tab is left alone while a transfer is prepared or its file list's refresh is
-    /// locked; filled by the code that owns those states.
-    std::function<bool()> PreparingTransfer;
+    /// The active tab is left alone while its file list's refresh is locked; filled by the code
+    /// that owns that state.
     std::function<bool()> RefreshFilesLocked;
 
 private:

@@ -2,6 +2,7 @@
 // vsftpd, the states in which nothing is sent, and the timer with the keep-alive switched off.
 #include "client/ovKeepAlive.h"
 #include "client/ovRemoteDirTree.h"
+#include "client/ovTransferBatch.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/client/panes/RemoteExplorerTesting.h"
 
@@ -113,7 +114,7 @@ TEST_F(KeepAliveTest, NothingIsSentWhileTheWindowIsBusy)
              else
                  Window->EnableActions();
          }},
-        {"a transfer is prepared", [&](bool AOn) { Window->KeepAlive().PreparingTransfer = [AOn] { return AOn; }; }},
+        {"a transfer is prepared", [&](bool AOn) { PreparingTransfer = AOn; }},
         {"the file list's refresh is locked",
          [&](bool AOn) { Window->KeepAlive().RefreshFilesLocked = [AOn] { return AOn; }; }},
     };
@@ -147,8 +148,9 @@ TEST_F(KeepAliveTest, SingleConnectionModeKeepsTheConnectedPaneAlive)
     new QTreeWidgetItem(pane.Dirs(), {Q("/")});
     Window->KeepAlive().Tick();
     EXPECT_EQ(KeepAliveCommands(), 1);
-    Window->KeepAlive().PreparingTransfer = [] { return true; };
+    PreparingTransfer = true;
     Window->KeepAlive().Tick();
+    PreparingTransfer = false;
     EXPECT_EQ(KeepAliveCommands(), 1);
 }
 
