@@ -28,6 +28,7 @@ class QMenu;
 class QUrl;
 class TActionStateRefresher;
 class TClipboardMonitor;
+class TConnector;
 class TWindowLayout;
 class QTabWidget;
 class QTimer;
@@ -101,6 +102,10 @@ public:
     void SetGlobalCancel(bool AValue) { FGlobalCancel = AValue; }
     /// The keep-alive timer of idle connections.
     QTimer *ReanimateTimer() const { return timReanimate; }
+    /// Never started; its "Tag" property is 2006 while a connect procedure runs.
+    QTimer *DisconnectTimer() const { return timDisconnect; }
+    /// The connect procedures and their entry points.
+    TConnector &Connector() const { return *FConnector; }
 
     // --- Layout, action states, clipboard, toolbar images and commands ---
     TWindowLayout &Layout() const { return *FLayout; }
@@ -244,6 +249,7 @@ private:
     QTimer *timCheckPendingTaskTimer = nullptr;
     QTimer *timCheckTaskPlanner = nullptr;
     std::unique_ptr<TRemoteExplorer> FRemoteExplorer;
+    TConnector *FConnector = nullptr;
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that
