@@ -16,8 +16,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TCustomRemoteFileStorage;
+class TFTPFileStorage;
+class TRemoteExplorer;
 class TRemoteServerInfo;
 class TfrmFTPTrakonMain;
 
@@ -101,7 +105,9 @@ private:
     void ListHome(TCustomRemoteFileStorage *AStorage);
     TModalResult AskRetry(const TAttempt &AAttempt);
     void Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite);
-    /// Before and after a connect procedure: the deferred-disconnect timer's tag and the pane.
+    /// What both procedures do around their own part: the action lock's level, the dial-up, the
+    /// deferred-disconnect timer's tag, the tab, and the pane's state at the end.
+    bool RunProcedure(const std::function<bool(TRemoteExplorer &)> &AConnect);
     void BeginProcedure();
     void EndProcedure();
     /// The start of every connect: a Cancel still queued is dropped.
@@ -111,6 +117,9 @@ private:
     /// Multi-connection mode: the local folder to restore in the active tab, then a new tab.
     /// Single-connection mode: the previous storage is disconnected and let go.
     void PrepareTab();
+    /// DoConnect's settings of an FTP-family storage; False when the password prompt was
+    /// cancelled.
+    bool ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValues &AValues);
     /// Asks for the password of DoConnect; False when the user cancelled or left it empty.
     bool AskPassword(TCustomRemoteFileStorage &AStorage, const QString &AProfileName);
     void SelectLocalFolder(const TRemoteServerInfo *ASite);

@@ -76,7 +76,7 @@ void TConnector::PrepareTab()
     }
 }
 
-bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
+bool TConnector::RunProcedure(const std::function<bool(TRemoteExplorer &)> &AConnect)
 {
     if (FForm.AreActionsDisabled())
         FForm.EnableActions();
@@ -86,7 +86,18 @@ bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
     bool result = false;
     try {
         PrepareTab();
-        TRemoteExplorer &pane = FForm.RemoteExplorer();
+        result = AConnect(FForm.RemoteExplorer());
+    } catch (...) {
+        EndProcedure();
+        throw;
+    }
+    EndProcedure();
+    return result;
+}
+
+bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
+{
+    return RunProcedure([this, ASite](TRemoteExplorer &pane) {
         if (!pane.MultiConnections())
             pane.ShowConnecting();
         TAttempt attempt;
@@ -98,13 +109,8 @@ bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
         pane.SetFileStorage(attempt.Storage);
         pane.SetServerInfo(ASite);
         pane.SetConnectStarted(true);
-        result = AttemptLoop(attempt);
-    } catch (...) {
-        EndProcedure();
-        throw;
-    }
-    EndProcedure();
-    return result;
+        return AttemptLoop(attempt);
+    });
 }
 
 bool TConnector::AskPassword(TCustomRemoteFileStorage &AStorage, const QString &AProfileName)
@@ -125,85 +131,79 @@ bool TConnector::AskPassword(TCustomRemoteFileStorage &AStorage, const QString &
     return true;
 }
 
+bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValues &AValues)
+{
+    TRemoteServerInfo *paneSite = FForm.RemoteExplorer().ServerInfo();
+    // The window's checks of host keys and certificates, as a storage made for a site has.
+    AStorage.SetOnHostFingerprint(FForm.StorageHostFingerprint());
+    if (AStorage.IsTlsKind()) {
+        AStorage.SetOnSslVerifyPeer(FForm.StorageSslVerifyPeer());
+        if (paneSite)
+            AStorage.AdjustSLLSettings(paneSite->SSLConnectionInfo());
+    }
+    AStorage.SetHostName(AValues.Hostname);
+    AStorage.SetUsername(AValues.Username.isEmpty() ? QStringLiteral("anonymous") : AValues.Username);
+    if (paneSite) {
+        AStorage.SetListParam(paneSite->ListParam);
+        paneSite->DirFormat.clear();
+    }
+    // The e-mail address stands in for the password of an anonymous login only.
+    AStorage.SetPassword(AValues.Password.isEmpty() && IsAnonymousLogin(AValues.Username) ? g_DefEmail
+                                                                                          : AValues.Password);
+    // The key and proxy rules of a site, applied to these values.
+    TRemoteServerInfo values(nullptr);
+    values.Authentication = quint8(AValues.Authentication);
+    values.PrivateKey = AValues.PrivKey;
+    values.KeyPassword = AValues.Keypassword;
+    values.SetUseGlobalProxy(!AValues.UsePersonalProxy);
+    values.ProxyName = AValues.PersonalProxy;
+    values.ProxyPort = AValues.PersonalProxyPort;
+    values.ProxyType = quint8(AValues.ProxyType);
+    values.ProxyUser = AValues.ProxyUser;
+    values.ProxyPassword = AValues.ProxyPassword;
+    if (AValues.Protocol == TRemoteConnectionProtocol::rcpSFTP)
+        AStorage.ApplySftpKey(values);
+    if (AStorage.Password().isEmpty() && AValues.Authentication != 2
+        && !AskPassword(AStorage, AValues.ProfileName))
+        return false;
+    AStorage.SetPort(AValues.Port.isEmpty() ? g_DefaultPort : AValues.Port);
+    AStorage.SetPassive(AValues.Passive);
+    AStorage.SetHostDirName(AValues.HostDirName);
+    const QAction *binary = FForm.findChild<QAction *>(QStringLiteral("aBinary"));
+    AStorage.SetBinary(binary && binary->isChecked());
+    AStorage.ApplyProxySettings(values);
+    AStorage.SetTimeout(g_TimeOut);
+    AStorage.Account.clear();
+    if (const TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AValues.ProfileName); site && !site->IsFolder)
+        AStorage.Account = site->Account;
+    if (AStorage.IsFtpKind() && g_UsePortRange) {
+        ConfigPortRange(*AStorage.FTP());
+        AdjustPortRange(*AStorage.FTP(), FForm.LastPortsUsed());
+    }
+    return true;
+}
+
 bool TConnector::DoConnect(const TConnectValues &AValues)
 {
-    if (FForm.AreActionsDisabled())
-        FForm.EnableActions();
-    if (!DialupIfNeeded())
-        return false;
-    BeginProcedure();
-    bool result = false;
-    try {
-        PrepareTab();
-        TRemoteExplorer &pane = FForm.RemoteExplorer();
+    return RunProcedure([this, &AValues](TRemoteExplorer &pane) {
         TAttempt attempt;
         attempt.Storage = InitFTPClient(AValues.Protocol);
         attempt.Hostname = AValues.Hostname;
         attempt.Page = pane.TabSheet();
         attempt.Site = pane.ServerInfo();
         attempt.Storage->SetServerInfo(pane.ServerInfo());
-        if (auto *ftp = dynamic_cast<TFTPFileStorage *>(attempt.Storage)) {
-            // The window's checks of host keys and certificates, as a storage made for a site has.
-            ftp->SetOnHostFingerprint(FForm.StorageHostFingerprint());
-            if (ftp->IsTlsKind()) {
-                ftp->SetOnSslVerifyPeer(FForm.StorageSslVerifyPeer());
-                if (const TRemoteServerInfo *site = pane.ServerInfo())
-                    ftp->AdjustSLLSettings(site->SSLConnectionInfo());
-            }
-            ftp->SetHostName(AValues.Hostname);
-            ftp->SetUsername(AValues.Username.isEmpty() ? QStringLiteral("anonymous") : AValues.Username);
-            if (TRemoteServerInfo *site = pane.ServerInfo()) {
-                ftp->SetListParam(site->ListParam);
-                site->DirFormat.clear();
-            }
-            // The e-mail address stands in for the password of an anonymous login only.
-            ftp->SetPassword(AValues.Password.isEmpty() && IsAnonymousLogin(AValues.Username) ? g_DefEmail
-                                                                                              : AValues.Password);
-            // The key and proxy rules of a site, applied to these values.
-            TRemoteServerInfo values(nullptr);
-            values.Authentication = quint8(AValues.Authentication);
-            values.PrivateKey = AValues.PrivKey;
-            values.KeyPassword = AValues.Keypassword;
-            values.SetUseGlobalProxy(!AValues.UsePersonalProxy);
-            values.ProxyName = AValues.PersonalProxy;
-            values.ProxyPort = AValues.PersonalProxyPort;
-            values.ProxyType = quint8(AValues.ProxyType);
-            values.ProxyUser = AValues.ProxyUser;
-            values.ProxyPassword = AValues.ProxyPassword;
-            if (AValues.Protocol == TRemoteConnectionProtocol::rcpSFTP)
-                ftp->ApplySftpKey(values);
-            if (ftp->Password().isEmpty() && AValues.Authentication != 2
-                && !AskPassword(*ftp, AValues.ProfileName)) {
-                pane.CancelConnecting();
-                EndProcedure();
-                return false;
-            }
-            ftp->SetPort(AValues.Port.isEmpty() ? g_DefaultPort : AValues.Port);
-            ftp->SetPassive(AValues.Passive);
-            ftp->SetHostDirName(AValues.HostDirName);
-            const QAction *binary = FForm.findChild<QAction *>(QStringLiteral("aBinary"));
-            ftp->SetBinary(binary && binary->isChecked());
-            ftp->ApplyProxySettings(values);
-            ftp->SetTimeout(g_TimeOut);
-            ftp->Account.clear();
-            if (const TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AValues.ProfileName); site && !site->IsFolder)
-                ftp->Account = site->Account;
-            if (ftp->IsFtpKind() && g_UsePortRange) {
-                ConfigPortRange(*ftp->FTP());
-                AdjustPortRange(*ftp->FTP(), FForm.LastPortsUsed());
-            }
+        auto *ftp = dynamic_cast<TFTPFileStorage *>(attempt.Storage);
+        if (ftp && !ConfigureStorage(*ftp, AValues)) {
+            pane.CancelConnecting();
+            return false;
         }
         pane.SetConnectStarted(true);
-        result = AttemptLoop(attempt);
+        const bool result = AttemptLoop(attempt);
         // No unconnected tab stays behind.
         if (!result && pane.MultiConnections() && StillOurs(attempt))
             pane.Disconnect();
-    } catch (...) {
-        EndProcedure();
-        throw;
-    }
-    EndProcedure();
-    return result;
+        return result;
+    });
 }
 
 bool TConnector::StillOurs(const TAttempt &AAttempt) const
