@@ -98,6 +98,13 @@ TConnector::TConnector(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
         if (!text.isEmpty())
             MakeConnect(text, taskID, download, QString(), false);
     });
+    onTrigger("aAutoMode", [this] {
+        g_TransferMode = 0;
+        for (const auto &[name, checked] : {std::pair{"aAutoMode", true}, {"aASCII", false}, {"aBinary", false}}) {
+            if (QAction *action = FormAction(FForm, name))
+                action->setChecked(checked);
+        }
+    });
     onTrigger("aRelogin", [this] { Relogin(); })->setText(QStringLiteral("Re-login"));
     FForm.RemoteExplorer().OnCreateNewConnection = [this](TRemoteServerInfo *ASite) { CreateNewConnection(ASite); };
     FForm.RemoteExplorer().OnReconnectStorage = [this] { ReconnectStorage(FForm.RemoteExplorer().FileStorage()); };

@@ -6,6 +6,7 @@
 #include "engine/ovRemoteDropBoxStorage.h"
 #include "tests/fixtures/AnyFtpServer.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTabWidget>
 
@@ -106,4 +107,18 @@ TEST_F(ConnectTest, ConnectionsWithoutTheSiteManagerGetTheStorageOfTheirProtocol
         EXPECT_EQ(dynamic_cast<TDropBoxFileStorage *>(storage) != nullptr, c.Dropbox);
         EXPECT_EQ(storage->Protocol().ToByte(), c.StorageProtocol);
     }
+}
+
+TEST_F(ConnectTest, AutoModeLeavesTheTypeToTheFileNames)
+{
+    g_TransferMode = 1;
+    MakeConnectWindow();
+    const auto checked = [this](const char *AName) { return Window->findChild<QAction *>(Q(AName))->isChecked(); };
+    Window->ApplyToolbarIconSize();
+    ASSERT_TRUE(checked("aBinary"));
+    Window->findChild<QAction *>(Q("aAutoMode"))->trigger();
+    EXPECT_EQ(g_TransferMode, 0);
+    EXPECT_TRUE(checked("aAutoMode"));
+    EXPECT_FALSE(checked("aBinary"));
+    EXPECT_FALSE(checked("aASCII"));
 }
