@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 namespace {
@@ -86,11 +88,18 @@ TConnector::TConnector(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
     };
     onTrigger("aConnect", siteManager);
     onTrigger("aConnectNew", siteManager);
-    onTrigger("aSiteManager", [this] {
+    QAction *siteManagerAction = onTrigger("aSiteManager", [this] {
         TRemoteServerInfo *site = nullptr;
         Dialogs().SiteManager(TSiteManagerMode::smEdit, site);
         FForm.RemoteExplorer().BuildServerMenuItems();
-    })->setText(QStringLiteral("&Site Manager..."));
+    });
+    siteManagerAction->setText(QStringLiteral("&Site Manager..."));
+    // In the menu of the connect commands, first.
+    QAction *connectAction = FormAction(FForm, "aConnect");
+    for (QMenu *menu : FForm.menuBar()->findChildren<QMenu *>()) {
+        if (menu->actions().contains(connectAction) && !menu->actions().contains(siteManagerAction))
+            menu->insertAction(connectAction, siteManagerAction);
+    }
     onTrigger("aQuickConnect", [this] {
         bool download = false;
         const QString text = Dialogs().ExecuteOpenURLDialog(QString(), download);

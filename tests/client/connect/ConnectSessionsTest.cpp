@@ -122,3 +122,18 @@ TEST_F(ConnectTest, AutoModeLeavesTheTypeToTheFileNames)
     EXPECT_FALSE(checked("aBinary"));
     EXPECT_FALSE(checked("aASCII"));
 }
+
+TEST_F(ConnectTest, ConnectCommandsOpenTheSiteManager)
+{
+    MakeConnectWindow();
+    // smConnect for both connect commands, smEdit for the site manager command.
+    Dialogs.Expect(Q("SiteManager"), mrCancel, Q("0"));
+    Dialogs.Expect(Q("SiteManager"), mrCancel, Q("0"));
+    Dialogs.Expect(Q("SiteManager"), mrOk, Q("1"));
+    for (const char *name : {"aConnect", "aConnectNew", "aSiteManager"})
+        Window->findChild<QAction *>(Q(name))->trigger();
+    EXPECT_EQ(Pane().PageControl()->count(), 1);
+    EXPECT_TRUE(Lines.isEmpty());
+    QAction *siteManager = Window->findChild<QAction *>(Q("aSiteManager"));
+    ASSERT_FALSE(siteManager->associatedObjects().isEmpty());
+}
