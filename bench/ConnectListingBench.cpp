@@ -9,6 +9,7 @@
 // shows the listing, curl as a process from start to exit (both verify the server's certificate).
 // Per case: "window_ms" and "curl_ms" the medians, "vs_curl" the median of the rounds' ratios
 // window / curl.
+#include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -135,24 +135,11 @@ BENCHMARK_CAPTURE(ConnectAndList, FTPES, FtpTls::Explicit)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window reads and saves its settings: into a folder of this run.
-    QTemporaryDir folder;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "ORVO_USER_DATA_DIR", "ORVO_COMMON_DATA_DIR",
-                                 "ORVO_REGISTRY_HKCU", "ORVO_REGISTRY_HKLM"}) {
-        const QString path = folder.filePath(QLatin1String(variable));
-        QDir().mkpath(path);
-        qputenv(variable, QFile::encodeName(path));
-    }
+    // "--rounds=", which benchmark::Initialize leaves in place.
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument.startsWith("--rounds="))
             Rounds = std::max(1, argument.mid(9).toInt());
     }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -4,7 +4,6 @@
 
 #include "client/ovMainUnit.h"
 #include "tests/fixtures/FakeFtpServer.h"
-#include "tests/fixtures/VsftpdServer.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -28,32 +27,14 @@ quint16 ClosedPort()
 
 } // namespace
 
-class ConnectErrors : public ConnectTest
+class ConnectErrors : public ConnectVsftpdTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Server = new VsftpdServer({.Anonymous = true});
-        ServerStarted = Server->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete Server;
-        Server = nullptr;
-    }
-    void SetUp() override
-    {
-        ConnectTest::SetUp();
-        ASSERT_TRUE(ServerStarted) << Server->Diagnostics();
-    }
     TRemoteServerInfo *ServerSite(const QString &AName, const QString &APassword)
     {
         return AddSite(AName, Server->Port(), Server->User(), APassword);
     }
     qsizetype Attempts() const { return LinesStarting(Q("S Connecting to ")).size(); }
-
-    static inline VsftpdServer *Server = nullptr;
-    static inline bool ServerStarted = false;
 };
 
 TEST_F(ConnectErrors, LoginRefusedAsksForCorrectedCredentials)

@@ -8,6 +8,7 @@
 #include "client/ovRemoteFileListModel.h"
 #include "engine/ovClasses.h"
 #include "engine/ovRemoteFileStorageSitesStatistics.h"
+#include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 
@@ -19,18 +20,6 @@ namespace {
 QString Q(const char *AText)
 {
     return QString::fromUtf8(AText);
-}
-
-TRemoteConnectionProtocol ProtocolOf(FtpTls ATls)
-{
-    switch (ATls) {
-    case FtpTls::Explicit:
-        return TRemoteConnectionProtocol::rcpFTPES;
-    case FtpTls::Implicit:
-        return TRemoteConnectionProtocol::rcpFTPS;
-    default:
-        return TRemoteConnectionProtocol::rcpFTP;
-    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
+#include "tests/fixtures/VsftpdServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -107,4 +108,28 @@ protected:
     }
 
     QStringList Lines;
+};
+
+/// The tests of one suite share one vsftpd, which also takes anonymous logins.
+class ConnectVsftpdTest : public ConnectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Server = new VsftpdServer({.Anonymous = true});
+        ServerStarted = Server->Start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Server;
+        Server = nullptr;
+    }
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        ASSERT_TRUE(ServerStarted) << Server->Diagnostics();
+    }
+
+    static inline VsftpdServer *Server = nullptr;
+    static inline bool ServerStarted = false;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
-#include "tests/fixtures/VsftpdServer.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -19,27 +18,8 @@ QString Q(const char *AText)
 
 } // namespace
 
-class MakeConnect : public ConnectTest
+class MakeConnect : public ConnectVsftpdTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        Server = new VsftpdServer;
-        ServerStarted = Server->Start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete Server;
-        Server = nullptr;
-    }
-    void SetUp() override
-    {
-        ConnectTest::SetUp();
-        ASSERT_TRUE(ServerStarted) << Server->Diagnostics();
-    }
-
-    static inline VsftpdServer *Server = nullptr;
-    static inline bool ServerStarted = false;
 };
 
 TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
