@@ -9,6 +9,7 @@
 // GUI thread was busy at one stretch: one line, or one pass of the event loop) and
 // "bytes_per_line" (resident memory grown per line, beyond the line's text as UTF-16). Aims: over
 // 100,000 lines/s, under 300 bytes per line.
+#include "bench/BenchWindowMain.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
@@ -18,10 +19,8 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <algorithm>
 #include <unistd.h>
@@ -117,20 +116,5 @@ BENCHMARK(AppendProtocolLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window reads and saves its settings: into a folder of this run.
-    QTemporaryDir folder;
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "ORVO_USER_DATA_DIR", "ORVO_COMMON_DATA_DIR",
-                                 "ORVO_REGISTRY_HKCU", "ORVO_REGISTRY_HKLM"})
-    {
-        const QString path = folder.filePath(QLatin1String(variable));
-        QDir().mkpath(path);
-        qputenv(variable, QFile::encodeName(path));
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -30,6 +30,7 @@ class QMenu;
 class QUrl;
 class TActionStateRefresher;
 class TClipboardMonitor;
+class TConnector;
 class TWindowLayout;
 class QTabWidget;
 class QTimer;
@@ -106,6 +107,10 @@ public:
     QTimer *ReanimateTimer() const { return timReanimate; }
     /// The user's custom commands ("custcom.cfg").
     TCustomCommandsContainer &CCContainer() { return FCCContainer; }
+    /// Never started; its "Tag" property is 2006 while a connect procedure runs.
+    QTimer *DisconnectTimer() const { return timDisconnect; }
+    /// The connect procedures and their entry points.
+    TConnector &Connector() const { return *FConnector; }
 
     // --- Layout, action states, clipboard, toolbar images and commands ---
     TWindowLayout &Layout() const { return *FLayout; }
@@ -265,6 +270,7 @@ private:
     TCustomCommandsContainer FCCContainer;
     TStorageEvents *FStorageEvents = nullptr; // children of the window
     TKeepAlive *FKeepAlive = nullptr;
+    TConnector *FConnector = nullptr;
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

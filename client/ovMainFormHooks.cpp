@@ -5,15 +5,19 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovConnect.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteListing.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovServices.h"
 
 #include <QAction>
@@ -89,6 +93,9 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     case TMainFormStep::RefreshActionStates:
         AForm.ActionStates().Refresh();
         break;
+    case TMainFormStep::ConnectDialog:
+        AForm.Connector().CreateNewConnection(nullptr);
+        break;
     default:
         break;
     }
@@ -108,9 +115,13 @@ void TMainFormHooks::RunCommandLine(TfrmFTPTrakonMain &, const QString &)
 {
 }
 
-bool TMainFormHooks::ConnectToProfileID(TfrmFTPTrakonMain &, const QString &)
+bool TMainFormHooks::ConnectToProfileID(TfrmFTPTrakonMain &AForm, const QString &AServerID)
 {
-    return false;
+    TRemoteServerInfo *site = TfrmFTPServers::FindProfileByID(AServerID);
+    if (!site)
+        return false;
+    AForm.Connector().ConnectToProfile(site);
+    return true;
 }
 
 bool TMainFormHooks::RemoteConnected(TfrmFTPTrakonMain &AForm)
@@ -118,18 +129,30 @@ bool TMainFormHooks::RemoteConnected(TfrmFTPTrakonMain &AForm)
     return AForm.RemoteExplorer().CorrectConnected(true);
 }
 
-QString TMainFormHooks::RemotePath(TfrmFTPTrakonMain &)
+QString TMainFormHooks::RemotePath(TfrmFTPTrakonMain &AForm)
 {
-    return QString();
+    return AForm.RemoteExplorer().PathText();
 }
 
-void TMainFormHooks::GotoDirectory(TfrmFTPTrakonMain &, const QString &)
+void TMainFormHooks::GotoDirectory(TfrmFTPTrakonMain &AForm, const QString &AFolder)
 {
+    ShowRemoteFolder(AForm, AFolder);
 }
 
-QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &)
+QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &AForm)
 {
-    return {};
+    const TRemoteExplorer &pane = AForm.RemoteExplorer();
+    const QList<TCustomRemoteFileStorage *> storages =
+        pane.MultiConnections() ? pane.FileStorages() : QList<TCustomRemoteFileStorage *>{pane.FileStorage()};
+    QList<TSavedConnection> connections;
+    for (const TCustomRemoteFileStorage *storage : storages) {
+        // A failing storage loses its line only.
+        SwallowExceptions([&] {
+            if (storage && storage->Connected() && storage->ServerInfo())
+                connections.append({storage->ServerInfo()->ServerID, storage->HostDirName()});
+        });
+    }
+    return connections;
 }
 
 QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &)
@@ -137,8 +160,10 @@ QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &)
     return QString();
 }
 
-void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &, const QString &, bool)
+void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, bool ADownload)
 {
+    quint32 taskID = 0;
+    AForm.Connector().MakeConnect(AURL, taskID, ADownload, QString(), false);
 }
 
 void TMainFormHooks::LoadTransfers(TfrmFTPTrakonMain &, const QString &)

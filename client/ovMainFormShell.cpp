@@ -4,6 +4,7 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovConnect.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainFormImages.h"
@@ -97,6 +98,7 @@ void TfrmFTPTrakonMain::CreateShell()
     FClipboardMonitor = new TClipboardMonitor(
         this, [this](const QString &AURL, bool ADownload) { FHooks->MakeConnect(*this, AURL, ADownload); });
 
+    FConnector = new TConnector(*this);
     CreateCommands();
     CreateLocalPaneCommands();
     CreateRecordingCommands();

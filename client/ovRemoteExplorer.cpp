@@ -273,6 +273,11 @@ void TRemoteExplorer::ShowNoConnection()
     SetPageState(0, MainText(QStringLiteral("IDS_NoConnection"), QStringLiteral("(No connection)")), ciNoConnection);
 }
 
+void TRemoteExplorer::ShowConnecting()
+{
+    SetPageState(0, MainText(QStringLiteral("IDS_Connecting"), QStringLiteral("Connecting...")), ciConnecting);
+}
+
 void TRemoteExplorer::UpdateConnectionTabCaption(TCustomRemoteFileStorage *AStorage)
 {
     FDisconnectAction->setEnabled(true);

@@ -98,6 +98,8 @@ public:
     void CheckConnection();
     /// The caption, picture and actions of a tab whose storage has just connected.
     void UpdateConnectionTabCaption(TCustomRemoteFileStorage *AStorage);
+    /// Single-connection mode: the template's tab shows "Connecting...".
+    void ShowConnecting();
     /// Ends the active connection and, in multi-connection mode, removes its tab.
     void Disconnect();
     /// Stops the active connect and, in multi-connection mode, removes its tab.

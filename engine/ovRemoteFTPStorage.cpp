@@ -9,17 +9,17 @@ namespace {
 // links, and where the system grows its buffers this far by itself its growth is kept.
 constexpr int DataSocketBufferSize = 1146880;
 
-bool IsAnonymousLogin(const QString &AUserName)
-{
-    return AUserName.isEmpty() || AUserName.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0;
-}
-
 bool IsSocksKind(TFtpConnectionType AType)
 {
     return AType == ftpSocks4 || AType == ftpSocks4A || AType == ftpSocks5;
 }
 
 } // namespace
+
+bool IsAnonymousLogin(const QString &AUserName)
+{
+    return AUserName.isEmpty() || AUserName.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0;
+}
 
 TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
     : TCustomRemoteFileStorage(AOwner, AProtocol)
@@ -119,7 +119,7 @@ void TFTPFileStorage::TakeOwnerChecks(QObject *AOwner)
 void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite)
 {
     if (IsFtpKind() && g_UsePortRange)
-        ApplyPortRange();
+        ConfigPortRange(*FFTP);
     if (IsTlsKind())
         AdjustSLLSettings(ASite.SSLConnectionInfo());
     SetHostName(ASite.Hostname);
@@ -169,14 +169,14 @@ void TFTPFileStorage::ApplyProxySettings(const TRemoteServerInfo &ASite)
     }
 }
 
-void TFTPFileStorage::ApplyPortRange()
+void ConfigPortRange(TCustomFtpCli &AClient)
 {
     const auto clamp = [](int port) { return unsigned(qBound(0, port, 65535)); };
-    FFTP->SetDataPortRangeStart(clamp(g_MinPortRange));
-    FFTP->SetDataPortRangeEnd(clamp(g_MaxPortRange));
-    if (FFTP->DataPortRangeStart() >= FFTP->DataPortRangeEnd()) {
-        FFTP->SetDataPortRangeStart(0);
-        FFTP->SetDataPortRangeEnd(0);
+    AClient.SetDataPortRangeStart(g_UsePortRange ? clamp(g_MinPortRange) : 0);
+    AClient.SetDataPortRangeEnd(g_UsePortRange ? clamp(g_MaxPortRange) : 0);
+    if (AClient.DataPortRangeStart() >= AClient.DataPortRangeEnd()) {
+        AClient.SetDataPortRangeStart(0);
+        AClient.SetDataPortRangeEnd(0);
     }
 }
 

@@ -137,6 +137,11 @@ public:
     bool Connect(TRemoteServerInfo *ARemoteServerInfo) override;
     /// The TLS settings of FTPS and FTPES from a site or a transfer item.
     void AdjustSLLSettings(const TSSLConnectionInfo &AInfo);
+    /// The proxy of a site: the global one (UseGlobalProxy), the site's own (ProxyName), or none.
+    void ApplyProxySettings(const TRemoteServerInfo &ASite);
+    /// SFTP: the site's key for an authentication other than 1 (a missing or unusable key file
+    /// is reported, the connect goes on), then its authentication kind.
+    void ApplySftpKey(const TRemoteServerInfo &ASite);
     /// Protects listings and files on a TLS site: "PBSZ 0" and "PROT P" after the login. A
     /// refusal is tolerated (a 522 on the first listing still asks for PROT P). Worker threads
     /// call it after their own connect.
@@ -215,12 +220,9 @@ private:
     /// The host-key and certificate checks of an owner that offers its storage events.
     void TakeOwnerChecks(QObject *AOwner);
     void ApplySite(TRemoteServerInfo &ASite);
-    void ApplyProxySettings(const TRemoteServerInfo &ASite);
-    void ApplyPortRange();
     // The SFTP branch.
     void CreateSftp();
     void DestroySftp();
-    void ApplySftpKey(const TRemoteServerInfo &ASite);
     void ReportKeyProblem(const QString &AMessage);
     void SftpDisplay(QString AText);
     /// A remote name as a path: a relative one is taken from the current remote folder.
@@ -288,6 +290,18 @@ private:
     QString FRemPath;
     QString FFileList;
 };
+
+/// An empty user name or "anonymous" (any case): the default e-mail address may stand in for the
+/// password of such a login only.
+bool IsAnonymousLogin(const QString &AUserName);
+
+/// After a password prompt: stores the password in the site when the user wants it kept, asking
+/// "Save password with profile configuration?" unless the answer is remembered.
+void OfferToSavePassword(TRemoteServerInfo &ASite, const QString &APassword);
+
+/// The data port range of the options (g_MinPortRange to g_MaxPortRange) while g_UsePortRange
+/// is on and the start lies below the end; else no range.
+void ConfigPortRange(TCustomFtpCli &AClient);
 
 /// Restores a storage's host file name and local file name when it goes, also after an
 /// exception.

@@ -82,24 +82,31 @@ bool TFTPFileStorage::CheckAndAskPassword()
     g_HidePasswordInprompt = hide;
     if (!confirmed)
         return false;
-    if (FServerInfo) {
-        if (g_RememberDontSavePw) {
-            if (!DontSavePasswords)
-                FServerInfo->Password = password;
-        } else {
-            bool dontAsk = g_RememberDontSavePw;
-            const TModalResult answer = prompts->MessageDlgWithCheck(
-                MainText(QStringLiteral("IDS_SavePW"), QStringLiteral("Save password with profile configuration?")),
-                TMsgDlgType::mtWarning, mbYes | mbNo, dontAsk,
-                MainText(QStringLiteral("IDS_DontAsk"), QStringLiteral("Don't ask me again.")), 0);
-            g_RememberDontSavePw = dontAsk;
-            DontSavePasswords = answer != mrYes;
-            if (answer == mrYes)
-                FServerInfo->Password = password;
-        }
-    }
+    if (FServerInfo)
+        OfferToSavePassword(*FServerInfo, password);
     SetPassword(password);
     return true;
+}
+
+void OfferToSavePassword(TRemoteServerInfo &ASite, const QString &APassword)
+{
+    if (g_RememberDontSavePw) {
+        if (!DontSavePasswords)
+            ASite.Password = APassword;
+        return;
+    }
+    IUserPrompts *prompts = UserPrompts();
+    if (!prompts)
+        return;
+    bool dontAsk = g_RememberDontSavePw;
+    const TModalResult answer = prompts->MessageDlgWithCheck(
+        MainText(QStringLiteral("IDS_SavePW"), QStringLiteral("Save password with profile configuration?")),
+        TMsgDlgType::mtWarning, mbYes | mbNo, dontAsk,
+        MainText(QStringLiteral("IDS_DontAsk"), QStringLiteral("Don't ask me again.")), 0);
+    g_RememberDontSavePw = dontAsk;
+    DontSavePasswords = answer != mrYes;
+    if (answer == mrYes)
+        ASite.Password = APassword;
 }
 
 void TFTPFileStorage::DummyCommand()

@@ -80,6 +80,19 @@ private:
     TRecordingOwner *me() const { return const_cast<TRecordingOwner *>(this); }
 };
 
+/// The protocol of a server's TLS mode.
+inline TRemoteConnectionProtocol ProtocolOf(FtpTls ATls)
+{
+    switch (ATls) {
+    case FtpTls::Explicit:
+        return TRemoteConnectionProtocol::rcpFTPES;
+    case FtpTls::Implicit:
+        return TRemoteConnectionProtocol::rcpFTPS;
+    default:
+        return TRemoteConnectionProtocol::rcpFTP;
+    }
+}
+
 /// A new passive site of ASites for the test server on loopback.
 inline TRemoteServerInfo *NewLoopbackSite(TRemoteServers &ASites, const TAnyServer &AServer,
                                           TRemoteConnectionProtocol AProtocol)

@@ -20,18 +20,6 @@ namespace {
 
 QString Q(const char *text) { return QString::fromUtf8(text); }
 
-TRemoteConnectionProtocol ProtocolOf(FtpTls ATls)
-{
-    switch (ATls) {
-    case FtpTls::Explicit:
-        return TRemoteConnectionProtocol::rcpFTPES;
-    case FtpTls::Implicit:
-        return TRemoteConnectionProtocol::rcpFTPS;
-    default:
-        return TRemoteConnectionProtocol::rcpFTP;
-    }
-}
-
 QStringList Verbs(const QStringList &ACommands)
 {
     QStringList verbs;

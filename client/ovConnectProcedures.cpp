@@ -1,0 +1,377 @@
+// The two connect procedures and the attempt loop they share.
+#include "client/ovConnect.h"
+
+#include "client/ovActionStateRefresher.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovMainForm.h"
+#include "client/ovMainUnit.h"
+#include "client/ovPortRange.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteListing.h"
+#include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSounds.h"
+#include "engine/ovClasses.h"
+#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesStatistics.h"
+#include "engine/ui/ovPasswordPrompt.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr int ConnectingTag = 2006;
+
+// Also a login that failed leaves its control connection open.
+void CloseConnection(TCustomRemoteFileStorage *AStorage)
+{
+    SwallowExceptions([AStorage] {
+        if (AStorage->Connected())
+            AStorage->Disconnect();
+    });
+}
+
+} // namespace
+
+void TConnector::BeginProcedure()
+{
+    FForm.DisconnectTimer()->stop();
+    FForm.DisconnectTimer()->setProperty("Tag", ConnectingTag);
+}
+
+void TConnector::EndProcedure()
+{
+    FForm.DisconnectTimer()->setProperty("Tag", 0);
+    TRemoteExplorer &pane = FForm.RemoteExplorer();
+    if (pane.OnUpdateStatusBar)
+        pane.OnUpdateStatusBar();
+    pane.SetConnectStarted(false);
+}
+
+void TConnector::PrepareTab()
+{
+    TRemoteExplorer &pane = FForm.RemoteExplorer();
+    if (pane.MultiConnections()) {
+        const QString local = FForm.LocalExplorer() ? FForm.LocalExplorer()->SelectedFolderPath() : QString();
+        if (TCustomRemoteFileStorage *active = pane.FileStorage(); active && !local.isEmpty())
+            active->SelectedLocalFolder = local;
+        pane.CreateConnectionTab();
+        return;
+    }
+    if (TCustomRemoteFileStorage *previous = pane.FileStorage()) {
+        SwallowExceptions([previous] {
+            if (previous->Connected())
+                previous->Disconnect();
+        });
+        pane.SetFileStorage(nullptr);
+    }
+}
+
+bool TConnector::RunProcedure(const std::function<bool(TRemoteExplorer &)> &AConnect)
+{
+    if (FForm.AreActionsDisabled())
+        FForm.EnableActions();
+    if (!DialupIfNeeded())
+        return false;
+    BeginProcedure();
+    bool result = false;
+    try {
+        PrepareTab();
+        result = AConnect(FForm.RemoteExplorer());
+    } catch (...) {
+        EndProcedure();
+        throw;
+    }
+    EndProcedure();
+    return result;
+}
+
+bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
+{
+    return RunProcedure([this, ASite](TRemoteExplorer &pane) {
+        if (!pane.MultiConnections())
+            pane.ShowConnecting();
+        TAttempt attempt;
+        attempt.Storage = pane.CreateFileStorage(ASite);
+        attempt.Hostname = ASite->Hostname;
+        attempt.SiteProcedure = true;
+        attempt.Page = pane.TabSheet();
+        attempt.Site = ASite;
+        pane.SetFileStorage(attempt.Storage);
+        pane.SetServerInfo(ASite);
+        pane.SetConnectStarted(true);
+        return AttemptLoop(attempt);
+    });
+}
+
+bool TConnector::AskPassword(TCustomRemoteFileStorage &AStorage, const QString &AProfileName)
+{
+    QString password;
+    bool hide = g_HidePasswordInprompt;
+    const bool confirmed = Dialogs().InputPassword(
+        MainText(QStringLiteral("IDS_53"), QStringLiteral("Connecting to FTP server")),
+        MainText(QStringLiteral("IDS_54"), QStringLiteral("Enter password:")),
+        MainText(QStringLiteral("IDS_112"), QStringLiteral("Hide password")), password, hide, false);
+    if (confirmed)
+        g_HidePasswordInprompt = hide;
+    if (!confirmed || password.isEmpty())
+        return false;
+    if (TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AProfileName); site && !site->IsFolder)
+        OfferToSavePassword(*site, password);
+    AStorage.SetPassword(password);
+    return true;
+}
+
+bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValues &AValues)
+{
+    TRemoteServerInfo *paneSite = FForm.RemoteExplorer().ServerInfo();
+    if (AStorage.IsTlsKind() && paneSite)
+        AStorage.AdjustSLLSettings(paneSite->SSLConnectionInfo());
+    AStorage.SetHostName(AValues.Hostname);
+    AStorage.SetUsername(AValues.Username.isEmpty() ? QStringLiteral("anonymous") : AValues.Username);
+    if (paneSite) {
+        AStorage.SetListParam(paneSite->ListParam);
+        paneSite->DirFormat.clear();
+    }
+    // The e-mail address stands in for the password of an anonymous login only.
+    AStorage.SetPassword(AValues.Password.isEmpty() && IsAnonymousLogin(AValues.Username) ? g_DefEmail
+                                                                                          : AValues.Password);
+    // The key and proxy rules of a site, applied to these values.
+    TRemoteServerInfo values(nullptr);
+    values.Authentication = quint8(AValues.Authentication);
+    values.PrivateKey = AValues.PrivKey;
+    values.KeyPassword = AValues.Keypassword;
+    values.SetUseGlobalProxy(!AValues.UsePersonalProxy);
+    values.ProxyName = AValues.PersonalProxy;
+    values.ProxyPort = AValues.PersonalProxyPort;
+    values.ProxyType = quint8(AValues.ProxyType);
+    values.ProxyUser = AValues.ProxyUser;
+    values.ProxyPassword = AValues.ProxyPassword;
+    if (AValues.Protocol == TRemoteConnectionProtocol::rcpSFTP)
+        AStorage.ApplySftpKey(values);
+    if (AStorage.Password().isEmpty() && AValues.Authentication != 2
+        && !AskPassword(AStorage, AValues.ProfileName))
+        return false;
+    AStorage.SetPort(AValues.Port.isEmpty() ? g_DefaultPort : AValues.Port);
+    AStorage.SetPassive(AValues.Passive);
+    AStorage.SetHostDirName(AValues.HostDirName);
+    const QAction *binary = FForm.findChild<QAction *>(QStringLiteral("aBinary"));
+    AStorage.SetBinary(binary && binary->isChecked());
+    AStorage.ApplyProxySettings(values);
+    AStorage.SetTimeout(g_TimeOut);
+    AStorage.Account.clear();
+    if (const TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AValues.ProfileName); site && !site->IsFolder)
+        AStorage.Account = site->Account;
+    if (AStorage.IsFtpKind() && g_UsePortRange) {
+        ConfigPortRange(*AStorage.FTP());
+        AdjustPortRange(*AStorage.FTP(), FForm.LastPortsUsed());
+    }
+    return true;
+}
+
+bool TConnector::DoConnect(const TConnectValues &AValues)
+{
+    return RunProcedure([this, &AValues](TRemoteExplorer &pane) {
+        TAttempt attempt;
+        attempt.Storage = InitFTPClient(AValues.Protocol);
+        attempt.Hostname = AValues.Hostname;
+        attempt.Page = pane.TabSheet();
+        attempt.Site = pane.ServerInfo();
+        attempt.Storage->SetServerInfo(pane.ServerInfo());
+        auto *ftp = dynamic_cast<TFTPFileStorage *>(attempt.Storage);
+        if (ftp && !ConfigureStorage(*ftp, AValues)) {
+            pane.CancelConnecting();
+            return false;
+        }
+        pane.SetConnectStarted(true);
+        const bool result = AttemptLoop(attempt);
+        // No unconnected tab stays behind.
+        if (!result && pane.MultiConnections() && StillOurs(attempt))
+            pane.Disconnect();
+        return result;
+    });
+}
+
+bool TConnector::StillOurs(const TAttempt &AAttempt) const
+{
+    if (ApplicationClosing || !AAttempt.Page)
+        return false;
+    const TRemoteExplorer &pane = FForm.RemoteExplorer();
+    return pane.TabSheet() == AAttempt.Page && pane.FileStorage() == AAttempt.Storage;
+}
+
+bool TConnector::Cancelled(const TAttempt &AAttempt)
+{
+    if (!FForm.GlobalCancel())
+        return false;
+    CloseConnection(AAttempt.Storage);
+    return true;
+}
+
+bool TConnector::ReconnectStorage(TCustomRemoteFileStorage *AStorage)
+{
+    if (!AStorage)
+        return false;
+    const auto enable = [this](bool AEnabled) {
+        for (const char *name : {"aConnect", "aQuickConnect"}) {
+            if (QAction *action = FForm.findChild<QAction *>(QLatin1String(name)))
+                action->setEnabled(AEnabled);
+        }
+    };
+    enable(false);
+    bool connected = false;
+    try {
+        connected = AStorage->Connect(FForm.RemoteExplorer().ServerInfo());
+    } catch (...) {
+        enable(true);
+        throw;
+    }
+    enable(true);
+    return connected;
+}
+
+void TConnector::ListHome(TCustomRemoteFileStorage *AStorage)
+{
+    FForm.DisableActions();
+    SwallowExceptions([&] {
+        FForm.AddSimpleLogEvent(FormatText(MainText(QStringLiteral("IDS_81"), QStringLiteral("Connected to %s as %s")),
+                                           {AStorage->HostName(), AStorage->Username()}));
+        if (!RequestDirectoryContent(FForm, AStorage)) {
+            // The home folder may be gone: the server's default one instead.
+            AStorage->SetHostDirName(QString());
+            RequestDirectoryContent(FForm, AStorage);
+        }
+    });
+    FForm.EnableActions();
+    FForm.ActionStates().Schedule();
+}
+
+TModalResult TConnector::AskRetry(const TAttempt &AAttempt)
+{
+    auto *ftp = dynamic_cast<TFTPFileStorage *>(AAttempt.Storage);
+    if (!ftp)
+        return AAttempt.Storage->AskRetryConnect();
+    return Dialogs().ExecuteConnectErrorDialog(*ftp, ftp->StatusCode() == 530 ? cetLogin : cetConnect);
+}
+
+bool TConnector::AttemptLoop(TAttempt &AAttempt)
+{
+    TCustomRemoteFileStorage *storage = AAttempt.Storage;
+    TRemoteExplorer &pane = FForm.RemoteExplorer();
+    int attempt = 1;
+    TModalResult answer = mrRetry;
+    const auto text = [](const char *AId, const char *AEnglish, std::initializer_list<QString> AArgs) {
+        return FormatText(MainText(QLatin1String(AId), QLatin1String(AEnglish)), AArgs);
+    };
+    while (!ApplicationClosing && !FForm.GlobalCancel() && answer == mrRetry) {
+        if (AAttempt.SiteProcedure && !storage->CheckAndAskPassword()) {
+            pane.CancelConnecting();
+            return false;
+        }
+        if (FForm.GlobalCancel())
+            return false;
+        const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        FForm.AddLogEvent(storage, text("IDS_57", "! Connecting to %s ... (%s)", {storage->HostName(), now}));
+        FForm.AddSimpleLogEvent(text("IDS_79", "Connecting to %s as %s...", {storage->HostName(), storage->Username()}));
+        // A refused login leaves the control connection open: only the connect's result counts.
+        bool connected = ReconnectStorage(storage);
+        // Cancel, Disconnect or the window's close may have come while the connect waited.
+        if (!StillOurs(AAttempt))
+            return false;
+        if (FForm.GlobalCancel()) {
+            SwallowExceptions([&] {
+                if (connected && storage->HostName() == AAttempt.Hostname)
+                    storage->Disconnect();
+            });
+            return false;
+        }
+        if (connected)
+            ListHome(storage);
+        if (!StillOurs(AAttempt) || Cancelled(AAttempt))
+            return false;
+        connected = connected && storage->Connected();
+        if (connected)
+            LoadDirectoryContent(FForm, storage);
+        if (!StillOurs(AAttempt) || Cancelled(AAttempt))
+            return false;
+        connected = connected && storage->Connected();
+        if (!connected) {
+            FForm.AddLogEvent(storage, MainText(QStringLiteral("IDS_777"), QStringLiteral("! Unable to connect: "))
+                                           + storage->HostName()
+                                           + MainText(QStringLiteral("IDS_778"), QStringLiteral("!")) + QStringLiteral(" (")
+                                           + storage->LastResponse() + u')');
+            FForm.AddSimpleLogEvent(
+                text("IDS_82", "Unable to connect to %s as %s...", {storage->HostName(), storage->Username()}));
+            if (FForm.isVisible()) {
+                answer = AskRetry(AAttempt);
+                if (!StillOurs(AAttempt))
+                    return false;
+                if (answer != mrRetry)
+                    CloseConnection(storage);
+                if (answer != mrRetry && AAttempt.SiteProcedure) {
+                    pane.CancelConnecting();
+                    return false;
+                }
+                if (answer != mrRetry && pane.MultiConnections()) {
+                    pane.SetConnectStarted(false);
+                    DisconnectTimerHandler();
+                    return false;
+                }
+            }
+            if (Cancelled(AAttempt))
+                return false;
+        }
+        if (connected) {
+            Succeeded(storage, AAttempt.Site);
+            return true;
+        }
+        ++attempt;
+        if (FForm.isVisible())
+            continue;
+        if (g_NumOfConn < attempt) {
+            CloseConnection(storage);
+            return false;
+        }
+        FForm.AddLogEvent(storage, MainText(QStringLiteral("IDS_779"), QStringLiteral("! Pause ")) + QString::number(g_WaitSecs)
+                                       + MainText(QStringLiteral("IDS_780"), QStringLiteral(" seconds between attempts...")));
+        WaitBetweenAttempts(g_WaitSecs);
+        if (!StillOurs(AAttempt))
+            return false;
+    }
+    CloseConnection(storage);
+    return false;
+}
+
+void TConnector::WaitBetweenAttempts(int ASeconds)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < qint64(ASeconds) * 1000 && !ApplicationClosing && !FForm.GlobalCancel()) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TConnector::Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite)
+{
+    PlaySoundEvent(QStringLiteral("Orvo-FTP_Connected"));
+    if (ASite) {
+        if (ASite->StatisticsActive) {
+            TDailyServerLogItem *today = ASite->ServerStatistics().TodayStats();
+            today->SetConnections(today->Connections() + 1);
+        }
+        ASite->LastAccessed = Now();
+        Favorites()->AddMRU(*ASite);
+    }
+    FForm.RemoteExplorer().UpdateConnectionTabCaption(AStorage);
+    FForm.ActionStates().Schedule();
+}

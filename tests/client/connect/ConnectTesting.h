@@ -1,0 +1,135 @@
+#pragma once
+// What the connect tests share: a main window with its own steps and the real connect code, whose
+// log lines are recorded ("P " protocol log of a storage, "V " the log view, "S " simple log),
+// and sites of the personal list for loopback servers.
+#include "client/ovConnect.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/client/MainFormTesting.h"
+#include "tests/fixtures/VsftpdServer.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSslCertificate>
+
+class TRecordingLogging : public IMainLogging
+{
+public:
+    explicit TRecordingLogging(QStringList &ALines) : FLines(ALines) {}
+    void AddLogEvent(TCustomRemoteFileStorage *, const QString &AText) override { FLines << QStringLiteral("P ") + AText; }
+    void AddLogEvent(const QString &AText) override { FLines << QStringLiteral("V ") + AText; }
+    void AddSimpleLogEvent(const QString &AText) override { FLines << QStringLiteral("S ") + AText; }
+
+private:
+    QStringList &FLines;
+};
+
+class TConnectHooks : public TMainFormHooks
+{
+public:
+    explicit TConnectHooks(QStringList &ALines) : FLines(ALines) {}
+    std::unique_ptr<IMainLogging> CreateLogging(TfrmFTPTrakonMain &) override
+    {
+        return std::make_unique<TRecordingLogging>(FLines);
+    }
+
+private:
+    QStringList &FLines;
+};
+
+class ConnectTest : public MainFormTest
+{
+protected:
+    void TearDown() override
+    {
+        TrustedCertificates().Clear();
+        MainFormTest::TearDown();
+    }
+
+    /// A window with the real connect code; shown windows ask, hidden ones retry.
+    TfrmFTPTrakonMain &MakeConnectWindow(bool AShown = true)
+    {
+        Window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TConnectHooks>(Lines));
+        Window->Parameters.clear();
+        Window->ProgramFolder = Folder.path() + u'/';
+        // Certificates are taken when they are in the trusted set (the certificate question is
+        // not part of connecting).
+        Window->OnStorageSslVerifyPeer = TrustedCertificatesCheck();
+        if (AShown)
+            Window->show();
+        return *Window;
+    }
+    TConnector &Connector() { return Window->Connector(); }
+    TRemoteExplorer &Pane() { return Window->RemoteExplorer(); }
+
+    static void Trust(const QString &APemFile)
+    {
+        QFile file(APemFile);
+        file.open(QIODevice::ReadOnly);
+        TrustedCertificates().Add(
+            QString::fromLatin1(QSslCertificate(file.readAll()).digest(QCryptographicHash::Sha1).toHex()));
+    }
+
+    /// A site of the personal list.
+    static TRemoteServerInfo *AddSite(const QString &AName, quint16 APort, const QString &AUser,
+                                      const QString &APassword,
+                                      TRemoteConnectionProtocol AProtocol = TRemoteConnectionProtocol::rcpFTP)
+    {
+        TRemoteServerInfo *site = PersonalServers()->FTPServers().Add();
+        site->ProfileName = AName;
+        site->ServerID = AName + QStringLiteral("-id");
+        site->Hostname = QStringLiteral("127.0.0.1");
+        site->Port = QString::number(APort);
+        site->Username = AUser;
+        site->Password = APassword;
+        site->Passive = true;
+        site->ServerType = AProtocol;
+        return site;
+    }
+
+    /// The recorded lines that start with APrefix.
+    QStringList LinesStarting(const QString &APrefix) const { return Lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(APrefix))); }
+
+    /// The texts of the active tab's folder nodes, depth first.
+    QStringList TreeTexts()
+    {
+        QStringList texts;
+        std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *ANode, int ADepth) {
+            texts << QString(ADepth * 2, u' ') + ANode->text(0);
+            for (int i = 0; i < ANode->childCount(); ++i)
+                walk(ANode->child(i), ADepth + 1);
+        };
+        for (int i = 0; i < Pane().Dirs()->topLevelItemCount(); ++i)
+            walk(Pane().Dirs()->topLevelItem(i), 0);
+        return texts;
+    }
+
+    QStringList Lines;
+};
+
+/// The tests of one suite share one vsftpd, which also takes anonymous logins.
+class ConnectVsftpdTest : public ConnectTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Server = new VsftpdServer({.Anonymous = true});
+        ServerStarted = Server->Start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete Server;
+        Server = nullptr;
+    }
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        ASSERT_TRUE(ServerStarted) << Server->Diagnostics();
+    }
+
+    static inline VsftpdServer *Server = nullptr;
+    static inline bool ServerStarted = false;
+};
