@@ -107,7 +107,9 @@ private:
     void Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite);
     /// What both procedures do around their own part: the action lock's level, the dial-up, the
     /// deferred-disconnect timer's tag, the tab, and the pane's state at the end.
-    bool RunProcedure(const std::function<bool(TRemoteExplorer &)> &AConnect);
+    /// Records the connect to the site named AProfileName (at ASitePath) when one is named.
+    bool RunProcedure(const QString &AProfileName, const QString &ASitePath,
+                      const std::function<bool(TRemoteExplorer &)> &AConnect);
     void BeginProcedure();
     void EndProcedure();
     /// The start of every connect: a Cancel still queued is dropped.

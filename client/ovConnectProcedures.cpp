@@ -14,6 +14,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovClasses.h"
+#include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesStatistics.h"
@@ -76,7 +77,8 @@ void TConnector::PrepareTab()
     }
 }
 
-bool TConnector::RunProcedure(const std::function<bool(TRemoteExplorer &)> &AConnect)
+bool TConnector::RunProcedure(const QString &AProfileName, const QString &ASitePath,
+                              const std::function<bool(TRemoteExplorer &)> &AConnect)
 {
     if (FForm.AreActionsDisabled())
         FForm.EnableActions();
@@ -85,6 +87,8 @@ bool TConnector::RunProcedure(const std::function<bool(TRemoteExplorer &)> &ACon
     BeginProcedure();
     bool result = false;
     try {
+        if (!AProfileName.isEmpty())
+            TScriptWriter(&FForm).ConnectToSite(ASitePath, AProfileName);
         PrepareTab();
         result = AConnect(FForm.RemoteExplorer());
     } catch (...) {
@@ -97,7 +101,7 @@ bool TConnector::RunProcedure(const std::function<bool(TRemoteExplorer &)> &ACon
 
 bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
 {
-    return RunProcedure([this, ASite](TRemoteExplorer &pane) {
+    return RunProcedure(ASite->ProfileName, TfrmFTPServers::FullPathToProfile(ASite), [this, ASite](TRemoteExplorer &pane) {
         if (!pane.MultiConnections())
             pane.ShowConnecting();
         TAttempt attempt;
@@ -180,7 +184,8 @@ bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValue
 
 bool TConnector::DoConnect(const TConnectValues &AValues)
 {
-    return RunProcedure([this, &AValues](TRemoteExplorer &pane) {
+    const QString sitePath = TfrmFTPServers::FullPathToProfile(FForm.RemoteExplorer().ServerInfo());
+    return RunProcedure(AValues.ProfileName, sitePath, [this, &AValues](TRemoteExplorer &pane) {
         TAttempt attempt;
         attempt.Storage = InitFTPClient(AValues.Protocol);
         attempt.Hostname = AValues.Hostname;

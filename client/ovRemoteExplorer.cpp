@@ -10,7 +10,9 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovSortListView.h"
+#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
@@ -63,8 +65,11 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
     connect(FDisconnectAction, &QAction::triggered, this, [this] {
         SwallowExceptions([this] {
             const TCustomRemoteFileStorage *storage = FileStorage();
-            if (storage && (storage->Connected() || storage->IsOffline))
-                Disconnect();
+            if (!storage || !(storage->Connected() || storage->IsOffline))
+                return;
+            if (const TRemoteServerInfo *site = storage->ServerInfo())
+                TScriptWriter(&FForm).DisconnectFromSite(TfrmFTPServers::FullPathToProfile(site), site->ProfileName);
+            Disconnect();
         });
         if (OnUpdateStatusBar)
             SwallowExceptions(OnUpdateStatusBar);

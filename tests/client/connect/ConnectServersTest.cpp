@@ -2,6 +2,7 @@
 // home folder listed into the tree and the list, the tab, statistics and the recent sites.
 #include "tests/client/connect/ConnectTesting.h"
 
+#include "client/ovActionStateRefresher.h"
 #include "client/ovConnectionTabCaption.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteExplorerPage.h"
@@ -12,6 +13,7 @@
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QTabWidget>
 
@@ -93,6 +95,30 @@ INSTANTIATE_TEST_SUITE_P(Servers, ConnectServers,
                              QString name = Q(AInfo.param.Name);
                              return name.remove(u'-').toStdString();
                          });
+
+TEST_F(ConnectTest, ARecordingGetsTheConnectAndTheDisconnectOfASite)
+{
+    TAnyServer server(TServerCase{"pyftpdlib", TServerKind::Pyftpdlib, FtpTls::None});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    TRemoteServerInfo *site = AddSite(Q("R&D \"main\""), server.Port(), server.User(), server.Password());
+    MakeConnectWindow();
+    Window->SetRecordingStarted(true);
+    const qsizetype start = Window->RecordingScript()->size();
+
+    Pane().OnCreateNewConnection(site);
+    ASSERT_TRUE(Pane().FileStorage()->Connected());
+    Window->ActionStates().Refresh();
+    Window->findChild<QAction *>(Q("aDisconnect"))->trigger();
+    EXPECT_EQ(Window->RecordingScript()->mid(start),
+              (QStringList{Q("' Connecting to \"R&D \"main\"\" profile..."),
+                           Q("OrvoFTP.ConnectToSiteWait \"\\\\ovp\\R&D \"\"main\"\"\\\""),
+                           Q("' Disconnecting from site \"R&D \"main\"\" ..."),
+                           Q("OrvoFTP.DisconnectFromSiteWait \"\\\\ovp\\R&D \"\"main\"\"\\\"")}));
+
+    // Stopping asks for the file; cancelled, the recording is dropped.
+    Dialogs.Expect(Q("SaveFileName"), mrCancel);
+    Window->SetRecordingStarted(false);
+}
 
 TEST_F(ConnectTest, SftpSiteConnectsThroughTheServerMenu)
 {
