@@ -274,6 +274,7 @@ void TfrmFTPServers::ChangeLists(const std::function<bool()> &AChange)
 {
     CloseBalloon();
     const QString path = FullPathToProfile(entryOf(FLoadedNode));
+    // The editor and the tree point at entries the change may free.
     pcDetails->SetEditorDisabled();
     {
         const QSignalBlocker blocker(tvServers);
@@ -403,25 +404,15 @@ void TfrmFTPServers::Save()
 
 void TfrmFTPServers::CancelUpdate()
 {
-    CloseBalloon();
-    const QString path = FullPathToProfile(entryOf(FLoadedNode));
-    // The editor and the tree point at entries the reload frees.
-    pcDetails->SetEditorDisabled();
-    {
-        const QSignalBlocker blocker(tvServers);
-        tvServers->clear();
-        FLoadedNode = nullptr;
-    }
-    try {
-        LoadServers();
-    } catch (const Exception &e) {
-        // A damaged file: the lists hold what could be read.
-        Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);
-    }
-    buildTree();
-    if (QTreeWidgetItem *node = path.isEmpty() ? nullptr : NodeOf(FindProfile(path)))
-        select(node);
-    selectionChanged();
+    ChangeLists([] {
+        try {
+            LoadServers();
+        } catch (const Exception &e) {
+            // A damaged file: the lists hold what could be read.
+            Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);
+        }
+        return false;
+    });
     FInfoChanged = false;
     pcDetails->Model().ItemChanged = false;
     updateActions();

@@ -4,6 +4,7 @@
 
 #include "dialogs/ovServers.h"
 #include "tests/dialogs/SiteManagerSamples.h"
+#include "tests/engine/sites/SitesFileHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include "engine/OrvoGlobalsSettings.h"
@@ -49,17 +50,6 @@ protected:
         form->tvServers->setCurrentItem(form->NodeOf(entry), 0, QItemSelectionModel::ClearAndSelect);
     }
     QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
-    static QByteArray read(const QString &name)
-    {
-        QFile file(name);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static void write(const QString &name, const QByteArray &data)
-    {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(data);
-    }
     static QStringList names(const TRemoteServers &level)
     {
         QStringList result;
@@ -102,7 +92,7 @@ TEST_F(SiteDataActions, ExportAllAndSelectedAndTheirFailure)
     TScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("SaveFileName"), mrOk, QStringLiteral("Select name of CSV file...")).Text = path("all");
     action("aExport")->trigger();
-    const QList<QByteArray> all = read(path("all.csv")).split('\n');
+    const QList<QByteArray> all = readFile(path("all.csv")).split('\n');
     EXPECT_EQ(all.size(), 4) << "header, Web, alpha and the end of the last line";
     EXPECT_EQ(QString::fromUtf8(all.first()), SiteCsvColumns().join(u','));
 
@@ -110,7 +100,7 @@ TEST_F(SiteDataActions, ExportAllAndSelectedAndTheirFailure)
     EXPECT_TRUE(action("aExportSelected")->isEnabled());
     dialogs.Expect(QStringLiteral("SaveFileName"), mrOk).Text = path("web.csv");
     action("aExportSelected")->trigger();
-    const QList<QByteArray> one = read(path("web.csv")).split('\n');
+    const QList<QByteArray> one = readFile(path("web.csv")).split('\n');
     ASSERT_EQ(one.size(), 3);
     EXPECT_TRUE(CommaTextToList(QString::fromUtf8(one[1])).contains(QStringLiteral("web.example.com")));
 
@@ -128,7 +118,7 @@ TEST_F(SiteDataActions, ImportAddsAtTheTopAndKeepsTheSelection)
 {
     TScriptedDialogs dialogs;
     pick(Web);
-    write(path("good.csv"), "ProfileName,Passive,Port\nImported,True,2121\n");
+    writeFile(path("good.csv"), "ProfileName,Passive,Port\nImported,True,2121\n");
     dialogs.Expect(QStringLiteral("OpenFileName"), mrOk).Text = path("good.csv");
     action("aImportCSV")->trigger();
     TRemoteServers &top = PersonalServers()->FTPServers();
@@ -142,12 +132,12 @@ TEST_F(SiteDataActions, ImportAddsAtTheTopAndKeepsTheSelection)
 TEST_F(SiteDataActions, ImportErrorsAndFilesThatAddNothing)
 {
     TScriptedDialogs dialogs;
-    write(path("blank.csv"), "\n \n");
+    writeFile(path("blank.csv"), "\n \n");
     dialogs.Expect(QStringLiteral("OpenFileName"), mrOk).Text = path("blank.csv");
     action("aImport")->trigger();
     EXPECT_FALSE(form->InfoChanged()) << "blank lines import nothing, silently";
 
-    write(path("bad.csv"), "ProfileName,ProxyType\nfirst,1\nsecond,300\nthird,1\n");
+    writeFile(path("bad.csv"), "ProfileName,ProxyType\nfirst,1\nsecond,300\nthird,1\n");
     dialogs.Expect(QStringLiteral("OpenFileName"), mrOk).Text = path("bad.csv");
     dialogs.Expect(QStringLiteral("TaskDialog"), mrOk, QStringLiteral("Error importing FTP server profiles"));
     action("aImport")->trigger();
@@ -200,8 +190,8 @@ TEST_F(SiteDataActions, FailedBackupAndDamagedRestoreLeaveTheListAlone)
 
     dialogs.Expect(QStringLiteral("SaveFileName"), mrOk).Text = path("whole.bbn");
     action("aBackup")->trigger();
-    const QByteArray whole = read(path("whole.bbn"));
-    write(path("truncated.bbn"), whole.left(whole.size() - 10));
+    const QByteArray whole = readFile(path("whole.bbn"));
+    writeFile(path("truncated.bbn"), whole.left(whole.size() - 10));
     dialogs.Expect(QStringLiteral("OpenFileName"), mrOk).Text = path("truncated.bbn");
     dialogs.Expect(QStringLiteral("MessageDlg"), mrOk);
     action("aRestore")->trigger();
