@@ -58,6 +58,17 @@ struct THookLog
     }
 };
 
+/// The window's own steps, but for the first start's configuration wizard.
+class TWithoutFirstStartWizardHooks : public TMainFormHooks
+{
+public:
+    void Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm) override
+    {
+        if (AStep != TMainFormStep::ConfigurationWizard)
+            TMainFormHooks::Run(AStep, AForm);
+    }
+};
+
 class TRecordingHooks : public TMainFormHooks
 {
 public:

@@ -27,7 +27,7 @@ private:
     QStringList &FLines;
 };
 
-class TConnectHooks : public TMainFormHooks
+class TConnectHooks : public TWithoutFirstStartWizardHooks
 {
 public:
     explicit TConnectHooks(QStringList &ALines) : FLines(ALines) {}

@@ -38,17 +38,6 @@ inline QStringList EditorLines(const QPlainTextEdit *AEditor)
     return lines;
 }
 
-// The window's own steps, but for the first start's configuration wizard.
-class TLogHooks : public TMainFormHooks
-{
-public:
-    void Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm) override
-    {
-        if (AStep != TMainFormStep::ConfigurationWizard)
-            TMainFormHooks::Run(AStep, AForm);
-    }
-};
-
 class LogTest : public MainFormTest
 {
 protected:
@@ -56,7 +45,7 @@ protected:
     {
         MainFormTest::SetUp();
         // The window's own steps, so that the log's run.
-        Window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TLogHooks>());
+        Window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TWithoutFirstStartWizardHooks>());
         Window->Parameters.clear();
         Window->ProgramFolder = Folder.path() + u'/';
     }
