@@ -1,5 +1,7 @@
 #include "dialogs/ovConflictDialog.h"
 
+#include "dialogs/ovFileTypeIcon.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -7,7 +9,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -24,15 +25,6 @@ QLabel *plainLabel(QWidget *AParent, const QString &AName, const QString &AText)
     label->setTextFormat(Qt::PlainText);
     label->setText(AText);
     return label;
-}
-
-// The desktop's icon for the type of the name, found by its extension alone: the file is never
-// read, and need not exist here.
-QIcon fileTypeIcon(const QString &AFileName, const QStyle *AStyle)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(AFileName, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    return icon.isNull() ? AStyle->standardIcon(QStyle::SP_FileIcon) : icon;
 }
 
 } // namespace
@@ -106,7 +98,7 @@ void TConflictDialog::AddSide(QGridLayout *ALayout, int ARow, const QString &ALa
 {
     ALayout->addWidget(plainLabel(this, QStringLiteral("lbl%1Caption").arg(AObjectPrefix), ALabel), ARow, 0, 1, 2);
     auto *icon = plainLabel(this, QStringLiteral("img%1").arg(AObjectPrefix), QString());
-    const QIcon picture = FLogic.IsFile() ? fileTypeIcon(AName, style()) : style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon picture = FLogic.IsFile() ? FileTypeIconByName(AName) : style()->standardIcon(QStyle::SP_DirIcon);
     icon->setPixmap(picture.pixmap(32, 32));
     // The icon stands at the top of the size line (the date line in the folder dialogs).
     ALayout->addWidget(icon, ARow + 2, 0, 2, 1, Qt::AlignTop);

@@ -25,6 +25,8 @@ enum class TSiteManagerMode : int;
 class TOrvoFTPTask;
 enum TNameCollision : quint8;
 enum class TEncryptionMethod : quint8;
+struct TSynchroPreview;
+struct TMirrorOptions;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
@@ -166,6 +168,13 @@ public:
     virtual void ManageFavorites(TOrvoFavorites &AFavorites) = 0;
     /// The configuration wizard: True when it ended with Finish and stored the settings.
     virtual bool ExecuteConfigWizard() = 0;
+    /// The rules of a folder synchronisation (TSynchroOptions bits); True on OK, only then with
+    /// the bits of the four ticked boxes.
+    virtual bool ExecuteSynchroRules(quint8 &AOptions) = 0;
+    /// The synchronisation preview; True on OK, then with the rows left and the resume box.
+    virtual bool ExecuteSynchroPreview(TSynchroPreview &APreview) = 0;
+    /// The mirror options, preset from AOptions; True on OK, then with the values chosen.
+    virtual bool ExecuteMirrorOptions(TMirrorOptions &AOptions) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

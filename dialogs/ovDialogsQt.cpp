@@ -28,6 +28,9 @@
 #include "dialogs/ovTaskRules.h"
 #include "dialogs/ovTaskWizard.h"
 #include "dialogs/ovSiteStatistics.h"
+#include "dialogs/ovSynchroRule.h"
+#include "dialogs/ovFldSynchro.h"
+#include "dialogs/ovMirrorOptions.h"
 #include "engine/ovServices.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
@@ -293,4 +296,19 @@ void TQtDialogs::ManageFavorites(TOrvoFavorites &AFavorites)
 bool TQtDialogs::ExecuteConfigWizard()
 {
     return ::ExecuteConfigWizard();
+}
+
+bool TQtDialogs::ExecuteSynchroRules(quint8 &AOptions)
+{
+    return ::ExecuteSynchroRules(AOptions);
+}
+
+bool TQtDialogs::ExecuteSynchroPreview(TSynchroPreview &APreview)
+{
+    return ::ExecuteSynchroPreview(APreview);
+}
+
+bool TQtDialogs::ExecuteMirrorOptions(TMirrorOptions &AOptions)
+{
+    return ::ExecuteMirrorOptions(AOptions);
 }

@@ -53,4 +53,7 @@ public:
     bool ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite) override;
     void ManageFavorites(TOrvoFavorites &AFavorites) override;
     bool ExecuteConfigWizard() override;
+    bool ExecuteSynchroRules(quint8 &AOptions) override;
+    bool ExecuteSynchroPreview(TSynchroPreview &APreview) override;
+    bool ExecuteMirrorOptions(TMirrorOptions &AOptions) override;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/ovProperties.h"
 
+#include "dialogs/ovFileTypeIcon.h"
 #include "dialogs/ovNamedControl.h"
 #include "dialogs/ovTaskSchedulePage.h"
 #include "engine/ovBuiltInTranslations.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -75,12 +75,7 @@ QLabel *iconLabel(QWidget *AParent, const char *AName)
 // The icon for a name the file system does not know: a folder, or a file of its type.
 QIcon iconByName(const QString &AName, bool AFolder)
 {
-    const QFileIconProvider provider;
-    if (AFolder)
-        return provider.icon(QFileIconProvider::Folder);
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(AName, QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(type.iconName(),
-                            QIcon::fromTheme(type.genericIconName(), provider.icon(QFileIconProvider::File)));
+    return AFolder ? QFileIconProvider().icon(QFileIconProvider::Folder) : FileTypeIconByName(AName);
 }
 
 QIcon localIcon(const QString &AName)

@@ -1,6 +1,7 @@
 #include "dialogs/ovTaskRules.h"
 
 #include "dialogs/ovNamedControl.h"
+#include "dialogs/ovSynchroRuleModel.h"
 #include "dialogs/ovTaskRulesModel.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
@@ -125,23 +126,20 @@ void TfrmTaskRules::showOnly(QWidget *APage)
 
 void TfrmTaskRules::ShowSynchroRules(TSynchroOptions AOptions)
 {
-    ckbByName->setChecked(HasSynchroOption(AOptions, soByName));
-    ckbByDate->setChecked(HasSynchroOption(AOptions, soByDate));
-    ckbBySize->setChecked(HasSynchroOption(AOptions, soBySize));
-    ckbRecurseFolders->setChecked(HasSynchroOption(AOptions, soRecursive));
+    const TSynchroRuleBoxes boxes = TSynchroRuleBoxes::From(AOptions);
+    ckbByName->setChecked(boxes.ByName);
+    ckbByDate->setChecked(boxes.ByDate);
+    ckbBySize->setChecked(boxes.BySize);
+    ckbRecurseFolders->setChecked(boxes.Recursive);
     showOnly(tsSynchro);
     synchroChanged();
 }
 
 TSynchroOptions TfrmTaskRules::SynchroOptions() const
 {
-    TSynchroOptions options = 0;
-    const QCheckBox *const boxes[] = {ckbByName, ckbByDate, ckbBySize, ckbRecurseFolders};
-    for (int bit = 0; bit < 4; ++bit) {
-        if (boxes[bit]->isChecked())
-            options |= 1 << bit;
-    }
-    return options;
+    return TSynchroRuleBoxes{ckbByName->isChecked(), ckbByDate->isChecked(), ckbBySize->isChecked(),
+                             ckbRecurseFolders->isChecked()}
+        .Options();
 }
 
 void TfrmTaskRules::synchroChanged()

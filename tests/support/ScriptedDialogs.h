@@ -6,6 +6,8 @@
 //   dialogs.Expect("MessageDlg", mrYes, "IDS_33"); // kind, answer, a text the question holds
 //   ...
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovMirrorOptionsModel.h"
+#include "dialogs/ovSynchroRow.h"
 #include "dialogs/ovServers.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTask.h"
@@ -37,6 +39,7 @@ public:
         int Number = 0;         // the number handed back (EncryptionSettings: the method)
         QString UserName;       // the user name handed back (ExecuteQuickPasswordDialog)
         int Choice = 0;         // a second number handed back (ExecuteTaskTransferRules: the name collision)
+        TMirrorOptions Mirror;  // the options handed back (ExecuteMirrorOptions)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -288,6 +291,38 @@ public:
     }
     void ManageFavorites(TOrvoFavorites &) override { Next(QStringLiteral("ManageFavorites"), QString()); }
     bool ExecuteConfigWizard() override { return Next(QStringLiteral("ExecuteConfigWizard"), QString()).Result == mrOk; }
+    /// The answer's Number is the new options.
+    bool ExecuteSynchroRules(quint8 &AOptions) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteSynchroRules"), QString::number(AOptions));
+        if (answer.Result == mrOk)
+            AOptions = static_cast<quint8>(answer.Number);
+        return answer.Result == mrOk;
+    }
+    /// The question is "uploads N, downloads M"; OK keeps the rows and hands back Check as the
+    /// resume box.
+    bool ExecuteSynchroPreview(TSynchroPreview &APreview) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteSynchroPreview"),
+                                    QStringLiteral("uploads %1, downloads %2")
+                                        .arg(APreview.Uploads.size())
+                                        .arg(APreview.Downloads.size()));
+        if (answer.Result == mrOk)
+            APreview.Resume = answer.Check;
+        return answer.Result == mrOk;
+    }
+    /// The question is "local" or "remote"; OK hands back Mirror for the other values.
+    bool ExecuteMirrorOptions(TMirrorOptions &AOptions) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteMirrorOptions"),
+                                    AOptions.OnLocalSystem ? QStringLiteral("local") : QStringLiteral("remote"));
+        if (answer.Result != mrOk)
+            return false;
+        const bool onLocalSystem = AOptions.OnLocalSystem;
+        AOptions = answer.Mirror;
+        AOptions.OnLocalSystem = onLocalSystem;
+        return true;
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
