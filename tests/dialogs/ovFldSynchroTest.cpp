@@ -9,7 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -28,6 +28,13 @@ TSynchroPreview Sample(int AUploads, int ADownloads)
     for (int index = 0; index < ADownloads; ++index)
         preview.Downloads << Row(QStringLiteral("down%1.txt").arg(index));
     return preview;
+}
+
+// A key pressed in the widget that has the focus.
+void Press(QWidget *AWidget, int AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, AKey, AModifiers);
+    QApplication::sendEvent(AWidget, &event);
 }
 
 QStringList Names(const QList<TSynchroRow> &ARows)
@@ -150,23 +157,19 @@ TEST(SynchroPreview, CtrlASelectsTheFocusedListAndDeleteRemoves)
     TScriptedDialogs dialogs;
     TfrmFldSynchro form;
     form.Load(Sample(2, 3));
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    form.Remote.View->setFocus();
-    QTest::keyClick(form.Remote.View, Qt::Key_A, Qt::ControlModifier);
+    Press(form.Remote.View, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(form.Remote.View->selectedItems().size(), 3);
     EXPECT_TRUE(form.Local.View->selectedItems().isEmpty());
 
     dialogs.Expect(QStringLiteral("MessageDlg"), mrYes, QStringLiteral("Remove selected file(s) from queue?"));
-    QTest::keyClick(form.Remote.View, Qt::Key_Delete);
+    Press(form.Remote.View, Qt::Key_Delete);
     EXPECT_EQ(form.Remote.View->topLevelItemCount(), 0);
     EXPECT_TRUE(form.btnOK->isEnabled());
     // Delete without a selection asks nothing.
-    QTest::keyClick(form.Remote.View, Qt::Key_Delete);
+    Press(form.Remote.View, Qt::Key_Delete);
 
     // Removing every row of both lists leaves nothing to confirm.
-    form.Local.View->setFocus();
-    QTest::keyClick(form.Local.View, Qt::Key_A, Qt::ControlModifier);
+    Press(form.Local.View, Qt::Key_A, Qt::ControlModifier);
     dialogs.Expect(QStringLiteral("MessageDlg"), mrYes, QStringLiteral("Remove selected file(s) from queue?"));
     form.Local.Remove->trigger();
     EXPECT_FALSE(form.btnOK->isEnabled());
