@@ -78,7 +78,7 @@ TfrmFldSynchro::TfrmFldSynchro(QWidget *AParent)
     : TfrmResizableDlg(AParent)
 {
     setObjectName(QStringLiteral("frmFldSynchro"));
-    resize(720, 520);
+    resize(860, 540);
     Local = makeList(true, "lblLocal", "tbLocal", "lvLocal", "aRemoveLocal", "aClearLocal");
     Remote = makeList(false, "lblRemote", "tbRemote", "lvRemote", "aRemoveRemote", "aClearRemote");
     ckbResume = NamedControl<QCheckBox>(pnlMain, "ckbResume");
