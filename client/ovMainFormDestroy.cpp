@@ -4,8 +4,10 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovMainFormImages.h"
-#include "client/ovRemoteExplorer.h"
 #include "client/ovMainUnit.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferScheduler.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovClasses.h"

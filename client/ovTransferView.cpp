@@ -31,7 +31,7 @@ TTransferView::TTransferView(TTransferViewKind AKind, QWidget *AParent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(this->header()->viewport()->mapToGlobal(APos));
     });
-    const int widths[] = {150, 120, 180, 180, 80, 160, 80, 50, 70, 80, 90, 100};
+    const int widths[] = {160, 120, 180, 200, 80, 220, 90, 50, 70, 80, 90, 100};
     for (int column = 0; column < ColumnCount() && column < int(std::size(widths)); ++column)
         setColumnWidth(column, widths[column]);
 }
