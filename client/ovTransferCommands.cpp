@@ -232,18 +232,7 @@ void TTransferCommands::DeleteTransfers()
 
 void TTransferCommands::MoveTop()
 {
-    TTransferView *view = FForm.TransferView();
-    TTransferViewModel &list = view->Model();
-    TViewLock lock(view);
-    SwallowExceptions([&] {
-        for (const PVirtualNode node : SelectedNodes(*view)) {
-            const int row = list.RowOf(node);
-            if (row <= 0)
-                continue;
-            list.MoveRow(row, 0);
-            view->SelectRow(0, false);
-        }
-    });
+    MoveSelectedToEnd(true);
 }
 
 void TTransferCommands::MoveUp()
@@ -275,16 +264,22 @@ void TTransferCommands::MoveDown()
 
 void TTransferCommands::MoveBottom()
 {
+    MoveSelectedToEnd(false);
+}
+
+void TTransferCommands::MoveSelectedToEnd(bool ATop)
+{
     TTransferView *view = FForm.TransferView();
     TTransferViewModel &list = view->Model();
     TViewLock lock(view);
     SwallowExceptions([&] {
         for (const PVirtualNode node : SelectedNodes(*view)) {
             const int row = list.RowOf(node);
-            if (row < 0 || row == list.NodeCount() - 1)
+            const int end = ATop ? 0 : list.NodeCount() - 1;
+            if (row < 0 || row == end)
                 continue;
-            list.MoveRow(row, list.NodeCount());
-            view->SelectRow(list.NodeCount() - 1, false);
+            list.MoveRow(row, ATop ? 0 : list.NodeCount());
+            view->SelectRow(end, false);
         }
     });
 }

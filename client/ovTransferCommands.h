@@ -45,6 +45,8 @@ public:
 private:
     QAction *AddAction(const char *AName, const QString &ACaption, std::function<void()> ACommand);
     QAction *Action(const char *AName) const;
+    /// Each selected row in view order goes to the top (or the bottom) and is deselected.
+    void MoveSelectedToEnd(bool ATop);
     void DeleteSelectedQueueItems();
     void SetTransferMode(int AMode);
 

@@ -246,4 +246,18 @@ TEST_F(TransferCommandsTest, TransferTypeActions)
     EXPECT_FALSE(action("aASCII")->isChecked());
 }
 
+TEST_F(TransferCommandsTest, NewLimitsAfterThePreferencesWhileNothingRuns)
+{
+    g_MaxThreadsCount = 4;
+    TMainFormHooks().Run(TMainFormStep::ApplyTransferLimits, *Window);
+    EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfFTP), nullptr) << "an empty list makes no pools";
+    AddRows("J");
+    TMainFormHooks().Run(TMainFormStep::ApplyTransferLimits, *Window);
+    ASSERT_NE(TransferTokenPools().Pool(TTokenFamily::tfFTP), nullptr);
+    EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfFTP)->Available(), 4);
+    EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfSFTP)->Maximum(), 3);
+    TMainFormHooks().Run(TMainFormStep::ResetTransferSemaphores, *Window);
+    EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfFTP), nullptr);
+}
+
 } // namespace
