@@ -4,8 +4,8 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovMainFormImages.h"
-#include "client/ovMainUnit.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovMainUnit.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
 #include "engine/OrvoGlobalsFiles.h"

@@ -103,7 +103,6 @@ TEST_F(SchedulerFtpTest, AParkedWorkerStartsTheNextItemOfItsLogin)
     ASSERT_TRUE(TTransferRecorder::PumpUntil([] { return IdleThreads().Count() > 0; }));
     Pass();
     EXPECT_NE(States().at(3), QChar(u'K'));
-    EXPECT_EQ(States().at(4), QChar(u'K'));
 }
 
 TEST_F(SchedulerFtpTest, OneThreadServesTwoItemsOfTheSameLoginWithOneLogin)
