@@ -16,20 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
-#include <unistd.h>
 
 namespace {
 
 constexpr int ItemCount = 10000;
-
-qint64 ResidentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 void SchedulerPassOverTenThousandRows(benchmark::State &state)
 {
