@@ -8,6 +8,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+/// The resident memory of the process in bytes; 0 when it cannot be read.
+inline qint64 ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
 inline int RunWindowBenchmarks(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

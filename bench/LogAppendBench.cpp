@@ -20,23 +20,13 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextBlock>
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
 constexpr int LineCount = 1000000;
 constexpr int PaintEvery = 1000;
-
-qint64 ResidentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 QString ProtocolLine(int AIndex)
 {

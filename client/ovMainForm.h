@@ -9,7 +9,7 @@
 // ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
 // ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
 // clipboard, toolbar images), ovMainFormCommands.cpp (the window commands) and
-// ovMainFormRecording.cpp (the script recorder).
+// ovMainFormRecording.cpp (the script recorder), ovMainFormTransfers.cpp (transfer list and queue).
 #include "engine/ui/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"
@@ -43,6 +43,10 @@ class TRemoteExplorer;
 class TTaskInfoContainer;
 class TStorageEvents;
 class TKeepAlive;
+class TTransferCommands;
+class TTransferItemKeeper;
+class TTransferScheduler;
+class TTransferView;
 
 class TfrmFTPTrakonMain : public QMainWindow,
                           public IMainTranslations,
@@ -177,6 +181,16 @@ public:
     TStorageEvents &StorageEvents() const { return *FStorageEvents; }
     TKeepAlive &KeepAlive() const { return *FKeepAlive; }
 
+    // --- Transfer list and queue (ovMainFormTransfers.cpp) ---
+    TTransferView *TransferView() const { return FTransferView; }
+    TTransferView *QueueView() const { return FQueueView; }
+    /// Which workers hold which items; items are freed only through it.
+    TTransferItemKeeper &TransferItems() const { return *FTransferItems; }
+    TTransferScheduler &TransferScheduler() const { return *FTransferScheduler; }
+    TTransferCommands &TransferCommands() const { return *FTransferCommands; }
+    /// Sets the transfer type of the current pane's storage and sends it to the server at once.
+    void SetType(bool ABinary);
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
@@ -225,6 +239,8 @@ private:
     /// False when the script was not saved and the recording stays open.
     bool SaveRecording();
     void RunScript();
+    void CreateTransferViews();
+    void ConnectTransfers();
 
     std::unique_ptr<TMainFormHooks> FHooks;
     std::unique_ptr<TFormLangBinding> FLang;
@@ -271,6 +287,11 @@ private:
     TStorageEvents *FStorageEvents = nullptr; // children of the window
     TKeepAlive *FKeepAlive = nullptr;
     TConnector *FConnector = nullptr;
+    TTransferView *FTransferView = nullptr; // children of the transfer pages
+    TTransferView *FQueueView = nullptr;
+    std::unique_ptr<TTransferItemKeeper> FTransferItems;
+    std::unique_ptr<TTransferScheduler> FTransferScheduler;
+    TTransferCommands *FTransferCommands = nullptr; // a child of the window
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

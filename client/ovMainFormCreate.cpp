@@ -6,6 +6,8 @@
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovStorageEvents.h"
+#include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferScheduler.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
@@ -38,6 +40,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateLang();
     CreateShell();
     CreateTimers();
+    ConnectTransfers();
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     Loaded();

@@ -6,6 +6,8 @@
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovMainUnit.h"
+#include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferScheduler.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovClasses.h"

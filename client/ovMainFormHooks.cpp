@@ -12,12 +12,14 @@
 #include "client/ovMainFormLogging.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteListing.h"
+#include "client/ovTransferScheduler.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovServices.h"
 
 #include <QAction>
@@ -95,6 +97,16 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::ConnectDialog:
         AForm.Connector().CreateNewConnection(nullptr);
+        break;
+    case TMainFormStep::ResetTransferSemaphores:
+        TTransferScheduler::ResetTransferSemaphores();
+        break;
+    case TMainFormStep::ApplyTransferLimits:
+        // Running workers keep the pools they took their tokens from until the list runs dry.
+        if (RunningThreadCount() == 0) {
+            TTransferScheduler::ResetTransferSemaphores();
+            AForm.RemoteExplorer().StartQueuedTransfers();
+        }
         break;
     default:
         break;

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
@@ -18,7 +17,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -61,15 +59,6 @@ constexpr TActionText LockedActionTexts[] = {
     {"aCustomCommand", "Custom co&mmand..."},
     {"aConfigureCC", "Configure custom commands..."},
 };
-
-QTreeWidget *ListView(const QStringList &AColumns)
-{
-    auto *view = new QTreeWidget;
-    view->setHeaderLabels(AColumns);
-    view->setRootIsDecorated(false);
-    view->header()->setStretchLastSection(true);
-    return view;
-}
 
 } // namespace
 
@@ -158,11 +147,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
 
     FTransferPages = new QTabWidget;
     FTransferPages->setObjectName(QStringLiteral("pcTransfers"));
-    const QStringList transferColumns = {QStringLiteral("Name"), QStringLiteral("Status"), QStringLiteral("Progress"),
-                                         QStringLiteral("Size"), QStringLiteral("Speed"), QStringLiteral("Local"),
-                                         QStringLiteral("Remote")};
-    FTransferPages->addTab(ListView(transferColumns), QStringLiteral("Transfers"));
-    FTransferPages->addTab(ListView(transferColumns), QStringLiteral("Queue"));
+    CreateTransferViews();
 
     FLogArea = new TLogArea;
 
@@ -179,6 +164,10 @@ void TfrmFTPTrakonMain::CreateWidgets()
     QStatusBar *status = statusBar();
     status->setObjectName(QStringLiteral("stsbrMain"));
     status->addWidget(new QLabel(QStringLiteral("Ready")), 1);
-    status->addPermanentWidget(new QLabel(QStringLiteral("Transfers: 0")));
-    status->addPermanentWidget(new QLabel(QStringLiteral("Queue: 0")));
+    // Panels 1 to 6 after the hint panel; the transfer counters fill 4 to 6.
+    for (int i = 1; i <= 6; ++i) {
+        auto *panel = new QLabel;
+        panel->setObjectName(QStringLiteral("stsbrMainPanel%1").arg(i));
+        status->addPermanentWidget(panel);
+    }
 }

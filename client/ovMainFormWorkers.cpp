@@ -5,6 +5,7 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovMainFormLogging.h"
+#include "client/ovTransferItemKeeper.h"
 
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -29,6 +30,11 @@ qint64 TfrmFTPTrakonMain::HandleMessage(const TMessage &AMessage)
     // Part threads of a segmented download become known by their first message.
     if (thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
         FWorkers.insert(thread);
+    const bool handsBack = AMessage.Number == WM_TRANSFER_COMPLETED || AMessage.Number == WM_PUMP_AND_START_NEXT;
+    if (thread && handsBack)
+        FTransferItems->WorkerReleased(thread);
+    else if (thread && transfer->Item && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
+        FTransferItems->WorkerTook(thread, transfer->Item);
     qint64 answer = 0;
     // While the window goes, workers get no new work and a dial-up request is refused.
     if (!FDestroying)
@@ -37,6 +43,8 @@ qint64 TfrmFTPTrakonMain::HandleMessage(const TMessage &AMessage)
         FWorkers.erase(thread);
         // Its last message: the thread has nothing left to do but end.
         delete thread;
+        // Items deleted while it ran go now.
+        FTransferItems->WorkerReleased(thread);
     }
     return answer;
 }

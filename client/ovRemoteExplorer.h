@@ -86,6 +86,10 @@ public:
     void SetConnectStarted(bool AValue) { FConnectStarted = AValue; }
     bool TransferStarted() const { return FTransferStarted; }
     void SetTransferStarted(bool AValue) { FTransferStarted = AValue; }
+    /// One pass of the transfer scheduler (ovTransferScheduler.h).
+    void StartQueuedTransfers();
+    /// Cancels the selected transfers or all of them (ovTransferCommands.h).
+    void CancelTransfers(bool ASelectedOnly);
 
     // --- Connections ---
     /// A new tab "Connecting..." built like the template, made the active one.

@@ -31,8 +31,8 @@ constexpr TPicture Pictures[] = {
     {76, "go-up-symbolic"},                         // uploading
     {77, "dialog-warning-symbolic"},                // error
     {78, "media-playlist-repeat-symbolic"},         // retrying
-    {79, "media-playback-pause-symbolic"},          // paused
-    {80, "view-refresh-symbolic"},                  // resuming
+    {79, "object-select-symbolic"},                 // transfer completed
+    {80, "view-refresh-symbolic"},                  // second leg of a copy pending
     {81, "go-down-symbolic"},                       // downloading
     {82, "channel-secure-symbolic"},                // secure connection
     {85, ":/toolbar/filter.svg"},                   // filter active

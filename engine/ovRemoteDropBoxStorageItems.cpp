@@ -4,6 +4,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageTaskSite.h"
+#include "engine/ovTaskIDs.h"
 
 #include <QFileInfo>
 
@@ -78,6 +79,6 @@ TTaskInfo *TDropBoxFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoCo
     if (ADoBinary)
         task.Binary = true;
     task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
+    task.TaskID = ATaskID != 0 ? ATaskID : NewTaskID();
     return &task;
 }

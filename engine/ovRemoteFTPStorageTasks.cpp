@@ -7,6 +7,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageTaskSite.h"
+#include "engine/ovTaskIDs.h"
 
 #include <QFileInfo>
 
@@ -89,6 +90,6 @@ TTaskInfo *TFTPFileStorage::CreateUploadTask(TTaskInfoContainer *ATaskInfoContai
     const QDateTime modified = local.exists() ? local.lastModified() : QDateTime();
     task.FileDate = modified.isValid() ? QDateTimeToDateTime(modified) : Now();
     task.DoDeleteSource = ADoDeleteSource;
-    task.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
+    task.TaskID = ATaskID != 0 ? ATaskID : NewTaskID();
     return &task;
 }

@@ -4,6 +4,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovTaskIDs.h"
 
 #include <QDeadlineTimer>
 
@@ -74,5 +75,5 @@ void ApplyDownloadOptions(TTaskInfo &ATask, bool AResume, bool ADoDecrypt, bool 
     ATask.ResumeTransfer = AResume;
     ATask.DoUnPack = AUnpack;
     ATask.DoDeleteSource = ADoDeleteSource;
-    ATask.TaskID = ATaskID != 0 ? ATaskID : TaskTickCount();
+    ATask.TaskID = ATaskID != 0 ? ATaskID : NewTaskID();
 }

@@ -18,7 +18,7 @@ TTaskInfo &NewTransferItem(TTaskInfoContainer &AContainer, TTaskType ADirection,
 /// global limits; -1 for none.
 void ApplySiteToTask(TTaskInfo &ATask, TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit);
 
-/// The millisecond tick count that names unique files and new task ids.
+/// The millisecond tick count that names unique files.
 quint32 TaskTickCount();
 
 /// The local file of a download: with AUnique the folder of ALocalFileName + the tick count +

@@ -1,0 +1,52 @@
+#include "client/ovTransferItemKeeper.h"
+
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+
+#include <algorithm>
+
+void TTransferItemKeeper::WorkerTook(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem)
+{
+    if (AThread && AItem)
+        FHeld[AThread] = AItem;
+}
+
+void TTransferItemKeeper::WorkerReleased(TCustomRemoteFileStorageThread *AThread)
+{
+    const auto held = FHeld.find(AThread);
+    if (held == FHeld.end())
+        return;
+    TTaskInfo *item = held->second;
+    FHeld.erase(held);
+    if (FToFree.count(item) && !HasWorker(item)) {
+        FToFree.erase(item);
+        FreeNow(item);
+    }
+}
+
+bool TTransferItemKeeper::HasWorker(const TTaskInfo *AItem) const
+{
+    return std::any_of(FHeld.begin(), FHeld.end(), [AItem](const auto &AHeld) { return AHeld.second == AItem; });
+}
+
+void TTransferItemKeeper::FreeItem(TTaskInfo *AItem)
+{
+    if (!AItem)
+        return;
+    if (HasWorker(AItem))
+        FToFree.insert(AItem);
+    else
+        FreeNow(AItem);
+}
+
+void TTransferItemKeeper::FreeNow(TTaskInfo *AItem)
+{
+    TTaskInfoItems *items = AItem->Collection();
+    if (!items)
+        return;
+    for (int i = 0; i < items->Count(); ++i) {
+        if (items->Items(i) == AItem) {
+            items->Delete(i);
+            return;
+        }
+    }
+}

@@ -1,0 +1,152 @@
+#include "client/ovTransferScheduler.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovMainUnit.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferView.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageFactory.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovServices.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+
+TTransferTotals &TransferTotals()
+{
+    static TTransferTotals totals;
+    return totals;
+}
+
+void TRemoteExplorer::StartQueuedTransfers()
+{
+    FForm.TransferScheduler().StartQueuedTransfers();
+}
+
+TTransferScheduler::TTransferScheduler(TfrmFTPTrakonMain &AForm) : FForm(AForm)
+{
+}
+
+int TTransferScheduler::TransferLimit(TTokenFamily AFamily)
+{
+    const int limit = IsHiddenMode() ? 1 : g_MaxThreadsCount;
+    return AFamily == TTokenFamily::tfSFTP ? qMin(limit, 3) : limit;
+}
+
+void TTransferScheduler::StartQueuedTransfers()
+{
+    UpdateTransferStatusPanels();
+    TTransferViewModel &list = FForm.TransferView()->Model();
+    if (list.NodeCount() == 0)
+        return;
+    TTokenPools &pools = TransferTokenPools();
+    for (TTokenFamily family : {TTokenFamily::tfFTP, TTokenFamily::tfSFTP, TTokenFamily::tfDropbox})
+        pools.Create(family, TransferLimit(family));
+
+    // Starting workers handles no messages, so the rows stay as they are during the pass.
+    for (int row = 0; row < list.NodeCount(); ++row) {
+        TTaskInfo *item = list.ItemAt(row);
+        if (!item || (item->TaskState() != TTaskInfo::tsPending && item->TaskState() != TTaskInfo::tsPendingSecondLeg))
+            continue;
+        const PVirtualNode node = list.NodeAt(row);
+        const std::optional<TTokenFamily> family = TokenFamilyOf(item->Protocol);
+        if (!family) {
+            // Left pending it would hold up every item behind it for good.
+            FailItem(*item, QStringLiteral("! The transfer of \"%1\" cannot start: unknown protocol %2.")
+                                .arg(item->LocalFile)
+                                .arg(item->Protocol.ToByte()));
+            list.RepaintNode(node);
+            continue;
+        }
+        if (!pools.TryAcquire(*family))
+            return; // the family is exhausted: the rest waits for the next pass
+        FForm.RemoteExplorer().SetTransferStarted(true);
+        TCustomRemoteFileStorageThread *thread = TakeIdleTransferThread(*item);
+        item->SetTaskState(item->TaskType == ttPut ? TTaskInfo::tsUploading : TTaskInfo::tsDownloading);
+        if (thread && !thread->Restart(FForm.WorkerReceiver(), node, item, 0))
+            thread = nullptr; // it ended meanwhile: a new worker takes the item
+        if (!thread) {
+            SwallowExceptions([&] {
+                if (const TRemoteFileStorageThreadClass create = GetRemoteFileStorageThreadClass(item->Protocol))
+                    thread = create(FForm.WorkerReceiver(), node, item, 0);
+            });
+        }
+        if (!thread) {
+            pools.Release(*family);
+            FailItem(*item, QStringLiteral("! The transfer of \"%1\" cannot start: no worker thread.").arg(item->LocalFile));
+        } else {
+            FForm.AdoptWorker(thread);
+            FForm.TransferItems().WorkerTook(thread, item);
+        }
+        list.RepaintNode(node);
+    }
+    UpdateTransferStatusPanels();
+}
+
+TCustomRemoteFileStorageThread *TTransferScheduler::TakeIdleTransferThread(const TTaskInfo &AItem)
+{
+    try {
+        return IdleThreads().TakeFor(AItem);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void TTransferScheduler::ResetTransferSemaphores()
+{
+    // Parked workers hold no token; they stay reusable under the new pools or end by their
+    // idle time-out.
+    TransferTokenPools().Reset();
+}
+
+void TTransferScheduler::UpdateTransferStatusPanels()
+{
+    QLabel *panels[3];
+    for (int i = 0; i < 3; ++i) {
+        panels[i] = FForm.findChild<QLabel *>(QStringLiteral("stsbrMainPanel%1").arg(i + 4));
+        if (!panels[i])
+            return;
+    }
+    const int pending = PendingTaskCount();
+    const int running = RunningThreadCount();
+    if (pending + running <= 0) {
+        for (QLabel *panel : panels)
+            panel->clear();
+        return;
+    }
+    const TTransferTotals &totals = TransferTotals();
+    const QLocale locale;
+    const auto megabytes = [&locale](qint64 ABytes) { return locale.toString(double(ABytes) / 1048576, 'f', 2); };
+    // The translated texts keep their "%d" and "%f" places.
+    const auto text = [](const char *AId, const char *AEnglish, std::initializer_list<QString> AArgs) {
+        QString pattern = MainText(QLatin1String(AId), QLatin1String(AEnglish));
+        return FormatText(pattern.replace(QLatin1String("%d"), QLatin1String("%s"))
+                              .replace(QLatin1String("%f"), QLatin1String("%s")),
+                          AArgs);
+    };
+    panels[0]->setText(text("IDS_304", "Remaining: %d of %d",
+                            {QString::number(pending), QString::number(totals.TransferTotalCount)}));
+    panels[1]->setText(text("IDS_305", "Transferred (MB): %f of %f",
+                            {megabytes(totals.TransferDoneBytes), megabytes(totals.TransferTotalBytes)}));
+    panels[2]->setText(text("IDS_306", "Threads: %d", {QString::number(running)}));
+}
+
+void TTransferScheduler::CheckPendingTasks(QTimer &ATimer)
+{
+    ATimer.stop();
+    if (RunningThreadCount() == 0)
+        SwallowExceptions([this] { StartQueuedTransfers(); });
+    ATimer.start();
+}
+
+void TTransferScheduler::FailItem(TTaskInfo &AItem, const QString &ALine)
+{
+    AItem.SetTaskState(TTaskInfo::tsFailed);
+    FForm.AddLogEvent(ALine);
+    RaiseTaskDoneCounter(AItem.TaskID);
+}

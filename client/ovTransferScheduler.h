@@ -1,0 +1,53 @@
+#pragma once
+// Decides which pending items of the transfer list start now and on which worker. A pass walks
+// the rows in the order of service once, takes a token of the item's protocol family without
+// waiting, and starts the item on a parked worker of the same login or on a new worker; it ends
+// at the first family without a free token, so the items behind it wait for the next pass.
+// Passes never block and run on the window's thread only.
+//
+// The token pools (one per family: FTP, FTPS and FTPES share one) are made on the first pass
+// with N tokens, SFTP with at most 3; N is g_MaxThreadsCount, or 1 in a process started hidden.
+// Workers give their tokens back when they park or end.
+#include <QtGlobal>
+
+class QTimer;
+class TCustomRemoteFileStorageThread;
+class TTaskInfo;
+class TfrmFTPTrakonMain;
+enum class TTokenFamily;
+
+/// The counts of the run of transfers since the last completion, for the whole program.
+struct TTransferTotals
+{
+    int TransferTotalCount = 0;
+    qint64 TransferTotalBytes = 0;
+    qint64 TransferDoneBytes = 0;
+};
+
+TTransferTotals &TransferTotals();
+
+class TTransferScheduler
+{
+public:
+    explicit TTransferScheduler(TfrmFTPTrakonMain &AForm);
+
+    /// One pass over the transfer list.
+    void StartQueuedTransfers();
+    /// A parked worker logged in with the item's host, user, password and port, taken out of
+    /// the parked ones; null when there is none or looking failed.
+    static TCustomRemoteFileStorageThread *TakeIdleTransferThread(const TTaskInfo &AItem);
+    /// Forgets the token pools; the next pass makes them with the current limits.
+    static void ResetTransferSemaphores();
+    /// The tokens a family's pool is made with.
+    static int TransferLimit(TTokenFamily AFamily);
+    /// Panels 4, 5 and 6 of the main status bar: remaining items, megabytes and threads.
+    void UpdateTransferStatusPanels();
+    /// The pending timer: a pass only while no worker lives.
+    void CheckPendingTasks(QTimer &ATimer);
+
+private:
+    /// An item that cannot start fails with a log line, and counts as done for the waits.
+    void FailItem(TTaskInfo &AItem, const QString &ALine);
+
+    TfrmFTPTrakonMain &FForm;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// A main window whose transfer list holds items for the fixtures' servers, run by the real
+// workers; the process-wide token pools start and end empty.
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransferView.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/client/MainFormTesting.h"
+#include "tests/engine/threads/TransferItems.h"
+#include "tests/engine/threads/TransferRecorder.h"
+
+#include <QTemporaryDir>
+
+class SchedulerTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        g_TimeOutOnError = 0;
+        TransferTokenPools().Reset();
+        TransferTotals() = {};
+        ResetPendingTaskCount();
+        MakeWindow();
+    }
+    void TearDown() override
+    {
+        MainFormTest::TearDown(); // ends every worker with the window
+        EXPECT_EQ(RunningThreadCount(), 0);
+        TransferTokenPools().Reset();
+    }
+
+    /// A download of ARemote into the test's folder, in the window's transfer list, for the
+    /// login of Sites.Site (made up when the test has no server).
+    TTaskInfo *AddItem(TRemoteConnectionProtocol AProtocol, const QString &ARemote)
+    {
+        if (!Sites.Site)
+            Sites.MakeSite(TRemoteConnectionProtocol::rcpFTP, 1, QStringLiteral("nobody"), QStringLiteral("none"));
+        TTaskInfo *item = Window->TaskContainer()->TaskInfoItems().Add();
+        item->TaskType = ttGet;
+        item->Protocol = AProtocol;
+        item->Hostname = Sites.Site->Hostname;
+        item->Port = Sites.Site->Port;
+        item->Username = Sites.Site->Username;
+        item->Password = Sites.Site->Password;
+        item->Authentication = Sites.Site->Authentication;
+        item->Passive = true;
+        item->Binary = true;
+        item->RemoteURL = ARemote;
+        item->LocalFile = Local.filePath(QStringLiteral("%1-%2").arg(++FCount).arg(ARemote.section(u'/', -1)));
+        item->ServerInfo = Sites.Site;
+        Window->TransferView()->Model().AddNode(item);
+        return item;
+    }
+    /// The state characters of the rows in order ('!' for a failed item).
+    QString States() const
+    {
+        QString states;
+        const TTransferViewModel &list = Window->TransferView()->Model();
+        for (int row = 0; row < list.NodeCount(); ++row) {
+            const quint8 state = list.ItemAt(row)->TaskState();
+            states += state == TTaskInfo::tsFailed ? QChar(u'!') : QChar(state);
+        }
+        return states;
+    }
+    void Pass() { Window->RemoteExplorer().StartQueuedTransfers(); }
+
+    TTransferItems Sites;
+    QTemporaryDir Local;
+
+private:
+    int FCount = 0;
+};

@@ -1,0 +1,151 @@
+// The rows of the transfer views: nodes that name rows and find nothing once the row is gone,
+// coalesced repaints, sorting and moving rows (the order of service), and the header menu.
+#include "client/ovTransferTexts.h"
+#include "client/ovTransferView.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+
+#include "platform/messaging/WorkerThread.h"
+
+#include <QElapsedTimer>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+class TransferViewModelTest : public ::testing::Test
+{
+protected:
+    TTaskInfo *Add(const char *AName, const char *AHost = "h")
+    {
+        TTaskInfo *item = Container.TaskInfoItems().Add();
+        item->LocalFile = Q("/tmp/") + Q(AName);
+        item->Hostname = Q(AHost);
+        View.Model().AddNode(item);
+        return item;
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < Model().NodeCount(); ++row)
+            names << Model().CellText(row, 0);
+        return names;
+    }
+    TTransferViewModel &Model() const { return View.Model(); }
+
+    TTaskInfoContainer Container;
+    TTransferView View{TTransferViewKind::Transfer};
+};
+
+TEST_F(TransferViewModelTest, NodesNameRowsAndFindNothingOnceGone)
+{
+    TTaskInfo *a = Add("a");
+    TTaskInfo *b = Add("b");
+    const PVirtualNode nodeA = Model().NodeOf(a);
+    const PVirtualNode nodeB = Model().NodeOf(b);
+    ASSERT_NE(nodeA, nullptr);
+    EXPECT_NE(nodeA, nodeB);
+    EXPECT_EQ(Model().Item(nodeB), b);
+    EXPECT_EQ(Model().RowOf(nodeB), 1);
+    EXPECT_EQ(Model().Nodes(), (QList<PVirtualNode>{nodeA, nodeB}));
+
+    EXPECT_TRUE(Model().DeleteNode(nodeA));
+    EXPECT_FALSE(Model().DeleteNode(nodeA)) << "a message for a gone row is dropped";
+    EXPECT_EQ(Model().Item(nodeA), nullptr);
+    EXPECT_EQ(Model().RowOf(nodeA), -1);
+    EXPECT_EQ(Model().RowOf(nodeB), 0);
+    EXPECT_EQ(Model().Item(nullptr), nullptr);
+    EXPECT_EQ(Container.TaskInfoItems().Count(), 2) << "rows never free items";
+
+    // A later row never reuses a node.
+    const PVirtualNode again = Model().AddNode(a);
+    EXPECT_NE(again, nodeA);
+    EXPECT_NE(again, nodeB);
+}
+
+TEST_F(TransferViewModelTest, RepaintsAreCoalesced)
+{
+    Add("a");
+    Add("b");
+    Add("c");
+    int changed = 0;
+    QObject::connect(&Model(), &QAbstractItemModel::dataChanged, [&changed] { ++changed; });
+    const PVirtualNode first = Model().NodeAt(0);
+    const PVirtualNode last = Model().NodeAt(2);
+    for (int i = 0; i < 50; ++i) {
+        Model().RepaintNode(first);
+        Model().RepaintNode(last);
+    }
+    EXPECT_EQ(changed, 0) << "nothing redrawn before the interval";
+    EXPECT_TRUE(Model().RepaintPending());
+    QElapsedTimer bound;
+    bound.start();
+    while (changed == 0 && bound.elapsed() < 10000)
+        TWorkerThread::PumpMessages(20);
+    EXPECT_EQ(changed, 2) << "the marked rows redraw by themselves, once each";
+    EXPECT_FALSE(Model().RepaintPending());
+
+    // A gone row is not marked.
+    Model().DeleteNode(first);
+    Model().RepaintNode(first);
+    EXPECT_FALSE(Model().RepaintPending());
+}
+
+TEST_F(TransferViewModelTest, SortingByTheShownTextChangesTheOrderOfService)
+{
+    TTaskInfo *b = Add("B.txt", "y");
+    TTaskInfo *a = Add("a.txt", "x");
+    TTaskInfo *c = Add("c.txt", "x");
+    View.SelectRow(0, true); // B
+    View.HeaderClick(0);
+    EXPECT_EQ(Names(), (QStringList{Q("a.txt"), Q("B.txt"), Q("c.txt")})) << "ASCII case ignored";
+    EXPECT_EQ(View.SelectedItems(), QList<TTaskInfo *>{b}) << "the selection follows its row";
+    View.HeaderClick(0);
+    EXPECT_EQ(View.SortDirection(), Qt::DescendingOrder);
+    EXPECT_EQ(Names(), (QStringList{Q("c.txt"), Q("B.txt"), Q("a.txt")}));
+    // A new column sorts ascending; equal texts keep their order.
+    View.HeaderClick(tcServerAddress);
+    EXPECT_EQ(View.SortDirection(), Qt::AscendingOrder);
+    EXPECT_EQ(Names(), (QStringList{Q("c.txt"), Q("a.txt"), Q("B.txt")}));
+    EXPECT_EQ(Model().ItemAt(0), c);
+    EXPECT_EQ(Model().ItemAt(1), a);
+}
+
+TEST_F(TransferViewModelTest, MovingRows)
+{
+    for (const char *name : {"a", "b", "c", "d"})
+        Add(name);
+    Model().MoveRow(3, 0);
+    EXPECT_EQ(Names(), (QStringList{Q("d"), Q("a"), Q("b"), Q("c")}));
+    Model().MoveRow(0, 4);
+    EXPECT_EQ(Names(), (QStringList{Q("a"), Q("b"), Q("c"), Q("d")}));
+    Model().MoveRow(1, 3);
+    EXPECT_EQ(Names(), (QStringList{Q("a"), Q("c"), Q("b"), Q("d")}));
+    Model().MoveRow(1, 2); // already there
+    Model().MoveRow(5, 0); // out of range
+    EXPECT_EQ(Names(), (QStringList{Q("a"), Q("c"), Q("b"), Q("d")}));
+}
+
+TEST_F(TransferViewModelTest, TheFirstColumnCannotBeHidden)
+{
+    for (const TTransferViewKind kind : {TTransferViewKind::Transfer, TTransferViewKind::Queue}) {
+        TTransferView view(kind);
+        std::unique_ptr<QMenu> menu(view.CreateHeaderMenu(nullptr));
+        ASSERT_EQ(menu->actions().size(), view.ColumnCount());
+        EXPECT_EQ(menu->actions()[0]->text(), Q("File name"));
+        EXPECT_FALSE(menu->actions()[0]->isEnabled());
+        EXPECT_TRUE(menu->actions()[1]->isEnabled());
+        EXPECT_TRUE(menu->actions()[1]->isChecked());
+        menu->actions()[1]->trigger();
+        EXPECT_FALSE(view.ColumnVisible(1));
+        std::unique_ptr<QMenu> again(view.CreateHeaderMenu(nullptr));
+        EXPECT_FALSE(again->actions()[1]->isChecked()) << "built anew with the current state";
+        view.SetColumnVisible(0, false);
+        EXPECT_TRUE(view.ColumnVisible(0)) << "not from a stored layout either";
+    }
+    EXPECT_EQ(TTransferView(TTransferViewKind::Queue).objectName(), Q("vtQueue"));
+    EXPECT_EQ(View.objectName(), Q("vtTransfer"));
+}
+
+} // namespace
