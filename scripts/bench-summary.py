@@ -42,7 +42,7 @@ def listing(folder):
         return
     for lines, values in rates.items():
         print(f"listing {lines:>9,} Unix lines: {statistics.median(values) / 1e6:.2f} M lines/s"
-              f" (median of {len(values)}, spread {spread(values):.0f} %)")
+              f" (median of {len(values)}, spread {spread(values):.0f} %; goal >= 1 M)")
     print(f"listing 2,000,000 / 200,000 lines: {statistics.median(ratios):.2f}x the time"
           f" (spread {spread(ratios):.0f} %; CPU time {statistics.median(cpu_ratios):.2f}x; linear: 10x, goal <= 10.5x)")
 
