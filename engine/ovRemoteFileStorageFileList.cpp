@@ -25,7 +25,7 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
     FSize = source.Size();
     FModifiedDate = source.ModifiedDate();
     SetFileName(source.FileName());
-    FLocalFileName = source.LocalFileName();
+    SetLocalFileName(source.LocalFileName());
     FPermissionDisplay = source.PermissionDisplay();
     if (const auto *owner = dynamic_cast<const TIdOwnerFTPListItem *>(&source))
         FileOwner = owner->OwnerName();

@@ -627,7 +627,7 @@ protected:
     QString FGetCommand;
     bool FAppendFlag = false;
     TTransferFlags FXfer;
-    QByteArray FDownloadBuffer; // what one read of a download brings; kept from one to the next
+    QByteArray FTransferBuffer; // one read of a download or one block of an upload; kept for the next
     /// Numbers the transfers, so that a timer of one never acts on a later one.
     quint64 FTransferSerial = 0;
     qint64 FExpectedSize = -1;

@@ -15,11 +15,20 @@
 
 namespace {
 
-constexpr qint64 BlockSize = 65536;
 // A download takes what the socket holds in one read where it can (a buffer the system has
-// grown, what a TLS layer has decrypted at once) and writes it in one piece; larger blocks
-// would leave the processor's cache between the read and the write.
-constexpr qsizetype DownloadBufferSize = 256 << 10;
+// grown, what a TLS layer has decrypted at once) and writes it in one piece; an upload reads
+// and sends blocks of the same size. Larger blocks would leave the processor's cache between
+// the read and the write.
+constexpr qsizetype TransferBufferSize = 256 << 10;
+// An upload sends at most this many blocks per wake-up while the socket takes them at once.
+constexpr int UploadBlocksPerWakeUp = 4;
+
+char *TransferBuffer(QByteArray &buffer)
+{
+    if (buffer.size() != TransferBufferSize)
+        buffer.resize(TransferBufferSize);
+    return buffer.data();
+}
 
 // "150 Opening BINARY mode data connection for f (1234 bytes)."
 qint64 AnnouncedSize(const QString &reply)
@@ -235,10 +244,8 @@ void TCustomFtpCli::DownloadData()
     // Nothing is read before the server has accepted the transfer and the local side is open.
     if (!FXfer.DownloadAccepted || !ReportProgress())
         return;
-    if (FDownloadBuffer.size() != DownloadBufferSize)
-        FDownloadBuffer.resize(DownloadBufferSize);
-    char *buffer = FDownloadBuffer.data();
-    const qint64 count = FDataSocket->Receive(buffer, DownloadBufferSize);
+    char *buffer = TransferBuffer(FTransferBuffer);
+    const qint64 count = FDataSocket->Receive(buffer, TransferBufferSize);
     if (count <= 0) {
         if (count < 0 && FDataSocket->LastError() != WSAEWOULDBLOCK && FDataSocket->State() == wsConnected) {
             TriggerDisplay(QStringLiteral("! Data: Receive Error - ") + WSocketErrorText(FDataSocket->LastError(), FSocketErrs));
@@ -482,12 +489,10 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
         return;
     FXfer.DataSocketSentFlag = true;
     QIODevice &source = FZlibUploadFromFile ? FZlibFile->File() : *FLocalStream;
-    char buffer[BlockSize];
+    char *buffer = TransferBuffer(FTransferBuffer);
     // Keep the system's buffer full: several blocks while it takes them at once.
-    for (int blocks = 0; blocks < 16 && FDataSocket->BufferedByteCount() == 0; ++blocks) {
-        if (!ReportProgress())
-            return;
-        const qint64 count = source.read(buffer, sizeof buffer);
+    for (int blocks = 0; blocks < UploadBlocksPerWakeUp && FDataSocket->BufferedByteCount() == 0; ++blocks) {
+        const qint64 count = source.read(buffer, TransferBufferSize);
         WriteDebugLine(QStringLiteral("DataSocketPutDataSent ") + QString::number(count));
         if (count < 0) {
             const QString text = QStringLiteral("Error reading file ") + source.errorString();
@@ -504,6 +509,9 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
         FByteCount += count;
         if (FDataSocket->Send(buffer, count) < 0)
             return; // the close reports the failure
+        // Once per block that went to the socket, so the last one counts the whole file.
+        if (!ReportProgress())
+            return;
         if (FDataSocket->BufferedByteCount() > 0 && !source.isSequential() && source.atEnd()) {
             StartCloseDown();
             return;

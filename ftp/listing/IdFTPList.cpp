@@ -24,7 +24,7 @@ void TIdFTPListItem::Assign(const TIdFTPListItem &source)
     FModifiedDate = source.FModifiedDate;
     FModifiedDateGMT = source.FModifiedDateGMT;
     FFileName = source.FFileName;
-    FLocalFileName = source.FLocalFileName;
+    SetLocalFileName(source.LocalFileName());
     FSizeAvail = source.FSizeAvail;
     FModifiedAvail = source.FModifiedAvail;
     FPermissionDisplay = source.FPermissionDisplay;
@@ -33,9 +33,18 @@ void TIdFTPListItem::Assign(const TIdFTPListItem &source)
 void TIdFTPListItem::SetFileName(const QString &value)
 {
     // A local name set apart from the remote name survives renames.
-    if (FLocalFileName.isEmpty() || FLocalFileName.compare(FFileName, Qt::CaseInsensitive) == 0)
-        FLocalFileName = hasLowerAsciiLetter(value) ? value : value.toLower();
+    const QString &local = LocalFileName();
+    const bool follows = local.isEmpty() || local.compare(FFileName, Qt::CaseInsensitive) == 0;
     FFileName = value;
+    if (follows)
+        SetLocalFileName(hasLowerAsciiLetter(value) ? value : value.toLower());
+}
+
+void TIdFTPListItem::SetLocalFileName(const QString &value)
+{
+    // Kept apart only when it differs from the name.
+    FOwnLocalFileName = value != FFileName;
+    FMoreTexts.SetText(TIdItemText::LocalFileName, FOwnLocalFileName ? value : QString());
 }
 
 TIdFTPListItems::~TIdFTPListItems()

@@ -1,6 +1,7 @@
 #pragma once
 // One parsed directory entry and the collection of the entries of one listing.
 #include "ftp/listing/IdFTPListItemStore.h"
+#include "ftp/listing/IdFTPListItemTexts.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
@@ -43,8 +44,11 @@ public:
     /// Sets the name; the local name follows it while it is empty or equal to the old name
     /// (any case), and becomes lower case when the name holds no lower-case ASCII letter.
     void SetFileName(const QString &value);
-    const QString &LocalFileName() const { return FLocalFileName; }
-    void SetLocalFileName(const QString &value) { FLocalFileName = value; }
+    const QString &LocalFileName() const
+    {
+        return FOwnLocalFileName ? FMoreTexts.Text(TIdItemText::LocalFileName) : FFileName;
+    }
+    void SetLocalFileName(const QString &value);
     bool SizeAvail() const { return FSizeAvail; }
     void SetSizeAvail(bool value) { FSizeAvail = value; }
     bool ModifiedAvail() const { return FModifiedAvail; }
@@ -64,15 +68,18 @@ protected:
     qint64 FSize = 0;
     QString FData;
     QString FFileName;
-    QString FLocalFileName;
     TDateTime FModifiedDate = 0;
     // Filled only by formats that carry GMT or epoch stamps; their entry classes publish it.
     TDateTime FModifiedDateGMT = 0;
     QString FPermissionDisplay;
+    // Texts few entries have: the local name when it is not the name, a link's target...
+    TIdFTPListItemTexts FMoreTexts;
     // The one-byte fields together, so that a listing's many entries carry no padding.
     bool FSizeAvail = true;
     bool FModifiedAvail = true;
     TIdDirItemType FItemType = ditFile;
+    // False while the local name is the name itself (most entries).
+    bool FOwnLocalFileName = false;
 
 private:
     friend class TIdFTPListItems;

@@ -425,9 +425,7 @@ void storeColumns(TIdFTPListItem &item, const UnixColumns &columns)
     item.SetItemType(itemTypeOf(perm.isEmpty() ? QChar() : UpperChar(perm[0])));
     item.SetPermissionDisplay(SharedText(perm.left(10)));
     if (auto *unixItem = dynamic_cast<TIdUnixFTPListItem *>(&item)) {
-        unixItem->SetUnixOwnerPermissions(SharedText(perm.mid(1, 3)));
-        unixItem->SetUnixGroupPermissions(SharedText(perm.mid(4, 3)));
-        unixItem->SetUnixOtherPermissions(SharedText(perm.mid(7, 3)));
+        unixItem->SetUnixPermissions(perm.mid(1, 3), perm.mid(4, 3), perm.mid(7, 3));
         unixItem->SetLinkCount(ListStrToIntDef(columns.Links, 0));
         unixItem->SetOwnerName(SharedText(columns.Owner));
         unixItem->SetGroupName(columns.GroupJoined ? columns.JoinedGroup : SharedText(columns.Group));

@@ -36,12 +36,11 @@ public:
     /// True for the migration state "AR".
     bool Migrated() const { return FMigrated; }
     void SetMigrated(bool value) { FMigrated = value; }
-    const QString &FileFamily() const { return FFileFamily; }
-    void SetFileFamily(const QString &value) { FFileFamily = value; }
+    const QString &FileFamily() const { return FMoreTexts.Text(TIdItemText::FileFamily); }
+    void SetFileFamily(const QString &value) { FMoreTexts.SetText(TIdItemText::FileFamily, value); }
 
 protected:
     bool FMigrated = false;
-    QString FFileFamily;
 };
 
 class TIdFTPLPUnix : public TIdFTPListBase

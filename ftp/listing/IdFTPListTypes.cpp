@@ -16,6 +16,13 @@ TIdCreationDateFTPListItem::TIdCreationDateFTPListItem()
 
 TIdMLSTFTPListItem::TIdMLSTFTPListItem() = default;
 
+void TIdUnixPermFTPListItem::SetUnixPermissions(QStringView owner, QStringView group, QStringView other)
+{
+    FTriplets.Set(TIdPermissionTriplets::Owner, owner, FMoreTexts);
+    FTriplets.Set(TIdPermissionTriplets::Group, group, FMoreTexts);
+    FTriplets.Set(TIdPermissionTriplets::Other, other, FMoreTexts);
+}
+
 QString TIdMLSTFTPListItem::GetFact(const QString &name) const
 {
     QStringList facts;

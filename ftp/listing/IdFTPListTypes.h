@@ -1,6 +1,7 @@
 #pragma once
 // Entry classes shared by several listing formats, and the DOS and Windows attribute words.
 #include "ftp/listing/IdFTPList.h"
+#include "ftp/listing/IdFTPListPermissionTriplets.h"
 
 /// An entry whose size and date are not known until a parser sets them.
 class TIdMinimalFTPListItem : public TIdFTPListItem
@@ -164,17 +165,17 @@ protected:
 class TIdUnixPermFTPListItem : public TIdOwnerFTPListItem
 {
 public:
-    const QString &UnixOwnerPermissions() const { return FUnixOwnerPermissions; }
-    void SetUnixOwnerPermissions(const QString &value) { FUnixOwnerPermissions = value; }
-    const QString &UnixGroupPermissions() const { return FUnixGroupPermissions; }
-    void SetUnixGroupPermissions(const QString &value) { FUnixGroupPermissions = value; }
-    const QString &UnixOtherPermissions() const { return FUnixOtherPermissions; }
-    void SetUnixOtherPermissions(const QString &value) { FUnixOtherPermissions = value; }
+    const QString &UnixOwnerPermissions() const { return FTriplets.Get(TIdPermissionTriplets::Owner, FMoreTexts); }
+    void SetUnixOwnerPermissions(const QString &value) { FTriplets.Set(TIdPermissionTriplets::Owner, value, FMoreTexts); }
+    const QString &UnixGroupPermissions() const { return FTriplets.Get(TIdPermissionTriplets::Group, FMoreTexts); }
+    void SetUnixGroupPermissions(const QString &value) { FTriplets.Set(TIdPermissionTriplets::Group, value, FMoreTexts); }
+    const QString &UnixOtherPermissions() const { return FTriplets.Get(TIdPermissionTriplets::Other, FMoreTexts); }
+    void SetUnixOtherPermissions(const QString &value) { FTriplets.Set(TIdPermissionTriplets::Other, value, FMoreTexts); }
+    /// The three triplets straight from the listing line.
+    void SetUnixPermissions(QStringView owner, QStringView group, QStringView other);
 
 protected:
-    QString FUnixOwnerPermissions;
-    QString FUnixGroupPermissions;
-    QString FUnixOtherPermissions;
+    TIdPermissionTriplets FTriplets;
 };
 
 class TIdUnixBaseFTPListItem : public TIdUnixPermFTPListItem
@@ -185,13 +186,12 @@ public:
     const QString &GroupName() const { return FGroupName; }
     void SetGroupName(const QString &value) { FGroupName = value; }
     /// The target of a symbolic link.
-    const QString &LinkedItemName() const { return FLinkedItemName; }
-    void SetLinkedItemName(const QString &value) { FLinkedItemName = value; }
+    const QString &LinkedItemName() const { return FMoreTexts.Text(TIdItemText::LinkedItemName); }
+    void SetLinkedItemName(const QString &value) { FMoreTexts.SetText(TIdItemText::LinkedItemName, value); }
 
 protected:
     int FLinkCount = 0;
     QString FGroupName;
-    QString FLinkedItemName;
 };
 
 /// An entry with DOS attribute letters.

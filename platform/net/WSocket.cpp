@@ -761,10 +761,25 @@ qint64 TWSocket::Send(const void *data, qint64 len)
     }
     if (len <= 0)
         return 0;
-    FSendBuffer.append(static_cast<const char *>(data), len);
+    const char *bytes = static_cast<const char *>(data);
     FDataSentDue = true;
     FLastError = 0;
-    TryToSend();
+    qint64 taken = 0;
+    const bool direct = BufferedByteCount() == 0 && !FThrottled;
+    if (direct) {
+        // Nothing waits before these bytes: the stream takes what it can straight from the
+        // caller's buffer, and only the rest is copied.
+        taken = WriteOut(bytes, len);
+        if (taken < 0)
+            return -1;
+        if (taken == len) {
+            SendBufferEmptied();
+            return len;
+        }
+    }
+    FSendBuffer.append(bytes + taken, len - taken);
+    if (!direct)
+        TryToSend();
     return FLastError && FLastError != WSAEWOULDBLOCK ? -1 : len;
 }
 
@@ -772,30 +787,51 @@ void TWSocket::TryToSend()
 {
     if (FState != wsConnected || FThrottled)
         return;
-    while (FSendOffset < FSendBuffer.size()) {
-        const qint64 chunk = FThrottle.Allowance(FSendBuffer.size() - FSendOffset);
+    const qint64 pending = BufferedByteCount();
+    if (pending > 0) {
+        const qint64 written = WriteOut(FSendBuffer.constData() + FSendOffset, pending);
+        if (written < 0)
+            return;
+        FSendOffset += written;
+        if (written < pending) {
+            if (FSendOffset >= CompactThreshold && FSendOffset * 2 >= FSendBuffer.size()) {
+                FSendBuffer.remove(0, FSendOffset);
+                FSendOffset = 0;
+            }
+            return; // the stream tells when it takes more
+        }
+    }
+    SendBufferEmptied();
+}
+
+qint64 TWSocket::WriteOut(const char *data, qint64 len)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const qint64 chunk = FThrottle.Allowance(len - done);
         if (chunk == 0) {
             Throttled();
-            return;
+            break;
         }
         int error = 0;
-        const qint64 count = Top()->Write(FSendBuffer.constData() + FSendOffset, chunk, error);
+        const qint64 count = Top()->Write(data + done, chunk, error);
         if (count < 0) {
             FLastError = error;
             FSendBuffer.clear();
             FSendOffset = 0;
             PostClose(error);
-            return;
+            return -1;
         }
-        FSendOffset += count;
+        done += count;
         FThrottle.Consumed(count);
-        if (FSendOffset >= CompactThreshold && FSendOffset * 2 >= FSendBuffer.size()) {
-            FSendBuffer.remove(0, FSendOffset);
-            FSendOffset = 0;
-        }
         if (count < chunk)
-            return; // the stream tells when it takes more
+            break;
     }
+    return done;
+}
+
+void TWSocket::SendBufferEmptied()
+{
     FSendBuffer.clear();
     FSendOffset = 0;
     if (FShutdownPending) {

@@ -275,6 +275,10 @@ private:
     void NativeWritable();
     void HandleReadable();
     void TryToSend();
+    // Hands bytes to the stream until it takes no more; how many it took, -1 on a failure
+    // (the socket then closes).
+    qint64 WriteOut(const char *data, qint64 len);
+    void SendBufferEmptied();
     void CloseWithError(int error);
     void ReleaseHandle();
     void FreeDeadLayers();

@@ -164,9 +164,16 @@ TEST_P(FtpTransferVsftpd, AbortInTheMiddleThenTransferAgain)
     EXPECT_EQ(e.State(), ftpReady);
     EXPECT_LT(QFileInfo(Local("big.bin")).size(), content.size());
 
-    // Progress comes in coalesced steps that never go back, the last one with the whole file.
+    // Progress comes in coalesced steps that never go back, the last one with the whole file,
+    // both ways (an upload's blocks go to the socket straight from the file's buffer).
     std::vector<qint64> counts;
     e.OnProgress64 = [&](TCustomFtpCli *, qint64 count, bool &) { counts.push_back(count); };
+    const auto expectWholeFileProgress = [&] {
+        ASSERT_FALSE(counts.empty());
+        EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+        EXPECT_EQ(counts.back(), content.size());
+        counts.clear();
+    };
     ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
     if (GetParam().Tls != FtpTls::None) {
         ASSERT_TRUE(e.Prot()) << e.ErrorMessage().toStdString();
@@ -174,10 +181,11 @@ TEST_P(FtpTransferVsftpd, AbortInTheMiddleThenTransferAgain)
     counts.clear();
     ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("big.bin"), Local("big.bin")));
     EXPECT_EQ(Sha256(ReadAll(Local("big.bin"))), Sha256(content));
-    ASSERT_FALSE(counts.empty());
-    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
-    EXPECT_EQ(counts.back(), content.size());
+    expectWholeFileProgress();
     EXPECT_EQ(e.ByteCount(), content.size());
+    ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("big.bin")));
+    EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content));
+    expectWholeFileProgress();
     e.OnProgress64 = nullptr;
 }
 

@@ -32,6 +32,63 @@ TEST(ListItem, ExplicitLocalNameSurvivesRenames)
     EXPECT_EQ(other.LocalFileName(), QStringLiteral("new.bin"));
 }
 
+TEST(ListItem, LocalNameSetToAnyText)
+{
+    // Set before or after the name, equal to it or not, empty or not: read back as set.
+    const struct { const char16_t *name, *local; bool localFirst; } cases[] = {
+        {u"a.txt", u"a.txt", false}, {u"a.txt", u"", false},   {u"A.TXT", u"A.TXT", false},
+        {u"dir/a", u"a", true},      {u"", u"local", false}, {u"a.txt", u"other", true},
+    };
+    for (const auto &c : cases) {
+        TIdFTPListItem item;
+        if (c.localFirst)
+            item.SetLocalFileName(QString::fromUtf16(c.local));
+        item.SetFileName(QString::fromUtf16(c.name));
+        if (!c.localFirst)
+            item.SetLocalFileName(QString::fromUtf16(c.local));
+        EXPECT_EQ(item.FileName(), QString::fromUtf16(c.name));
+        EXPECT_EQ(item.LocalFileName(), QString::fromUtf16(c.local)) << QString::fromUtf16(c.name).toStdString();
+    }
+}
+
+TEST(ListItem, UnixTextsReadBackAsSet)
+{
+    // The usual triplets, odd ones (any length, other letters) and empty ones, in every slot;
+    // setting a slot again replaces only that slot.
+    const QString triplets[] = {u"rwx"_qs, u"r-s"_qs, u"--T"_qs, u"lL-"_qs, u""_qs, u"rw"_qs, u"rwxa"_qs,
+                                u"abc"_qs, u"r\u00e9x"_qs, u"---"_qs};
+    for (const QString &owner : triplets) {
+        for (const QString &other : triplets) {
+            TIdUnitreeFTPListItem item;
+            item.SetUnixOwnerPermissions(u"zzz"_qs);
+            item.SetUnixOwnerPermissions(owner);
+            item.SetUnixGroupPermissions(other);
+            item.SetUnixOtherPermissions(owner);
+            item.SetLinkedItemName(u"target"_qs);
+            item.SetFileFamily(other);
+            item.SetLocalFileName(u"local"_qs);
+            EXPECT_EQ(item.UnixOwnerPermissions(), owner);
+            EXPECT_EQ(item.UnixGroupPermissions(), other);
+            EXPECT_EQ(item.UnixOtherPermissions(), owner);
+            EXPECT_EQ(item.LinkedItemName(), u"target"_qs);
+            EXPECT_EQ(item.FileFamily(), other);
+            EXPECT_EQ(item.LocalFileName(), u"local"_qs);
+            item.SetUnixGroupPermissions(u"r--"_qs);
+            item.SetLinkedItemName(QString());
+            EXPECT_EQ(item.UnixOwnerPermissions(), owner);
+            EXPECT_EQ(item.UnixGroupPermissions(), u"r--"_qs);
+            EXPECT_TRUE(item.LinkedItemName().isEmpty());
+            EXPECT_EQ(item.FileFamily(), other);
+        }
+    }
+    TIdUnixFTPListItem fresh;
+    EXPECT_TRUE(fresh.UnixOwnerPermissions().isEmpty());
+    EXPECT_TRUE(fresh.LinkedItemName().isEmpty());
+    fresh.SetUnixPermissions(u"rwx", u"r-x", u"r-?");
+    EXPECT_EQ(fresh.UnixGroupPermissions(), u"r-x"_qs);
+    EXPECT_EQ(fresh.UnixOtherPermissions(), u"r-?"_qs);
+}
+
 TEST(ListItem, NewEntryDefaults)
 {
     TIdFTPListItems items;

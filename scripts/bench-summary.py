@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Prints the headline figures of one scripts/bench.sh run from the benchmarks' JSON files.
+
+    bench-summary.py <folder of JSON files> <openssl speed aes-256-gcm in MB/s>
+
+Listing: lines/s at 200,000 and 2,000,000 Unix lines and how much longer the larger took (median
+and spread over the runs ListingParseBench*.json). Plain download: the engine against lftp and
+curl. TLS: the session's MB/s as a share of `openssl speed`.
+"""
+import glob
+import json
+import os
+import statistics
+import sys
+
+
+def load(path):
+    with open(path) as handle:
+        return {run["name"]: run for run in json.load(handle)["benchmarks"] if "error_occurred" not in run}
+
+
+def spread(values):
+    """(slowest - fastest) / median, in percent."""
+    middle = statistics.median(values)
+    return 100.0 * (max(values) - min(values)) / middle if middle else 0.0
+
+
+def listing(folder):
+    ratios, cpu_ratios, rates = [], [], {200000: [], 2000000: []}
+    for path in sorted(glob.glob(os.path.join(folder, "ListingParseBench*.json"))):
+        runs = load(path)
+        small = runs.get("BM_ParseUnixByName/lines:200000/real_time")
+        large = runs.get("BM_ParseUnixByName/lines:2000000/real_time")
+        if not small or not large:
+            continue
+        ratios.append(large["real_time"] / small["real_time"])
+        cpu_ratios.append(large["cpu_time"] / small["cpu_time"])
+        rates[200000].append(small["lines/s"])
+        rates[2000000].append(large["lines/s"])
+    if not ratios:
+        print("listing: no Unix cases ran")
+        return
+    for lines, values in rates.items():
+        print(f"listing {lines:>9,} Unix lines: {statistics.median(values) / 1e6:.2f} M lines/s"
+              f" (median of {len(values)}, spread {spread(values):.0f} %; goal >= 1 M)")
+    print(f"listing 2,000,000 / 200,000 lines: {statistics.median(ratios):.2f}x the time"
+          f" (spread {spread(ratios):.0f} %; CPU time {statistics.median(cpu_ratios):.2f}x; linear: 10x, goal <= 10.5x)")
+
+
+def downloads(folder):
+    path = os.path.join(folder, "FtpTransferBench.json")
+    if not os.path.exists(path):
+        print("plain download: FtpTransferBench did not run")
+        return
+    for name, run in load(path).items():
+        if not name.startswith("Plain/Download/") or "/WorkerThread" in name or "/EngineSlowWriter" in name:
+            continue
+        size = name.split("/")[2]
+        print(f"plain download {size}: engine {run['engine_MB_s']:.0f} MB/s,"
+              f" {run['vs_lftp']:.2f}x lftp (spread {run['vs_lftp_spread_%']:.0f} %),"
+              f" {run['vs_curl']:.2f}x curl (spread {run['vs_curl_spread_%']:.0f} %);"
+              f" CPU s: engine {run['engine_cpu_s']:.2f}, lftp {run['lftp_cpu_s']:.2f}")
+
+
+def tls(folder, openssl_mb_s):
+    path = os.path.join(folder, "TlsThroughputBench.json")
+    if not os.path.exists(path) or openssl_mb_s <= 0:
+        print("TLS: TlsThroughputBench or openssl speed did not run")
+        return
+    runs = load(path)
+    cases = (("TlsSessionFromMemory", "in memory"), ("TlsSessionFromFastPeer", "over a socket"),
+             ("TlsSessionDownload", "from openssl s_server"))
+    for prefix, where in cases:
+        for name, run in runs.items():
+            if name.startswith(prefix + "/") and "MB" in run:
+                print(f"TLS {where}: {run['MB']:.0f} MB/s, {100.0 * run['MB'] / openssl_mb_s:.0f} % of"
+                      f" openssl speed aes-256-gcm ({openssl_mb_s:.0f} MB/s; aim >= 60 %)")
+
+
+def main():
+    folder, openssl_mb_s = sys.argv[1], float(sys.argv[2] or 0)
+    print("== Summary")
+    listing(folder)
+    downloads(folder)
+    tls(folder, openssl_mb_s)
+
+
+if __name__ == "__main__":
+    main()
