@@ -30,6 +30,8 @@
 #include "dialogs/ovSiteStatistics.h"
 #include "engine/ovServices.h"
 #include "engine/ui/ovPasswordPrompt.h"
+#include "dialogs/ovFilter.h"
+#include "dialogs/ovRemObjProps.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -293,4 +295,14 @@ void TQtDialogs::ManageFavorites(TOrvoFavorites &AFavorites)
 bool TQtDialogs::ExecuteConfigWizard()
 {
     return ::ExecuteConfigWizard();
+}
+
+bool TQtDialogs::ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind)
+{
+    return ::ExecuteFilterDialog(ACaption, AFilter, AKind);
+}
+
+bool TQtDialogs::ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection)
+{
+    return ::ExecuteRemoteObjectProperties(ASelection);
 }

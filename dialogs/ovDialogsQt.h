@@ -53,4 +53,6 @@ public:
     bool ExecuteAddFavorite(TOrvoFavorites &AFavorites, const TRemoteServerInfo &ASite) override;
     void ManageFavorites(TOrvoFavorites &AFavorites) override;
     bool ExecuteConfigWizard() override;
+    bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) override;
+    bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override;
 };

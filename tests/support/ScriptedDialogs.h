@@ -7,6 +7,8 @@
 //   ...
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
+#include "dialogs/ovFilterModel.h"
+#include "dialogs/ovRemObjPropsModel.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTask.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -37,6 +39,7 @@ public:
         int Number = 0;         // the number handed back (EncryptionSettings: the method)
         QString UserName;       // the user name handed back (ExecuteQuickPasswordDialog)
         int Choice = 0;         // a second number handed back (ExecuteTaskTransferRules: the name collision)
+        TFilesFilter Filter;    // the filter handed back (ExecuteFilterDialog)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -288,6 +291,20 @@ public:
     }
     void ManageFavorites(TOrvoFavorites &) override { Next(QStringLiteral("ManageFavorites"), QString()); }
     bool ExecuteConfigWizard() override { return Next(QStringLiteral("ExecuteConfigWizard"), QString()).Result == mrOk; }
+    // The question holds the caption and the kind ("|0").
+    bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) override
+    {
+        const TAnswer answer =
+            Next(QStringLiteral("ExecuteFilterDialog"), ACaption + u'|' + QString::number(int(AKind)));
+        if (answer.Result == mrOk)
+            AFilter = answer.Filter;
+        return answer.Result == mrOk;
+    }
+    // The question holds the folder path; the answer's Check is the result handed back.
+    bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override
+    {
+        return Next(QStringLiteral("ExecuteRemoteObjectProperties"), ASelection.FolderPath).Check;
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.
