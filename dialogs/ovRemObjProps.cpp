@@ -12,6 +12,7 @@
 #include <QFileIconProvider>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +106,7 @@ TfrmRemObjProps::TfrmRemObjProps(QWidget *AParent, const TRemoteObjectsSelection
     : TfrmDlgTemplate(AParent), FInfo(RemoteObjectsInfo(ASelection))
 {
     setObjectName(QStringLiteral("frmRemObjProps"));
-    setFixedSize(400, 440);
+    setFixedSize(400, 360);
     HelpContext = 12;
     auto *page = new QVBoxLayout(pnlMain);
     page->setContentsMargins(8, 8, 8, 8);
@@ -158,13 +159,16 @@ TfrmRemObjProps::TfrmRemObjProps(QWidget *AParent, const TRemoteObjectsSelection
     edNumeric->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-7]{0,3}")), edNumeric));
     edNumeric->setMaximumWidth(60);
     lblNumeric->setBuddy(edNumeric);
-    auto *advanced = new QGridLayout(tsAdvanced);
-    advanced->addWidget(lblUnixOnly, 0, 0, 1, 2);
-    advanced->addWidget(lblAttributes, 1, 0, 1, 2);
-    advanced->addWidget(pnlPermissions, 2, 0, 1, 2);
-    advanced->addWidget(lblNumeric, 3, 0);
-    advanced->addWidget(edNumeric, 3, 1, Qt::AlignLeft);
-    advanced->setRowStretch(4, 1);
+    auto *numeric = new QHBoxLayout;
+    numeric->addWidget(lblNumeric);
+    numeric->addWidget(edNumeric);
+    numeric->addStretch(1);
+    auto *advanced = new QVBoxLayout(tsAdvanced);
+    advanced->addWidget(lblUnixOnly);
+    advanced->addWidget(lblAttributes);
+    advanced->addWidget(pnlPermissions);
+    advanced->addLayout(numeric);
+    advanced->addStretch(1);
 
     FLang = std::make_unique<TFormLangBinding>(this);
 
