@@ -5,10 +5,14 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovSortListView.h"
 #include "client/ovLogArea.h"
 #include "client/ovVisualStyle.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovFilterModel.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
@@ -33,6 +37,22 @@ struct TWaitCursor
     TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
+
+// "Filter...": the remote filter while the remote file list has the focus, else the local one.
+void EditPaneFilter(TfrmFTPTrakonMain &AForm)
+{
+    TRemoteExplorer &remotePane = AForm.RemoteExplorer();
+    const bool remote = remotePane.Files() && remotePane.Files()->hasFocus();
+    TFilesFilter &filter = remote ? g_FilterRemote : g_FilterLocal;
+    TFilesFilter edited = filter;
+    if (Dialogs().ExecuteFilterDialog(QString(), edited, TFilterKind::View)) {
+        filter = edited;
+        if (!remote && AForm.LocalExplorer())
+            AForm.LocalExplorer()->RefreshFiles();
+    }
+    if (remotePane.OnUpdateStatusBar)
+        remotePane.OnUpdateStatusBar();
+}
 
 } // namespace
 
@@ -78,6 +98,10 @@ void TfrmFTPTrakonMain::CreateCommands()
         command(view, size.Name, QString::fromUtf8(size.Caption), "View", [this, iconSize = size.Size] {
             SetIconSize(iconSize);
         })->setCheckable(true);
+
+    QAction *filter = command(view, "aFilter", QStringLiteral("&Filter..."), "View", [this] { EditPaneFilter(*this); });
+    if (FLocalExplorer)
+        FLocalExplorer->OnFilterDialog = [filter] { filter->trigger(); };
 
     command(nullptr, "actRemoteExplorerSaveLayoutAsDefault", QStringLiteral("Save Layout as Default"), "Remote",
             [this] { FLayout->SaveLayoutAsDefault(); });

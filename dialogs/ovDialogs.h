@@ -27,6 +27,9 @@ enum TNameCollision : quint8;
 enum class TEncryptionMethod : quint8;
 struct TSynchroPreview;
 struct TMirrorOptions;
+struct TFilesFilter;
+enum class TFilterKind : int;
+struct TRemoteObjectsSelection;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
@@ -175,6 +178,12 @@ public:
     virtual bool ExecuteSynchroPreview(TSynchroPreview &APreview) = 0;
     /// The mirror options, preset from AOptions; True on OK, then with the values chosen.
     virtual bool ExecuteMirrorOptions(TMirrorOptions &AOptions) = 0;
+    /// The filter dialog over AFilter (ACaption empty: its own caption); True on OK with AFilter
+    /// rewritten.
+    virtual bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) = 0;
+    /// The properties of remote objects; OK changes their permissions. True when every change
+    /// succeeded; False when nothing changed or the storage is not connected.
+    virtual bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -33,6 +33,8 @@
 #include "dialogs/ovMirrorOptions.h"
 #include "engine/ovServices.h"
 #include "engine/ui/ovPasswordPrompt.h"
+#include "dialogs/ovFilter.h"
+#include "dialogs/ovRemObjProps.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -311,4 +313,14 @@ bool TQtDialogs::ExecuteSynchroPreview(TSynchroPreview &APreview)
 bool TQtDialogs::ExecuteMirrorOptions(TMirrorOptions &AOptions)
 {
     return ::ExecuteMirrorOptions(AOptions);
+}
+
+bool TQtDialogs::ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind)
+{
+    return ::ExecuteFilterDialog(ACaption, AFilter, AKind);
+}
+
+bool TQtDialogs::ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection)
+{
+    return ::ExecuteRemoteObjectProperties(ASelection);
 }

@@ -56,4 +56,6 @@ public:
     bool ExecuteSynchroRules(quint8 &AOptions) override;
     bool ExecuteSynchroPreview(TSynchroPreview &APreview) override;
     bool ExecuteMirrorOptions(TMirrorOptions &AOptions) override;
+    bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) override;
+    bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override;
 };

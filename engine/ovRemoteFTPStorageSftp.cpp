@@ -455,17 +455,21 @@ bool TFTPFileStorage::SftpMDTM()
 
 bool TFTPFileStorage::Sftpchmod(const TRemoteAttributes &AAttributes)
 {
+    // The first three characters, as the FTP branch sends them, read as octal digits
+    // right-aligned the way SITE CHMOD reads them: "75" is 075.
+    const QString text = AAttributes.Permissions.left(3);
+    quint32 mode = 0;
+    if (text.isEmpty())
+        throw EConvertError(QStringLiteral("'%1' is not a valid permission text").arg(text));
+    for (const QChar digit : text) {
+        if (digit < u'0' || digit > u'7')
+            throw EConvertError(QStringLiteral("'%1' is not a valid permission text").arg(text));
+        mode = mode * 8 + quint32(digit.unicode() - u'0');
+    }
     SftpDisplay(u'>' + FormatText(MainText(QStringLiteral("strSC_25"), QStringLiteral(" CHMOD %s %s")),
                                   {FHostFileName, AAttributes.Permissions}));
     if (!SftpMDTM())
         return false;
-    quint32 mode = 0;
-    for (int i = 0; i < 3; ++i) {
-        const QChar digit = i < AAttributes.Permissions.size() ? AAttributes.Permissions[i] : QChar();
-        if (!digit.isDigit())
-            throw EConvertError(QStringLiteral("'%1' is not a valid permission text").arg(AAttributes.Permissions));
-        mode = mode * 8 + quint32(digit.digitValue());
-    }
     const bool result = SftpRequest([&] { return SftpDone(FSFTP->Sftp.SetPermissions(SftpHostPath(), quint16(mode))); });
     if (result)
         SftpDisplay(u'<' + FormatText(MainText(QStringLiteral("strSC_26"), QStringLiteral(" Successfully chmod %s")),

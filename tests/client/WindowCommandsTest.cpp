@@ -10,6 +10,9 @@
 #include "engine/ovTaskPlannerSettings.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/client/MainFormTesting.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovSortListView.h"
+#include "engine/OrvoGlobalsSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -247,6 +250,33 @@ TEST_F(WindowCommandsTest, AboutAndKeyGeneratorOpenTheirWindows)
     Trigger("aAbout");
     Dialogs.Expect(QStringLiteral("ShowKeyPairGenerator"), mrOk);
     Trigger("aKeyPairGenerator");
+}
+
+TEST_F(WindowCommandsTest, FilterEditsTheFocusedPanesFilter)
+{
+    TfrmFTPTrakonMain &window = RecordingWindow();
+    window.show();
+    const TFilesFilter remoteBefore = g_FilterRemote;
+    TFilesFilter wanted;
+    wanted.IncludeMask = QStringLiteral("*.txt");
+    wanted.BiggerThan = 5000000000;
+    wanted.Active = true;
+    Dialogs.Expect(QStringLiteral("ExecuteFilterDialog"), mrOk, QStringLiteral("|0")).Filter = wanted;
+    Trigger("aFilter");
+    EXPECT_EQ(g_FilterLocal, wanted);
+    EXPECT_EQ(g_FilterRemote, remoteBefore);
+
+    QApplication::setActiveWindow(&window);
+    window.RemoteExplorer().Files()->setFocus();
+    ASSERT_TRUE(window.RemoteExplorer().Files()->hasFocus());
+    wanted.IncludeMask = QStringLiteral("*.log");
+    Dialogs.Expect(QStringLiteral("ExecuteFilterDialog"), mrCancel);
+    Trigger("aFilter");
+    EXPECT_EQ(g_FilterRemote, remoteBefore) << "Cancel keeps the filter";
+    Dialogs.Expect(QStringLiteral("ExecuteFilterDialog"), mrOk).Filter = wanted;
+    Trigger("aFilter");
+    EXPECT_EQ(g_FilterRemote, wanted);
+    EXPECT_EQ(g_FilterLocal.IncludeMask, QStringLiteral("*.txt"));
 }
 
 TEST_F(WindowCommandsTest, ClosePromptOffersTheTaskPlannerAsInstalled)

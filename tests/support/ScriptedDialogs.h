@@ -9,6 +9,8 @@
 #include "dialogs/ovMirrorOptionsModel.h"
 #include "dialogs/ovSynchroRow.h"
 #include "dialogs/ovServers.h"
+#include "dialogs/ovFilterModel.h"
+#include "dialogs/ovRemObjPropsModel.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTask.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -40,6 +42,7 @@ public:
         QString UserName;       // the user name handed back (ExecuteQuickPasswordDialog)
         int Choice = 0;         // a second number handed back (ExecuteTaskTransferRules: the name collision)
         TMirrorOptions Mirror;  // the options handed back (ExecuteMirrorOptions)
+        TFilesFilter Filter;    // the filter handed back (ExecuteFilterDialog)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -322,6 +325,20 @@ public:
         AOptions = answer.Mirror;
         AOptions.OnLocalSystem = onLocalSystem;
         return true;
+    }
+    // The question holds the caption and the kind ("|0").
+    bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) override
+    {
+        const TAnswer answer =
+            Next(QStringLiteral("ExecuteFilterDialog"), ACaption + u'|' + QString::number(int(AKind)));
+        if (answer.Result == mrOk)
+            AFilter = answer.Filter;
+        return answer.Result == mrOk;
+    }
+    // The question holds the folder path; the answer's Check is the result handed back.
+    bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override
+    {
+        return Next(QStringLiteral("ExecuteRemoteObjectProperties"), ASelection.FolderPath).Check;
     }
 
 private:

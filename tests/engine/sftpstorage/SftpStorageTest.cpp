@@ -462,7 +462,9 @@ TEST_F(SftpStorage, ChmodAndAttributes)
     {
         QString Permissions;
         uint Mode;
-    } cases[] = {{QStringLiteral("640"), 0640}, {QStringLiteral("755"), 0755}, {QStringLiteral("600"), 0600}};
+    } cases[] = {{QStringLiteral("640"), 0640}, {QStringLiteral("755"), 0755}, {QStringLiteral("600"), 0600},
+                 // A short mode is read right-aligned, as SITE CHMOD reads it.
+                 {QStringLiteral("75"), 0075}, {QStringLiteral("4"), 04}, {QStringLiteral("6440"), 0644}};
     FStorage->SetHostFileName(QStringLiteral("a.txt"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Permissions.toStdString());
@@ -476,8 +478,10 @@ TEST_F(SftpStorage, ChmodAndAttributes)
         EXPECT_EQ(FStorage->SFTPAttributes().uId, TestAccount::Get().Uid());
     }
     TRemoteAttributes invalid;
-    invalid.Permissions = QStringLiteral("7a5");
-    EXPECT_THROW(FStorage->chmod(invalid), EConvertError);
+    for (const char *text : {"7a5", "789", ""}) {
+        invalid.Permissions = QString::fromLatin1(text);
+        EXPECT_THROW(FStorage->chmod(invalid), EConvertError) << text;
+    }
     FStorage->SetHostFileName(QStringLiteral("missing.txt"));
     invalid.Permissions = QStringLiteral("644");
     EXPECT_FALSE(FStorage->chmod(invalid));
