@@ -7,6 +7,8 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"

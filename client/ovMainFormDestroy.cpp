@@ -7,6 +7,8 @@
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
