@@ -192,9 +192,9 @@ public:
     TTransferCommands &TransferCommands() const { return *FTransferCommands; }
     /// Sets the transfer type of the current pane's storage and sends it to the server at once.
     void SetType(bool ABinary);
-    // --- Transfer items and worker messages (ovMainFormTransferItems.cpp) ---
-    TTransferItemMaker &TransferItemMaker();
-    TTransferMessages &TransferMessages();
+    // --- Transfer items and worker messages (ovTransferItemMaker.h, ovTransferMessages.h) ---
+    TTransferItemMaker &TransferItemMaker() const { return *FTransferItemMaker; }
+    TTransferMessages &TransferMessages() const { return *FTransferMessages; }
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -297,7 +297,7 @@ private:
     std::unique_ptr<TTransferItemKeeper> FTransferItems;
     std::unique_ptr<TTransferScheduler> FTransferScheduler;
     TTransferCommands *FTransferCommands = nullptr; // a child of the window
-    std::unique_ptr<TTransferItemMaker> FTransferItemMaker; // made on first use
+    std::unique_ptr<TTransferItemMaker> FTransferItemMaker;
     std::unique_ptr<TTransferMessages> FTransferMessages;
 };
 

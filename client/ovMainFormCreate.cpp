@@ -43,6 +43,9 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateShell();
     CreateTimers();
     ConnectTransfers();
+    FTransferItemMaker = std::make_unique<TTransferItemMaker>(*this);
+    // Made now: its sites-reload hook must see every item.
+    FTransferMessages = std::make_unique<TTransferMessages>(*this);
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     Loaded();

@@ -4,6 +4,7 @@
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransferView.h"
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServices.h"
@@ -12,6 +13,12 @@
 #include <QFileInfo>
 
 namespace {
+
+// Files keep the site by its path; workers need the site itself.
+void BindSite(TTaskInfo &AItem)
+{
+    AItem.ServerInfo = AItem.ProfileName.isEmpty() ? nullptr : TfrmFTPServers::FindProfile(AItem.ProfileName);
+}
 
 // A copy of a saved item in AItems, with everything the file kept.
 TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
@@ -27,6 +34,7 @@ TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
     item.UploadTimeOffset = ASource.UploadTimeOffset;
     item.DoOptimize = ASource.DoOptimize;
     item.Token = ASource.Token;
+    BindSite(item);
     return item;
 }
 
@@ -38,8 +46,10 @@ void LoadQueueFile(TfrmFTPTrakonMain &AForm)
     SwallowExceptions([&] { queue.LoadFromFile(QueueFileName()); });
     TTransferView *view = AForm.QueueView();
     view->setUpdatesEnabled(false);
-    for (int i = 0; i < queue.TaskInfoItems().Count(); ++i)
+    for (int i = 0; i < queue.TaskInfoItems().Count(); ++i) {
+        BindSite(*queue.TaskInfoItems().Items(i));
         AddQueueNode(AForm, *queue.TaskInfoItems().Items(i), false);
+    }
     view->setUpdatesEnabled(true);
 }
 
@@ -77,6 +87,8 @@ void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName)
         for (int i = items.Count() - 1; i >= 0; --i) {
             TTaskInfo &item = CopyItem(*items.Items(i), transfers);
             items.Delete(i);
+            // Whatever it was saved as, it runs again.
+            item.SetTaskState(TTaskInfo::tsPending);
             quint32 taskID = 0;
             if (item.TaskType == ttPut)
                 AForm.TransferItemMaker().UploadEx(item, taskID);

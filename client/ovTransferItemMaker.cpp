@@ -7,6 +7,7 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
 #include "client/ovWindowRoutines.h"
+#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsTransferMode.h"
 #include "engine/ovRecordedScriptWriter.h"
@@ -140,6 +141,14 @@ PVirtualNode TTransferItemMaker::AddUploadTask(const QString &ALocalFileName, co
                                                bool AResume, bool AUnique, bool ADoDeleteSource, bool ADoOptimize,
                                                bool ADoBinary, quint32 &ATaskID)
 {
+    return AddUpload(ALocalFileName, ARemoteFileName, AResume, AUnique, ADoDeleteSource, ADoOptimize, ADoBinary, ATaskID,
+                     false);
+}
+
+PVirtualNode TTransferItemMaker::AddUpload(const QString &ALocalFileName, const QString &ARemoteFileName, bool AResume,
+                                           bool AUnique, bool ADoDeleteSource, bool ADoOptimize, bool ADoBinary,
+                                           quint32 &ATaskID, bool ASitePath)
+{
     TCustomRemoteFileStorage *storage = FForm.RemoteExplorer().FileStorage();
     if (!storage)
         return nullptr;
@@ -166,6 +175,8 @@ PVirtualNode TTransferItemMaker::AddUploadTask(const QString &ALocalFileName, co
                                                 ADoDeleteSource, ADoOptimize, ADoBinary, false, ATaskID);
     if (!item)
         return nullptr;
+    if (ASitePath && item->ServerInfo)
+        item->ProfileName = TfrmFTPServers::FullPathToProfile(item->ServerInfo);
     ATaskID = item->TaskID;
     Record(*item, false);
     return Enter(*item, size);
@@ -183,8 +194,9 @@ PVirtualNode TTransferItemMaker::Upload(const QString &ARemoteFile, const QStrin
                                         quint32 &ATaskID, bool AUnique, bool ADoDelete)
 {
     // The storage builds the item the same way: the site's limits and TLS settings, the remote
-    // name by the site's name rule, the login, the transfer mode and the file's time stamp.
-    return AddUploadTask(ALocalFile, ARemoteFile, AResume, AUnique, ADoDelete, false, false, ATaskID);
+    // name by the site's name rule, the login, the transfer mode and the file's time stamp; the
+    // site is named by its path in the site list.
+    return AddUpload(ALocalFile, ARemoteFile, AResume, AUnique, ADoDelete, false, false, ATaskID, true);
 }
 
 void TTransferItemMaker::DownloadEx(TTaskInfo &ATask, quint32 &ATaskID)

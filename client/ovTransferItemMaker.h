@@ -51,6 +51,9 @@ public:
     void SetWarnOnSameTask(bool AValue) { FWarnOnSameTask = AValue; }
 
 private:
+    /// AddUploadTask; with ASitePath the item names its site by the site's path in the site list.
+    PVirtualNode AddUpload(const QString &ALocalFileName, const QString &ARemoteFileName, bool AResume, bool AUnique,
+                           bool ADoDeleteSource, bool ADoOptimize, bool ADoBinary, quint32 &ATaskID, bool ASitePath);
     bool QueuePageShown() const;
     TTaskInfoContainer *TargetContainer() const;
     TTransferViewModel &TargetView() const;

@@ -8,6 +8,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/connect/ConnectTesting.h"
+#include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 
 #include <QDir>
