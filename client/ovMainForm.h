@@ -47,6 +47,8 @@ class TTransferCommands;
 class TTransferItemKeeper;
 class TTransferScheduler;
 class TTransferView;
+class TTransferItemMaker;
+class TTransferMessages;
 
 class TfrmFTPTrakonMain : public QMainWindow,
                           public IMainTranslations,
@@ -190,6 +192,9 @@ public:
     TTransferCommands &TransferCommands() const { return *FTransferCommands; }
     /// Sets the transfer type of the current pane's storage and sends it to the server at once.
     void SetType(bool ABinary);
+    // --- Transfer items and worker messages (ovTransferItemMaker.h, ovTransferMessages.h) ---
+    TTransferItemMaker &TransferItemMaker() const { return *FTransferItemMaker; }
+    TTransferMessages &TransferMessages() const { return *FTransferMessages; }
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
@@ -292,6 +297,8 @@ private:
     std::unique_ptr<TTransferItemKeeper> FTransferItems;
     std::unique_ptr<TTransferScheduler> FTransferScheduler;
     TTransferCommands *FTransferCommands = nullptr; // a child of the window
+    std::unique_ptr<TTransferItemMaker> FTransferItemMaker;
+    std::unique_ptr<TTransferMessages> FTransferMessages;
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

@@ -7,6 +7,8 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -41,6 +43,9 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateShell();
     CreateTimers();
     ConnectTransfers();
+    FTransferItemMaker = std::make_unique<TTransferItemMaker>(*this);
+    // Made now: its sites-reload hook must see every item.
+    FTransferMessages = std::make_unique<TTransferMessages>(*this);
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     Loaded();

@@ -7,7 +7,10 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovMainUnit.h"
 #include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
+#include "client/ovTransferView.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovClasses.h"
@@ -48,6 +51,9 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
     if (FLoadedFiles.CustomCommands && FShown)
         SwallowExceptions([this] { Step(TMainFormStep::SaveCustomCommands); });
     SwallowExceptions([this] { Step(TMainFormStep::FreePanes); });
+    // The rows name items of the containers, which go before the views do.
+    FTransferView->Model().Clear();
+    FQueueView->Model().Clear();
     FLogging.reset();
     FReceiver.reset();
 }

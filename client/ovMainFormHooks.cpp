@@ -10,6 +10,9 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
+#include "client/ovQueueCommands.h"
+#include "client/ovQueueFile.h"
+#include "client/ovTransferMessages.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovTransferScheduler.h"
@@ -108,6 +111,15 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
             AForm.RemoteExplorer().StartQueuedTransfers();
         }
         break;
+    case TMainFormStep::TransferViews:
+        AddQueueFileCommands(AForm);
+        break;
+    case TMainFormStep::LoadQueueFile:
+        ::LoadQueueFile(AForm);
+        break;
+    case TMainFormStep::SaveQueueFile:
+        ::SaveQueueFile(AForm);
+        break;
     default:
         break;
     }
@@ -178,22 +190,23 @@ void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, 
     AForm.Connector().MakeConnect(AURL, taskID, ADownload, QString(), false);
 }
 
-void TMainFormHooks::LoadTransfers(TfrmFTPTrakonMain &, const QString &)
+void TMainFormHooks::LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName)
 {
+    ::LoadTransfers(AForm, AFileName);
 }
 
-void TMainFormHooks::SaveTransferList(TfrmFTPTrakonMain &, const QString &)
+void TMainFormHooks::SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName)
 {
+    ::SaveTransferList(AForm, AFileName);
 }
 
 void TMainFormHooks::AddTask(TfrmFTPTrakonMain &, const QString &, const QString &, const QString &, TTaskType)
 {
 }
 
-qint64 TMainFormHooks::TransferMessage(TfrmFTPTrakonMain &, const TMessage &)
+qint64 TMainFormHooks::TransferMessage(TfrmFTPTrakonMain &AForm, const TMessage &AMessage)
 {
-    // A worker waiting for an answer (the dial-up request) goes on.
-    return 1;
+    return AForm.TransferMessages().Handle(AMessage);
 }
 
 std::unique_ptr<IMainLogging> TMainFormHooks::CreateLogging(TfrmFTPTrakonMain &AForm)

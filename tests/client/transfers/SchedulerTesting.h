@@ -11,6 +11,15 @@
 
 #include <QTemporaryDir>
 
+/// The scheduler alone: the window leaves its workers' messages unhandled (no item is freed and
+/// no pass runs on them), so that the tests decide when passes run.
+class TSchedulerHooks : public TRecordingHooks
+{
+public:
+    using TRecordingHooks::TRecordingHooks;
+    qint64 TransferMessage(TfrmFTPTrakonMain &, const TMessage &) override { return 1; }
+};
+
 class SchedulerTest : public MainFormTest
 {
 protected:
@@ -21,7 +30,9 @@ protected:
         TransferTokenPools().Reset();
         TransferTotals() = {};
         ResetPendingTaskCount();
-        MakeWindow();
+        Window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TSchedulerHooks>(Log));
+        Window->Parameters.clear();
+        Window->ProgramFolder = Folder.path() + u'/';
     }
     void TearDown() override
     {

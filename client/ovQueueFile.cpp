@@ -1,0 +1,121 @@
+#include "client/ovQueueFile.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferView.h"
+#include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovServices.h"
+#include "platform/core/Exception.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Files keep the site by its path; workers need the site itself.
+void BindSite(TTaskInfo &AItem)
+{
+    AItem.ServerInfo = AItem.ProfileName.isEmpty() ? nullptr : TfrmFTPServers::FindProfile(AItem.ProfileName);
+}
+
+// A copy of a saved item in AItems, with everything the file kept.
+TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
+{
+    TTaskInfo &item = *AItems.Add();
+    ASource.AssignTo(item);
+    ASource.Server2ServerInfo().AssignTo(item.Server2ServerInfo());
+    item.DoCwd = ASource.DoCwd;
+    item.DoDecrypt = ASource.DoDecrypt;
+    item.EncryptionMethod = ASource.EncryptionMethod;
+    item.IsVMS = ASource.IsVMS;
+    item.PreserveUploadTime = ASource.PreserveUploadTime;
+    item.UploadTimeOffset = ASource.UploadTimeOffset;
+    item.DoOptimize = ASource.DoOptimize;
+    item.Token = ASource.Token;
+    BindSite(item);
+    return item;
+}
+
+} // namespace
+
+void LoadQueueFile(TfrmFTPTrakonMain &AForm)
+{
+    TTaskInfoContainer &queue = *AForm.QueueContainer();
+    SwallowExceptions([&] { queue.LoadFromFile(QueueFileName()); });
+    TTransferView *view = AForm.QueueView();
+    view->setUpdatesEnabled(false);
+    for (int i = 0; i < queue.TaskInfoItems().Count(); ++i) {
+        BindSite(*queue.TaskInfoItems().Items(i));
+        AddQueueNode(AForm, *queue.TaskInfoItems().Items(i), false);
+    }
+    view->setUpdatesEnabled(true);
+}
+
+void SaveQueueFile(TfrmFTPTrakonMain &AForm)
+{
+    SwallowExceptions([&] { AForm.QueueContainer()->SaveToFile(QueueFileName()); });
+}
+
+PVirtualNode AddQueueNode(TfrmFTPTrakonMain &AForm, TTaskInfo &ATask, bool ASave)
+{
+    const PVirtualNode node = AForm.QueueView()->Model().AddNode(&ATask);
+    if (ASave)
+        SaveQueueFile(AForm);
+    return node;
+}
+
+void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName)
+{
+    try {
+        AForm.TaskContainer()->SaveToFile(AFileName);
+    } catch (const Exception &AError) {
+        Dialogs().MessageDlg(AError.Message(), TMsgDlgType::mtWarning, mbOK, 0);
+    }
+}
+
+void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName)
+{
+    if (!QFileInfo(AFileName).isFile())
+        return;
+    TTaskInfoContainer saved;
+    try {
+        saved.LoadFromFile(AFileName);
+        TTaskInfoItems &items = saved.TaskInfoItems();
+        TTaskInfoItems &transfers = AForm.TaskContainer()->TaskInfoItems();
+        for (int i = items.Count() - 1; i >= 0; --i) {
+            TTaskInfo &item = CopyItem(*items.Items(i), transfers);
+            items.Delete(i);
+            // Whatever it was saved as, it runs again.
+            item.SetTaskState(TTaskInfo::tsPending);
+            quint32 taskID = 0;
+            if (item.TaskType == ttPut)
+                AForm.TransferItemMaker().UploadEx(item, taskID);
+            else
+                AForm.TransferItemMaker().DownloadEx(item, taskID);
+        }
+    } catch (const Exception &AError) {
+        if (QFileInfo(AFileName).absoluteFilePath().compare(QFileInfo(QueueFileName()).absoluteFilePath(),
+                                                            Qt::CaseInsensitive)
+            == 0)
+            return;
+        TSharedTaskDialog &dialog = AForm.TaskDialog();
+        dialog.Reset();
+        dialog.Title = FormatText(MainText(QStringLiteral("strsCorrupted"), QStringLiteral("The task file \"%s\" is invalid.")),
+                                  {AFileName});
+        dialog.Text = AError.Message();
+        dialog.DlgType = TMsgDlgType::mtWarning;
+        dialog.Buttons = mbOK;
+        dialog.Execute();
+    }
+}
+
+void LoadTransfersFromFile(TfrmFTPTrakonMain &AForm)
+{
+    const QString fileName =
+        Dialogs().OpenFileName(MainText(QStringLiteral("odTasksFile"), QStringLiteral("Select file name...")), QString(),
+                               QStringLiteral("ORVO-FTP tasks file (*.otf);;All files (*)"));
+    if (!fileName.isEmpty())
+        LoadTransfers(AForm, fileName);
+}

@@ -1,0 +1,273 @@
+#include "client/ovTransferItemMaker.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovQueueFile.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferBatch.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransferView.h"
+#include "client/ovWindowRoutines.h"
+#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/ovRecordedScriptWriter.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovServices.h"
+#include "engine/ovTaskIDs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsActive(quint8 AState)
+{
+    return AState == TTaskInfo::tsPending || AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsPendingSecondLeg
+           || AState == TTaskInfo::tsDownloading;
+}
+
+// Host names are the same whatever the case of their ASCII letters.
+bool SameHostName(const QString &A, const QString &B)
+{
+    return A.size() == B.size()
+           && std::equal(A.begin(), A.end(), B.begin(), [](QChar AChar, QChar BChar) {
+                  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+                  return lower(AChar.unicode()) == lower(BChar.unicode());
+              });
+}
+
+// The size of a file the upload can read; -1 with the system's error text otherwise.
+qint64 ReadableFileSize(const QString &APath, QString &AError)
+{
+    const int fd = ::open(QFile::encodeName(APath).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info = {};
+    const bool ok = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const int error = fd < 0 ? errno : (ok ? 0 : EISDIR);
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        AError = QString::fromLocal8Bit(std::strerror(error));
+    return ok ? qint64(info.st_size) : -1;
+}
+
+} // namespace
+
+bool TTransferItemMaker::QueuePageShown() const
+{
+    return FForm.TransferPages()->currentWidget() == FForm.QueueView();
+}
+
+TTaskInfoContainer *TTransferItemMaker::TargetContainer() const
+{
+    return QueuePageShown() ? FForm.QueueContainer() : FForm.TaskContainer();
+}
+
+TTransferViewModel &TTransferItemMaker::TargetView() const
+{
+    return (QueuePageShown() ? FForm.QueueView() : FForm.TransferView())->Model();
+}
+
+bool TTransferItemMaker::IsSameActiveTask(const QString &ARemoteFileName, const QString &ALocalFileName,
+                                          const QString &AHostName, bool AByLocalFile) const
+{
+    QWidget *page = FForm.TransferPages()->currentWidget();
+    if (page != FForm.QueueView() && page != FForm.TransferView())
+        return false;
+    const TTransferViewModel &view = static_cast<TTransferView *>(page)->Model();
+    for (int row = 0; row < view.NodeCount(); ++row) {
+        const TTaskInfo *item = view.ItemAt(row);
+        if (!item || !IsActive(item->TaskState()))
+            continue;
+        // Local names as the file system sees them: a name in another letter case is another file.
+        const bool same = AByLocalFile ? item->LocalFile == ALocalFileName
+                                       : item->RemoteURL == ARemoteFileName && SameHostName(item->Hostname, AHostName);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+void TTransferItemMaker::WarnSameTask(const QString &AText)
+{
+    if (!FWarnOnSameTask || !FForm.isVisible())
+        return;
+    const QString text = AText + QStringLiteral("\r\n\r\n")
+                         + MainText(QStringLiteral("IDS_73"),
+                                    QStringLiteral("Another transfer task with the same parameters is already in the "
+                                                   "transfer queue!"));
+    bool warn = FWarnOnSameTask;
+    MessageDlgWithCheckBox(text, TMsgDlgType::mtWarning, mbOK, warn,
+                           MainText(QStringLiteral("IDS_74"), QStringLiteral("Warn in future")), 0);
+    FWarnOnSameTask = warn;
+}
+
+PVirtualNode TTransferItemMaker::AddDownloadTask(TCustomRemoteFileListItem *ARemoteFileItem,
+                                                 const QString &ARemoteFileName, const QString &ALocalFileName,
+                                                 bool AResume, bool AUnique, bool ADoDecrypt, bool AUnpack,
+                                                 bool ADoDeleteSource, int AEncryptionMethod,
+                                                 const QString &AEncryptionPassword, quint32 &ATaskID)
+{
+    TCustomRemoteFileStorage *storage = FForm.RemoteExplorer().FileStorage();
+    if (!ARemoteFileItem || !storage)
+        return nullptr;
+    if (IsSameActiveTask(ARemoteFileName, ALocalFileName, storage->HostName(), true)) {
+        WarnSameTask(FormatText(MainText(QStringLiteral("IDS_Download"), QStringLiteral("Download: \"%s\"")),
+                                {ALocalFileName}));
+        return nullptr;
+    }
+    QCoreApplication::processEvents();
+    if (GeneratingListCancelled)
+        return nullptr;
+    TTaskInfo *item = storage->CreateDownloadTask(TargetContainer(), ARemoteFileItem, ARemoteFileName, ALocalFileName,
+                                                  AResume, AUnique, ADoDecrypt, AUnpack, ADoDeleteSource, false,
+                                                  AEncryptionMethod, AEncryptionPassword, ATaskID);
+    if (!item)
+        return nullptr;
+    ATaskID = item->TaskID;
+    Record(*item, true);
+    return Enter(*item, ARemoteFileItem->Size());
+}
+
+PVirtualNode TTransferItemMaker::AddUploadTask(const QString &ALocalFileName, const QString &ARemoteFileName,
+                                               bool AResume, bool AUnique, bool ADoDeleteSource, bool ADoOptimize,
+                                               bool ADoBinary, quint32 &ATaskID)
+{
+    return AddUpload(ALocalFileName, ARemoteFileName, AResume, AUnique, ADoDeleteSource, ADoOptimize, ADoBinary, ATaskID,
+                     false);
+}
+
+PVirtualNode TTransferItemMaker::AddUpload(const QString &ALocalFileName, const QString &ARemoteFileName, bool AResume,
+                                           bool AUnique, bool ADoDeleteSource, bool ADoOptimize, bool ADoBinary,
+                                           quint32 &ATaskID, bool ASitePath)
+{
+    TCustomRemoteFileStorage *storage = FForm.RemoteExplorer().FileStorage();
+    if (!storage)
+        return nullptr;
+    if (IsSameActiveTask(ARemoteFileName, ALocalFileName, storage->HostName(), false)) {
+        WarnSameTask(FormatText(MainText(QStringLiteral("IDS_Upload"), QStringLiteral("Upload:  \"ftp://%s%s\"")),
+                                {storage->HostName(), ARemoteFileName}));
+        return nullptr;
+    }
+    QCoreApplication::processEvents();
+    if (GeneratingListCancelled)
+        return nullptr;
+    QString error;
+    const qint64 size = ReadableFileSize(ALocalFileName, error);
+    if (size < 0) {
+        const QString line =
+            FormatText(MainText(QStringLiteral("IDS_86"), QStringLiteral("! Could not open file \"%s\". Error:")),
+                       {ALocalFileName})
+            + u' ' + error;
+        FForm.AddLogEvent(storage, line);
+        FForm.AddSimpleLogEvent(line);
+        return nullptr;
+    }
+    TTaskInfo *item = storage->CreateUploadTask(TargetContainer(), ALocalFileName, ARemoteFileName, AResume, AUnique,
+                                                ADoDeleteSource, ADoOptimize, ADoBinary, false, ATaskID);
+    if (!item)
+        return nullptr;
+    if (ASitePath && item->ServerInfo)
+        item->ProfileName = TfrmFTPServers::FullPathToProfile(item->ServerInfo);
+    ATaskID = item->TaskID;
+    Record(*item, false);
+    return Enter(*item, size);
+}
+
+PVirtualNode TTransferItemMaker::Download(TCustomRemoteFileListItem *AFTPFileInfo, const QString &ARemoteFile,
+                                          const QString &ALocalFile, bool AResume, quint32 &ATaskID, bool AUnique,
+                                          bool AUnpack, bool ADoDelete)
+{
+    return AddDownloadTask(AFTPFileInfo, ARemoteFile, ALocalFile, AResume, AUnique, false, AUnpack, ADoDelete, 0,
+                           QString(), ATaskID);
+}
+
+PVirtualNode TTransferItemMaker::Upload(const QString &ARemoteFile, const QString &ALocalFile, bool AResume,
+                                        quint32 &ATaskID, bool AUnique, bool ADoDelete)
+{
+    // The storage builds the item the same way: the site's limits and TLS settings, the remote
+    // name by the site's name rule, the login, the transfer mode and the file's time stamp; the
+    // site is named by its path in the site list.
+    return AddUpload(ALocalFile, ARemoteFile, AResume, AUnique, ADoDelete, false, false, ATaskID, true);
+}
+
+void TTransferItemMaker::DownloadEx(TTaskInfo &ATask, quint32 &ATaskID)
+{
+    if (QueuePageShown()) {
+        AddQueueNode(FForm, ATask, true);
+        return;
+    }
+    ATask.TaskType = ttGet;
+    StartEx(ATask, ATaskID);
+}
+
+void TTransferItemMaker::UploadEx(TTaskInfo &ATask, quint32 &ATaskID)
+{
+    const QFileInfo local(ATask.LocalFile);
+    if (!local.isFile()) {
+        ATaskID = 0;
+        return;
+    }
+    if (QueuePageShown()) {
+        AddQueueNode(FForm, ATask, true);
+        return;
+    }
+    GeneratingListIncFiles();
+    ATask.TaskType = ttPut;
+    ATask.SetFilesize(local.size());
+    StartEx(ATask, ATaskID);
+}
+
+void TTransferItemMaker::StartEx(TTaskInfo &ATask, quint32 &ATaskID)
+{
+    ATask.SetTaskState(TTaskInfo::tsPending);
+    ATask.Binary = UseBinaryMode(ATask.LocalFile);
+    ATask.TaskID = NewTaskID();
+    ATaskID = ATask.TaskID;
+    ATask.IsVMS = false;
+    FForm.TransferView()->Model().AddNode(&ATask);
+    Record(ATask, ATask.TaskType == ttGet);
+    FForm.RemoteExplorer().StartQueuedTransfers();
+}
+
+PVirtualNode TTransferItemMaker::Enter(TTaskInfo &AItem, qint64 ASize)
+{
+    const bool queue = QueuePageShown();
+    const PVirtualNode node = TargetView().AddNode(&AItem);
+    if (queue)
+        return node;
+    TTransferTotals &totals = TransferTotals();
+    totals.TransferTotalBytes += ASize;
+    ++totals.TransferTotalCount;
+    FForm.RemoteExplorer().StartQueuedTransfers();
+    return node;
+}
+
+void TTransferItemMaker::Record(const TTaskInfo &AItem, bool ADownload) const
+{
+    TScriptWriter writer(&FForm);
+    if (!writer.Recording())
+        return;
+    TScriptServer server;
+    if (FForm.RemoteExplorer().ServerInfo()) {
+        server.SitePath = AItem.ProfileName;
+    } else {
+        server.HostName = AItem.Hostname;
+        server.Username = AItem.Username;
+        server.Password = AItem.Password;
+    }
+    server.ProxyName = AItem.ProxyName;
+    server.ProxyPort = AItem.ProxyPort;
+    if (ADownload)
+        writer.DownloadFile(server, AItem.LocalFile, AItem.RemoteURL);
+    else
+        writer.UploadFile(server, AItem.LocalFile, AItem.RemoteURL);
+}

@@ -1,0 +1,178 @@
+#include "client/ovTransferMessages.h"
+
+#include "client/ovConnect.h"
+#include "client/ovMainForm.h"
+#include "client/ovMainUnit.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferBatch.h"
+#include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransferView.h"
+#include "dialogs/ovDirDownSplash.h"
+#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSounds.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/ovRemoteFileStorageSitesStatistics.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovServices.h"
+#include "platform/messaging/Message.h"
+
+#include <QCoreApplication>
+
+TTransferMessages::TTransferMessages(TfrmFTPTrakonMain &AForm) : FForm(AForm)
+{
+    AddSitesReloadedHook(this, [this] { SwallowExceptions([this] { NoteSiteIDs(); }); });
+}
+
+TTransferMessages::~TTransferMessages()
+{
+    RemoveSitesReloadedHook(this);
+}
+
+qint64 TTransferMessages::Handle(const TMessage &AMessage)
+{
+    TTransferViewModel &list = FForm.TransferView()->Model();
+    if (AMessage.Number == WM_DIALUP_REQUEST)
+        return FForm.Connector().DialupIfNeeded() ? 1 : 0;
+    if (AMessage.Number == WM_START_NEXT_TRANSFER) {
+        const auto *leg = AMessage.PayloadAs<TSecondLegMessage>();
+        TTaskInfo *item = leg ? list.Item(leg->Transfer.Node) : nullptr;
+        if (item && item == leg->Transfer.Item)
+            ApplySecondLeg(*item, *leg);
+        StartNext();
+        return 0;
+    }
+    const auto *transfer = AMessage.PayloadAs<TTransferMessage>();
+    // The row the message names, if it still shows the message's item.
+    TTaskInfo *item = transfer ? list.Item(transfer->Node) : nullptr;
+    if (item && transfer->Item && item != transfer->Item)
+        item = nullptr;
+    switch (AMessage.Number) {
+    case WM_TRANSFER_PROGRESS:
+    case WM_TRANSFER_REPAINT:
+    case WM_CRYPT_PROGRESS:
+        if (item)
+            list.RepaintNode(transfer->Node);
+        break;
+    case WM_TRANSFER_DONE:
+        if (item)
+            SwallowExceptions([&] { FileDone(*item); });
+        break;
+    case WM_TRANSFER_FAILED:
+        if (item)
+            SwallowExceptions([&] { FileFailed(*item); });
+        break;
+    case WM_TRANSFER_COMPLETED:
+        if (item && g_DelCompleted) {
+            SwallowExceptions([&] { list.DeleteNode(transfer->Node); });
+            FSiteIDs.remove(item);
+            SwallowExceptions([&] { FForm.TransferItems().FreeItem(item); });
+        }
+        break;
+    case WM_TRANSFER_THREAD_FINISHED:
+        ThreadFinished();
+        break;
+    case WM_TRANSFER_STATUS:
+        FForm.TransferScheduler().UpdateTransferStatusPanels();
+        QCoreApplication::processEvents();
+        break;
+    case WM_PUMP_AND_START_NEXT:
+        QCoreApplication::processEvents();
+        StartNext();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TTransferMessages::FileDone(TTaskInfo &AItem)
+{
+    const qint64 bytes = AItem.TransferProgress.load();
+    if (TDailyServerLogItem *today = TodayStatistics(AItem)) {
+        if (AItem.TaskType == ttGet) {
+            today->SetFilesDown(today->FilesDown() + 1);
+            today->SetBytesDown(today->BytesDown() + bytes);
+        } else {
+            today->SetFilesUp(today->FilesUp() + 1);
+            today->SetBytesUp(today->BytesUp() + bytes);
+        }
+    }
+    TransferTotals().TransferDoneBytes += bytes;
+    FForm.TransferScheduler().UpdateTransferStatusPanels();
+    RaiseTaskDoneCounter(AItem.TaskID);
+    TTransferViewModel &list = FForm.TransferView()->Model();
+    list.RepaintNode(list.NodeOf(&AItem));
+}
+
+void TTransferMessages::FileFailed(TTaskInfo &AItem)
+{
+    AItem.SetTaskState(TTaskInfo::tsFailed);
+    if (TDailyServerLogItem *today = TodayStatistics(AItem))
+        today->SetFailedTransfers(today->FailedTransfers() + 1);
+    // A failed file counts as finished for the waits.
+    RaiseTaskDoneCounter(AItem.TaskID);
+    TTransferViewModel &list = FForm.TransferView()->Model();
+    list.RepaintNode(list.NodeOf(&AItem));
+}
+
+void TTransferMessages::ThreadFinished()
+{
+    StartNext();
+    if (OnRefreshChangedFolder)
+        SwallowExceptions([this] { OnRefreshChangedFolder(); });
+    if (FForm.TransferView()->Model().NodeCount() == 0)
+        ResetPendingTaskCount();
+    if (FForm.RemoteExplorer().TransferStarted() && RunningThreadCount() + PendingTaskCount() == 0)
+        CompleteRun();
+}
+
+void TTransferMessages::CompleteRun()
+{
+    TTransferScheduler::ResetTransferSemaphores();
+    TransferTotals() = {};
+    FForm.TransferScheduler().UpdateTransferStatusPanels();
+    FForm.RemoteExplorer().SetTransferStarted(false);
+    const bool generatingList = GeneratingListWindow && GeneratingListWindow->isVisible();
+    if (!generatingList && FForm.isVisible() && !ApplicationClosing && !g_DontPlaySounds)
+        PlaySoundEvent(QStringLiteral("Orvo-FTP_QueueCompleted"));
+}
+
+void TTransferMessages::StartNext()
+{
+    SwallowExceptions([this] { FForm.RemoteExplorer().StartQueuedTransfers(); });
+}
+
+TDailyServerLogItem *TTransferMessages::TodayStatistics(const TTaskInfo &AItem) const
+{
+    const QString id = ServerIDOf(AItem);
+    TRemoteServerInfo *site = id.isEmpty() ? nullptr : TfrmFTPServers::FindProfileByID(id);
+    return site && site->StatisticsActive ? site->ServerStatistics().TodayStats() : nullptr;
+}
+
+QString TTransferMessages::ServerIDOf(const TTaskInfo &AItem) const
+{
+    const auto noted = FSiteIDs.constFind(&AItem);
+    if (noted != FSiteIDs.cend() && noted->first == AItem.TaskID)
+        return noted->second;
+    // Made after the last reload (an earlier item at the same address had another task id): its
+    // entry is a live one.
+    return AItem.ServerInfo ? AItem.ServerInfo->ServerID : QString();
+}
+
+void TTransferMessages::NoteSiteIDs()
+{
+    QHash<const TTaskInfo *, std::pair<quint32, QString>> noted;
+    for (TTaskInfoContainer *container : {FForm.TaskContainer(), FForm.QueueContainer()}) {
+        const TTaskInfoItems &items = container->TaskInfoItems();
+        for (int i = 0; i < items.Count(); ++i) {
+            const TTaskInfo *item = items.Items(i);
+            noted.insert(item, {item->TaskID, ServerIDOf(*item)});
+        }
+    }
+    FSiteIDs = std::move(noted);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What the main window does with the messages of its transfer workers: repaint rows, count
+// finished and failed files (site statistics, session totals, the counters the automation's
+// waits read), free completed items, run the next scheduler pass and close a run of transfers.
+//
+// Messages name the item, its row and the thread. A message whose row is gone, or whose row now
+// names another item, is dropped. Site statistics find the site by its ServerID when the message
+// is handled: a sites reload frees the entries items point to, so the ids are noted while the
+// old entries still exist.
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <utility>
+
+struct TMessage;
+class TDailyServerLogItem;
+class TTaskInfo;
+class TfrmFTPTrakonMain;
+
+class TTransferMessages
+{
+public:
+    explicit TTransferMessages(TfrmFTPTrakonMain &AForm);
+    ~TTransferMessages();
+    TTransferMessages(const TTransferMessages &) = delete;
+    TTransferMessages &operator=(const TTransferMessages &) = delete;
+
+    /// Handles one worker message; the answer goes back to a sender.
+    qint64 Handle(const TMessage &AMessage);
+
+    /// After a worker ended: refreshes the remote view when its selected folder is among the
+    /// folders transfers changed. Set by the remote browsing code.
+    std::function<void()> OnRefreshChangedFolder;
+
+private:
+    void FileDone(TTaskInfo &AItem);
+    void FileFailed(TTaskInfo &AItem);
+    void ThreadFinished();
+    void CompleteRun();
+    void StartNext();
+    /// Today's statistics of the item's site when the site collects them; null otherwise.
+    TDailyServerLogItem *TodayStatistics(const TTaskInfo &AItem) const;
+    QString ServerIDOf(const TTaskInfo &AItem) const;
+    /// Notes the site ids of the items before a sites reload frees their entries.
+    void NoteSiteIDs();
+
+    TfrmFTPTrakonMain &FForm;
+    /// Item -> (its TaskID, its site's ServerID) as noted at the last sites reload.
+    QHash<const TTaskInfo *, std::pair<quint32, QString>> FSiteIDs;
+};

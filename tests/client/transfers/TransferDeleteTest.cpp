@@ -1,0 +1,37 @@
+// An item deleted while its worker still runs leaves its row at once and is freed only after the
+// worker has ended (the sanitizer checks that no one touches it afterwards).
+#include "client/ovTransferCommands.h"
+#include "client/ovTransferItemKeeper.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "tests/client/transfers/TransferItemsTesting.h"
+#include "tests/support/TestBytes.h"
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+TEST_F(TransferItemsTest, AnItemDeletedMidTransferIsFreedAfterItsWorkerEnded)
+{
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("slow.bin"), PseudoRandomBytes(80000, 9)));
+    g_LimitTransferSpeed = true;
+    g_DownloadSpeedLimit = 16; // KB/s: the transfer takes seconds
+    quint32 id = 0;
+    ASSERT_NE(Maker().Download(RemoteEntry(Q("slow.bin"), 80000), RemotePath(Q("slow.bin")), LocalPath(Q("slow.bin")),
+                               false, id, false, false, false),
+              nullptr);
+    TTaskInfo *item = Window->TransferView()->Model().ItemAt(0);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([item] { return item->TransferProgress.load() > 0; }));
+
+    Window->TransferCommands().CancelTransfers(false);
+    Window->TransferView()->SelectRow(0, true);
+    Dialogs.Expect(Q("TaskDialog"), mrYes);
+    Window->TransferCommands().DeleteTransfers();
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_TRUE(Window->TransferItems().FreeScheduled(item));
+    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 1) << "kept while its worker holds it";
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
+}
+
+} // namespace

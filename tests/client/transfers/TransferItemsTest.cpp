@@ -1,0 +1,196 @@
+// Making transfer items from the connected pane: duplicates of active transfers, the queue page,
+// items callers made themselves, local files that cannot be read, and real transfers to vsftpd.
+#include "tests/client/transfers/TransferItemsTesting.h"
+
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "tests/support/TestBytes.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+QByteArray Sha256(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+TEST_F(TransferItemsTest, OnlyPendingAndRunningItemsBlockTheSameLocalFile)
+{
+    ShowQueuePage(true); // nothing starts there
+    const struct
+    {
+        const char *Name;
+        quint8 State;
+        const char *Second;
+        bool Refused;
+    } cases[] = {
+        {"pending", TTaskInfo::tsPending, "a.bin", true},
+        {"downloading", TTaskInfo::tsDownloading, "a.bin", true},
+        {"uploading", TTaskInfo::tsUploading, "a.bin", true},
+        {"second leg", TTaskInfo::tsPendingSecondLeg, "a.bin", true},
+        {"retrying", TTaskInfo::tsRetrying, "a.bin", false},
+        {"failed", TTaskInfo::tsFailed, "a.bin", false},
+        {"done", TTaskInfo::tsCompleted, "a.bin", false},
+        {"another letter case is another file", TTaskInfo::tsPending, "A.bin", false},
+    };
+    Maker().SetWarnOnSameTask(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Window->QueueView()->Model().Clear();
+        quint32 id = 0;
+        ASSERT_NE(Maker().AddDownloadTask(RemoteEntry(Q("a.bin"), 10), RemotePath(Q("a.bin")), LocalPath(Q("a.bin")),
+                                          false, false, false, false, false, 0, QString(), id),
+                  nullptr);
+        Window->QueueView()->Model().ItemAt(0)->SetTaskState(c.State);
+        id = 0;
+        const PVirtualNode second = Maker().AddDownloadTask(RemoteEntry(Q("a.bin"), 10), RemotePath(Q("a.bin")),
+                                                            LocalPath(Q(c.Second)), false, false, false, false, false,
+                                                            0, QString(), id);
+        EXPECT_EQ(second == nullptr, c.Refused);
+        EXPECT_EQ(Window->QueueView()->Model().NodeCount(), c.Refused ? 1 : 2);
+    }
+}
+
+TEST_F(TransferItemsTest, UploadsOfTheSameNameAreRefusedOnTheSameHostOnly)
+{
+    ShowQueuePage(true);
+    const QString local = LocalPath(Q("up.txt"));
+    ASSERT_TRUE(WriteLocal(local, "upload"));
+    quint32 id = 0;
+    ASSERT_NE(Maker().Upload(RemotePath(Q("up.txt")), local, false, id, false, false), nullptr);
+    TTaskInfo *first = Window->QueueView()->Model().ItemAt(0);
+    const struct
+    {
+        const char *Host;
+        bool Same;
+    } cases[] = {{"127.0.0.1", true}, {"FTP.Example.ORG", true}, {"ftp.example.org", true}, {"other.example.org", false}};
+    first->Hostname = Q("ftp.example.org");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Host);
+        if (QLatin1String(c.Host) == QLatin1String("127.0.0.1"))
+            first->Hostname = Q("127.0.0.1");
+        EXPECT_EQ(Maker().IsSameActiveTask(RemotePath(Q("up.txt")), QString(), Q(c.Host), false), c.Same);
+        first->Hostname = Q("ftp.example.org");
+    }
+    // The item of the other host does not block an upload to this one.
+    EXPECT_NE(Maker().Upload(RemotePath(Q("up.txt")), local, false, id, false, false), nullptr);
+}
+
+TEST_F(TransferItemsTest, ARefusedDuplicateWarnsUntilWarningsAreTurnedOff)
+{
+    ShowQueuePage(true);
+    quint32 id = 0;
+    const auto add = [&] {
+        return Maker().Download(RemoteEntry(Q("b.bin"), 1), RemotePath(Q("b.bin")), LocalPath(Q("b.bin")), false, id,
+                                false, false, false);
+    };
+    ASSERT_NE(add(), nullptr);
+    Dialogs.Expect(Q("MessageDlgWithCheck"), mrOk, Q("Another transfer task with the same parameters")).Check = false;
+    EXPECT_EQ(add(), nullptr);
+    EXPECT_FALSE(Maker().WarnOnSameTask());
+    EXPECT_EQ(add(), nullptr) << "no second warning";
+    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 1);
+}
+
+TEST_F(TransferItemsTest, TheQueuePageAddsNoTotalsAndStartsNothing)
+{
+    ShowQueuePage(true);
+    quint32 id = 0;
+    const PVirtualNode node = Maker().Download(RemoteEntry(Q("c.bin"), 4096), RemotePath(Q("c.bin")),
+                                               LocalPath(Q("c.bin")), false, id, false, false, false);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(id, 0u);
+    TTaskInfo *item = Window->QueueView()->Model().Item(node);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->TaskID, id);
+    EXPECT_EQ(item->TaskState(), TTaskInfo::tsPending);
+    EXPECT_EQ(item->Collection(), &Window->QueueContainer()->TaskInfoItems());
+    EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
+    EXPECT_EQ(TransferTotals().TransferTotalBytes, 0);
+    EXPECT_EQ(Window->WorkerCount(), 0);
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+}
+
+TEST_F(TransferItemsTest, ItemsOfCallersKeepTheirIdOnTheQueueAndGetANewOneOnTheTransferList)
+{
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("d.bin"), PseudoRandomBytes(3000, 4)));
+    TTaskInfo *item = Pane().FileStorage()->CreateDownloadTask(
+        Window->TaskContainer(), RemoteEntry(Q("d.bin"), 3000), RemotePath(Q("d.bin")), LocalPath(Q("d.bin")), false,
+        false, false, false, false, false, 0, QString(), 77);
+    ShowQueuePage(true);
+    quint32 id = 77;
+    Maker().DownloadEx(*item, id);
+    EXPECT_EQ(id, 77u);
+    EXPECT_EQ(item->TaskID, 77u);
+    EXPECT_NE(Window->QueueView()->Model().NodeOf(item), nullptr);
+    EXPECT_TRUE(QFile::exists(QueueFileName())) << "the queue is saved";
+
+    ShowQueuePage(false);
+    Maker().DownloadEx(*item, id);
+    EXPECT_NE(id, 77u);
+    EXPECT_EQ(item->TaskID, id);
+    EXPECT_NE(Window->TransferView()->Model().NodeOf(item), nullptr);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_TRUE(IsTaskFinished(id, 1));
+    EXPECT_EQ(ReadLocal(LocalPath(Q("d.bin"))), PseudoRandomBytes(3000, 4));
+}
+
+TEST_F(TransferItemsTest, UploadsOfFilesThatCannotBeReadAreRefused)
+{
+    // A file that went away before the caller handed its item over.
+    TTaskInfo *item = Window->TaskContainer()->TaskInfoItems().Add();
+    item->LocalFile = LocalPath(Q("gone.txt"));
+    quint32 id = 5;
+    Maker().UploadEx(*item, id);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+
+    // A name the system cannot open: the log line carries the system's reason.
+    id = 0;
+    EXPECT_EQ(Maker().Upload(RemotePath(Q("gone.txt")), LocalPath(Q("gone.txt")), false, id, false, false), nullptr);
+    const QString line = Q("! Could not open file \"") + LocalPath(Q("gone.txt")) + Q("\". Error: No such file or directory");
+    EXPECT_TRUE(Lines.contains(Q("P ") + line)) << Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Lines.contains(Q("S ") + line));
+    // A folder cannot be uploaded as a file either.
+    EXPECT_EQ(Maker().Upload(RemotePath(Q("dir")), Local.path(), false, id, false, false), nullptr);
+    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 1);
+}
+
+TEST_F(TransferItemsTest, DownloadsAndUploadsRunToTheEndAndLeaveTheList)
+{
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("one.bin"), PseudoRandomBytes(200000, 1)));
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("two.bin"), PseudoRandomBytes(5000, 2)));
+    ASSERT_TRUE(WriteLocal(LocalPath(Q("three.bin")), PseudoRandomBytes(70000, 3)));
+    Window->SetRecordingStarted(true);
+    quint32 id = 0;
+    ASSERT_NE(Maker().Download(RemoteEntry(Q("one.bin"), 200000), RemotePath(Q("one.bin")), LocalPath(Q("one.bin")),
+                               false, id, false, false, false),
+              nullptr);
+    const quint32 downloads = id;
+    ASSERT_NE(Maker().Download(RemoteEntry(Q("two.bin"), 5000), RemotePath(Q("two.bin")), LocalPath(Q("two.bin")),
+                               false, id, false, false, false),
+              nullptr);
+    EXPECT_EQ(id, downloads) << "one request, one id";
+    quint32 upload = 0;
+    ASSERT_NE(Maker().Upload(RemotePath(Q("three.bin")), LocalPath(Q("three.bin")), false, upload, false, false), nullptr);
+    EXPECT_EQ(TransferTotals().TransferTotalCount, 3);
+    EXPECT_EQ(TransferTotals().TransferTotalBytes, 275000);
+
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_TRUE(IsTaskFinished(downloads, 2));
+    EXPECT_TRUE(IsTaskFinished(upload, 1));
+    for (const char *name : {"one.bin", "two.bin", "three.bin"})
+        EXPECT_EQ(Sha256(LocalPath(Q(name))), Sha256(Server->Folder().FilePath(Q(name)))) << name;
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
+    const QString script = Window->RecordingScript()->join(u'\n');
+    EXPECT_EQ(script.count(Q("DownloadFileWait")), 2) << script.toStdString();
+    EXPECT_EQ(script.count(Q("UploadFileWait")), 1);
+    Window->RecordingScript()->clear();
+}
+
+} // namespace

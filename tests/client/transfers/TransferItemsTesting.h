@@ -1,0 +1,76 @@
+#pragma once
+// A main window connected to vsftpd through a site of the personal list, with the real workers:
+// what the tests of making transfer items, the queue file and the saved lists share.
+#include "client/ovMainUnit.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransferView.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/client/connect/ConnectTesting.h"
+#include "tests/engine/threads/TransferItems.h"
+#include "tests/engine/threads/TransferRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TransferItemsTest : public ConnectVsftpdTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectVsftpdTest::SetUp();
+        g_TimeOutOnError = 0;
+        TransferTokenPools().Reset();
+        TransferTotals() = {};
+        ResetPendingTaskCount();
+        QFile::remove(QueueFileName());
+        ASSERT_TRUE(Local.isValid());
+        Site = AddSite(QStringLiteral("items"), Server->Port(), Server->User(), Server->Password());
+        Site->HostDirName = QStringLiteral("/");
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(Site);
+        ASSERT_NE(Pane().FileStorage(), nullptr);
+        ASSERT_TRUE(Pane().FileStorage()->Connected());
+    }
+    void TearDown() override
+    {
+        ConnectVsftpdTest::TearDown(); // ends every worker with the window
+        EXPECT_EQ(RunningThreadCount(), 0);
+        TransferTokenPools().Reset();
+        QFile::remove(QueueFileName());
+    }
+
+    TTransferItemMaker &Maker() { return Window->TransferItemMaker(); }
+    void ShowQueuePage(bool AQueue)
+    {
+        Window->TransferPages()->setCurrentWidget(AQueue ? static_cast<QWidget *>(Window->QueueView())
+                                                         : static_cast<QWidget *>(Window->TransferView()));
+    }
+    /// A remote entry of ASize bytes, owned by the test.
+    TCustomRemoteFileListItem *RemoteEntry(const QString &AName, qint64 ASize)
+    {
+        Entries.emplace_back(Pane().FileStorage()->CreateRootFileListItem());
+        Entries.back()->SetFileName(AName);
+        Entries.back()->SetSize(ASize);
+        return Entries.back().get();
+    }
+    QString LocalPath(const QString &AName) const { return Local.filePath(AName); }
+    /// The remote URL of a name in the server's folder.
+    static QString RemotePath(const QString &AName) { return u'/' + AName; }
+    /// Until every worker has ended and the run is closed.
+    bool WaitForRunEnd()
+    {
+        return TTransferRecorder::PumpUntil([this] {
+            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+        });
+    }
+
+    TRemoteServerInfo *Site = nullptr;
+    QTemporaryDir Local;
+    std::vector<std::unique_ptr<TCustomRemoteFileListItem>> Entries;
+};
