@@ -305,7 +305,7 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
             return false;
         connected = connected && storage->Connected();
         if (connected)
-            LoadDirectoryContent(FForm, storage);
+            LoadDirectoryContent(FForm);
         if (!StillOurs(AAttempt) || Cancelled(AAttempt))
             return false;
         connected = connected && storage->Connected();

@@ -4,6 +4,7 @@
 #include "client/ovKeepAlive.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
+#include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovStorageEvents.h"
 #include "dialogs/ovDialogs.h"
@@ -40,6 +41,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateTimers();
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
+    new TRemoteBrowsing(*this);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

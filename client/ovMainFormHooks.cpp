@@ -10,8 +10,8 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
 #include "client/ovMainFormLogging.h"
+#include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
-#include "client/ovRemoteListing.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovServers.h"
@@ -136,7 +136,7 @@ QString TMainFormHooks::RemotePath(TfrmFTPTrakonMain &AForm)
 
 void TMainFormHooks::GotoDirectory(TfrmFTPTrakonMain &AForm, const QString &AFolder)
 {
-    ShowRemoteFolder(AForm, AFolder);
+    ::GotoDirectory(AForm, AFolder);
 }
 
 QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &AForm)
