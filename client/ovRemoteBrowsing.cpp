@@ -1,6 +1,8 @@
 // The wiring of remote browsing into one main window (ovRemoteBrowsing.h).
 #include "client/ovRemoteBrowsing.h"
 
+#include "client/ovActionStateRefresher.h"
+#include "client/ovActionStates.h"
 #include "client/ovKeepAlive.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
@@ -46,6 +48,8 @@ TRemoteBrowsing::TRemoteBrowsing(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FF
         Allow = SwallowExceptions([&] { Allow = GotoDirectory(FForm, ATarget); }) && Allow;
         ASender->Unlock();
     };
+    // The pane goes before the window's widgets, which still send events while they go.
+    connect(&pane, &QObject::destroyed, this, [this] { FPaneGone = true; });
     pane.OnPageCreated = [this](TRemoteExplorerPage *APage) { WirePage(APage); };
     pane.OnPageChange = [this] { PageControlChanged(FForm); };
     FForm.KeepAlive().RefreshFilesLocked = [&pane] { return pane.RefreshFilesLocked(); };
@@ -58,6 +62,16 @@ TRemoteBrowsing::TRemoteBrowsing(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FF
     tabs->installEventFilter(this);
     pane.PageControl()->installEventFilter(this);
     CreateActions();
+    FForm.ActionStates().AddSource([this](TActionStateSnapshot &ASnapshot) {
+        if (FPaneGone)
+            return;
+        const TRemoteExplorer &remote = FForm.RemoteExplorer();
+        const QTreeWidgetItem *node = remote.Dirs()->currentItem();
+        ASnapshot.RemoteTreeSelected = node != nullptr;
+        ASnapshot.RemoteTreeSelectedHasParent = node && node->parent();
+        ASnapshot.RemoteTreeSelectedCount = node ? 1 : 0;
+        ASnapshot.HasSiteProfile = remote.ServerInfo() != nullptr;
+    });
 }
 
 void TRemoteBrowsing::CreateActions()
@@ -99,6 +113,8 @@ void TRemoteBrowsing::WirePage(TRemoteExplorerPage *APage)
 
 bool TRemoteBrowsing::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    if (FPaneGone)
+        return false;
     TRemoteExplorer &pane = FForm.RemoteExplorer();
     if (AWatched == pane.PageControl()->tabBar())
         return TabBarEvent(AEvent);

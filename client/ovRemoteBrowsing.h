@@ -78,4 +78,5 @@ private:
     bool TabBarEvent(QEvent *AEvent);
 
     TfrmFTPTrakonMain &FForm;
+    bool FPaneGone = false;
 };

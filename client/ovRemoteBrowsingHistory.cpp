@@ -1,6 +1,7 @@
 // The path box, the history of the active tab and the browsing commands (ovRemoteBrowsing.h).
 #include "client/ovRemoteBrowsing.h"
 
+#include "client/ovActionStateRefresher.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteDirTree.h"
@@ -26,6 +27,7 @@ void UpdatePath(TfrmFTPTrakonMain &AForm, const QString &APath)
     navigator.SetLocation(APath);
     UpdateNavigatorMenus(AForm);
     pane.PathComboBox()->setEnabled(pane.Dirs()->topLevelItemCount() > 0);
+    AForm.ActionStates().Schedule();
 }
 
 void UpdateNavigatorMenus(TfrmFTPTrakonMain &AForm)

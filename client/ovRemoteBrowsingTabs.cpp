@@ -47,20 +47,18 @@ void PageControlChanged(TfrmFTPTrakonMain &AForm)
 {
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     TCustomRemoteFileStorage *storage = pane.FileStorage();
-    if (!storage) {
-        pane.SetServerInfo(nullptr);
-    } else {
-        pane.SetServerInfo(storage->ServerInfo());
-        if (AForm.LocalExplorer() && !storage->SelectedLocalFolder.isEmpty())
+    // A connect makes its tab the active one after it chose the pane's site: the site stays.
+    if (!ConnectRunning(AForm)) {
+        pane.SetServerInfo(storage ? storage->ServerInfo() : nullptr);
+        if (storage && AForm.LocalExplorer() && !storage->SelectedLocalFolder.isEmpty())
             AForm.LocalExplorer()->SetSelectedFolder(storage->SelectedLocalFolder);
-        QTreeWidgetItem *node = pane.Dirs()->currentItem();
-        if (node && !ConnectRunning(AForm)) {
-            if (IsDirectoryMarkedChanged(storage, node, true)) {
-                // The rows pointed into the cache just dropped.
-                RefreshFiles(AForm, node, false);
-                RefreshSmart(AForm, node);
-            } else
-                RefreshFiles(AForm, node, false);
+        QTreeWidgetItem *node = storage ? pane.Dirs()->currentItem() : nullptr;
+        if (node && IsDirectoryMarkedChanged(storage, node, true)) {
+            // The rows pointed into the cache just dropped.
+            RefreshFiles(AForm, node, false);
+            RefreshSmart(AForm, node);
+        } else if (node) {
+            RefreshFiles(AForm, node, false);
         }
     }
     UpdateNavigatorMenus(AForm);

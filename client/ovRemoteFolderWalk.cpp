@@ -77,6 +77,10 @@ void ReadAllDirectories(TfrmFTPTrakonMain &AForm)
             GeneratingListWindow->show();
         {
             const TFormDisabled disabled(AForm);
+            // A window of its own, so it can stay enabled under the disabled form: its Cancel
+            // must work.
+            if (GeneratingListWindow)
+                GeneratingListWindow->setEnabled(true);
             ExpandRemoteFolderTree(AForm, tree->topLevelItem(0));
             if (GeneratingListCancelled)
                 BringToFront(AForm);
