@@ -8,6 +8,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
+/// The middle value (the upper one of an even count); 0 for none.
+inline double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+}
+
+/// The value of "--rounds=", which benchmark::Initialize leaves in place; ADefault without one.
+inline int RoundsArgument(int argc, char **argv, int ADefault)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--rounds="))
+            return std::max(1, argument.mid(9).toInt());
+    }
+    return ADefault;
+}
+
 inline int RunWindowBenchmarks(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

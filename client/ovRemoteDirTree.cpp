@@ -62,12 +62,6 @@ void TRemoteDirTree::EmptyNode(QTreeWidgetItem *ANode)
     }
 }
 
-void TRemoteDirTree::DeleteNode(QTreeWidgetItem *ANode)
-{
-    TTreeEventsDetached quiet(*this);
-    delete ANode;
-}
-
 void TRemoteDirTree::CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious)
 {
     if (EventsDetached())

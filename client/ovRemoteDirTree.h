@@ -35,8 +35,6 @@ public:
     /// Deletes the node's children with the events detached; its entry, when it has one, loses
     /// its cached listing and is marked not loaded.
     void EmptyNode(QTreeWidgetItem *ANode);
-    /// Deletes the node with the events detached.
-    void DeleteNode(QTreeWidgetItem *ANode);
 
 private:
     void CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious);

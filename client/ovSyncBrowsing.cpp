@@ -19,12 +19,14 @@ QString Normalised(const QString &APath)
     return WithTrailing(QDir::cleanPath(APath), u'/');
 }
 
-// The part of APath below ABase, both normalised; null when APath is not inside ABase.
+// The part of APath below ABase, both normalised: null when APath is not inside ABase, empty (not
+// null) when it is ABase.
 QString Below(const QString &ABase, const QString &APath)
 {
     if (!APath.startsWith(ABase))
         return QString();
-    return APath.mid(ABase.size()).isNull() ? QStringLiteral("") : APath.mid(ABase.size());
+    const QString rest = APath.mid(ABase.size());
+    return rest.isNull() ? QStringLiteral("") : rest;
 }
 
 bool Synchronising(const TRemoteServerInfo &ASite)
@@ -39,36 +41,33 @@ bool Inside(const QString &ABase, const QString &ATarget)
     return !Below(ABase, ATarget).isNull();
 }
 
+// The place below AToBase that AFromPath has below AFromBase, when AFromPath lies in AFromBase and
+// the other pane's ACurrent in AToBase; empty when it is outside or ACurrent already.
+QString Follow(const QString &AFromBase, const QString &AFromPath, const QString &AToBase, const QString &ACurrent)
+{
+    const QString toBase = Normalised(AToBase);
+    const QString rest = Below(Normalised(AFromBase), Normalised(AFromPath));
+    if (rest.isNull() || !Inside(toBase, Normalised(ACurrent)))
+        return {};
+    const QString target = Normalised(toBase + rest);
+    if (!Inside(toBase, target) || target == Normalised(ACurrent))
+        return {};
+    return target;
+}
+
 } // namespace
 
 QString SyncLocalTarget(const TRemoteServerInfo &ASite, const QString &ARemotePath, const QString &ALocalPath)
 {
     if (!Synchronising(ASite))
         return {};
-    const QString remoteBase = Normalised(ASite.HostDirName);
-    const QString localBase = Normalised(ASite.LocalFolder);
-    const QString rest = Below(remoteBase, Normalised(ARemotePath));
-    if (rest.isNull() || !Inside(localBase, Normalised(ALocalPath)))
-        return {};
-    const QString target = Normalised(localBase + rest);
-    if (!Inside(localBase, target) || !QFileInfo(target).isDir() || target == Normalised(ALocalPath))
-        return {};
-    return target;
+    const QString target = Follow(ASite.HostDirName, ARemotePath, ASite.LocalFolder, ALocalPath);
+    return QFileInfo(target).isDir() ? target : QString();
 }
 
 QString SyncRemoteTarget(const TRemoteServerInfo &ASite, const QString &ALocalPath, const QString &ARemotePath)
 {
-    if (!Synchronising(ASite))
-        return {};
-    const QString remoteBase = Normalised(ASite.HostDirName);
-    const QString localBase = Normalised(ASite.LocalFolder);
-    const QString rest = Below(localBase, Normalised(ALocalPath));
-    if (rest.isNull() || !Inside(remoteBase, Normalised(ARemotePath)))
-        return {};
-    const QString target = Normalised(remoteBase + rest);
-    if (!Inside(remoteBase, target) || target == Normalised(ARemotePath))
-        return {};
-    return target;
+    return Synchronising(ASite) ? Follow(ASite.LocalFolder, ALocalPath, ASite.HostDirName, ARemotePath) : QString();
 }
 
 void FollowRemoteFolder(TfrmFTPTrakonMain &AForm)

@@ -70,3 +70,22 @@ protected:
 
     QString Log() const { return Lines.join(u'\n'); }
 };
+
+/// A window connected to vsftpd serving the prepared tree.
+class BrowsingVsftpdTest : public BrowsingTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowsingTest::SetUp();
+        ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
+        ASSERT_TRUE(PrepareTree(QFileInfo(Server.Folder().FilePath(Q("x"))).path()));
+        MakeConnectWindow();
+        Site = AddSite(Q("vsftpd"), Server.Port(), Server.User(), Server.Password());
+        Site->UseUTF8 = true;
+        ASSERT_TRUE(Connect(Site)) << Log().toStdString();
+    }
+
+    VsftpdServer Server;
+    TRemoteServerInfo *Site = nullptr;
+};

@@ -4,6 +4,7 @@
 #include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteLookups.h"
 #include "client/ovTransferBatch.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "dialogs/ovDirDownSplash.h"
 
 #include <QAction>
@@ -12,20 +13,9 @@
 
 namespace {
 
-class FolderWalkTest : public BrowsingTest
+class FolderWalkTest : public BrowsingVsftpdTest
 {
 protected:
-    void SetUp() override
-    {
-        BrowsingTest::SetUp();
-        ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
-        ASSERT_TRUE(PrepareTree(QFileInfo(Server.Folder().FilePath(Q("x"))).path()));
-        MakeConnectWindow();
-        TRemoteServerInfo *site = AddSite(Q("vsftpd"), Server.Port(), Server.User(), Server.Password());
-        site->UseUTF8 = true;
-        ASSERT_TRUE(Connect(site)) << Log().toStdString();
-    }
-
     /// The paths of the tree's nodes whose folders are loaded.
     QStringList Loaded()
     {
@@ -40,8 +30,6 @@ protected:
         paths.sort();
         return paths;
     }
-
-    VsftpdServer Server;
 };
 
 TEST_F(FolderWalkTest, ReadsEveryFolderButNeverEntersLinks)
@@ -90,6 +78,26 @@ TEST_F(FolderWalkTest, CancelStopsEveryLevelAndRestoresTheSelection)
     EXPECT_EQ(SelectedPath(), Q("/ab"));
     EXPECT_FALSE(PreparingTransfer);
     EXPECT_TRUE(window.isEnabled());
+}
+
+class ReadAllOnConnectTest : public BrowsingTest
+{
+};
+
+TEST_F(ReadAllOnConnectTest, ConnectReadsAllDirectoriesWhenAsked)
+{
+    VsftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    ASSERT_TRUE(PrepareTree(QFileInfo(server.Folder().FilePath(Q("x"))).path()));
+    MakeConnectWindow();
+    g_ReadFullOnConnect = true;
+    const bool connected = Connect(AddSite(Q("vsftpd"), server.Port(), server.User(), server.Password()));
+    g_ReadFullOnConnect = false;
+    ASSERT_TRUE(connected) << Log().toStdString();
+    QTreeWidgetItem *d = FindTreeNode(FindTreeNode(FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("a")), Q("b")), Q("d"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(TRemoteDirTree::ItemOf(d)->Active());
+    EXPECT_EQ(SelectedPath(), Q("/"));
 }
 
 } // namespace

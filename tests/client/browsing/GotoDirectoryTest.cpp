@@ -2,10 +2,13 @@
 #include "tests/client/browsing/BrowsingTesting.h"
 
 #include "client/ovRemoteLookups.h"
+#include "client/ovSortListView.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -91,24 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Servers, GotoDirectoryTest,
                                            TGotoCase{"sshd", TKind::Sshd}),
                          [](const auto &AInfo) { return std::string(AInfo.param.Name); });
 
-class BrowsingVsftpdTest : public BrowsingTest
-{
-protected:
-    void SetUp() override
-    {
-        BrowsingTest::SetUp();
-        ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
-        ASSERT_TRUE(PrepareTree(QFileInfo(Server.Folder().FilePath(Q("x"))).path()));
-        MakeConnectWindow();
-        Site = AddSite(Q("vsftpd"), Server.Port(), Server.User(), Server.Password());
-        Site->UseUTF8 = true;
-        ASSERT_TRUE(Connect(Site)) << Log().toStdString();
-    }
-
-    VsftpdServer Server;
-    TRemoteServerInfo *Site = nullptr;
-};
-
 TEST_F(BrowsingVsftpdTest, NamesDifferingInCaseFollowTheirRules)
 {
     TfrmFTPTrakonMain &window = *Window;
@@ -181,6 +166,16 @@ TEST_F(BrowsingVsftpdTest, PathBoxGoToDirectoryAndLinks)
     EXPECT_TRUE(link->IsLink());
     OpenFileListEntry(window, link);
     EXPECT_EQ(SelectedPath(), Q("/a/b"));
+
+    // Enter on a folder row opens it; the list keeps the focus.
+    const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
+    const auto folder = std::find_if(rows.begin(), rows.end(), [](const TRemoteFileRow &ARow) { return ARow.Texts.value(0) == Q("d"); });
+    ASSERT_NE(folder, rows.end());
+    Pane().Files()->setFocus();
+    Pane().Files()->setCurrentIndex(Pane().ActivePage()->FileRows()->index(int(folder - rows.begin()), 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Pane().Files(), &enter);
+    EXPECT_EQ(SelectedPath(), Q("/a/b/d"));
 }
 
 } // namespace
