@@ -14,6 +14,7 @@
 #include "client/ovSortListView.h"
 #include "engine/ovRemoteFileStorage.h"
 
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -47,8 +48,10 @@ void PageControlChanged(TfrmFTPTrakonMain &AForm)
 {
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     TCustomRemoteFileStorage *storage = pane.FileStorage();
-    // A connect makes its tab the active one after it chose the pane's site: the site stays.
-    if (!ConnectRunning(AForm)) {
+    // A new tab becomes the active one after its connect chose the pane's site, and before it has
+    // a storage: the site stays for it.
+    const bool newTab = !storage && pane.PageControl()->currentIndex() > pane.FileStorages().size();
+    if (!ConnectRunning(AForm) && !newTab) {
         pane.SetServerInfo(storage ? storage->ServerInfo() : nullptr);
         if (storage && AForm.LocalExplorer() && !storage->SelectedLocalFolder.isEmpty())
             AForm.LocalExplorer()->SetSelectedFolder(storage->SelectedLocalFolder);

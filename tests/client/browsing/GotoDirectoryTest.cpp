@@ -29,6 +29,8 @@ protected:
     bool StartAndConnect()
     {
         const TGotoCase &kind = GetParam();
+        // The window loads the sites: the site comes after it.
+        MakeConnectWindow();
         TRemoteServerInfo *site = nullptr;
         if (kind.Kind == TKind::Sshd) {
             Sshd = std::make_unique<SshdServer>();
@@ -46,7 +48,6 @@ protected:
             site = AddSite(Q(kind.Name), Ftp->Port(), Ftp->User(), Ftp->Password());
         }
         site->UseUTF8 = true;
-        MakeConnectWindow();
         return Connect(site);
     }
 
