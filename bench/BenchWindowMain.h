@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
 #include <unistd.h>
 
 /// The resident memory of the process in bytes; 0 when it cannot be read.
@@ -17,6 +19,24 @@ inline qint64 ResidentBytes()
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+/// The middle value (the upper one of an even count); 0 for none.
+inline double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues.empty() ? 0 : AValues[AValues.size() / 2];
+}
+
+/// The value of "--rounds=", which benchmark::Initialize leaves in place; ADefault without one.
+inline int RoundsArgument(int argc, char **argv, int ADefault)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument.startsWith("--rounds="))
+            return std::max(1, argument.mid(9).toInt());
+    }
+    return ADefault;
 }
 
 inline int RunWindowBenchmarks(int argc, char **argv)

@@ -41,12 +41,6 @@ namespace {
 constexpr int FileCount = 500;
 int Rounds = 9;
 
-double Median(std::vector<double> AValues)
-{
-    std::sort(AValues.begin(), AValues.end());
-    return AValues.empty() ? 0 : AValues[AValues.size() / 2];
-}
-
 void ConnectAndList(benchmark::State &state, FtpTls ATls)
 {
     VsftpdServer server({.Tls = ATls});
@@ -135,11 +129,6 @@ BENCHMARK_CAPTURE(ConnectAndList, FTPES, FtpTls::Explicit)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    // "--rounds=", which benchmark::Initialize leaves in place.
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument.startsWith("--rounds="))
-            Rounds = std::max(1, argument.mid(9).toInt());
-    }
+    Rounds = RoundsArgument(argc, argv, Rounds);
     return RunWindowBenchmarks(argc, argv);
 }

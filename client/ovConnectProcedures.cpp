@@ -7,6 +7,7 @@
 #include "client/ovMainUnit.h"
 #include "client/ovPortRange.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
@@ -96,6 +97,8 @@ bool TConnector::RunProcedure(const QString &AProfileName, const QString &ASiteP
         throw;
     }
     EndProcedure();
+    if (result && g_ReadFullOnConnect)
+        ReadAllDirectories(FForm);
     return result;
 }
 
@@ -305,7 +308,7 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
             return false;
         connected = connected && storage->Connected();
         if (connected)
-            LoadDirectoryContent(FForm, storage);
+            LoadDirectoryContent(FForm);
         if (!StillOurs(AAttempt) || Cancelled(AAttempt))
             return false;
         connected = connected && storage->Connected();

@@ -63,7 +63,6 @@ int SizeColumnWidth(const QTreeView *AList)
 
 // A burst of changes in the shown folder gives one refresh after it calms down.
 constexpr int MonitorBurstMs = 200;
-constexpr int HistoryEntryWidth = 300;
 const int ColumnWidths[] = {150, 80, 100, 110};
 
 } // namespace
@@ -279,6 +278,8 @@ void TLocalExplorer::FolderChanged()
     UpdateNavigatorLocation(FSelectedLocalFolder);
     WatchFolder(FSelectedLocalFolder);
     UpdateStatusBar();
+    if (OnFolderChanged)
+        OnFolderChanged();
 }
 
 void TLocalExplorer::WatchFolder(const QString &AFolder)
@@ -342,34 +343,8 @@ void TLocalExplorer::NavigateGoUp()
 
 void TLocalExplorer::UpdateNavigatorMenus()
 {
-    TNavigator &navigator = Navigator();
-    QStringList back, forward;
-    for (int i = 0; i < navigator.BackCount(); ++i)
-        back << navigator.GetBackItems(i);
-    for (int i = 0; i < navigator.ForwardCount(); ++i)
-        forward << navigator.GetForwardItems(i);
-    FillHistoryMenu(FBackButton, back, true);
-    FillHistoryMenu(FForwardButton, forward, false);
-}
-
-void TLocalExplorer::FillHistoryMenu(QToolButton *AButton, const QStringList &AItems, bool ABack)
-{
-    QMenu *menu = AButton->menu();
-    menu->clear();
-    const QFontMetrics metrics(font());
-    for (int i = 0; i < AItems.size(); ++i) {
-        const int steps = i + 1;
-        QAction *entry = menu->addAction(metrics.elidedText(AItems.at(i), Qt::ElideMiddle, HistoryEntryWidth));
-        entry->setToolTip(AItems.at(i));
-        connect(entry, &QAction::triggered, this, [this, steps, ABack] {
-            if (ABack)
-                NavigateGoBack(steps);
-            else
-                NavigateGoForward(steps);
-        });
-    }
-    AButton->defaultAction()->setToolTip(AItems.value(0));
-    AButton->defaultAction()->setEnabled(!AItems.isEmpty());
+    FillHistoryMenu(FBackButton, Navigator(), true, [this](int ASteps) { NavigateGoBack(ASteps); });
+    FillHistoryMenu(FForwardButton, Navigator(), false, [this](int ASteps) { NavigateGoForward(ASteps); });
 }
 
 void TLocalExplorer::PathEntered()

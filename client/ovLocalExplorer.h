@@ -70,6 +70,8 @@ public:
     void UpdateStatusBar();
     /// The picture of the status bar's filter panel.
     void SetFilterImage(const QIcon &AImage);
+    /// Run after the shown folder changed and the pane followed (synchronised browsing).
+    std::function<void()> OnFolderChanged;
     /// Run by a double click on the status bar, with the file list focused: the filter dialog.
     std::function<void()> OnFilterDialog;
 
@@ -108,7 +110,6 @@ private:
     std::vector<int> SelectedRows() const;
     void FolderChanged();
     void UpdateNavigatorMenus();
-    void FillHistoryMenu(QToolButton *AButton, const QStringList &AItems, bool ABack);
     void WatchFolder(const QString &AFolder);
     void MonitorChanged();
     void PathEntered();

@@ -4,6 +4,7 @@
 #include "client/ovKeepAlive.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
+#include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
@@ -48,6 +49,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     FTransferMessages = std::make_unique<TTransferMessages>(*this);
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
+    new TRemoteBrowsing(*this);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

@@ -12,9 +12,9 @@
 #include "client/ovMainFormLogging.h"
 #include "client/ovQueueCommands.h"
 #include "client/ovQueueFile.h"
-#include "client/ovTransferMessages.h"
+#include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
-#include "client/ovRemoteListing.h"
+#include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
@@ -160,7 +160,7 @@ QString TMainFormHooks::RemotePath(TfrmFTPTrakonMain &AForm)
 
 void TMainFormHooks::GotoDirectory(TfrmFTPTrakonMain &AForm, const QString &AFolder)
 {
-    ShowRemoteFolder(AForm, AFolder);
+    ::GotoDirectory(AForm, AFolder);
 }
 
 QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &AForm)

@@ -58,7 +58,7 @@ void TConnector::Relogin()
     FForm.DisableActions();
     SwallowExceptions([&] {
         if (RequestDirectoryContent(FForm, storage)) {
-            LoadDirectoryContent(FForm, storage);
+            LoadDirectoryContent(FForm);
             return;
         }
         // The fallbacks list without loading the tree.

@@ -3,6 +3,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 
 namespace {
 
@@ -16,11 +17,13 @@ TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
     setColumnCount(1);
     setDragEnabled(true);
     setMinimumHeight(60);
+    connect(this, &QTreeWidget::currentItemChanged, this, &TRemoteDirTree::CurrentChanged);
 }
 
 TRemoteDirTree::~TRemoteDirTree()
 {
     // The nodes point into the entries: they go first.
+    TTreeEventsDetached quiet(*this);
     clear();
 }
 
@@ -42,6 +45,37 @@ void TRemoteDirTree::SetRootItem(std::unique_ptr<TCustomRemoteFileListItem> AIte
 void TRemoteDirTree::ClearDirectoryTree()
 {
     // The nodes point into the entries: they go first.
+    TTreeEventsDetached quiet(*this);
     clear();
     FRootItem.reset();
+}
+
+void TRemoteDirTree::EmptyNode(QTreeWidgetItem *ANode)
+{
+    {
+        TTreeEventsDetached quiet(*this);
+        qDeleteAll(ANode->takeChildren());
+    }
+    if (TCustomRemoteFileListItem *item = ItemOf(ANode)) {
+        item->SubItems()->Clear();
+        item->SetActive(false);
+    }
+}
+
+void TRemoteDirTree::CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious)
+{
+    if (EventsDetached())
+        return;
+    // The handlers wait for the server: nodes may go meanwhile.
+    const QPersistentModelIndex previous(APrevious ? indexFromItem(APrevious) : QModelIndex());
+    const QPersistentModelIndex current(ACurrent ? indexFromItem(ACurrent) : QModelIndex());
+    if (ACurrent && OnChanging && !OnChanging(ACurrent)) {
+        TTreeEventsDetached quiet(*this);
+        setCurrentItem(previous.isValid() ? itemFromIndex(previous) : nullptr);
+        return;
+    }
+    if (ACurrent && (!current.isValid() || currentItem() != itemFromIndex(current)))
+        return;
+    if (OnChange)
+        OnChange(ACurrent);
 }

@@ -3,6 +3,7 @@
 // belong to the tree's root item, which the tree owns.
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 class TCustomRemoteFileListItem;
@@ -23,6 +24,34 @@ public:
     /// Removes every node and frees the root item with all entries below it.
     void ClearDirectoryTree();
 
+    /// Asked when the current node has moved to ANode: false moves it back. Then OnChange runs
+    /// for the node that stays current (null when none).
+    std::function<bool(QTreeWidgetItem *ANode)> OnChanging;
+    std::function<void(QTreeWidgetItem *ANode)> OnChange;
+    /// While events are detached (nesting), moves of the current node run neither event.
+    void DetachEvents() { ++FDetached; }
+    void AttachEvents() { --FDetached; }
+    bool EventsDetached() const { return FDetached > 0; }
+    /// Deletes the node's children with the events detached; its entry, when it has one, loses
+    /// its cached listing and is marked not loaded.
+    void EmptyNode(QTreeWidgetItem *ANode);
+
 private:
+    void CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious);
+
     std::unique_ptr<TCustomRemoteFileListItem> FRootItem;
+    int FDetached = 0;
+};
+
+/// The events of a tree detached for the lifetime of the object.
+class TTreeEventsDetached
+{
+public:
+    explicit TTreeEventsDetached(TRemoteDirTree &ATree) : FTree(ATree) { FTree.DetachEvents(); }
+    ~TTreeEventsDetached() { FTree.AttachEvents(); }
+    TTreeEventsDetached(const TTreeEventsDetached &) = delete;
+    TTreeEventsDetached &operator=(const TTreeEventsDetached &) = delete;
+
+private:
+    TRemoteDirTree &FTree;
 };

@@ -240,6 +240,8 @@ TRemoteExplorerPage *TRemoteExplorer::CreateConnectionTab()
     FPageControl->setCurrentIndex(FPageControl->count() - 1);
     FPageActiveControls.push_back({page, page->Dirs()});
     page->Dirs()->setFocus();
+    if (OnPageCreated)
+        OnPageCreated(page);
     return page;
 }
 
@@ -384,6 +386,8 @@ void TRemoteExplorer::CancelConnecting()
 void TRemoteExplorer::PageControlChange()
 {
     FPageControl->setTabVisible(0, FPageControl->count() == 1);
+    if (OnPageChange)
+        SwallowExceptions(OnPageChange);
     RestoreFocus();
 }
 

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -141,6 +143,17 @@ public:
     TNavigator::TNavigatingEvent OnNavigating;
     /// The status bar of the active page.
     std::function<void()> OnUpdateStatusBar;
+    /// Run after a tab switch, before the tab gets back its focused control.
+    std::function<void()> OnPageChange;
+    /// Run for every connection tab made.
+    std::function<void(TRemoteExplorerPage *APage)> OnPageCreated;
+
+    // --- Browsing ---
+    /// The file-list refresh lock (nests; a release never goes below 0): while it is held the
+    /// folder tree keeps its selection.
+    void LockRefreshFiles() { ++FRefreshFilesLockCount; }
+    void UnlockRefreshFiles() { FRefreshFilesLockCount = std::max(0, FRefreshFilesLockCount - 1); }
+    bool RefreshFilesLocked() const { return FRefreshFilesLockCount > 0; }
 
 private:
     struct TPageActiveControl
@@ -181,4 +194,5 @@ private:
     QAction *FDisconnectAction;
     QAction *FCancelAction;
     bool FBatchHistoryLocked = false;
+    int FRefreshFilesLockCount = 0;
 };

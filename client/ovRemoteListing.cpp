@@ -1,18 +1,24 @@
 #include "client/ovRemoteListing.h"
 
-#include "client/ovFileListRows.h"
+#include "client/ovChangedDirectories.h"
 #include "client/ovMainForm.h"
+#include "client/ovMainStatusText.h"
 #include "client/ovMainUnit.h"
+#include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileList.h"
 #include "client/ovRemoteFileListModel.h"
+#include "client/ovRemotePaths.h"
+#include "client/ovTransferBatch.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovServices.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
+#include <QPersistentModelIndex>
 
 #include <memory>
 
@@ -23,11 +29,13 @@ QString Text(const char *AId, const char *AEnglish, const QString &AArg)
     return FormatText(MainText(QLatin1String(AId), QLatin1String(AEnglish)), {AArg});
 }
 
-QTreeWidgetItem *AddNode(QTreeWidgetItem *AParent, const QString &AText, TCustomRemoteFileListItem *AItem)
+TCustomRemoteFileListItem *NewFolderItem(TCustomRemoteFileStorage &AStorage, TCustomRemoteFileListItem &AParent,
+                                         const QString &AName)
 {
-    auto *node = new QTreeWidgetItem(AParent, {AText});
-    TRemoteDirTree::SetItemOf(node, AItem);
-    return node;
+    TCustomRemoteFileListItem *item = AStorage.CreateFileListItem(AParent.SubItems());
+    item->SetFileName(AName);
+    item->SetItemType(ditDirectory);
+    return item;
 }
 
 // The root "/" and a node for every part of the storage's folder; the deepest one is selected.
@@ -40,106 +48,202 @@ QTreeWidgetItem *BuildPath(TRemoteDirTree &ATree, TCustomRemoteFileStorage &ASto
     auto *node = new QTreeWidgetItem(&ATree, {QStringLiteral("/")});
     TRemoteDirTree::SetItemOf(node, item);
     for (const QString &part : AStorage.HostDirName().split(u'/', Qt::SkipEmptyParts)) {
-        TCustomRemoteFileListItem *child = AStorage.CreateFileListItem(item->SubItems());
-        child->SetFileName(part);
-        child->SetItemType(ditDirectory);
+        item = NewFolderItem(AStorage, *item, part);
         node->setExpanded(true);
-        node = AddNode(node, part, child);
-        item = child;
+        node = new QTreeWidgetItem(node, {part});
+        TRemoteDirTree::SetItemOf(node, item);
     }
     ATree.setCurrentItem(node);
     return node;
 }
 
-QString NodePath(const QTreeWidgetItem *ANode)
+// A node that lost its entry gets a new one in its parent's listing (the root item at the top).
+TCustomRemoteFileListItem *ItemFor(TRemoteDirTree &ATree, TCustomRemoteFileStorage &AStorage, QTreeWidgetItem *ANode)
 {
-    QStringList parts;
-    for (; ANode && ANode->parent(); ANode = ANode->parent())
-        parts.prepend(ANode->text(0));
-    return u'/' + parts.join(u'/');
+    if (TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode))
+        return item;
+    TCustomRemoteFileListItem *parent = ANode->parent() ? TRemoteDirTree::ItemOf(ANode->parent()) : nullptr;
+    TCustomRemoteFileListItem *item = nullptr;
+    if (parent) {
+        item = NewFolderItem(AStorage, *parent, ANode->text(0));
+    } else {
+        ATree.SetRootItem(std::unique_ptr<TCustomRemoteFileListItem>(AStorage.CreateRootFileListItem()));
+        item = ATree.RootItem();
+        item->SetFileName(ANode->text(0));
+        item->SetItemType(ditDirectory);
+    }
+    TRemoteDirTree::SetItemOf(ANode, item);
+    return item;
 }
 
-std::vector<TRemoteFileRow> RowsOf(TCustomRemoteFileListItem &AItem)
+// The tree's updates are batched while the object lives.
+class TUpdatesBatched
 {
-    std::vector<TRemoteFileRow> rows;
-    TCustomRemoteFileList *entries = AItem.SubItems();
-    rows.reserve(size_t(entries->Count()));
-    for (int i = 0; i < entries->Count(); ++i) {
-        const TCustomRemoteFileListItem *entry = entries->Items(i);
-        rows.push_back({entry,
-                        {entry->FileName(), entry->IsFolder() ? QString() : QString::number(entry->Size()), QString(),
-                         QString(), entry->PermissionDisplay()}});
+public:
+    explicit TUpdatesBatched(QWidget &AWidget) : FWidget(AWidget), FWasEnabled(AWidget.updatesEnabled())
+    {
+        FWidget.setUpdatesEnabled(false);
     }
-    return rows;
-}
+    ~TUpdatesBatched() { FWidget.setUpdatesEnabled(FWasEnabled); }
+    TUpdatesBatched(const TUpdatesBatched &) = delete;
+    TUpdatesBatched &operator=(const TUpdatesBatched &) = delete;
+
+private:
+    QWidget &FWidget;
+    bool FWasEnabled;
+};
 
 } // namespace
+
+TActiveTab::TActiveTab(TRemoteExplorer &APane)
+    : FPane(APane), FPage(APane.ActivePage()), FStorage(APane.FileStorage()), FGuard(FStorage)
+{
+}
+
+bool TActiveTab::Valid() const
+{
+    return !ApplicationClosing && FPage && FGuard && FPane.ActivePage() == FPage && FPane.FileStorage() == FStorage;
+}
 
 bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage)
 {
     bool result = false;
+    const QPointer<TCustomRemoteFileStorage> storage(AStorage);
     SwallowExceptions([&] {
         AForm.AddSimpleLogEvent(Text("IDS_39", "Getting directory listing for %s...", AStorage->HostDirName()));
-        if (!AStorage->GotoHostDirectory())
+        if (!PreparingTransfer)
+            SetMainStatusText(AForm, 1, MainText(QStringLiteral("IDS_0"), QStringLiteral("Listing directories")));
+        TRemoteExplorer &pane = AForm.RemoteExplorer();
+        if (AStorage->IsOffline && AStorage == pane.FileStorage() && pane.Dirs()->topLevelItemCount() > 0
+            && pane.OnReconnectStorage)
+            pane.OnReconnectStorage();
+        if (!storage || !AStorage->GotoHostDirectory())
             return;
         QCoreApplication::processEvents();
-        if (ApplicationClosing || !AStorage->Connected() || !AStorage->RequestDirectoryContent())
+        if (ApplicationClosing || !storage || !AStorage->Connected() || !AStorage->RequestDirectoryContent())
             return;
         QCoreApplication::processEvents();
-        if (ApplicationClosing || !AStorage->Connected())
+        if (ApplicationClosing || !storage || !AStorage->Connected())
             return;
+        if (!PreparingTransfer)
+            SetMainStatusText(AForm, 1, QString());
         AForm.AddSimpleLogEvent(Text("IDS_40", "Received directory data for %s", AStorage->HostDirName()));
         result = true;
     });
     return result;
 }
 
-void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage)
+bool LoadRequestedDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage,
+                                   TCustomRemoteFileListItem *AItem)
 {
-    TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
-    TRemoteDirTree &tree = *page->Dirs();
-    QTreeWidgetItem *node = tree.topLevelItemCount() == 0 ? BuildPath(tree, *AStorage) : tree.currentItem();
-    if (!node)
-        return;
-    qDeleteAll(node->takeChildren());
-    TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node);
-    item->SubItems()->Clear();
-    item->SetActive(false);
     try {
-        AStorage->LoadRequestedDirectoryContent(item);
+        AStorage->LoadRequestedDirectoryContent(AItem);
+        return true;
     } catch (const std::exception &error) {
+        AItem->SubItems()->Clear();
         AForm.AddLogEvent(AStorage, u'!' + MainText(QStringLiteral("IDS_49"), QStringLiteral("Error:")) + u' '
                                         + QString::fromUtf8(error.what()) + u'\n'
                                         + MainText(QStringLiteral("IDS_50"),
                                                    QStringLiteral("Please check whether correct server class is "
                                                                   "specified. If you are no sure use the \"Auto-Detect\" "
                                                                   "option.")));
+        return false;
     }
-    TCustomRemoteFileList *entries = item->SubItems();
-    for (int i = 0; i < entries->Count(); ++i) {
-        TCustomRemoteFileListItem *entry = entries->Items(i);
-        if (entry->IsFolder())
-            AddNode(node, entry->FileName(), entry);
-    }
-    node->setExpanded(true);
-    node->sortChildren(0, Qt::AscendingOrder);
-    page->FileRows()->SetRows(RowsOf(*item));
-    page->PathComboBox()->setEditText(NodePath(node));
 }
 
-void ShowRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder)
+bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &AHostDirName, TCustomRemoteFileListItem *AItem)
+{
+    TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
+    if (!storage || !AItem)
+        return false;
+    const QPointer<TCustomRemoteFileStorage> guarded(storage);
+    const QString previous = storage->HostDirName();
+    storage->SetHostDirName(WithTrailing(AHostDirName, u'/'));
+    const bool result = RequestDirectoryContent(AForm, storage) && guarded
+                        && LoadRequestedDirectoryContent(AForm, storage, AItem);
+    if (guarded)
+        storage->SetHostDirName(previous);
+    return result;
+}
+
+bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AItem)
+{
+    return RequestAndLoadDirectoryContent(AForm, GetRelativeDirectory(AForm.RemoteExplorer().Dirs()->currentItem()), AItem);
+}
+
+void DropNodeListing(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    auto *tree = static_cast<TRemoteDirTree *>(ANode->treeWidget());
+    if (tree == pane.Dirs()) {
+        bool within = false;
+        for (const QTreeWidgetItem *node = tree->currentItem(); node && !within; node = node->parent())
+            within = node == ANode;
+        if (within) {
+            TTreeEventsDetached quiet(*tree);
+            tree->setCurrentItem(ANode);
+            pane.ActivePage()->FileRows()->Clear();
+        }
+    }
+    tree->EmptyNode(ANode);
+}
+
+void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     TCustomRemoteFileStorage *storage = pane.FileStorage();
-    if (!storage || !storage->Connected())
+    if (!storage)
         return;
-    const QString previous = storage->HostDirName();
-    storage->SetHostDirName(AFolder);
-    // A wait inside the request may have ended the connection or switched the tab.
-    if (!RequestDirectoryContent(AForm, storage) || pane.FileStorage() != storage) {
-        storage->SetHostDirName(previous);
-        return;
+    const TActiveTab tab(pane);
+    auto *tree = ANode ? static_cast<TRemoteDirTree *>(ANode->treeWidget()) : pane.Dirs();
+    const bool paneTree = tree == pane.Dirs();
+    QPersistentModelIndex node;
+    {
+        TTreeEventsDetached quiet(*tree);
+        TUpdatesBatched batched(*tree);
+        if (tree->topLevelItemCount() == 0)
+            ANode = BuildPath(*tree, *storage);
+        else if (!ANode)
+            ANode = tree->currentItem();
+        if (!ANode)
+            return;
+        DropNodeListing(AForm, ANode);
+        TCustomRemoteFileListItem *item = ItemFor(*tree, *storage, ANode);
+        LoadRequestedDirectoryContent(AForm, storage, item);
+        node = tree->indexFromItem(ANode);
     }
-    pane.ClearRemoteTree();
-    LoadDirectoryContent(AForm, storage);
+    QCoreApplication::processEvents();
+    // The wait may have closed the tab, emptied the tree or ended the connection.
+    if (!tab.Valid() || !node.isValid())
+        return;
+    ANode = tree->itemFromIndex(node);
+    TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode);
+    {
+        TTreeEventsDetached quiet(*tree);
+        TUpdatesBatched batched(*tree);
+        TCustomRemoteFileList *entries = item->SubItems();
+        for (int i = 0; i < entries->Count(); ++i) {
+            TCustomRemoteFileListItem *entry = entries->Items(i);
+            if (entry->IsFolder()) {
+                auto *child = new QTreeWidgetItem(ANode, {entry->FileName()});
+                TRemoteDirTree::SetItemOf(child, entry);
+            }
+        }
+        ANode->sortChildren(0, Qt::AscendingOrder);
+    }
+    if (!paneTree)
+        return;
+    const QString path = GetRelativeDirectory(ANode);
+    if (!PreparingTransfer) {
+        ANode->setExpanded(true);
+        RefreshFiles(AForm, ANode, false);
+        if (!tab.Valid())
+            return;
+        UpdatePath(AForm, path);
+        if (pane.OnUpdateStatusBar)
+            pane.OnUpdateStatusBar();
+    }
+    // With the trailing "/": a sibling that only starts like this folder (/ab next to /a) keeps
+    // its mark; the marks of the folders below go, their cached listings went with this load.
+    UnmarkChangedDirectory(ChangedDirectoryKey(storage->HostName(), path));
 }

@@ -1,8 +1,12 @@
 #include "client/ovWindowRoutines.h"
 
+#include "client/Navigator.h"
 #include "dialogs/ovDialogs.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,4 +48,28 @@ QWidget *FindChildControlOfClass(QWidget *AContainer, const QMetaObject &AClass)
             return found;
     }
     return nullptr;
+}
+
+void FillHistoryMenu(QToolButton *AButton, const TNavigator &ANavigator, bool ABack, const std::function<void(int ASteps)> &AGo)
+{
+    constexpr int EntryWidth = 300;
+    const int count = ABack ? ANavigator.BackCount() : ANavigator.ForwardCount();
+    QMenu *menu = AButton->menu();
+    menu->clear();
+    const QFontMetrics metrics(AButton->font());
+    for (int i = 0; i < count; ++i) {
+        const QString &place = ABack ? ANavigator.GetBackItems(i) : ANavigator.GetForwardItems(i);
+        QAction *entry = menu->addAction(metrics.elidedText(place, Qt::ElideMiddle, EntryWidth));
+        entry->setToolTip(place);
+        const int steps = i + 1;
+        QObject::connect(entry, &QAction::triggered, menu, [AGo, steps] { AGo(steps); });
+    }
+    const QString hint = count > 0 ? (ABack ? ANavigator.GetBackItems(0) : ANavigator.GetForwardItems(0)) : QString();
+    if (QAction *action = AButton->defaultAction()) {
+        action->setToolTip(hint);
+        action->setEnabled(count > 0);
+    } else {
+        AButton->setToolTip(hint);
+        AButton->setEnabled(count > 0);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteLinkPath.h"
 #include "platform/core/AnsiCodePage.h"
 
 #include <QRegularExpression>
@@ -225,28 +226,7 @@ QString TFTPFileStorage::GetLinkTarget(const QString &ACurrentPath, const QStrin
 
 QString TFTPFileStorage::ResolveLinkPath(const QString &ADirName, const QString &ALinkPath) const
 {
-    QString result = ALinkPath;
-    if (FServerInfo && !FServerInfo->AbsolutePath.isEmpty()) {
-        result.remove(FServerInfo->AbsolutePath, Qt::CaseInsensitive);
-    } else {
-        if (result.startsWith(u'/'))
-            return result;
-        if (result.startsWith(QLatin1String("./")))
-            result.remove(0, 2);
-        QString base = ADirName;
-        while (result.startsWith(QLatin1String("../"))) {
-            // A trailing "/" of the folder does not count.
-            const int slash = base.size() >= 2 ? base.lastIndexOf(u'/', base.size() - 2) : -1;
-            if (slash >= 0)
-                base.truncate(slash);
-            result.remove(0, 3);
-        }
-        result = base + u'/' + result;
-        result.replace(QLatin1String("//"), QLatin1String("/"));
-    }
-    if (!result.isEmpty() && !result.startsWith(u'/'))
-        result.prepend(u'/');
-    return result;
+    return ResolveRemoteLinkPath(ADirName, ALinkPath, FServerInfo ? FServerInfo->AbsolutePath : QString());
 }
 
 bool TFTPFileStorage::Ls()

@@ -72,6 +72,11 @@ TCustomRemoteFileListItem *TCustomRemoteFileList::Add()
     return item;
 }
 
+void TCustomRemoteFileList::DeleteWhere(const std::function<bool(const TCustomRemoteFileListItem &)> &AMatch)
+{
+    std::erase_if(FItems, [&](const std::unique_ptr<TCustomRemoteFileListItem> &AItem) { return AMatch(*AItem); });
+}
+
 int TCustomRemoteFileList::IndexOf(const TCustomRemoteFileListItem *AItem) const
 {
     for (size_t i = 0; i < FItems.size(); ++i)

@@ -89,6 +89,8 @@ public:
     void SetItem(int AIndex, const TIdFTPListItem &AValue) { GetItem(AIndex)->Assign(AValue); }
     void Delete(int AIndex) { FItems.erase(FItems.begin() + AIndex); }
     void Clear() { FItems.clear(); }
+    /// Frees every item AMatch holds for, in one pass; the others keep their order.
+    void DeleteWhere(const std::function<bool(const TCustomRemoteFileListItem &)> &AMatch);
     /// Position of that very item, -1 when absent.
     int IndexOf(const TCustomRemoteFileListItem *AItem) const;
     /// Position of the first item with exactly this name (case-sensitive), -1 when none.

@@ -1,0 +1,71 @@
+// Switching between connection tabs (ovRemoteBrowsing.h).
+#include "client/ovRemoteBrowsing.h"
+
+#include "client/ovActionStateRefresher.h"
+#include "client/ovChangedDirectories.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileList.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovRemoteRefresh.h"
+#include "client/ovSortListView.h"
+#include "engine/ovRemoteFileStorage.h"
+
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int ConnectingTag = 2006;
+
+bool ConnectRunning(const TfrmFTPTrakonMain &AForm)
+{
+    return AForm.DisconnectTimer()->property("Tag").toInt() == ConnectingTag;
+}
+
+} // namespace
+
+bool PageControlChanging(TfrmFTPTrakonMain &AForm)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    if (!pane.CorrectConnected(true) || pane.Navigator().Locked() || ConnectRunning(AForm))
+        return false;
+    pane.RememberFocus();
+    const TSortListView *files = pane.Files();
+    TSortListView *templateFiles = pane.TemplatePage()->Files();
+    if (files != templateFiles) {
+        // Later tabs start with the widths of the tab left last.
+        for (int column = 0; column < TRemoteFileListModel::ColumnCount; ++column)
+            templateFiles->setColumnWidth(column, files->columnWidth(column));
+    }
+    return true;
+}
+
+void PageControlChanged(TfrmFTPTrakonMain &AForm)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    TCustomRemoteFileStorage *storage = pane.FileStorage();
+    // A new tab becomes the active one after its connect chose the pane's site, and before it has
+    // a storage: the site stays for it.
+    const bool newTab = !storage && pane.PageControl()->currentIndex() > pane.FileStorages().size();
+    if (!ConnectRunning(AForm) && !newTab) {
+        pane.SetServerInfo(storage ? storage->ServerInfo() : nullptr);
+        if (storage && AForm.LocalExplorer() && !storage->SelectedLocalFolder.isEmpty())
+            AForm.LocalExplorer()->SetSelectedFolder(storage->SelectedLocalFolder);
+        QTreeWidgetItem *node = storage ? pane.Dirs()->currentItem() : nullptr;
+        if (node && IsDirectoryMarkedChanged(storage, node, true)) {
+            // The rows pointed into the cache just dropped.
+            RefreshFiles(AForm, node, false);
+            RefreshSmart(AForm, node);
+        } else if (node) {
+            RefreshFiles(AForm, node, false);
+        }
+    }
+    UpdateNavigatorMenus(AForm);
+    if (pane.OnUpdateStatusBar)
+        pane.OnUpdateStatusBar();
+    AForm.ActionStates().Schedule();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The walk through the remote folder tree of the active tab that lists every folder below a
+// node ("Read all directories", and the folder commands that need the whole tree).
+class QTreeWidgetItem;
+class TfrmFTPTrakonMain;
+
+/// Visits ANode and every folder below it depth first, in the children's order: each is counted
+/// on the "Generating list" window and selected, so that the tree lists it. Links to folders are
+/// never entered (a link back up would make the walk endless); their nodes stay and load when
+/// opened. Stops when GeneratingListCancelled is set or the tab changes; call inside a batch.
+void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
+
+/// "Read all directories": the whole tree of a correctly connected tab, inside a batch with the
+/// "Generating list" window; the selection is restored afterwards.
+void ReadAllDirectories(TfrmFTPTrakonMain &AForm);

@@ -1,0 +1,80 @@
+#include "client/ovRemotePaths.h"
+
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteLinkPath.h"
+
+#include <QStringList>
+#include <QTreeWidgetItem>
+
+namespace {
+
+bool IsDelimiter(QChar AChar)
+{
+    return AChar == u'/' || AChar == u'\\';
+}
+
+} // namespace
+
+QString GetRelativeDirectory(const QTreeWidgetItem *ANode)
+{
+    QStringList parts;
+    for (; ANode && ANode->parent(); ANode = ANode->parent())
+        parts.prepend(ANode->text(0));
+    return u'/' + parts.join(u'/');
+}
+
+QString SelectedDirectoryPath(const QTreeWidgetItem *ANode)
+{
+    return ANode ? WithTrailing(GetRelativeDirectory(ANode), u'/') : QString();
+}
+
+QString GetRemoteParentFolder(const QString &AFolder)
+{
+    QString folder = AFolder;
+    // The root stays the root.
+    if (folder.size() > 1 && IsDelimiter(folder.back()))
+        folder.chop(1);
+    int last = -1;
+    for (int i = folder.size() - 1; i >= 0 && last < 0; --i) {
+        if (IsDelimiter(folder.at(i)))
+            last = i;
+    }
+    if (last < 0)
+        return {};
+    const bool keepDelimiter = last == 0 || ((last == 1 || last == 2) && folder.size() > 1 && folder.at(1) == u':');
+    return folder.left(keepDelimiter ? last + 1 : last);
+}
+
+QString GetRelativeLinkPath(const QString &ALinkPath, const QString &APathBoxPath, const TRemoteServerInfo *ASite)
+{
+    return ResolveRemoteLinkPath(APathBoxPath, ALinkPath, ASite ? ASite->AbsolutePath : QString());
+}
+
+QString RemoteFileNameFor(const QString &ALocalName, const TRemoteServerInfo *ASite)
+{
+    if (!ASite)
+        return ALocalName;
+    int delimiter = ALocalName.lastIndexOf(u'/');
+    if (delimiter < 0)
+        delimiter = ALocalName.lastIndexOf(u'\\');
+    const QString path = ALocalName.left(delimiter + 1);
+    const QString name = ALocalName.mid(delimiter + 1);
+    switch (ASite->ConvertFileName) {
+    case 1:
+        return path + name.toUpper();
+    case 2:
+        return path + name.toLower();
+    default:
+        return ALocalName;
+    }
+}
+
+QString LastPathPart(const QString &APath)
+{
+    return APath.mid(APath.lastIndexOf(u'/') + 1);
+}
+
+QString WithTrailing(const QString &AText, QChar ADelimiter)
+{
+    return AText.endsWith(ADelimiter) ? AText : AText + ADelimiter;
+}

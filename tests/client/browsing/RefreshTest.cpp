@@ -1,0 +1,172 @@
+// The merge refresh, full reloads, folders that transfers changed, tab switches and the home folder.
+#include "tests/client/browsing/BrowsingTesting.h"
+
+#include "client/ovActionStateRefresher.h"
+#include "client/ovChangedDirectories.h"
+#include "client/ovRemoteLookups.h"
+#include "client/ovRemoteRefresh.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "tests/fixtures/AnyFtpServer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+class RefreshTest : public BrowsingTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowsingTest::SetUp();
+        ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
+        Root = QFileInfo(Server.FilePath(Q("x"))).path();
+        ASSERT_TRUE(PrepareTree(Root));
+        MakeConnectWindow();
+        Site = AddSite(Q("pyftpdlib"), Server.Port(), Server.User(), Server.Password());
+        ASSERT_TRUE(Connect(Site)) << Log().toStdString();
+    }
+    void TearDown() override
+    {
+        QWriteLocker lock(&ChangedDirectoriesLock());
+        ChangedDirectories().clear();
+        lock.unlock();
+        BrowsingTest::TearDown();
+    }
+
+    static bool Marked(const QString &AKey)
+    {
+        QReadLocker lock(&ChangedDirectoriesLock());
+        return ChangedDirectories().contains(AKey);
+    }
+
+    /// A press and release of the mouse on tab AIndex.
+    void ClickTab(int AIndex)
+    {
+        QTabBar *bar = Pane().PageControl()->tabBar();
+        const QPointF at = bar->tabRect(AIndex).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &event);
+        }
+    }
+
+    TAnyServer Server{{"pyftpdlib", TServerKind::Pyftpdlib, FtpTls::None}};
+    QString Root;
+    TRemoteServerInfo *Site = nullptr;
+};
+
+TEST_F(RefreshTest, MergeRefreshKeepsNodesAndEntriesThatStay)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    QTreeWidgetItem *folder = Selected();
+    QTreeWidgetItem *kept = FindTreeNode(folder, Q("d"));
+    ASSERT_NE(kept, nullptr);
+    const TCustomRemoteFileListItem *keptEntry = TRemoteDirTree::ItemOf(kept);
+
+    ASSERT_TRUE(WriteText(Root + Q("/a/b/new.txt")));
+    ASSERT_TRUE(QFile::remove(Root + Q("/a/b/c.txt")));
+    ASSERT_TRUE(QDir().mkpath(Root + Q("/a/b/newdir")));
+    window.findChild<QAction *>(Q("actRemoteExplorerRefresh"))->trigger();
+
+    EXPECT_EQ(Selected(), folder);
+    EXPECT_EQ(FindTreeNode(folder, Q("d")), kept);
+    EXPECT_EQ(TRemoteDirTree::ItemOf(kept), keptEntry);
+    EXPECT_NE(FindTreeNode(folder, Q("newdir")), nullptr);
+    EXPECT_EQ(RowNames(), QStringList({Q("d"), Q("new.txt"), Q("newdir")}));
+    EXPECT_EQ(TRemoteDirTree::ItemOf(folder)->SubItems()->Count(), 3);
+    EXPECT_EQ(Pane().FileStorage()->HostDirName(), Q("/a/b"));
+
+    // The shown folder vanishes: its parent's refresh shows the parent.
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b/d")));
+    ASSERT_TRUE(QDir(Root + Q("/a/b/d")).removeRecursively());
+    RefreshSmart(window, folder);
+    EXPECT_EQ(Selected(), folder);
+    EXPECT_EQ(FindTreeNode(folder, Q("d")), nullptr);
+    EXPECT_EQ(RowNames(), QStringList({Q("new.txt"), Q("newdir")}));
+    EXPECT_EQ(Pane().PathText(), Q("/a/b"));
+
+    // The full reload lists the node afresh.
+    ASSERT_TRUE(WriteText(Root + Q("/a/b/later.txt")));
+    RefreshNode(window, folder);
+    EXPECT_EQ(Selected(), folder);
+    EXPECT_EQ(RowNames(), QStringList({Q("later.txt"), Q("new.txt"), Q("newdir")}));
+}
+
+TEST_F(RefreshTest, MarkedFolderLoadsAgainOnTheNextVisit)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    ASSERT_TRUE(GotoDirectory(window, Q("/ab")));
+    ASSERT_TRUE(WriteText(Root + Q("/a/b/unmarked.txt")));
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    // The cache is shown: nothing told the pane.
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
+
+    ASSERT_TRUE(GotoDirectory(window, Q("/ab")));
+    AddChangedDirectory(Q("127.0.0.1/a/b/"));
+    AddChangedDirectory(Q("127.0.0.1/ab/"));
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d"), Q("unmarked.txt")}));
+    EXPECT_FALSE(Marked(Q("127.0.0.1/a/b/")));
+    // Listing /a/b leaves the mark of /ab, which only starts alike.
+    EXPECT_TRUE(Marked(Q("127.0.0.1/ab/")));
+}
+
+TEST_F(RefreshTest, TabSwitchMergesAMarkedFolderAndIsBlockedWhileConnecting)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    ASSERT_TRUE(Connect(AddSite(Q("second"), Server.Port(), Server.User(), Server.Password())));
+    ASSERT_EQ(Pane().PageControl()->currentIndex(), 2);
+
+    ASSERT_TRUE(WriteText(Root + Q("/a/b/uploaded.txt")));
+    AddChangedDirectory(Q("127.0.0.1/a/b/"));
+    ClickTab(1);
+    ASSERT_EQ(Pane().PageControl()->currentIndex(), 1);
+    EXPECT_EQ(SelectedPath(), Q("/a/b"));
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d"), Q("uploaded.txt")}));
+
+    // A connect running anywhere keeps the tab.
+    window.DisconnectTimer()->setProperty("Tag", 2006);
+    ClickTab(2);
+    EXPECT_EQ(Pane().PageControl()->currentIndex(), 1);
+    window.DisconnectTimer()->setProperty("Tag", 0);
+    ClickTab(2);
+    EXPECT_EQ(Pane().PageControl()->currentIndex(), 2);
+}
+
+TEST_F(RefreshTest, SetAsHomeDirectorySavesTheSite)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    ASSERT_EQ(Pane().ServerInfo(), Site);
+    window.ActionStates().Refresh();
+    window.findChild<QAction *>(Q("aSetDirDefault"))->trigger();
+    EXPECT_EQ(Site->HostDirName, Q("/a/b"));
+    const std::unique_ptr<TRemoteServerInfo> saved = FindServerByIDInFiles(Site->ServerID);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->HostDirName, Q("/a/b"));
+}
+
+TEST_F(RefreshTest, FindOrLoadNodeByPathRefreshesWhereAPartIsMissing)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    EXPECT_EQ(FindOrLoadNodeByPath(window, Q("/")), Pane().Dirs()->topLevelItem(0));
+    ASSERT_TRUE(QDir().mkpath(Root + Q("/fresh/inner")));
+    QTreeWidgetItem *fresh = FindOrLoadNodeByPath(window, Q("/fresh"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->text(0), Q("fresh"));
+    EXPECT_EQ(FindOrLoadNodeByPath(window, Q("/nothing/here")), nullptr);
+    std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(window, Q("/a"));
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(listing->SubItems()->Count(), 1);
+}
+
+} // namespace
