@@ -176,6 +176,8 @@ public:
     // --- Storage events and keep-alive (ovStorageEvents.h, ovKeepAlive.h) ---
     TStorageEvents &StorageEvents() const { return *FStorageEvents; }
     TKeepAlive &KeepAlive() const { return *FKeepAlive; }
+    /// The view-style and sort commands of both file lists.
+    TFileListCommands *FileListCommands() const { return FFileListCommands; }
 
 protected:
     void showEvent(QShowEvent *AEvent) override;

@@ -5,6 +5,7 @@
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteFileListEvents.h"
 #include "client/ovStorageEvents.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -40,6 +41,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateTimers();
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
+    new TRemoteFileListEvents(*this);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

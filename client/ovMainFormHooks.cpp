@@ -12,6 +12,7 @@
 #include "client/ovMainFormLogging.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteListing.h"
+#include "client/ovSortListView.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovServers.h"
@@ -70,6 +71,7 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         AForm.RemoteExplorer().TakeDownConnectionTabs();
         break;
     case TMainFormStep::RemoteViewStyle:
+        AForm.RemoteExplorer().Files()->UpdateFileViewStyle();
         AForm.RemoteExplorer().BuildServerMenuItems();
         break;
     case TMainFormStep::LoadLayout:

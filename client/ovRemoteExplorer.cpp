@@ -239,6 +239,8 @@ TRemoteExplorerPage *TRemoteExplorer::CreateConnectionTab()
     FPageControl->setTabVisible(0, false);
     FPageControl->setCurrentIndex(FPageControl->count() - 1);
     FPageActiveControls.push_back({page, page->Dirs()});
+    if (OnPageCreated)
+        OnPageCreated(page);
     page->Dirs()->setFocus();
     return page;
 }

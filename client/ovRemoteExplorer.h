@@ -137,6 +137,10 @@ public:
     TNavigator::TNavigatingEvent OnNavigating;
     /// The status bar of the active page.
     std::function<void()> OnUpdateStatusBar;
+    /// Run for every connection tab made after the template.
+    std::function<void(TRemoteExplorerPage *APage)> OnPageCreated;
+    /// Above 0 while a file list is being rebuilt: no second rebuild starts then.
+    int RefreshFilesLockCount = 0;
 
 private:
     struct TPageActiveControl

@@ -1,12 +1,11 @@
 #include "client/ovRemoteListing.h"
 
-#include "client/ovFileListRows.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
+#include "client/ovRemoteFileList.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
@@ -59,20 +58,6 @@ QString NodePath(const QTreeWidgetItem *ANode)
     return u'/' + parts.join(u'/');
 }
 
-std::vector<TRemoteFileRow> RowsOf(TCustomRemoteFileListItem &AItem)
-{
-    std::vector<TRemoteFileRow> rows;
-    TCustomRemoteFileList *entries = AItem.SubItems();
-    rows.reserve(size_t(entries->Count()));
-    for (int i = 0; i < entries->Count(); ++i) {
-        const TCustomRemoteFileListItem *entry = entries->Items(i);
-        rows.push_back({entry,
-                        {entry->FileName(), entry->IsFolder() ? QString() : QString::number(entry->Size()), QString(),
-                         QString(), entry->PermissionDisplay()}});
-    }
-    return rows;
-}
-
 } // namespace
 
 bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage)
@@ -123,7 +108,7 @@ void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AS
     }
     node->setExpanded(true);
     node->sortChildren(0, Qt::AscendingOrder);
-    page->FileRows()->SetRows(RowsOf(*item));
+    RefreshFiles(AForm, node, false);
     page->PathComboBox()->setEditText(NodePath(node));
 }
 
