@@ -31,6 +31,17 @@ namespace {
 
 constexpr int FileCount = 100000;
 
+// The window's own steps, but for the first start's configuration wizard, which would wait for an answer.
+class TBenchHooks : public TMainFormHooks
+{
+public:
+    void Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm) override
+    {
+        if (AStep != TMainFormStep::ConfigurationWizard)
+            TMainFormHooks::Run(AStep, AForm);
+    }
+};
+
 qint64 ResidentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -67,7 +78,7 @@ void ListLargeFolder(benchmark::State &state)
     site->Password = server.Password();
     site->Passive = true;
     site->HostDirName = QStringLiteral("/pub");
-    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TMainFormHooks>());
+    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
     window->Parameters.clear();
     window->resize(1200, 700);
     window->show();
