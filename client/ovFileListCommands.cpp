@@ -59,9 +59,9 @@ TSortListView *TFileListCommands::TargetList() const
     return focused && FForm->isAncestorOf(focused) ? focused : FLocal;
 }
 
-void TFileListCommands::Tick()
+void TFileListCommands::Tick(const TSortListView *AList)
 {
-    const TSortListView *list = TargetList();
+    const TSortListView *list = AList ? AList : TargetList();
     for (QAction *action : FViewActions)
         action->setChecked(action->property("Tag").toInt() == list->ViewStyle());
     for (QAction *action : FSortActions)

@@ -21,8 +21,8 @@ public:
 
     /// The file list with the focus when it is one of the window's, else the local one.
     TSortListView *TargetList() const;
-    /// Ticks the view style and the sort column of TargetList.
-    void Tick();
+    /// Ticks the view style and the sort column of AList (null: TargetList).
+    void Tick(const TSortListView *AList = nullptr);
 
 private:
     QWidget *FForm;

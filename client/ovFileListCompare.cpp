@@ -1,5 +1,6 @@
 #include "client/ovFileListCompare.h"
 
+#include "client/ovRemoteListItem.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 
 #include <algorithm>
@@ -92,7 +93,11 @@ int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int APar
     const TSortKey key = DecodeParameter(AParameter);
     if (A.Entry->IsFolder() != B.Entry->IsFolder())
         return CompareKinds(A.Entry->IsFolder(), B.Entry->IsFolder(), key.Base);
-    const auto size = [](const TRemoteFileRow &ARow) { return ARow.Texts.value(1).isEmpty() ? 0 : ARow.Entry->Size(); };
+    // Only files show a size.
+    const auto size = [](const TRemoteFileRow &ARow) { return ARow.Entry->ItemType() == ditFile ? ARow.Entry->Size() : 0; };
+    const auto text = [&key](const TRemoteFileRow &ARow) {
+        return key.Column == 3 && !ARow.TypeName.isNull() ? ARow.TypeName : RemoteListItemText(*ARow.Entry, key.Column);
+    };
     switch (key.Column) {
     case 0:
         return key.Base * CompareNames(A.Entry->FileName(), B.Entry->FileName());
@@ -103,7 +108,7 @@ int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int APar
         return key.Base * (a < b ? -1 : b < a ? 1 : 0);
     }
     default:
-        return key.Base * CompareText(A.Texts.value(key.Column), B.Texts.value(key.Column));
+        return key.Base * CompareText(text(A), text(B));
     }
 }
 
@@ -124,6 +129,13 @@ void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter)
 
 void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter)
 {
+    // The type column compares the type names: every row needs its own now, once.
+    if (DecodeParameter(AParameter).Column == 3) {
+        for (TRemoteFileRow &row : ARows) {
+            if (row.Entry && row.TypeName.isNull())
+                row.TypeName = RemoteListItemText(*row.Entry, 3);
+        }
+    }
     std::vector<size_t> places;
     std::vector<TRemoteFileRow> sorted;
     for (size_t i = 0; i < ARows.size(); ++i) {

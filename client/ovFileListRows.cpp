@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QMimeDatabase>
 
 QString FileListColumnTitle(int AColumn)
 {
@@ -12,6 +13,15 @@ QString FileListColumnTitle(int AColumn)
     if (AColumn < 0 || AColumn >= int(std::size(ids)))
         return QString();
     return MainText(QLatin1String(ids[AColumn][0]), QLatin1String(ids[AColumn][1]));
+}
+
+QString FileTypeName(const QString &AName)
+{
+    constexpr int MaxTypeNameLength = 80;
+    static const QMimeDatabase mimeTypes;
+    QString name = mimeTypes.mimeTypeForFile(AName, QMimeDatabase::MatchExtension).comment();
+    name.truncate(MaxTypeNameLength);
+    return name.isNull() ? QLatin1String("") : name;
 }
 
 QString TLocalFileRow::SizeText() const

@@ -10,6 +10,10 @@ class TCustomRemoteFileListItem;
 /// list only); empty for others.
 QString FileListColumnTitle(int AColumn);
 
+/// The MIME database's type name for a file name, looked up by its extension only (at most 80
+/// characters; empty, not null, when there is none).
+QString FileTypeName(const QString &AName);
+
 /// One entry of the shown local folder.
 struct TLocalFileRow
 {
@@ -28,10 +32,11 @@ struct TLocalFileRow
     QString ColumnText(int AColumn) const;
 };
 
-/// One row of the remote list: the shown texts (column 0 the name) and the entry behind them,
-/// which a row may lack.
+/// One row of the remote list: the entry in the folder's cached listing and the shown name. The
+/// other columns are worked out from the entry when shown. A row may lack an entry.
 struct TRemoteFileRow
 {
     const TCustomRemoteFileListItem *Entry = nullptr;
-    QStringList Texts;
+    QString Caption;
+    QString TypeName; // null until the list needs it for sorting
 };

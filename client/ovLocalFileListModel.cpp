@@ -4,14 +4,12 @@
 #include "engine/ovServices.h"
 
 #include <QFileIconProvider>
-#include <QMimeDatabase>
 #include <QPalette>
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int MaxTypeNameLength = 80;
 enum TColumn { ColName, ColSize, ColDate, ColType, ColumnCount };
 
 } // namespace
@@ -20,13 +18,8 @@ const QString &TLocalFileListModel::TypeName(int ARow) const
 {
     QString &name = FRows.at(size_t(ARow)).TypeName;
     if (name.isNull()) {
-        static const QMimeDatabase mimeTypes;
         const TLocalFileRow &row = FRows[size_t(ARow)];
-        name = row.IsFolder ? MainText(QStringLiteral("strFolderType"), QStringLiteral("Folder"))
-                            : mimeTypes.mimeTypeForFile(row.Name, QMimeDatabase::MatchExtension).comment();
-        name.truncate(MaxTypeNameLength);
-        if (name.isNull())
-            name = QLatin1String("");
+        name = row.IsFolder ? MainText(QStringLiteral("strFolderType"), QStringLiteral("Folder")) : FileTypeName(row.Name);
     }
     return name;
 }
@@ -45,27 +38,7 @@ void TLocalFileListModel::SortRows(int AParameter)
         for (size_t i = 0; i < FRows.size(); ++i)
             TypeName(int(i));
     }
-    emit layoutAboutToBeChanged();
-    const QModelIndexList before = persistentIndexList();
-    std::vector<QString> names;
-    names.reserve(before.size());
-    for (const QModelIndex &index : before)
-        names.push_back(FRows[size_t(index.row())].Name);
-    SortFileRows(FRows, AParameter);
-    if (before.isEmpty()) {
-        emit layoutChanged();
-        return;
-    }
-    // Selection and current row follow their entries.
-    QHash<QString, int> rowOfName;
-    for (size_t i = 0; i < FRows.size(); ++i)
-        rowOfName.insert(FRows[i].Name, int(i));
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(rowOfName.value(names[size_t(i)]), before[i].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged();
+    ReorderRows([this](int ARow) { return FRows[size_t(ARow)].Name; }, [&] { SortFileRows(FRows, AParameter); });
 }
 
 int TLocalFileListModel::rowCount(const QModelIndex &AParent) const

@@ -3,16 +3,16 @@
 // routine. The texts of the size and date columns are made when a row is painted and its type
 // name is looked up when first needed: a large folder costs only what is shown of it.
 #include "client/ovFileListRows.h"
+#include "client/ovFileRowsModel.h"
 #include "client/ovSortListView.h"
 
-#include <QAbstractTableModel>
 
 #include <vector>
 
-class TLocalFileListModel : public QAbstractTableModel, public ISortableRows
+class TLocalFileListModel : public TFileRowsModel, public ISortableRows
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using TFileRowsModel::TFileRowsModel;
 
     /// Replaces the rows by the given ones.
     void SetRows(std::vector<TLocalFileRow> ARows);

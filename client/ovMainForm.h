@@ -182,6 +182,8 @@ public:
     // --- Storage events and keep-alive (ovStorageEvents.h, ovKeepAlive.h) ---
     TStorageEvents &StorageEvents() const { return *FStorageEvents; }
     TKeepAlive &KeepAlive() const { return *FKeepAlive; }
+    /// The view-style and sort commands of both file lists.
+    TFileListCommands *FileListCommands() const { return FFileListCommands; }
 
     // --- Transfer list and queue (ovMainFormTransfers.cpp) ---
     TTransferView *TransferView() const { return FTransferView; }

@@ -7,6 +7,7 @@
 #include "client/ovClipboardMonitor.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteFileList.h"
 #include "client/ovSortListView.h"
 #include "client/ovLogArea.h"
 #include "client/ovVisualStyle.h"
@@ -47,7 +48,9 @@ void EditPaneFilter(TfrmFTPTrakonMain &AForm)
     TFilesFilter edited = filter;
     if (Dialogs().ExecuteFilterDialog(QString(), edited, TFilterKind::View)) {
         filter = edited;
-        if (!remote && AForm.LocalExplorer())
+        if (remote)
+            RefreshFiles(AForm, nullptr, false);
+        else if (AForm.LocalExplorer())
             AForm.LocalExplorer()->RefreshFiles();
     }
     if (remotePane.OnUpdateStatusBar)

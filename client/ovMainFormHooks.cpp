@@ -14,6 +14,7 @@
 #include "client/ovQueueFile.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovSortListView.h"
 #include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovWindowLayout.h"
@@ -75,6 +76,7 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         AForm.RemoteExplorer().TakeDownConnectionTabs();
         break;
     case TMainFormStep::RemoteViewStyle:
+        AForm.RemoteExplorer().Files()->UpdateFileViewStyle();
         AForm.RemoteExplorer().BuildServerMenuItems();
         break;
     case TMainFormStep::LoadLayout:

@@ -50,7 +50,7 @@ TRemoteBrowsing::TRemoteBrowsing(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FF
     };
     // The pane goes before the window's widgets, which still send events while they go.
     connect(&pane, &QObject::destroyed, this, [this] { FPaneGone = true; });
-    pane.OnPageCreated = [this](TRemoteExplorerPage *APage) { WirePage(APage); };
+    pane.OnPageCreated.push_back([this](TRemoteExplorerPage *APage) { WirePage(APage); });
     pane.OnPageChange = [this] { PageControlChanged(FForm); };
     FForm.KeepAlive().RefreshFilesLocked = [&pane] { return pane.RefreshFilesLocked(); };
     if (TLocalExplorer *local = FForm.LocalExplorer())

@@ -2,7 +2,6 @@
 #include "client/ovRemoteBrowsing.h"
 
 #include "client/ovActionStateRefresher.h"
-#include "client/ovChangedDirectories.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteDirTree.h"
@@ -56,13 +55,8 @@ void PageControlChanged(TfrmFTPTrakonMain &AForm)
         if (storage && AForm.LocalExplorer() && !storage->SelectedLocalFolder.isEmpty())
             AForm.LocalExplorer()->SetSelectedFolder(storage->SelectedLocalFolder);
         QTreeWidgetItem *node = storage ? pane.Dirs()->currentItem() : nullptr;
-        if (node && IsDirectoryMarkedChanged(storage, node, true)) {
-            // The rows pointed into the cache just dropped.
+        if (node && !RefreshMarkedFolder(AForm, node))
             RefreshFiles(AForm, node, false);
-            RefreshSmart(AForm, node);
-        } else if (node) {
-            RefreshFiles(AForm, node, false);
-        }
     }
     UpdateNavigatorMenus(AForm);
     if (pane.OnUpdateStatusBar)

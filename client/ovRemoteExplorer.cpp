@@ -239,9 +239,9 @@ TRemoteExplorerPage *TRemoteExplorer::CreateConnectionTab()
     FPageControl->setTabVisible(0, false);
     FPageControl->setCurrentIndex(FPageControl->count() - 1);
     FPageActiveControls.push_back({page, page->Dirs()});
+    for (const auto &handler : OnPageCreated)
+        handler(page);
     page->Dirs()->setFocus();
-    if (OnPageCreated)
-        OnPageCreated(page);
     return page;
 }
 

@@ -145,8 +145,8 @@ public:
     std::function<void()> OnUpdateStatusBar;
     /// Run after a tab switch, before the tab gets back its focused control.
     std::function<void()> OnPageChange;
-    /// Run for every connection tab made.
-    std::function<void(TRemoteExplorerPage *APage)> OnPageCreated;
+    /// Each run for every connection tab made.
+    std::vector<std::function<void(TRemoteExplorerPage *APage)>> OnPageCreated;
 
     // --- Browsing ---
     /// The file-list refresh lock (nests; a release never goes below 0): while it is held the

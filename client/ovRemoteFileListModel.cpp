@@ -1,6 +1,7 @@
 #include "client/ovRemoteFileListModel.h"
 
 #include "client/ovFileListCompare.h"
+#include "client/ovRemoteListItem.h"
 
 namespace {
 
@@ -24,12 +25,14 @@ void TRemoteFileListModel::SetRows(std::vector<TRemoteFileRow> ARows)
     endResetModel();
 }
 
+const TCustomRemoteFileListItem *TRemoteFileListModel::EntryAt(int ARow) const
+{
+    return ARow >= 0 && size_t(ARow) < FRows.size() ? FRows[size_t(ARow)].Entry : nullptr;
+}
+
 void TRemoteFileListModel::SortRows(int AParameter)
 {
-    // The selection is cleared by the reset; the browsing code selects again by name.
-    beginResetModel();
-    SortFileRows(FRows, AParameter);
-    endResetModel();
+    ReorderRows([this](int ARow) { return FRows[size_t(ARow)].Caption; }, [&] { SortFileRows(FRows, AParameter); });
 }
 
 int TRemoteFileListModel::rowCount(const QModelIndex &AParent) const
@@ -46,11 +49,21 @@ QVariant TRemoteFileListModel::data(const QModelIndex &AIndex, int ARole) const
 {
     if (!AIndex.isValid() || size_t(AIndex.row()) >= FRows.size())
         return {};
-    if (ARole == Qt::DisplayRole)
-        return FRows[size_t(AIndex.row())].Texts.value(AIndex.column());
-    if (ARole == Qt::TextAlignmentRole)
+    const TRemoteFileRow &row = FRows[size_t(AIndex.row())];
+    switch (ARole) {
+    case Qt::DisplayRole:
+        if (AIndex.column() == ColName)
+            return row.Caption;
+        if (AIndex.column() == ColType && !row.TypeName.isNull())
+            return row.TypeName;
+        return row.Entry ? RemoteListItemText(*row.Entry, AIndex.column()) : QString();
+    case Qt::DecorationRole:
+        return AIndex.column() == ColName && row.Entry ? QVariant(RemoteListItemIcon(*row.Entry)) : QVariant();
+    case Qt::TextAlignmentRole:
         return Alignment(AIndex.column());
-    return {};
+    default:
+        return {};
+    }
 }
 
 QVariant TRemoteFileListModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const

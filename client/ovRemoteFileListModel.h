@@ -1,17 +1,17 @@
 #pragma once
-// The rows of a remote file list: the shown texts of the entries of one remote folder, each with
-// the entry behind it, sorted by the list's compare routine. The pane's browsing fills it.
+// The rows of a remote file list. A row points at its entry in the folder's cached listing and
+// keeps only the shown name: the other columns and the picture are worked out from the entry
+// when painted, so a folder's listing is held once.
 #include "client/ovFileListRows.h"
+#include "client/ovFileRowsModel.h"
 #include "client/ovSortListView.h"
-
-#include <QAbstractTableModel>
 
 #include <vector>
 
-class TRemoteFileListModel : public QAbstractTableModel, public ISortableRows
+class TRemoteFileListModel : public TFileRowsModel, public ISortableRows
 {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using TFileRowsModel::TFileRowsModel;
 
     /// The columns: Name, Size, Date, Type, Attributes.
     static constexpr int ColumnCount = 5;
@@ -20,7 +20,10 @@ public:
     void SetRows(std::vector<TRemoteFileRow> ARows);
     const std::vector<TRemoteFileRow> &Rows() const { return FRows; }
     void Clear() { SetRows({}); }
+    /// The entry behind a row; null for none or a row without one.
+    const TCustomRemoteFileListItem *EntryAt(int ARow) const;
 
+    /// The selection and the current row follow their rows.
     void SortRows(int AParameter) override;
 
     int rowCount(const QModelIndex &AParent = QModelIndex()) const override;

@@ -1,5 +1,6 @@
 #include "client/ovRemoteRefresh.h"
 
+#include "client/ovChangedDirectories.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteDirTree.h"
@@ -169,4 +170,14 @@ void RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         if (RequestDirectoryContent(AForm, storage) && tab.Valid() && node.isValid())
             LoadDirectoryContent(AForm, tree->itemFromIndex(node));
     });
+}
+
+bool RefreshMarkedFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
+{
+    if (!ANode || !IsDirectoryMarkedChanged(AForm.RemoteExplorer().FileStorage(), ANode, true))
+        return false;
+    // The rows pointed into the cache just dropped.
+    RefreshFiles(AForm, ANode, false);
+    RefreshSmart(AForm, ANode);
+    return true;
 }

@@ -8,6 +8,9 @@ class TfrmFTPTrakonMain;
 /// that stay keep their objects (and their own cached listings). Without a listing nothing
 /// changes but the node counts as loaded.
 void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode = nullptr);
+/// When transfers changed ANode's folder (the pane's active storage): its cache is dropped, the
+/// file list emptied and the folder gets the merge refresh. False when it was not marked.
+bool RefreshMarkedFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
 /// Drops ANode's children and cache and lists the folder afresh (connecting again first when the
 /// storage is not connected); errors are swallowed.
 void RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);

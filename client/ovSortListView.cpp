@@ -58,3 +58,11 @@ void TSortListView::SetViewStyle(int AStyle)
     setIconSize(QSize(extent, extent));
     setHeaderHidden(AStyle != vsReport);
 }
+
+void TSortListView::UpdateFileViewStyle()
+{
+    const int style = FViewStyle;
+    SetViewStyle(style == vsReport ? vsIcon : vsReport);
+    SetViewStyle(style);
+    DrawSort();
+}

@@ -34,6 +34,8 @@ public:
     /// without header, or the report with its columns.
     int ViewStyle() const { return FViewStyle; }
     void SetViewStyle(int AStyle);
+    /// Applies the view style afresh (through another style and back) and redraws the sort arrow.
+    void UpdateFileViewStyle();
 
 private:
     int FViewStyle = 3;

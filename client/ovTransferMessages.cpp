@@ -3,7 +3,9 @@
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
+#include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
@@ -123,8 +125,10 @@ void TTransferMessages::FileFailed(TTaskInfo &AItem)
 void TTransferMessages::ThreadFinished()
 {
     StartNext();
-    if (OnRefreshChangedFolder)
-        SwallowExceptions([this] { OnRefreshChangedFolder(); });
+    SwallowExceptions([this] {
+        if (TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs())
+            RefreshMarkedFolder(FForm, tree->currentItem());
+    });
     if (FForm.TransferView()->Model().NodeCount() == 0)
         ResetPendingTaskCount();
     if (FForm.RemoteExplorer().TransferStarted() && RunningThreadCount() + PendingTaskCount() == 0)

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 #include <utility>
 
 struct TMessage;
@@ -29,10 +28,6 @@ public:
 
     /// Handles one worker message; the answer goes back to a sender.
     qint64 Handle(const TMessage &AMessage);
-
-    /// After a worker ended: refreshes the remote view when its selected folder is among the
-    /// folders transfers changed. Set by the remote browsing code.
-    std::function<void()> OnRefreshChangedFolder;
 
 private:
     void FileDone(TTaskInfo &AItem);

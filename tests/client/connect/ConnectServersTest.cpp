@@ -40,7 +40,7 @@ protected:
         EXPECT_EQ(Pane().Dirs()->currentItem()->text(0), Q("incoming"));
         QStringList names;
         for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
-            names << row.Texts.first();
+            names << row.Caption;
         names.sort();
         EXPECT_EQ(names, (QStringList{Q("a.txt"), Q("deeper")}));
         EXPECT_EQ(Pane().PathText(), Q("/pub/incoming"));

@@ -163,7 +163,7 @@ TEST_F(RemoteExplorerTest, SingleConnectionRulesForTheSettingOffOrAHiddenStart)
         pane.BackButton()->setEnabled(true);
         pane.Navigator().SetLocation(Q("/"));
         pane.Navigator().SetLocation(Q("/pub/"));
-        pane.ActivePage()->FileRows()->SetRows({{nullptr, {Q("a.txt")}}});
+        pane.ActivePage()->FileRows()->SetRows({{nullptr, Q("a.txt"), QString()}});
         pane.Disconnect();
         EXPECT_FALSE(storage->Connected());
         EXPECT_EQ(pane.PageControl()->count(), 1);
@@ -234,7 +234,7 @@ TEST_F(RemoteExplorerTest, TheActiveTabResolvesEveryPart)
     tab->Dirs()->SetRootItem(std::move(root));
     tab->Dirs()->setCurrentItem(node);
     EXPECT_EQ(pane.SelectedDirectory(), tab->Dirs()->RootItem());
-    tab->FileRows()->SetRows({{entry, {Q("a.txt"), Q("1")}}});
+    tab->FileRows()->SetRows({{entry, Q("a.txt"), QString()}});
     tab->Files()->setCurrentIndex(tab->FileRows()->index(0, 0));
     EXPECT_EQ(pane.SelectedFile(), entry);
 

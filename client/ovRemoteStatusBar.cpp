@@ -1,0 +1,140 @@
+#include "client/ovRemoteStatusBar.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovSortListView.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ui/ovImageList.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+
+namespace {
+
+enum TPanel { SelectionPanel, StatePanel, FormatPanel, SecurityPanel, FilterPanel };
+constexpr int SecureImage = 82;
+constexpr int FilterImage = 85;
+
+QString Counted(const char *AId, const char *AEnglish, qsizetype ACount)
+{
+    return MainText(QLatin1String(AId), QLatin1String(AEnglish)).replace(QLatin1String("%d"), QString::number(ACount));
+}
+
+QString SelectionText(const TRemoteExplorerPage &APage)
+{
+    if (APage.Splitter()->property("Tag").toInt() == 0) {
+        const QList<QTreeWidgetItem *> folders = APage.Dirs()->selectedItems();
+        if (folders.size() >= 2)
+            return Counted("IDS_474", "%d directories selected", folders.size());
+        const QTreeWidgetItem *node = folders.isEmpty() ? APage.Dirs()->currentItem() : folders.first();
+        return node ? MainText(QStringLiteral("IDS_476"), QStringLiteral("Directory \"%s\" selected"))
+                          .replace(QLatin1String("%s"), node->text(0))
+                    : QString();
+    }
+    const qsizetype selected = APage.Files()->selectionModel()->selectedRows().size();
+    if (selected > 0)
+        return Counted("IDS_477", "%d item(s) selected", selected);
+    const int rows = APage.FileRows()->rowCount();
+    return rows == 0 ? QString() : Counted("IDS_473", "%d item(s)", rows);
+}
+
+QString StateText(const TCustomRemoteFileStorage *AStorage)
+{
+    if (!AStorage)
+        return QString();
+    return AStorage->IsOffline ? MainText(QStringLiteral("IDS_Offline"), QStringLiteral("Offline"))
+                               : MainText(QStringLiteral("IDS_Online"), QStringLiteral("Online"));
+}
+
+QString FormatText(const TRemoteServerInfo *ASite)
+{
+    if (!ASite || ASite->DirFormat.isEmpty())
+        return QString();
+    return ASite->DirFormat + u' ' + MainText(QStringLiteral("IDS_Server"), QStringLiteral("Server"));
+}
+
+bool SecureSite(const TRemoteServerInfo *ASite)
+{
+    if (!ASite)
+        return false;
+    const TRemoteConnectionProtocol protocol = ASite->Protocol();
+    return protocol == TRemoteConnectionProtocol::rcpSFTP || protocol == TRemoteConnectionProtocol::rcpFTPS
+           || protocol == TRemoteConnectionProtocol::rcpFTPES;
+}
+
+void SetPicture(QLabel *APanel, const QIcon &AImage, bool AShown, bool AEnabled)
+{
+    if (!AShown || AImage.isNull()) {
+        APanel->clear();
+        return;
+    }
+    const int extent = APanel->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, APanel);
+    APanel->setPixmap(AImage.pixmap(QSize(extent, extent), APanel->devicePixelRatioF(),
+                                    AEnabled ? QIcon::Normal : QIcon::Disabled));
+    APanel->setEnabled(AEnabled);
+}
+
+} // namespace
+
+void UpdateRemoteStatusBar(TfrmFTPTrakonMain &AForm)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    TRemoteExplorerPage *page = pane.ActivePage();
+    if (!page || !page->Splitter())
+        return;
+    const QList<QLabel *> &panels = page->StatusPanels();
+    panels[SelectionPanel]->setText(SelectionText(*page));
+    panels[FormatPanel]->setText(FormatText(pane.ServerInfo()));
+    panels[StatePanel]->setText(StateText(pane.FileStorage()));
+    const TImageList *images = AForm.SmallImages();
+    SetPicture(panels[SecurityPanel], images ? images->Icons.value(SecureImage) : QIcon(), SecureSite(pane.ServerInfo()), true);
+    SetPicture(panels[FilterPanel], images ? images->Icons.value(FilterImage) : QIcon(), true, g_FilterRemote.Active);
+    page->StatusBar()->update();
+}
+
+TRemoteStatusBarEvents::TRemoteStatusBarEvents(TfrmFTPTrakonMain &AForm, TRemoteExplorerPage &APage)
+    : QObject(APage.StatusBar()), FForm(AForm), FPage(APage)
+{
+    for (const int panel : {SecurityPanel, FilterPanel}) {
+        // The pictures sit one pixel in from the panel's corner.
+        FPage.StatusPanels()[panel]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        FPage.StatusPanels()[panel]->setContentsMargins(1, 1, 0, 0);
+    }
+    FPage.StatusBar()->installEventFilter(this);
+}
+
+void TRemoteStatusBarEvents::FitFirstPanel()
+{
+    const QList<QLabel *> &panels = FPage.StatusPanels();
+    int width = FPage.StatusBar()->width();
+    for (int panel = StatePanel; panel <= 5 && panel < panels.size(); ++panel)
+        width -= panels[panel]->width();
+    panels[SelectionPanel]->setFixedWidth(std::max(width, 0));
+}
+
+bool TRemoteStatusBarEvents::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Resize) {
+        FitFirstPanel();
+    } else if (AEvent->type() == QEvent::MouseButtonDblClick) {
+        TSortListView *list = FPage.Files();
+        if (list->isEnabled() && list->isVisible()) {
+            list->setFocus();
+            if (QAction *filter = FForm.findChild<QAction *>(FilterActionName))
+                filter->trigger();
+            UpdateRemoteStatusBar(FForm);
+        }
+        return true;
+    }
+    return QObject::eventFilter(AWatched, AEvent);
+}

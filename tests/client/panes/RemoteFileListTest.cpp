@@ -1,0 +1,170 @@
+// The remote file list of a window: rebuilding it from a folder node's cached listing, the merge
+// after a refresh, and the list's events.
+#include "client/ovMainForm.h"
+#include "client/ovMainUnit.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileList.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovSortListView.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "tests/client/MainFormTesting.h"
+#include "tests/client/panes/RemoteListingEntries.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStatusBar>
+
+namespace {
+
+using Q = QString;
+
+class RemoteFileListTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        MakeWindow();
+        Window->resize(1000, 700);
+        ShowWindow();
+        Page = Pane().ActivePage();
+    }
+    TRemoteExplorer &Pane() { return Window->RemoteExplorer(); }
+
+    /// The root "/" holding AFiles files "f000.txt"..., and a child node "sub"; the root selected.
+    void MakeTree(int AFiles)
+    {
+        QStringList lines{Q("drwxr-xr-x 2 u g 4096 Jan 10  2024 sub")};
+        for (int i = 0; i < AFiles; ++i)
+            lines << FileLine(Q("f%1.txt").arg(i, 3, 10, QChar(u'0')), 1000 + i);
+        Page->Dirs()->SetRootItem(ParsedFolder(lines));
+        Root = new QTreeWidgetItem(Page->Dirs(), {Q("/")});
+        TRemoteDirTree::SetItemOf(Root, Page->Dirs()->RootItem());
+        auto *sub = new QTreeWidgetItem(Root, {Q("sub")});
+        TRemoteDirTree::SetItemOf(sub, Page->Dirs()->RootItem()->SubItems()->Items(0));
+        Page->Dirs()->setCurrentItem(Root);
+        Page->PathComboBox()->setEditText(Q("/"));
+    }
+    QStringList Captions() const
+    {
+        QStringList captions;
+        for (const TRemoteFileRow &row : Page->FileRows()->Rows())
+            captions << row.Caption;
+        return captions;
+    }
+    QStringList SelectedCaptions() const
+    {
+        QStringList captions;
+        for (const QModelIndex &index : Page->Files()->selectionModel()->selectedRows())
+            captions << Page->FileRows()->Rows().at(size_t(index.row())).Caption;
+        captions.sort();
+        return captions;
+    }
+    void Select(const QStringList &ACaptions)
+    {
+        const QStringList captions = Captions();
+        for (const QString &caption : ACaptions)
+            Page->Files()->selectionModel()->select(Page->FileRows()->index(int(captions.indexOf(caption)), 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString TopCaption() const { return Page->FileRows()->Rows().at(size_t(Page->Files()->TopIndex())).Caption; }
+
+    TRemoteExplorerPage *Page = nullptr;
+    QTreeWidgetItem *Root = nullptr;
+};
+
+TEST_F(RemoteFileListTest, SameFolderKeepsSelectionAndScrollOtherFolderDoesNot)
+{
+    MakeTree(300);
+    RefreshFiles(*Window, nullptr, false);
+    ASSERT_EQ(Page->FileRows()->rowCount(), 301);
+    EXPECT_EQ(Captions().first(), Q("sub")) << "folders first";
+    Select({Q("f050.txt"), Q("f220.txt")});
+    Page->Files()->ScrollItemToTop(201);
+    ASSERT_EQ(TopCaption(), Q("f200.txt"));
+
+    RefreshFiles(*Window, Root, false);
+    EXPECT_EQ(SelectedCaptions(), (QStringList{Q("f050.txt"), Q("f220.txt")}));
+    EXPECT_EQ(TopCaption(), Q("f200.txt"));
+    EXPECT_EQ(Window->statusBar()->currentMessage(), Q()) << "the progress goes at the end";
+
+    // Another folder's path in the box: nothing is kept.
+    Page->PathComboBox()->setEditText(Q("/elsewhere"));
+    RefreshFiles(*Window, Root, false);
+    EXPECT_TRUE(SelectedCaptions().isEmpty());
+    EXPECT_EQ(Page->Files()->TopIndex(), 0);
+}
+
+TEST_F(RemoteFileListTest, RebuildStopsWhenTheApplicationCloses)
+{
+    MakeTree(199);
+    QStringList messages;
+    const QMetaObject::Connection watch = QObject::connect(Window->statusBar(), &QStatusBar::messageChanged, Window.get(), [&](const QString &AText) {
+        messages << AText;
+        if (AText.endsWith(Q("50.0 %")))
+            ApplicationClosing = true;
+    });
+    RefreshFiles(*Window, nullptr, false);
+    QObject::disconnect(watch);
+    ApplicationClosing = false;
+    ASSERT_GE(messages.size(), 2);
+    EXPECT_EQ(messages.first(), Q("Please wait...   0.0 %"));
+    // 200 entries: the 100th shows 50.0 % and is not added any more.
+    EXPECT_EQ(Page->FileRows()->rowCount(), 99);
+    EXPECT_EQ(Window->statusBar()->currentMessage(), Q());
+
+    // Nothing starts while closing or while another rebuild runs.
+    ApplicationClosing = true;
+    RefreshFiles(*Window, nullptr, false);
+    ApplicationClosing = false;
+    EXPECT_EQ(Page->FileRows()->rowCount(), 99);
+    Pane().LockRefreshFiles();
+    RefreshFiles(*Window, nullptr, false);
+    Pane().UnlockRefreshFiles();
+    EXPECT_EQ(Page->FileRows()->rowCount(), 99);
+    RefreshFiles(*Window, nullptr, false);
+    EXPECT_EQ(Page->FileRows()->rowCount(), 200);
+    EXPECT_FALSE(Pane().RefreshFilesLocked());
+}
+
+TEST_F(RemoteFileListTest, RebuildAppliesTheRemoteFilter)
+{
+    MakeTree(20);
+    g_FilterRemote.Active = true;
+    g_FilterRemote.BiggerThan = 1010;
+    g_FilterRemote.ShowFolders = false;
+    RefreshFiles(*Window, nullptr, false);
+    EXPECT_EQ(Captions().first(), Q("f010.txt"));
+    EXPECT_EQ(Page->FileRows()->rowCount(), 10);
+}
+
+TEST_F(RemoteFileListTest, MergeKeepsRefillsAddsAndRemovesByCaption)
+{
+    MakeTree(0);
+    TCustomRemoteFileListItem *root = Page->Dirs()->RootItem();
+    root->SubItems()->Clear();
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(Q::fromLatin1(name), 10)})->SubItems()->Items(0));
+    RefreshFiles(*Window, Root, false);
+    Select({Q("b.txt")});
+
+    // The merge frees the old entries: the rows still point at them until they are merged.
+    g_FilterRemote.Active = true;
+    g_FilterRemote.BiggerThan = 1000000;
+    root->SubItems()->Clear();
+    for (const auto &[name, size] : {std::pair{"d.txt", 7}, {"c.txt", 4096}, {"b.txt", 20}})
+        root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(Q::fromLatin1(name), size)})->SubItems()->Items(0));
+    MergeFileRows(*Window, *root);
+
+    EXPECT_EQ(Captions(), (QStringList{Q("b.txt"), Q("c.txt"), Q("d.txt")})) << "new entries come without the filter";
+    EXPECT_EQ(SelectedCaptions(), QStringList{Q("b.txt")});
+    const TRemoteFileListModel &rows = *Page->FileRows();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(rows.EntryAt(row), root->SubItems()->Items(root->SubItems()->IndexOf(Captions()[row])));
+    EXPECT_EQ(rows.data(rows.index(1, 1), Qt::DisplayRole).toString(), QLocale().toString(4096)) << "refilled";
+}
+
+} // namespace
