@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QString claimants(const ListingCase &c)
@@ -59,7 +61,11 @@ TEST_P(ListingRobustness, EveryPrefixOfEveryCaseLine)
         for (const QString &line : c.Listing) {
             for (qsizetype n = 0; n <= line.size(); ++n) {
                 const QString prefix = line.left(n);
-                for (const QStringList &listing : {QStringList{prefix}, before + QStringList{prefix}}) {
+                std::vector<QStringList> listings{QStringList{prefix}};
+                // On a case's first line the listing so far is the prefix alone: it runs once.
+                if (!before.isEmpty())
+                    listings.push_back(before + QStringList{prefix});
+                for (const QStringList &listing : listings) {
                     TIdFTPListItems items;
                     try {
                         parser->CheckListing(listing, c.System, true);
