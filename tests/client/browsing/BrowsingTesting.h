@@ -63,7 +63,7 @@ protected:
     {
         QStringList names;
         for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
-            names << row.Texts.value(0);
+            names << row.Caption;
         names.sort();
         return names;
     }

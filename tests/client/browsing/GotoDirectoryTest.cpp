@@ -160,7 +160,7 @@ TEST_F(BrowsingVsftpdTest, PathBoxGoToDirectoryAndLinks)
     ASSERT_TRUE(GotoDirectory(window, Q("/")));
     TCustomRemoteFileListItem *link = nullptr;
     for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows()) {
-        if (row.Texts.value(0) == Q("tob"))
+        if (row.Caption == Q("tob"))
             link = const_cast<TCustomRemoteFileListItem *>(row.Entry);
     }
     ASSERT_NE(link, nullptr);
@@ -170,7 +170,7 @@ TEST_F(BrowsingVsftpdTest, PathBoxGoToDirectoryAndLinks)
 
     // Enter on a folder row opens it; the list keeps the focus.
     const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
-    const auto folder = std::find_if(rows.begin(), rows.end(), [](const TRemoteFileRow &ARow) { return ARow.Texts.value(0) == Q("d"); });
+    const auto folder = std::find_if(rows.begin(), rows.end(), [](const TRemoteFileRow &ARow) { return ARow.Caption == Q("d"); });
     ASSERT_NE(folder, rows.end());
     Pane().Files()->setFocus();
     Pane().Files()->setCurrentIndex(Pane().ActivePage()->FileRows()->index(int(folder - rows.begin()), 0));
