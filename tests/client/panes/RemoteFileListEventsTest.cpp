@@ -134,12 +134,13 @@ TEST_F(RemoteFileListEventsTest, DoubleClickOnTheBarOpensTheFilter)
 {
     ListRoot();
     int filterOpened = 0;
-    auto *filter = new QAction(Window.get());
-    filter->setObjectName(FilterActionName);
+    auto *filter = Window->findChild<QAction *>(FilterActionName);
+    ASSERT_NE(filter, nullptr);
     QObject::connect(filter, &QAction::triggered, Window.get(), [&] {
         ++filterOpened;
         EXPECT_TRUE(Page()->Files()->hasFocus());
     });
+    Dialogs.Expect(Q("ExecuteFilterDialog"), mrCancel);
     // On a panel: the bar gets what the panel leaves.
     QLabel *panel = Page()->StatusPanels().at(2);
     const QPointF at(5, 5);
