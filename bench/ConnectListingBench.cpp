@@ -9,6 +9,7 @@
 // shows the listing, curl as a process from start to exit (both verify the server's certificate).
 // Per case: "window_ms" and "curl_ms" the medians, "vs_curl" the median of the rounds' ratios
 // window / curl.
+#include "bench/BenchVsftpdSite.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -68,16 +69,7 @@ void ConnectAndList(benchmark::State &state, FtpTls ATls)
     }
     curl << QStringLiteral("ftp://%1:%2/pub/").arg(VsftpdServer::Host()).arg(server.Port());
 
-    ResetSettingsToDefaults();
-    InitializeMainUnit();
-    TRemoteServerInfo *site = PersonalServers()->FTPServers().Add();
-    site->ProfileName = QStringLiteral("bench");
-    site->Hostname = VsftpdServer::Host();
-    site->Port = QString::number(server.Port());
-    site->Username = server.User();
-    site->Password = server.Password();
-    site->Passive = true;
-    site->HostDirName = QStringLiteral("/pub");
+    TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/pub"));
     site->ServerType = ATls == FtpTls::None ? TRemoteConnectionProtocol::rcpFTP : TRemoteConnectionProtocol::rcpFTPES;
     auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TMainFormHooks>());
     window->Parameters.clear();

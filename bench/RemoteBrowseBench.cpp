@@ -6,6 +6,7 @@
 // Counters: "shown_ms" connect command to the listed tab; "kb_per_1000" the growth of the
 // resident set per thousand entries after the first listing; "refresh_ms" the median of the
 // rounds' merge refreshes (a file added and one removed on the server before each).
+#include "bench/BenchVsftpdSite.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -26,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -35,15 +35,6 @@ namespace {
 
 constexpr int FileCount = 100000;
 int Rounds = 5;
-
-double ResidentKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024 : 0;
-}
 
 void RefreshLargeFolder(benchmark::State &state)
 {
@@ -55,16 +46,7 @@ void RefreshLargeFolder(benchmark::State &state)
     for (int i = 0; i < FileCount; ++i)
         server.Folder().WriteFile(QStringLiteral("big/file-%1.txt").arg(i), QByteArray());
 
-    ResetSettingsToDefaults();
-    InitializeMainUnit();
-    TRemoteServerInfo *site = PersonalServers()->FTPServers().Add();
-    site->ProfileName = QStringLiteral("bench");
-    site->Hostname = VsftpdServer::Host();
-    site->Port = QString::number(server.Port());
-    site->Username = server.User();
-    site->Password = server.Password();
-    site->Passive = true;
-    site->HostDirName = QStringLiteral("/big");
+    TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/big"));
     auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TMainFormHooks>());
     window->Parameters.clear();
     window->resize(1200, 700);
@@ -77,7 +59,7 @@ void RefreshLargeFolder(benchmark::State &state)
     double kbPerThousand = 0;
     const char *fault = nullptr;
     for (auto _ : state) {
-        const double before = ResidentKb();
+        const double before = double(ResidentBytes()) / 1024;
         QElapsedTimer clock;
         clock.start();
         if (!window->Connector().ConnectToProfile(site) || rows() != FileCount) {
@@ -86,7 +68,7 @@ void RefreshLargeFolder(benchmark::State &state)
         }
         shownMs = double(clock.nsecsElapsed()) / 1e6;
         QApplication::processEvents();
-        kbPerThousand = (ResidentKb() - before) * 1000 / FileCount;
+        kbPerThousand = (double(ResidentBytes()) / 1024 - before) * 1000 / FileCount;
         for (int round = 0; round < Rounds && !fault; ++round) {
             server.Folder().WriteFile(QStringLiteral("big/added-%1.txt").arg(round), QByteArray());
             QFile::remove(server.Folder().FilePath(QStringLiteral("big/file-%1.txt").arg(round)));

@@ -5,6 +5,7 @@
 // Aim: under 1 s to shown, under 1 KB per entry in all.
 //
 //   build/release/bench/RemoteFileListBench [benchmark flags]
+#include "bench/BenchVsftpdSite.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -25,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <unistd.h>
 
 namespace {
 
@@ -41,15 +41,6 @@ public:
             TMainFormHooks::Run(AStep, AForm);
     }
 };
-
-qint64 ResidentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 double Milliseconds(const QElapsedTimer &AClock)
 {
@@ -68,16 +59,7 @@ void ListLargeFolder(benchmark::State &state)
         server.Folder().WriteFile(QStringLiteral("pub/file-%1.%2").arg(i).arg(QLatin1String(extensions[i % 5])),
                                   QByteArray(i % 7, 'x'));
 
-    ResetSettingsToDefaults();
-    InitializeMainUnit();
-    TRemoteServerInfo *site = PersonalServers()->FTPServers().Add();
-    site->ProfileName = QStringLiteral("bench");
-    site->Hostname = VsftpdServer::Host();
-    site->Port = QString::number(server.Port());
-    site->Username = server.User();
-    site->Password = server.Password();
-    site->Passive = true;
-    site->HostDirName = QStringLiteral("/pub");
+    TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/pub"));
     auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
     window->Parameters.clear();
     window->resize(1200, 700);
