@@ -10,6 +10,7 @@
 // Per case: "window_ms" and "curl_ms" the medians, "vs_curl" the median of the rounds' ratios
 // window / curl.
 #include "bench/BenchVsftpdSite.h"
+#include "bench/BenchMainFormHooks.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -71,7 +72,7 @@ void ConnectAndList(benchmark::State &state, FtpTls ATls)
 
     TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/pub"));
     site->ServerType = ATls == FtpTls::None ? TRemoteConnectionProtocol::rcpFTP : TRemoteConnectionProtocol::rcpFTPES;
-    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TMainFormHooks>());
+    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
     window->Parameters.clear();
     window->OnStorageSslVerifyPeer = TrustedCertificatesCheck();
     window->resize(1200, 700);

@@ -9,6 +9,7 @@
 // GUI thread was busy at one stretch: one line, or one pass of the event loop) and
 // "bytes_per_line" (resident memory grown per line, beyond the line's text as UTF-16). Aims: over
 // 100,000 lines/s, under 300 bytes per line.
+#include "bench/BenchMainFormHooks.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
@@ -56,7 +57,7 @@ void AppendProtocolLines(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         InitializeMainUnit();
-        auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TMainFormHooks>());
+        auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
         window->Parameters.clear();
         window->resize(1000, 700);
         window->show();

@@ -7,6 +7,7 @@
 // resident set per thousand entries after the first listing; "refresh_ms" the median of the
 // rounds' merge refreshes (a file added and one removed on the server before each).
 #include "bench/BenchVsftpdSite.h"
+#include "bench/BenchMainFormHooks.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -47,7 +48,7 @@ void RefreshLargeFolder(benchmark::State &state)
         server.Folder().WriteFile(QStringLiteral("big/file-%1.txt").arg(i), QByteArray());
 
     TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/big"));
-    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TMainFormHooks>());
+    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
     window->Parameters.clear();
     window->resize(1200, 700);
     window->show();

@@ -6,6 +6,7 @@
 //
 //   build/release/bench/RemoteFileListBench [benchmark flags]
 #include "bench/BenchVsftpdSite.h"
+#include "bench/BenchMainFormHooks.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -30,17 +31,6 @@
 namespace {
 
 constexpr int FileCount = 100000;
-
-// The window's own steps, but for the first start's configuration wizard, which would wait for an answer.
-class TBenchHooks : public TMainFormHooks
-{
-public:
-    void Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm) override
-    {
-        if (AStep != TMainFormStep::ConfigurationWizard)
-            TMainFormHooks::Run(AStep, AForm);
-    }
-};
 
 double Milliseconds(const QElapsedTimer &AClock)
 {
