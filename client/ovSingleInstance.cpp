@@ -1,6 +1,7 @@
 #include "client/ovSingleInstance.h"
 
 #include "platform/messaging/MessageReceiver.h"
+#include "platform/service/PeerCredentials.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -22,14 +22,6 @@ const QByteArray DoneAnswer = QByteArrayLiteral("done\n");
 constexpr qint64 MaxRequestLength = 64;
 // Between connection attempts while the first instance is still starting.
 constexpr int RetryPauseMs = 20;
-
-bool isSameUser(const QLocalSocket &Socket)
-{
-    struct ucred peer;
-    socklen_t length = sizeof(peer);
-    return ::getsockopt(static_cast<int>(Socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           peer.uid == ::geteuid();
-}
 
 } // namespace
 
@@ -72,7 +64,7 @@ bool TInstanceServer::Listen(const QString &AFolder)
 void TInstanceServer::Accept()
 {
     while (QLocalSocket *socket = FServer.nextPendingConnection()) {
-        if (!isSameUser(*socket)) {
+        if (!PeerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -9,6 +9,12 @@ TOrvoFTPTask::TOrvoFTPTask() : StartDate(Date()), EndDate(Date() + 1), RepeatUnt
 
 TOrvoFTPTask::~TOrvoFTPTask() = default;
 
+void TOrvoFTPTask::AssignFrom(const TOrvoFTPTask &ASource)
+{
+    std::lock_guard lock(FLock);
+    ASource.AssignTo(*this);
+}
+
 void TOrvoFTPTask::AssignTo(TOrvoFTPTask &ADest) const
 {
     if (&ADest == this)

@@ -58,6 +58,8 @@ public:
     /// Copies every published property (the lists by content) into ADest; the mark to delete,
     /// the counters, the service's log note and the thread stay with each task.
     void AssignTo(TOrvoFTPTask &ADest) const;
+    /// ASource.AssignTo(*this) under this task's lock, for a task whose thread may run.
+    void AssignFrom(const TOrvoFTPTask &ASource);
 
     // Published properties, in stream order.
     TDateTime NextTime = 0;
@@ -233,6 +235,11 @@ QByteArray TaskToStream(const TOrvoFTPTask &ATask);
 /// Reads a task record into ATask (its TaskID included); a damaged record or one without task
 /// leaves ATask unchanged.
 void TaskFromStream(const QByteArray &AStream, TOrvoFTPTask &ATask);
+/// The task of a task record, on its own; null for a damaged record or one without task.
+std::shared_ptr<TOrvoFTPTask> ReadTaskRecord(const QByteArray &AStream);
+/// The record reads and its task has the id ATaskID (a record under another id would overwrite
+/// another task).
+bool TaskRecordCarries(const QByteArray &AStream, quint32 ATaskID);
 
 /// The program-wide task storage of both programs.
 TOrvoFTPTaskStorage &GlobalTaskStorage();

@@ -239,13 +239,26 @@ QByteArray TaskToStream(const TOrvoFTPTask &ATask)
 
 void TaskFromStream(const QByteArray &AStream, TOrvoFTPTask &ATask)
 {
+    // A damaged record is not applied in part.
+    if (const std::shared_ptr<TOrvoFTPTask> record = ReadTaskRecord(AStream))
+        ATask.AssignFrom(*record);
+}
+
+std::shared_ptr<TOrvoFTPTask> ReadTaskRecord(const QByteArray &AStream)
+{
     try {
         TOrvoFTPTaskStorage storage;
-        // A damaged record is not applied in part.
         if (storage.LoadFromBytes(AStream) && storage.TaskList().Count() > 0)
-            storage.TaskList().Items(0)->AssignTo(ATask);
+            return storage.TaskList().Shared(0);
     } catch (...) {
     }
+    return nullptr;
+}
+
+bool TaskRecordCarries(const QByteArray &AStream, quint32 ATaskID)
+{
+    const std::shared_ptr<TOrvoFTPTask> record = ReadTaskRecord(AStream);
+    return record && record->TaskID == ATaskID;
 }
 
 TOrvoFTPTaskStorage &GlobalTaskStorage()

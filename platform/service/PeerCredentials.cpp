@@ -1,0 +1,23 @@
+#include "platform/service/PeerCredentials.h"
+
+#include <QFile>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool PeerIsThisUser(qintptr ADescriptor)
+{
+    struct ucred peer;
+    socklen_t length = sizeof(peer);
+    return ADescriptor >= 0 &&
+           ::getsockopt(static_cast<int>(ADescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+bool IsPrivateSocketFile(const QString &APath)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(APath).constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Who is at the other end of a local socket, and whether a socket file may be trusted: our
+// sockets talk to processes of the same user only.
+#include <QString>
+#include <QtGlobal>
+
+/// The peer of the connected Unix socket ADescriptor runs as this process's effective user.
+bool PeerIsThisUser(qintptr ADescriptor);
+
+/// APath is a socket (not a link) owned by this process's effective user, closed to group and
+/// others.
+bool IsPrivateSocketFile(const QString &APath);
