@@ -35,6 +35,34 @@ extern quint8 g_AuthenticationType;    // 0 none, 1 standard login, 2 SASL
 /// pass phrases), derived on first use from the Task Planner pass phrase.
 const QByteArray &TaskPlannerCipherKey();
 
+/// The values of the settings file, apart from the globals.
+struct TTaskPlannerSettings
+{
+    int Language = 1;
+    bool SaveLog = false;
+    qint64 MaxLogSize = 0;
+    quint8 DefaultTaskType = 0;
+    quint8 DefaultSchedule = 0;
+    bool DefaultDeleteCompleted = false;
+    QString AdminEMail;
+    QString ProgramEMail;
+    QString SMTPServer;
+    int SMTPPort = 25;
+    QString SMTPAccount;
+    QString SMTPPassword;
+    quint8 AuthenticationType = 0;
+};
+
+/// The globals above (and ActiveLanguage) as a record.
+TTaskPlannerSettings CurrentTaskPlannerSettings();
+/// Sets the globals above (and ActiveLanguage) from ASettings.
+void ApplyTaskPlannerSettings(const TTaskPlannerSettings &ASettings);
+
+/// Reads the text of a settings file into ASettings, the current values and the machine-wide
+/// language as defaults, as LoadTaskPlannerSettings would read it from the file; the globals
+/// stay as they are. False with the reason in AError for a damaged text or stored password.
+bool ReadTaskPlannerSettingsText(const QByteArray &AText, TTaskPlannerSettings &ASettings, QString &AError);
+
 /// Sets TaskPlannerIniFile and reads the file into the globals above and into ActiveLanguage
 /// (the machine-wide "ActiveLanguage" first, then "Language", 1 when outside 1 to 4). Raises
 /// the registry's type error for a machine-wide "ActiveLanguage" that is no string, and the

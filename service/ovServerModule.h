@@ -11,7 +11,8 @@
 //
 // Files: this header, ovServerModule.cpp (start, end, messages), ovServerModuleScheduler.cpp
 // (the pass and its state table), ovServerModuleTaskFile.cpp (load and save of the task file),
-// ovServerModuleReport.cpp (the report e-mail).
+// ovServerModuleReport.cpp (the report e-mail), ovServerModulePipe.cpp (what clients send).
+#include "engine/ovPipeMessage.h"
 #include "engine/ovTask.h"
 #include "platform/core/DateTime.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -75,6 +76,12 @@ public:
     void TaskUpdated(const std::shared_ptr<TOrvoFTPTask> &ATask);
     void StateChanged();
 
+    // The socket's events (ovServicePipe.h hands them over).
+    /// A client connected: every client hears the scheduler's state.
+    void PipeServerPipeConnect();
+    /// A valid message of a client.
+    void PipeServerPipeMessage(const TPipeMessage &AMessage);
+
     void LogWrite(const QString &AMsg);
     void Suspend() { FActive = false; }
     void Resume() { FActive = true; }
@@ -120,6 +127,8 @@ private:
     bool IsListed(const TOrvoFTPTask *ATask) const;
     /// Handles the task at AIndex; false when it left the list.
     bool CheckTask(int AIndex, TDateTime ANow);
+    void ReceiveTaskData(const TPipeMessage &AMessage);
+    void ReceiveSettings(const QByteArray &AText);
     /// A task that could not start ends as failed.
     void FailStart(const std::shared_ptr<TOrvoFTPTask> &ATask, const QString &AMessage);
 

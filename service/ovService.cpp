@@ -6,6 +6,7 @@
 #include "engine/OrvoGlobalsTaskServiceProcess.h"
 #include "engine/ovDataFolders.h"
 #include "service/ovServerModule.h"
+#include "service/ovServicePipe.h"
 #include "service/ovServiceSignals.h"
 #include "service/ovServiceUnit.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char *argv[])
     int code = 0;
     try {
         TDM module;
+        TServicePipe pipe(module);
+        if (!pipe.Listen(error))
+            return fail(QStringLiteral("cannot listen for clients: ") + error);
         code = QCoreApplication::exec();
     } catch (const std::exception &exception) {
         return fail(QString::fromUtf8(exception.what()));

@@ -11,9 +11,20 @@ TIniFile::TIniFile(const QString &fileName, bool secret)
         FReadFailed = true;
         return;
     }
+    Parse(data);
+}
+
+TIniFile::TIniFile(const QString &fileName, const QByteArray &text, bool secret)
+    : TCustomIniFile(fileName), FSecret(secret)
+{
+    Parse(text);
+}
+
+void TIniFile::Parse(const QByteArray &data)
+{
     const QString damage = IniFileText::Parse(data, FSections);
     if (!damage.isEmpty()) {
-        FLoadError = QStringLiteral("Damaged ini file \"%1\", %2").arg(fileName, damage);
+        FLoadError = QStringLiteral("Damaged ini file \"%1\", %2").arg(FileName(), damage);
         FDamagedData = data;
     }
 }

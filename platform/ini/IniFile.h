@@ -19,6 +19,8 @@ class TIniFile : public TCustomIniFile
 {
 public:
     explicit TIniFile(const QString &fileName, bool secret = false);
+    /// The ini of text, as if read from fileName (written there only when changed).
+    TIniFile(const QString &fileName, const QByteArray &text, bool secret);
     ~TIniFile() override;
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const override;
@@ -36,6 +38,8 @@ public:
     QString LoadError() const override { return FLoadError; }
 
 private:
+    void Parse(const QByteArray &data);
+
     bool FSecret;
     bool FModified = false;
     bool FReadFailed = false;

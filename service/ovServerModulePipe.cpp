@@ -1,0 +1,89 @@
+// What the clients send over the socket. Nothing is answered: the clients learn the effects from
+// the broadcasts that follow.
+#include "engine/ovTaskPlannerSettings.h"
+#include "platform/core/AtomicFile.h"
+#include "service/ovServerModule.h"
+#include "service/ovServiceTexts.h"
+
+void TDM::PipeServerPipeConnect()
+{
+    StateChanged();
+}
+
+void TDM::PipeServerPipeMessage(const TPipeMessage &AMessage)
+{
+    try {
+        const std::shared_ptr<TOrvoFTPTask> task = FStorage->TaskList().FindByTaskID(AMessage.Argument);
+        switch (AMessage.Command) {
+        case cmdTaskData:
+            ReceiveTaskData(AMessage);
+            break;
+        case cmdRunTask:
+            // Paused or not; a task whose thread runs is not started twice.
+            if (task)
+                RunTask(task);
+            break;
+        case cmdStopTask:
+            if (task && task->Status() == TTaskStatus::tsActive)
+                task->Stop();
+            break;
+        case cmdDeleteTask:
+            // The next pass frees it.
+            if (task) {
+                task->TaskServiceMarkedToDelete = true;
+                SaveTaskFile();
+                FSeams.Runner->Terminate(*task);
+            }
+            break;
+        case cmdPauseTaskPlanner:
+        case cmdContinueTaskPlanner:
+            FActive = AMessage.Command == cmdContinueTaskPlanner;
+            StateChanged();
+            break;
+        case cmdTaskPlannerSettings:
+            ReceiveSettings(AMessage.Payload);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+    }
+}
+
+void TDM::ReceiveTaskData(const TPipeMessage &AMessage)
+{
+    // A record under another id than the header's would overwrite that other task.
+    const std::shared_ptr<TOrvoFTPTask> record = ReadTaskRecord(AMessage.Payload);
+    if (!record || record->TaskID != AMessage.Argument)
+        return;
+    TOrvoFTPTaskList &list = FStorage->TaskList();
+    std::shared_ptr<TOrvoFTPTask> task = list.FindByTaskID(AMessage.Argument);
+    if (!task) {
+        list.AddItem();
+        task = list.Shared(list.Count() - 1);
+    }
+    // A running thread writes the task too.
+    task->AssignFrom(*record);
+    SaveTaskFile();
+    if (task->Status() == TTaskStatus::tsDisabled) {
+        try {
+            FSeams.Runner->Terminate(*task);
+        } catch (...) {
+        }
+        TaskUpdated(task);
+    }
+}
+
+void TDM::ReceiveSettings(const QByteArray &AText)
+{
+    // A text that does not read (a damaged password above all) would stop every later start:
+    // the file is replaced only by one that reads.
+    TTaskPlannerSettings settings;
+    QString error;
+    if (!ReadTaskPlannerSettingsText(AText, settings, error)
+        || !WriteFileAtomically(TaskPlannerIniFile, AText, true, &error)) {
+        LogWrite(Text(ServiceText::SettingsRejected, {error}));
+        return;
+    }
+    ApplyTaskPlannerSettings(settings);
+}

@@ -1,0 +1,44 @@
+#include "service/ovServicePipe.h"
+
+#include "engine/ovPipeMessage.h"
+#include "service/ovServerModule.h"
+
+TServicePipe::TServicePipe(TDM &AModule) : FModule(AModule)
+{
+    FModule.OnTaskUpdated = [this](const std::shared_ptr<TOrvoFTPTask> &ATask) {
+        Broadcast({cmdTaskData, ATask->TaskID, TaskToStream(*ATask)});
+    };
+    FModule.OnStateChanged = [this] { Broadcast({cmdTaskPlannerState, FModule.Active() ? 1u : 0u, {}}); };
+    connect(&FServer, &TPipeServer::PipeConnect, this, [this] { FModule.PipeServerPipeConnect(); });
+    connect(&FServer, &TPipeServer::PipeMessage, this,
+            [this](TPipeConnection *, const QByteArray &AMessage) { Received(AMessage); });
+}
+
+TServicePipe::~TServicePipe()
+{
+    FModule.OnTaskUpdated = nullptr;
+    FModule.OnStateChanged = nullptr;
+}
+
+bool TServicePipe::Listen(QString &AError)
+{
+    return FServer.Listen(TaskPlannerSocketPath(), AError);
+}
+
+void TServicePipe::Broadcast(const TPipeMessage &AMessage)
+{
+    try {
+        const QByteArray bytes = AMessage.Encode();
+        // A client dropped on the way leaves the ones below it in place.
+        for (int i = FServer.Count() - 1; i >= 0; --i)
+            if (i < FServer.Count())
+                FServer.Client(i)->Send(bytes);
+    } catch (...) {
+    }
+}
+
+void TServicePipe::Received(const QByteArray &AMessage)
+{
+    if (const std::optional<TPipeMessage> message = TPipeMessage::Decode(AMessage))
+        FModule.PipeServerPipeMessage(*message);
+}

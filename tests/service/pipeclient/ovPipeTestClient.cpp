@@ -1,0 +1,132 @@
+// A pipe client for the tests, run as the test account: it connects to the Task Planner
+// service of $XDG_RUNTIME_DIR and follows the lines of its standard input.
+//
+//   ovPipeTestClient           through TTaskPlannerPipeClient; "send <command> <argument> [<hex>]"
+//   ovPipeTestClient --raw     a plain socket; "write <hex>" writes those bytes as they are
+//   ovPipeTestClient --stuck   a plain socket that reads nothing until "drain"
+//
+// It prints "connected" or "refused" first, then "message <command> <argument> <status>" for
+// each message (the status of a task record's task, else "-"), "disconnected" when the service
+// closed the connection, and for "drain" "eof" (closed by the service) or "open".
+#include "engine/ovTask.h"
+#include "engine/ovTaskPlannerPipeClient.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+void say(const QString &ALine)
+{
+    std::printf("%s\n", ALine.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString statusOf(uint32_t ACommand, const QByteArray &APayload)
+{
+    if (ACommand != cmdTaskData)
+        return QStringLiteral("-");
+    const std::shared_ptr<TOrvoFTPTask> task = ReadTaskRecord(APayload);
+    return task ? QString::number(static_cast<int>(task->Status())) : QStringLiteral("?");
+}
+
+/// A plain connection that never reads by itself.
+int connectPlain()
+{
+    const QByteArray path = QFile::encodeName(TaskPlannerSocketPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= static_cast<int>(sizeof(address.sun_path)))
+        return -1;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+QString drain(int AFd)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::recv(AFd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got > 0)
+            continue;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? QStringLiteral("open") : QStringLiteral("eof");
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    TTaskPlannerPipeClient client;
+    int plain = -1;
+    if (mode.isEmpty()) {
+        if (!client.Connect(2000)) {
+            say(QStringLiteral("refused"));
+            return 1;
+        }
+        QObject::connect(&client, &TTaskPlannerPipeClient::PipeMessage,
+                         [](uint32_t ACommand, uint32_t AArgument, const QByteArray &APayload) {
+                             say(QStringLiteral("message %1 %2 %3").arg(ACommand).arg(AArgument).arg(statusOf(ACommand, APayload)));
+                         });
+        QObject::connect(&client, &TTaskPlannerPipeClient::PipeDisconnect, [] { say(QStringLiteral("disconnected")); });
+    } else {
+        plain = connectPlain();
+        if (plain < 0) {
+            say(QStringLiteral("refused"));
+            return 1;
+        }
+    }
+    QLocalSocket raw;
+    if (mode == QStringLiteral("--raw")) {
+        raw.setSocketDescriptor(plain);
+        QObject::connect(&raw, &QLocalSocket::disconnected, [] { say(QStringLiteral("disconnected")); });
+        QObject::connect(&raw, &QLocalSocket::readyRead, [&raw] { raw.readAll(); });
+    }
+    say(QStringLiteral("connected"));
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[65536];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, got);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> words = pending.left(end).split(' ');
+            pending.remove(0, end + 1);
+            const QByteArray verb = words.value(0);
+            if (verb == "send")
+                client.Send(words.value(1).toUInt(), words.value(2).toUInt(), QByteArray::fromHex(words.value(3)));
+            else if (verb == "write") {
+                raw.write(QByteArray::fromHex(words.value(1)));
+                raw.flush();
+            } else if (verb == "drain")
+                say(drain(plain));
+            else if (verb == "quit")
+                QCoreApplication::quit();
+        }
+    });
+    return QCoreApplication::exec();
+}
