@@ -2,7 +2,8 @@
 // service of $XDG_RUNTIME_DIR and follows the lines of its standard input.
 //
 //   ovPipeTestClient           through TTaskPlannerPipeClient; "send <command> <argument> [<hex>]"
-//   ovPipeTestClient --raw     a plain socket; "write <hex>" writes those bytes as they are
+//   ovPipeTestClient --raw     a plain socket; "write <hex>" writes those bytes as they are,
+//                              "repeat <n> <hex>" n times, each once the one before is out
 //   ovPipeTestClient --stuck   a plain socket that reads nothing until "drain"
 //
 // It prints "connected" or "refused" first, then "message <command> <argument> <status>" for
@@ -122,6 +123,13 @@ int main(int argc, char *argv[])
             else if (verb == "write") {
                 raw.write(QByteArray::fromHex(words.value(1)));
                 raw.flush();
+            } else if (verb == "repeat") {
+                const QByteArray bytes = QByteArray::fromHex(words.value(2));
+                for (int i = words.value(1).toInt(); i > 0 && raw.state() == QLocalSocket::ConnectedState; --i) {
+                    raw.write(bytes);
+                    while (raw.bytesToWrite() > 0 && raw.state() == QLocalSocket::ConnectedState)
+                        raw.waitForBytesWritten(1000);
+                }
             } else if (verb == "drain")
                 say(drain(plain));
             else if (verb == "quit")

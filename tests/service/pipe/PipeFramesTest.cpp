@@ -1,0 +1,64 @@
+// Hand-built frames against the real service: only whole, valid messages act, and the service
+// stays up whatever a client writes.
+#include "tests/service/pipe/PipeTestSupport.h"
+
+TEST_F(TPipeServiceTest, OnlyValidFramesActAndTheServiceStaysUp)
+{
+    StartService();
+    TPipePeer observer(Service);
+    ASSERT_TRUE(observer.Connected());
+    ASSERT_TRUE(observer.WaitMessage(State(true)));
+    TPipePeer raw(Service, TPipePeer::Raw);
+    ASSERT_TRUE(raw.Connected());
+    // Every connection is told to everyone.
+    ASSERT_TRUE(observer.WaitMessage(State(true), 2));
+
+    QByteArray wrongMagic = Message(cmdPauseTaskPlanner, PipeMessageMagic);
+    wrongMagic[0] = static_cast<char>(wrongMagic[0] ^ 1);
+    const QByteArray ignored[] = {
+        wrongMagic,
+        Message(cmdPauseTaskPlanner, PipeMessageMagic).left(8), // shorter than the header
+        QByteArray(),
+        Message(99, PipeMessageMagic),
+        Message(cmdRunTask, 9999),
+        Message(cmdStopTask, 9999),
+        Message(cmdDeleteTask, 9999),
+        Message(cmdTaskData, 601, Record(602)), // the record's task is another than the header's
+        Message(cmdTaskData, 603, "no record"),
+    };
+    for (const QByteArray &message : ignored)
+        raw.Write(Frame(message));
+    // One frame over many writes.
+    const QByteArray added = Frame(Message(cmdTaskData, 600, Record(600)));
+    for (qsizetype i = 0; i < added.size(); i += 50)
+        raw.Write(added.mid(i, 50));
+    // Two frames in one write.
+    raw.Write(Frame(Message(cmdPauseTaskPlanner, PipeMessageMagic)) +
+              Frame(Message(cmdContinueTaskPlanner, PipeMessageMagic)));
+    ASSERT_TRUE(observer.WaitMessage(State(true), 3));
+    EXPECT_EQ(observer.Messages(), QStringList({State(true), State(true), State(false), State(true)}));
+    EXPECT_NE(Saved(600), nullptr);
+    for (const quint32 id : {601u, 602u, 603u})
+        EXPECT_EQ(Saved(id), nullptr) << id;
+
+    // Run: the task's new state is told.
+    raw.Write(Frame(Message(cmdRunTask, 600)));
+    EXPECT_TRUE(observer.WaitFor([&](const QStringList &) {
+        return !observer.Messages().filter(QStringLiteral("1 600 ")).isEmpty();
+    })) << observer.Lines().join(u'\n').toStdString();
+    // Delete: gone from the file after the next pass.
+    raw.Write(Frame(Message(cmdDeleteTask, 600)));
+    EXPECT_TRUE(WaitSaved(600, false));
+    // Settings: the text becomes the file.
+    const QByteArray settings = "[Options]\r\ng_SMTPServer=mail.example.org\r\n";
+    raw.Write(Frame(Message(cmdTaskPlannerSettings, PipeMessageMagic, settings)));
+    const QString ini = Service.Folder() + QStringLiteral("taskplanner.ini");
+    EXPECT_TRUE(TServiceSandbox::WaitFor([&] { return Service.Read(ini) == settings; }));
+
+    // A length over the limit ends that connection only.
+    raw.Write(QByteArray::fromHex("01000001"));
+    EXPECT_TRUE(raw.WaitLine(QStringLiteral("disconnected")));
+    observer.Send(cmdPauseTaskPlanner, PipeMessageMagic);
+    EXPECT_TRUE(observer.WaitMessage(State(false), 2));
+    EXPECT_TRUE(Running());
+}

@@ -1,0 +1,227 @@
+// The commands of the clients and the broadcasts of the real service.
+#include "engine/OrvoGlobalsFiles.h"
+#include "engine/ovTaskPlannerPipeClient.h"
+#include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/fixtures/SmtpServer.h"
+#include "tests/service/pipe/PipeTestSupport.h"
+
+#include <QFileInfo>
+#include <QLocalSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+/// A loopback port that takes connections and never says a word; AAccept takes them out of the
+/// backlog.
+class TSilentPort
+{
+public:
+    TSilentPort()
+    {
+        FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(FFd, reinterpret_cast<sockaddr *>(&address), length);
+        ::listen(FFd, 8);
+        ::getsockname(FFd, reinterpret_cast<sockaddr *>(&address), &length);
+        FPort = ntohs(address.sin_port);
+    }
+    ~TSilentPort() { ::close(FFd); }
+    quint16 Port() const { return FPort; }
+    /// The next connection within 60 s, or -1.
+    int Accept() const
+    {
+        timeval wait{60, 0};
+        ::setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        return ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    /// The peer of AConnection closed it within 60 s.
+    static bool Closed(int AConnection)
+    {
+        timeval wait{60, 0};
+        ::setsockopt(AConnection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        char byte;
+        return ::recv(AConnection, &byte, 1, 0) == 0;
+    }
+
+private:
+    int FFd = -1;
+    quint16 FPort = 0;
+};
+
+class PipeProtocolTest : public TPipeServiceTest
+{
+protected:
+    /// A task in the task file that runs only when told, against the site on APort.
+    void AddSiteTask(quint32 ATaskID, quint16 APort, TTaskSendMail ASendMail = smNever)
+    {
+        const QString sites = Service.Path(Q("sites.bin"));
+        TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, APort, Q("user"), Q("secret"), QString());
+        TOrvoFTPTask *task = Tasks.TaskList().AddItem();
+        task->TaskID = ATaskID;
+        task->ServerID = TTaskServer::ServerID();
+        task->TaskFile = sites;
+        task->TaskType = ttGet;
+        task->LocalName = Service.Path(Q("local/file.txt"));
+        task->RemoteName = Q("file.txt");
+        task->SendEMail = ASendMail;
+        task->StartDate = Now() + 30;
+        task->StartTime = task->StartDate;
+        Service.SaveTasks(Tasks);
+    }
+
+    TOrvoFTPTaskStorage Tasks;
+};
+
+} // namespace
+
+TEST_F(PipeProtocolTest, NewTasksPauseAndDelete)
+{
+    StartService();
+    TPipePeer first(Service);
+    ASSERT_TRUE(first.Connected());
+    ASSERT_TRUE(first.WaitMessage(State(true)));
+
+    // A new task is added and saved without a broadcast; a stop of a task that does not run and
+    // a record under another id change nothing.
+    first.Send(cmdTaskData, 700, Record(700));
+    first.Send(cmdStopTask, 700);
+    first.Send(cmdTaskData, 701, Record(702));
+    first.Send(cmdPauseTaskPlanner, PipeMessageMagic);
+    ASSERT_TRUE(first.WaitMessage(State(false)));
+    EXPECT_EQ(first.Messages(), QStringList({State(true), State(false)}));
+    const std::shared_ptr<TOrvoFTPTask> saved = Saved(700);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->Status(), TTaskStatus::tsPending);
+    EXPECT_EQ(Saved(701), nullptr);
+    EXPECT_EQ(Saved(702), nullptr);
+
+    // A second client while paused: both hear that.
+    TPipePeer second(Service);
+    ASSERT_TRUE(second.Connected());
+    EXPECT_TRUE(second.WaitMessage(State(false)));
+    EXPECT_TRUE(first.WaitMessage(State(false), 2));
+
+    // Deleted: the next pass frees the task and saves.
+    second.Send(cmdContinueTaskPlanner, PipeMessageMagic);
+    second.Send(cmdDeleteTask, 700);
+    EXPECT_TRUE(WaitSaved(700, false));
+    EXPECT_TRUE(first.WaitMessage(State(true), 2));
+}
+
+TEST_F(PipeProtocolTest, ARunningTaskRunsOnceAndDisablingEndsIt)
+{
+    const TSilentPort silent;
+    AddSiteTask(800, silent.Port());
+    StartService();
+    TPipePeer client(Service);
+    ASSERT_TRUE(client.Connected());
+
+    client.Send(cmdRunTask, 800);
+    ASSERT_TRUE(client.WaitMessage(Q("1 800 3")));
+    const int connection = silent.Accept();
+    ASSERT_GE(connection, 0);
+    // A second run while the thread lives does nothing; the pause is the fence.
+    client.Send(cmdRunTask, 800);
+    client.Send(cmdPauseTaskPlanner, PipeMessageMagic);
+    ASSERT_TRUE(client.WaitMessage(State(false)));
+    EXPECT_EQ(client.Messages().count(Q("1 800 3")), 1);
+
+    client.Send(cmdTaskData, 800, Record(800, TTaskStatus::tsDisabled));
+    EXPECT_TRUE(client.WaitMessage(Q("1 800 2")));
+    EXPECT_TRUE(TSilentPort::Closed(connection)) << "the task's thread still holds its connection";
+    ::close(connection);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(PipeProtocolTest, SettingsApplyToTheNextReportAndABrokenTextKeepsTheFile)
+{
+    SmtpServer smtp({SmtpServer::Plain, false});
+    ASSERT_TRUE(smtp.Start()) << smtp.Diagnostics();
+    quint16 closedPort;
+    {
+        const TSilentPort gone;
+        closedPort = gone.Port();
+    }
+    AddSiteTask(900, closedPort, smOnFailure);
+    StartService();
+    TPipePeer client(Service);
+    ASSERT_TRUE(client.Connected());
+
+    const QByteArray settings = QStringLiteral("[Options]\r\ng_SMTPServer=127.0.0.1\r\ng_SMTPPort=%1\r\n"
+                                               "g_AdminEMail=admin@example.org\r\ng_ProgramEMail=service@example.org\r\n"
+                                               "g_AuthenticationType=0\r\nSaveLog=1\r\n")
+                                    .arg(smtp.Port())
+                                    .toUtf8();
+    client.Send(cmdTaskPlannerSettings, PipeMessageMagic, settings);
+    client.Send(cmdRunTask, 900);
+    ASSERT_TRUE(TServiceSandbox::WaitFor([&] { return !smtp.Messages().isEmpty(); }))
+        << Service.Log().toStdString() << smtp.Diagnostics();
+    EXPECT_EQ(smtp.Messages().first().value(Q("from")).toString(), Q("service@example.org"));
+    const QString ini = Service.Folder() + Q("taskplanner.ini");
+    EXPECT_EQ(Service.Read(ini), settings);
+    EXPECT_EQ(QFileInfo(ini).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup), 0);
+
+    client.Send(cmdTaskPlannerSettings, PipeMessageMagic, "[Options]\r\ng_SMTPPassword=not*base64\r\n");
+    client.Send(cmdTaskPlannerSettings, PipeMessageMagic, "[Options]\r\nbroken line\r\n");
+    EXPECT_TRUE(TServiceSandbox::WaitFor(
+        [&] { return Service.Log().count(Q("! The Task Planner settings received were not applied: ")) == 2; }))
+        << Service.Log().toStdString();
+    EXPECT_EQ(Service.Read(ini), settings);
+}
+
+TEST_F(PipeProtocolTest, OnlyTheServicesOwnUserTalksToIt)
+{
+    StartService();
+    TPipePeer client(Service);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.WaitMessage(State(true)));
+
+    // The test program runs as root: its connection is closed before its message acts.
+    QLocalSocket intruder;
+    intruder.connectToServer(SocketPath());
+    ASSERT_TRUE(intruder.waitForConnected(10000));
+    intruder.write(Frame(Message(cmdPauseTaskPlanner, PipeMessageMagic)));
+    intruder.flush();
+    EXPECT_TRUE(intruder.state() == QLocalSocket::UnconnectedState || intruder.waitForDisconnected(30000));
+    client.Send(cmdContinueTaskPlanner, PipeMessageMagic);
+    ASSERT_TRUE(client.WaitMessage(State(true), 2));
+    EXPECT_EQ(client.Messages(), QStringList({State(true), State(true)}));
+
+    // And a client running as root does not send to the test account's service.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Service.Path(Q("run"))));
+    TTaskPlannerPipeClient asRoot;
+    EXPECT_FALSE(asRoot.Connect(2000));
+    EXPECT_FALSE(asRoot.Send(cmdPauseTaskPlanner, PipeMessageMagic));
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+TEST_F(PipeProtocolTest, AClientThatStopsReadingIsDroppedAndTheOthersGetEveryBroadcast)
+{
+    StartService();
+    TPipePeer stuck(Service, TPipePeer::Stuck);
+    ASSERT_TRUE(stuck.Connected());
+    TPipePeer reader(Service);
+    ASSERT_TRUE(reader.Connected());
+    TPipePeer sender(Service, TPipePeer::Raw);
+    ASSERT_TRUE(sender.Connected());
+
+    // 1,000 broadcasts of about 80 KiB each: more than the unsent limit.
+    const QByteArray disabled = Frame(Message(cmdTaskData, 950, Record(950, TTaskStatus::tsDisabled, QString(80 * 1024, u'x'))));
+    sender.Say(QStringLiteral("repeat 1000 ") + QString::fromLatin1(disabled.toHex()));
+    EXPECT_TRUE(reader.WaitMessage(Q("1 950 2"), 1000));
+    EXPECT_EQ(reader.Messages().count(Q("1 950 2")), 1000);
+    stuck.Say(Q("drain"));
+    EXPECT_TRUE(stuck.WaitFor([](const QStringList &ALines) { return ALines.size() > 1; }));
+    EXPECT_EQ(stuck.Lines().value(1), Q("eof"));
+    EXPECT_TRUE(Running());
+}
