@@ -1,7 +1,7 @@
 #pragma once
 // The messages between the client and the Task Planner service: a 12-byte header of three
 // little-endian words (magic, command, argument) and the payload behind it. One message travels
-// as one frame of the socket (platform/service/PipeFrames.h).
+// as one frame of the socket (platform/service/PipeConnection.h).
 //
 //   command                      argument               payload
 //   cmdTaskData (both ways)      TaskID                 task record (TaskToStream)

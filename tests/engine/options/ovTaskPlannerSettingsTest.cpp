@@ -162,3 +162,43 @@ TEST_F(TaskPlannerSettings, AFileThatCannotBeWrittenRaises)
     TaskPlannerIniFile = path(QStringLiteral("missing/folder/taskplanner.ini"));
     EXPECT_THROW(SaveTaskPlannerSettings(), Exception);
 }
+
+TEST_F(TaskPlannerSettings, ATextIsReadApartFromTheGlobals)
+{
+    LoadTaskPlannerSettings();
+    g_SMTPServer = QStringLiteral("old.example.org");
+    const QString password =
+        CipherStringRijndael(QStringLiteral("s3cret"), TaskPlannerCipherKey(), true);
+    struct Case
+    {
+        const char *Name;
+        QByteArray Text;
+        bool Reads;
+        const char *Server;
+    };
+    const Case cases[] = {
+        {"a whole text", "[Options]\r\ng_SMTPServer=new.example.org\r\ng_SMTPPassword=" + password.toUtf8() + "\r\n", true,
+         "new.example.org"},
+        {"values it lacks keep theirs", "[Options]\nSaveLog=0\n", true, "old.example.org"},
+        {"a damaged password", "[Options]\ng_SMTPServer=new.example.org\ng_SMTPPassword=not*base64\n", false, ""},
+        {"a damaged line", "[Options]\ng_SMTPServer=new.example.org\nno value here\n", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTaskPlannerSettings read;
+        QString error;
+        EXPECT_EQ(ReadTaskPlannerSettingsText(c.Text, read, error), c.Reads) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.Reads);
+        EXPECT_EQ(g_SMTPServer, QStringLiteral("old.example.org"));
+        if (c.Reads)
+            EXPECT_EQ(read.SMTPServer, QString::fromLatin1(c.Server));
+    }
+    TTaskPlannerSettings read;
+    QString error;
+    ASSERT_TRUE(ReadTaskPlannerSettingsText(cases[0].Text, read, error));
+    EXPECT_EQ(read.SMTPPassword, QStringLiteral("s3cret"));
+    ApplyTaskPlannerSettings(read);
+    EXPECT_EQ(g_SMTPServer, QStringLiteral("new.example.org"));
+    EXPECT_EQ(g_SMTPPassword, QStringLiteral("s3cret"));
+    EXPECT_FALSE(QFile::exists(FIniFile)) << "reading a text writes no file";
+}

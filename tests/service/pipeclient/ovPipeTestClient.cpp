@@ -127,8 +127,13 @@ int main(int argc, char *argv[])
                 const QByteArray bytes = QByteArray::fromHex(words.value(2));
                 for (int i = words.value(1).toInt(); i > 0 && raw.state() == QLocalSocket::ConnectedState; --i) {
                     raw.write(bytes);
-                    while (raw.bytesToWrite() > 0 && raw.state() == QLocalSocket::ConnectedState)
-                        raw.waitForBytesWritten(1000);
+                    // What the service broadcasts meanwhile is read and dropped.
+                    while (raw.bytesToWrite() > 0 && raw.state() == QLocalSocket::ConnectedState) {
+                        raw.waitForBytesWritten(100);
+                        raw.readAll();
+                    }
+                    raw.waitForReadyRead(0);
+                    raw.readAll();
                 }
             } else if (verb == "drain")
                 say(drain(plain));
