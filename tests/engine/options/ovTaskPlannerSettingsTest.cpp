@@ -190,8 +190,9 @@ TEST_F(TaskPlannerSettings, ATextIsReadApartFromTheGlobals)
         EXPECT_EQ(ReadTaskPlannerSettingsText(c.Text, read, error), c.Reads) << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.Reads);
         EXPECT_EQ(g_SMTPServer, QStringLiteral("old.example.org"));
-        if (c.Reads)
+        if (c.Reads) {
             EXPECT_EQ(read.SMTPServer, QString::fromLatin1(c.Server));
+        }
     }
     TTaskPlannerSettings read;
     QString error;

@@ -2,7 +2,13 @@
 // stays up whatever a client writes.
 #include "tests/service/pipe/PipeTestSupport.h"
 
-TEST_F(TPipeServiceTest, OnlyValidFramesActAndTheServiceStaysUp)
+namespace {
+
+using PipeFramesTest = TPipeServiceTest;
+
+} // namespace
+
+TEST_F(PipeFramesTest, OnlyValidFramesActAndTheServiceStaysUp)
 {
     StartService();
     TPipePeer observer(Service);

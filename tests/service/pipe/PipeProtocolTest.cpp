@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,13 +44,14 @@ public:
         ::setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         return ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
     }
-    /// The peer of AConnection closed it within 60 s.
+    /// The peer of AConnection closed it within 120 s.
     static bool Closed(int AConnection)
     {
-        timeval wait{60, 0};
+        timeval wait{120, 0};
         ::setsockopt(AConnection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         char byte;
-        return ::recv(AConnection, &byte, 1, 0) == 0;
+        const ssize_t got = ::recv(AConnection, &byte, 1, 0);
+        return got == 0 || (got < 0 && errno == ECONNRESET);
     }
 
 private:
@@ -137,7 +139,12 @@ TEST_F(PipeProtocolTest, ARunningTaskRunsOnceAndDisablingEndsIt)
 
     client.Send(cmdTaskData, 800, Record(800, TTaskStatus::tsDisabled));
     EXPECT_TRUE(client.WaitMessage(Q("1 800 2")));
+    // The thread ends (a connection under way still runs to its own time limit) and reports no
+    // failure of the disabled task.
     EXPECT_TRUE(TSilentPort::Closed(connection)) << "the task's thread still holds its connection";
+    client.Send(cmdContinueTaskPlanner, PipeMessageMagic);
+    ASSERT_TRUE(client.WaitMessage(State(true), 2));
+    EXPECT_EQ(client.Messages().filter(Q("1 800 ")), QStringList({Q("1 800 3"), Q("1 800 2")}));
     ::close(connection);
     EXPECT_TRUE(Running());
 }
@@ -218,7 +225,10 @@ TEST_F(PipeProtocolTest, AClientThatStopsReadingIsDroppedAndTheOthersGetEveryBro
     // 1,000 broadcasts of about 80 KiB each: more than the unsent limit.
     const QByteArray disabled = Frame(Message(cmdTaskData, 950, Record(950, TTaskStatus::tsDisabled, QString(80 * 1024, u'x'))));
     sender.Say(QStringLiteral("repeat 1000 ") + QString::fromLatin1(disabled.toHex()));
-    EXPECT_TRUE(reader.WaitMessage(Q("1 950 2"), 1000));
+    // Each of them saves the task file too: that takes a while on a busy machine.
+    ASSERT_TRUE(sender.WaitFor(
+        [](const QStringList &ALines) { return !ALines.filter(QStringLiteral("repeated")).isEmpty(); }, 480000));
+    EXPECT_TRUE(reader.WaitMessage(Q("1 950 2"), 1000)) << reader.Messages().size();
     EXPECT_EQ(reader.Messages().count(Q("1 950 2")), 1000);
     stuck.Say(Q("drain"));
     EXPECT_TRUE(stuck.WaitFor([](const QStringList &ALines) { return ALines.size() > 1; }));

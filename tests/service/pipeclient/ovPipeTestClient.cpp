@@ -3,7 +3,8 @@
 //
 //   ovPipeTestClient           through TTaskPlannerPipeClient; "send <command> <argument> [<hex>]"
 //   ovPipeTestClient --raw     a plain socket; "write <hex>" writes those bytes as they are,
-//                              "repeat <n> <hex>" n times, each once the one before is out
+//                              "repeat <n> <hex>" n times, each once the one before is out,
+//                              then "repeated"
 //   ovPipeTestClient --stuck   a plain socket that reads nothing until "drain"
 //
 // It prints "connected" or "refused" first, then "message <command> <argument> <status>" for
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
                     raw.waitForReadyRead(0);
                     raw.readAll();
                 }
+                say(QStringLiteral("repeated"));
             } else if (verb == "drain")
                 say(drain(plain));
             else if (verb == "quit")
