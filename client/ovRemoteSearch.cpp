@@ -7,6 +7,7 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileList.h"
 #include "client/ovRemoteFileListModel.h"
+#include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovRemotePaths.h"
 #include "client/ovTransferBatch.h"
@@ -91,15 +92,12 @@ void TRemoteSearch::SearchRemoteNode(QTreeWidgetItem *ANode, bool ARecurse)
             return;
         // A batch keeps the list as it was: the folder's rows are shown here.
         RefreshFiles(FForm, tree->itemFromIndex(index), false);
-        if (!Going() || !index.isValid() || !CompareFolder(tree->itemFromIndex(index)) || !ARecurse || !index.isValid())
+        if (!Going() || !index.isValid() || !CompareFolder(tree->itemFromIndex(index)))
             return;
-        const QTreeWidgetItem *node = tree->itemFromIndex(index);
-        for (int i = node->childCount() - 1; i >= 0; --i) {
-            // A link to a folder is never entered: it may lead back up.
-            const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node->child(i));
-            if (item && !item->IsLink())
-                pending.push_back(tree->indexFromItem(node->child(i)));
-        }
+        // Counting the hits let the user act.
+        if (!ARecurse || !index.isValid())
+            return;
+        PushWalkedChildren(tree->itemFromIndex(index), pending);
     }
 }
 

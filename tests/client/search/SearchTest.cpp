@@ -57,6 +57,7 @@ TEST_F(SearchTest, MasksScopesAndOptions)
         {"/a", "*", 0, true, false, {Q("/a/b|"), Q("/a/b/d|")}},
         // A link's name is a folder hit; the search does not follow it.
         {"/loop", "s*", 0, false, false, {Q("/loop/self|")}},
+        {"/", "up", 2, false, false, {Q("/loop/up|")}},
         {"/", "*e*", 2, true, false, {Q("/Case|"), Q("/case|"), Q("/loop/self|")}},
         {"/", "case", 2, false, false, {Q("/Case|"), Q("/case|")}},
         {"/", "case", 2, false, true, {Q("/case|")}},
