@@ -51,6 +51,8 @@ QVariant TRemoteFileListModel::data(const QModelIndex &AIndex, int ARole) const
         return {};
     const TRemoteFileRow &row = FRows[size_t(AIndex.row())];
     switch (ARole) {
+    case Qt::EditRole:
+        return AIndex.column() == ColName ? QVariant(row.Caption) : QVariant();
     case Qt::DisplayRole:
         if (AIndex.column() == ColName)
             return row.Caption;
@@ -75,4 +77,10 @@ QVariant TRemoteFileListModel::headerData(int ASection, Qt::Orientation AOrienta
     if (ARole != Qt::DisplayRole)
         return {};
     return FileListColumnTitle(ASection);
+}
+
+Qt::ItemFlags TRemoteFileListModel::flags(const QModelIndex &AIndex) const
+{
+    const Qt::ItemFlags flags = TFileRowsModel::flags(AIndex);
+    return AIndex.isValid() && AIndex.column() == ColName ? flags | Qt::ItemIsEditable : flags;
 }

@@ -30,6 +30,8 @@ public:
     int columnCount(const QModelIndex &AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex &AIndex, int ARole) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+    /// Names can be edited in place (the edit renames on the server; the rows are not written).
+    Qt::ItemFlags flags(const QModelIndex &AIndex) const override;
 
 private:
     std::vector<TRemoteFileRow> FRows;

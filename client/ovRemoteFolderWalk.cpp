@@ -53,12 +53,17 @@ void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         // Selecting listed the folder and let the user act.
         if (GeneratingListCancelled || !tab.Valid() || !index.isValid())
             return;
-        const QTreeWidgetItem *node = tree->itemFromIndex(index);
-        for (int i = node->childCount() - 1; i >= 0; --i) {
-            const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node->child(i));
-            if (item && !item->IsLink())
-                pending.push_back(tree->indexFromItem(node->child(i)));
-        }
+        PushWalkedChildren(tree->itemFromIndex(index), pending);
+    }
+}
+
+void PushWalkedChildren(const QTreeWidgetItem *ANode, std::vector<QPersistentModelIndex> &APending)
+{
+    QTreeWidget *tree = ANode->treeWidget();
+    for (int i = ANode->childCount() - 1; i >= 0; --i) {
+        const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
+        if (item && !item->IsLink())
+            APending.push_back(tree->indexFromItem(ANode->child(i)));
     }
 }
 

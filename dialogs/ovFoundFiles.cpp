@@ -108,6 +108,14 @@ void TfrmFoundFiles::IncFolders()
     Repaint();
 }
 
+void TfrmFoundFiles::Clear()
+{
+    lvFiles->clear();
+    FFiles = 0;
+    FFolders = 0;
+    UpdateStatus();
+}
+
 void TfrmFoundFiles::Repaint()
 {
     UpdateStatus();

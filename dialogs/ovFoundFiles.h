@@ -25,6 +25,8 @@ public:
     void AddRow(const QString &ADirectory, const QString &AFileName);
     void IncFiles();
     void IncFolders();
+    /// Empties the rows and the counts for the next search.
+    void Clear();
     int Files() const { return FFiles; }
     int Folders() const { return FFolders; }
 

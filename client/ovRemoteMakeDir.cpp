@@ -1,0 +1,126 @@
+#include "client/ovRemoteMakeDir.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteLookups.h"
+#include "client/ovRemoteNames.h"
+#include "client/ovRemotePaths.h"
+#include "client/ovRemoteRefresh.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsNames.h"
+#include "engine/ovRecordedScriptWriter.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovServices.h"
+
+#include <QPersistentModelIndex>
+
+namespace {
+
+QString Text(const char *AId, const char *AEnglish)
+{
+    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
+}
+
+void Warn(const QString &AText)
+{
+    Dialogs().MessageDlg(AText, TMsgDlgType::mtWarning, mbOK, 0);
+}
+
+bool CreateFolder(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage, const QString &APath)
+{
+    const bool result = AStorage.MakeDirectory(APath);
+    if (result)
+        AForm.AddSimpleLogEvent(FormatText(Text("IDS_118", "Created directory %s"), {APath}));
+    return result;
+}
+
+} // namespace
+
+void MakeDirectory(TfrmFTPTrakonMain &AForm)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    pane.CheckConnection();
+    QString name;
+    if (!Dialogs().InputQuery(Text("IDS_11", "Create new remote directory"),
+                              Text("IDS_12", "New directory name:") + QString(48, u' '), name)
+        || name.isEmpty())
+        return;
+    if (!IsValidDirectoryName(name) || IsDotName(name)) {
+        Warn(Text("IDS_134", "A directory name cannot contain any of the following characters:") + u'\n'
+             + ForbiddenNameCharacters());
+        return;
+    }
+    const QPersistentModelIndex current(pane.Dirs()->indexFromItem(pane.Dirs()->currentItem()));
+    const QString folder = GetRelativeDirectory(pane.Dirs()->currentItem());
+    const QString path = WithTrailing(folder, u'/') + name;
+    if (RemoteObjectExists(AForm, folder, name, true)) {
+        Warn(Text("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."));
+        return;
+    }
+    if (pane.FileStorage()->ServerInfo())
+        TScriptWriter(&AForm).CreateFolder(path);
+    if (!MakeRemoteDirectory(AForm, path) || !current.isValid())
+        return;
+    TRemoteDirTree *tree = pane.Dirs();
+    RefreshSmart(AForm, tree->itemFromIndex(current));
+    if (!current.isValid())
+        return;
+    if (QTreeWidgetItem *node = FindTreeNode(tree->itemFromIndex(current), name)) {
+        tree->setCurrentItem(node);
+        tree->scrollToItem(node);
+    }
+}
+
+bool MakeRemoteDirectory(TfrmFTPTrakonMain &AForm, const QString &APath)
+{
+    bool result = false;
+    SwallowExceptions([&] {
+        TRemoteExplorer &pane = AForm.RemoteExplorer();
+        pane.CheckConnection();
+        result = CreateFolder(AForm, *pane.FileStorage(), APath);
+    });
+    return result;
+}
+
+bool MakeFTPDir(TfrmFTPTrakonMain &AForm, const QString &ADir)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    if (!pane.CorrectConnected() || ADir.isEmpty())
+        return false;
+    bool result = false;
+    SwallowExceptions([&] { result = CreateFolder(AForm, *pane.FileStorage(), ADir); });
+    return result;
+}
+
+void EnsureRemotePath(TfrmFTPTrakonMain &AForm, bool AFromRoot, const QString &APath)
+{
+    if (APath.isEmpty() || APath == QLatin1String("/"))
+        return;
+    TRemoteDirTree *tree = AForm.RemoteExplorer().Dirs();
+    QTreeWidgetItem *start = AFromRoot ? tree->topLevelItem(0) : tree->currentItem();
+    if (FindNodeByRelativePath(start, APath))
+        return;
+    QString base = WithTrailing(GetRelativeDirectory(start), u'/');
+    QString rest = WithTrailing(APath, u'/');
+    if (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        MakeFTPDir(AForm, base + part);
+        base += part + u'/';
+    }
+}
+
+QTreeWidgetItem *FindNodeByRelativePath(QTreeWidgetItem *ANode, const QString &APath)
+{
+    QString rest = APath;
+    if (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        ANode = FindTreeNode(ANode, part);
+        if (!ANode)
+            return nullptr;
+    }
+    return ANode;
+}

@@ -1,0 +1,83 @@
+#include "client/ovRemoteNameCommands.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteMakeDir.h"
+#include "client/ovRemoteRename.h"
+#include "client/ovRemoteSearch.h"
+#include "client/ovSortListView.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// An in-place editor that hands the typed name to a rename instead of writing it into the view:
+// the rename refreshes the view itself. An empty or unchanged name changes nothing.
+class TRenameDelegate : public QStyledItemDelegate
+{
+public:
+    TRenameDelegate(QObject *AParent, std::function<void(const QString &)> ARename)
+        : QStyledItemDelegate(AParent), FRename(std::move(ARename))
+    {
+    }
+
+    void setModelData(QWidget *AEditor, QAbstractItemModel *, const QModelIndex &AIndex) const override
+    {
+        const auto *edit = qobject_cast<QLineEdit *>(AEditor);
+        if (!edit)
+            return;
+        const QString name = edit->text();
+        if (name.isEmpty() || name == AIndex.data(Qt::DisplayRole).toString())
+            return;
+        // After the editor has closed: the rename asks questions and rebuilds the rows.
+        QTimer::singleShot(0, parent(), [rename = FRename, name] { rename(name); });
+    }
+
+private:
+    std::function<void(const QString &)> FRename;
+};
+
+} // namespace
+
+TRemoteNameCommands::TRemoteNameCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+{
+    const auto run = [this](const char *AName, void (*ARun)(TfrmFTPTrakonMain &)) {
+        if (QAction *action = FForm.findChild<QAction *>(QLatin1String(AName)))
+            connect(action, &QAction::triggered, this, [this, ARun] { SwallowExceptions([&] { ARun(FForm); }); });
+    };
+    run("actRemoteExplorerRenameFile", RenameFile);
+    run("actRemoteExplorerRenameFolder", RenameFolder);
+    run("actRemoteExplorerNewFolder", MakeDirectory);
+    run("aFindFile", FindFileExecute);
+    TRemoteExplorer &pane = FForm.RemoteExplorer();
+    pane.OnPageCreated.push_back([this](TRemoteExplorerPage *APage) { WirePage(APage); });
+    for (int i = 0; i < pane.PageControl()->count(); ++i)
+        WirePage(static_cast<TRemoteExplorerPage *>(pane.PageControl()->widget(i)));
+}
+
+void TRemoteNameCommands::WirePage(TRemoteExplorerPage *APage)
+{
+    TSortListView *files = APage->Files();
+    files->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    files->setItemDelegateForColumn(0, new TRenameDelegate(files, [this](const QString &AName) {
+                                        SwallowExceptions([&] { RenameFile(FForm, AName); });
+                                    }));
+    TRemoteDirTree *tree = APage->Dirs();
+    tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    tree->setItemDelegate(new TRenameDelegate(tree, [this](const QString &AName) {
+        SwallowExceptions([&] { RenameFolder(FForm, AName); });
+    }));
+    // Every folder node but the root can be renamed in place; F2 edits the current one.
+    connect(tree, &QTreeWidget::currentItemChanged, tree, [](QTreeWidgetItem *ACurrent) {
+        if (ACurrent && ACurrent->parent() && !(ACurrent->flags() & Qt::ItemIsEditable))
+            ACurrent->setFlags(ACurrent->flags() | Qt::ItemIsEditable);
+    });
+}

@@ -1,0 +1,267 @@
+#include "client/ovRemoteRename.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteBrowsing.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovRemoteLookups.h"
+#include "client/ovRemoteNames.h"
+#include "client/ovRemotePaths.h"
+#include "client/ovRemoteRefresh.h"
+#include "client/ovSortListView.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsNames.h"
+#include "engine/ovRecordedScriptWriter.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovServices.h"
+#include "engine/ovTaskIDs.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+
+namespace {
+
+QString Text(const char *AId, const char *AEnglish)
+{
+    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
+}
+
+// The input boxes of these commands are widened by a padded prompt.
+QString Prompt(const char *AId, const char *AEnglish)
+{
+    return Text(AId, AEnglish) + QString(48, u' ');
+}
+
+void Refuse(const QString &ATitle, const QString &AText)
+{
+    bool unused = false;
+    Dialogs().TaskDialog(QApplication::applicationDisplayName(), ATitle, AText, TMsgDlgType::mtWarning, mbOK,
+                         QString(), unused);
+}
+
+// True when ANewName may name a file (or a folder); else the user was told why. Nothing has been
+// sent to the server then.
+bool NameAccepted(const QString &ANewName, bool AFolder)
+{
+    const QString title = AFolder ? Text("IDS_InvalidDirectoryName", "Invalid directory name.")
+                                  : Text("IDS_77A", "Invalid file name.");
+    if (TrimmedName(ANewName).isEmpty()) {
+        Refuse(title, Text("IDS_NameCannotBeEmpty", "Name cannot be empty."));
+        return false;
+    }
+    if (!(AFolder ? IsValidDirectoryName(ANewName) : IsValidFileName(ANewName))) {
+        Refuse(title, Text("IDS_77B", "A file name cannot contain any of the following characters:")
+                          + ForbiddenNameCharacters());
+        return false;
+    }
+    // "." and ".." would name the folder itself or its parent.
+    if (IsDotName(ANewName)) {
+        Refuse(title, title);
+        return false;
+    }
+    return true;
+}
+
+// True when AFolder already holds an object of the kind named ANewName; the user was told.
+bool NameTaken(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &ANewName, bool AIsFolder)
+{
+    if (!RemoteObjectExists(AForm, AFolder, ANewName, AIsFolder))
+        return false;
+    if (AIsFolder)
+        Refuse(Text("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."),
+               Text("IDS_YouCannotRenameDirectoryBecauseDirectoryWithThisNameAlreadyExists",
+                    "You cannot rename directory because a directory with this name already exists."));
+    else
+        Refuse(Text("IDS_FileWithThisNameAlreadyExists", "A file with this name already exists."),
+               Text("IDS_YouCannotRenameFileBecauseFileWithThisNameAlreadyExists",
+                    "You cannot rename file because a file with this name already exists."));
+    return true;
+}
+
+// The row named AName becomes the selected and current one; every other row loses both.
+void SelectRow(TRemoteExplorer &APane, const QString &AName)
+{
+    TSortListView *list = APane.Files();
+    const std::vector<TRemoteFileRow> &rows = APane.ActivePage()->FileRows()->Rows();
+    QItemSelectionModel *selection = list->selectionModel();
+    selection->clear();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].Caption == AName) {
+            selection->setCurrentIndex(list->model()->index(int(row), 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return;
+        }
+    }
+}
+
+bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const QString &ANewPath, bool ARefresh,
+                        bool AFolder)
+{
+    bool result = false;
+    SwallowExceptions([&] {
+        TRemoteExplorer &pane = AForm.RemoteExplorer();
+        pane.CheckConnection();
+        TCustomRemoteFileStorage *storage = pane.FileStorage();
+        result = storage->RenameFile(AOldPath, ANewPath);
+        if (storage->ServerInfo())
+            TScriptWriter(&AForm).Rename(AOldPath, ANewPath, AFolder);
+        if (!result)
+            return;
+        AForm.AddSimpleLogEvent(AFolder ? FormatText(Text("IDS_223", "Renamed %s directory as %s"), {AOldPath, ANewPath})
+                                        : FormatText(Text("IDS_115", "Renamed %s as %s"), {AOldPath, ANewPath}));
+        QTreeWidgetItem *node = pane.Dirs()->currentItem();
+        if (AFolder && node && node->text(0) == LastPathPart(AOldPath)) {
+            const QString name = LastPathPart(ANewPath);
+            node->setText(0, name);
+            if (TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node))
+                item->SetFileName(name);
+        }
+        if (ARefresh)
+            RefreshSmart(AForm);
+    });
+    return result;
+}
+
+// Whether the folder of APath holds an object named like its last part, of any kind: one that
+// is not a folder is returned in AIsFile.
+bool TargetExists(TfrmFTPTrakonMain &AForm, const QString &APath, bool &AIsFile)
+{
+    const std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(AForm, ExtractUrlPath(APath));
+    if (!listing)
+        return false;
+    TCustomRemoteFileList *entries = listing->SubItems();
+    const QString name = ExtractUrlFileName(APath);
+    for (int i = 0; i < entries->Count(); ++i) {
+        if (entries->Items(i)->FileName() == name) {
+            AIsFile = !entries->Items(i)->IsFolder();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The SFTP rename onto an existing file: the file is moved aside, the source renamed, the aside
+// file deleted. A failed rename gives the target its own name back.
+bool ReplacingRename(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage, const QString &AFrom,
+                     const QString &ATo)
+{
+    const QString aside = ExtractUrlPath(ATo) + QString::number(NewTaskID()) + QStringLiteral("_copyof_")
+                          + ExtractUrlFileName(ATo);
+    if (!AStorage.RenameFile(ATo, aside))
+        return false;
+    if (AStorage.RenameFile(AFrom, ATo)) {
+        if (!AStorage.DeleteFile(aside))
+            AForm.AddSimpleLogEvent(
+                FormatText(Text("strReplacedFileKept", "The replaced file %s was kept as %s"), {ATo, aside}));
+        return true;
+    }
+    if (AStorage.RenameFile(aside, ATo))
+        AForm.AddSimpleLogEvent(
+            FormatText(Text("strRenameFailedTargetKept", "Renaming %s as %s failed; %s was kept"), {AFrom, ATo, ATo}));
+    else
+        AForm.AddSimpleLogEvent(FormatText(Text("strRenameFailedTargetAside", "Renaming %s as %s failed; %s is now %s"),
+                                           {AFrom, ATo, ATo, aside}));
+    return false;
+}
+
+} // namespace
+
+void RenameFile(TfrmFTPTrakonMain &AForm)
+{
+    const TCustomRemoteFileListItem *item = AForm.RemoteExplorer().SelectedFile();
+    if (!item)
+        return;
+    const bool folder = item->IsFolder();
+    const QString oldName = item->FileName();
+    QString name = oldName;
+    const bool confirmed = folder ? Dialogs().InputQuery(Text("IDS_28", "Rename directory"),
+                                                         Prompt("IDS_29", "New directory name:"), name)
+                                  : Dialogs().InputQuery(Text("IDS_8", "Rename file"), Prompt("IDS_9", "New file name:"),
+                                                         name);
+    if (confirmed && name != oldName)
+        RenameFile(AForm, name);
+}
+
+void RenameFile(TfrmFTPTrakonMain &AForm, const QString &ANewFileName)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    const TCustomRemoteFileListItem *item = pane.SelectedFile();
+    if (!item || ANewFileName == item->FileName())
+        return;
+    const bool folder = item->IsFolder();
+    const QString oldName = item->FileName();
+    if (!NameAccepted(ANewFileName, folder))
+        return;
+    const QString path = GetRelativeDirectory(pane.Dirs()->currentItem());
+    if (NameTaken(AForm, path, ANewFileName, folder))
+        return;
+    const QString base = WithTrailing(path, u'/');
+    RenameRemoteFile(AForm, base + oldName, base + ANewFileName, true);
+    SelectRow(pane, ANewFileName);
+}
+
+void RenameFolder(TfrmFTPTrakonMain &AForm)
+{
+    const QTreeWidgetItem *node = AForm.RemoteExplorer().Dirs()->currentItem();
+    if (!node || !node->parent())
+        return;
+    QString name = node->text(0);
+    if (Dialogs().InputQuery(Text("IDS_28", "Rename directory"), Prompt("IDS_29", "New directory name:"), name))
+        RenameFolder(AForm, name);
+}
+
+void RenameFolder(TfrmFTPTrakonMain &AForm, const QString &ANewFolderName)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    const QTreeWidgetItem *node = pane.Dirs()->currentItem();
+    // The root has no name to change.
+    if (!node || !node->parent())
+        return;
+    const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node);
+    const QString oldName = item ? item->FileName() : node->text(0);
+    if (ANewFolderName == oldName || !NameAccepted(ANewFolderName, true))
+        return;
+    const QString parent = GetRelativeDirectory(node->parent());
+    if (NameTaken(AForm, parent, ANewFolderName, true))
+        return;
+    const QString base = WithTrailing(parent, u'/');
+    RenameRemoteFolder(AForm, base + oldName, base + ANewFolderName, true);
+}
+
+bool RenameRemoteFile(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const QString &ANewPath, bool ARefresh)
+{
+    return RenameRemoteObject(AForm, AOldPath, ANewPath, ARefresh, false);
+}
+
+bool RenameRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const QString &ANewPath, bool ARefresh)
+{
+    return RenameRemoteObject(AForm, AOldPath, ANewPath, ARefresh, true);
+}
+
+bool DoRename(TfrmFTPTrakonMain &AForm, const QString &AFromFileName, const QString &AToFileName, bool ADoRefresh)
+{
+    TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
+    if (!storage || !storage->Connected())
+        return false;
+    bool result = false;
+    SwallowExceptions([&] {
+        bool targetIsFile = false;
+        // A folder in the way is left to the server: moving it aside could leave it there.
+        if (storage->Protocol() == TRemoteConnectionProtocol::rcpSFTP && TargetExists(AForm, AToFileName, targetIsFile)
+            && targetIsFile)
+            result = ReplacingRename(AForm, *storage, AFromFileName, AToFileName);
+        else
+            result = storage->RenameFile(AFromFileName, AToFileName);
+        TScriptWriter(&AForm).Rename(AFromFileName, AToFileName, false);
+        if (!result)
+            return;
+        AForm.AddSimpleLogEvent(FormatText(Text("IDS_115", "Renamed %s as %s"), {AFromFileName, AToFileName}));
+        if (ADoRefresh)
+            RefreshSelected(AForm);
+    });
+    return result;
+}
