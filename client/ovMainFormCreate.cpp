@@ -7,6 +7,7 @@
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFileListEvents.h"
+#include "client/ovRemoteObjectCommands.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferItemMaker.h"
@@ -52,6 +53,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     new TRemoteBrowsing(*this);
     new TRemoteFileListEvents(*this);
+    new TRemoteObjectCommands(*this);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

@@ -1,5 +1,6 @@
 #include "client/ovRemoteFolderWalk.h"
 
+#include "client/ovFormGuards.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteDirTree.h"
@@ -12,29 +13,6 @@
 #include <QPersistentModelIndex>
 
 #include <vector>
-
-namespace {
-
-// The form stays disabled while the object lives (the walk's own window stays usable).
-class TFormDisabled
-{
-public:
-    explicit TFormDisabled(TfrmFTPTrakonMain &AForm) : FForm(AForm) { FForm.setEnabled(false); }
-    ~TFormDisabled() { FForm.setEnabled(true); }
-    TFormDisabled(const TFormDisabled &) = delete;
-    TFormDisabled &operator=(const TFormDisabled &) = delete;
-
-private:
-    TfrmFTPTrakonMain &FForm;
-};
-
-void BringToFront(TfrmFTPTrakonMain &AForm)
-{
-    AForm.raise();
-    AForm.activateWindow();
-}
-
-} // namespace
 
 void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
@@ -73,19 +51,11 @@ void ReadAllDirectories(TfrmFTPTrakonMain &AForm)
     try {
         const TTransferBatch batch(pane);
         remembered = tree->indexFromItem(tree->currentItem());
-        if (GeneratingListWindow && AForm.isVisible())
-            GeneratingListWindow->show();
         {
-            const TFormDisabled disabled(AForm);
-            // A window of its own, so it can stay enabled under the disabled form: its Cancel
-            // must work.
-            if (GeneratingListWindow)
-                GeneratingListWindow->setEnabled(true);
+            const TWalkWindow walking(AForm);
             ExpandRemoteFolderTree(AForm, tree->topLevelItem(0));
             if (GeneratingListCancelled)
                 BringToFront(AForm);
-            if (GeneratingListWindow)
-                GeneratingListWindow->hide();
         }
         if (!ApplicationClosing && tab.Valid() && remembered.isValid())
             tree->setCurrentItem(tree->itemFromIndex(remembered));

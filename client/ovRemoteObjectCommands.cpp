@@ -1,0 +1,35 @@
+#include "client/ovRemoteObjectCommands.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDelete.h"
+#include "client/ovRemotePermissions.h"
+#include "engine/ovServices.h"
+
+#include <QAction>
+
+TRemoteObjectCommands::TRemoteObjectCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+{
+    // Emptied with every window; the sub-folders are included until the user says otherwise.
+    DeleteByMaskFilter = TFilesFilter();
+    const struct
+    {
+        const char *Name;
+        const char *Caption; // for the commands the window does not make itself
+        void (*Run)(TfrmFTPTrakonMain &);
+    } commands[] = {
+        {"actRemoteExplorerDeleteFile", "Delete", DeleteFile},
+        {"actRemoteExplorerDeleteFolder", "Delete directory", [](TfrmFTPTrakonMain &AWindow) { DeleteFolder(AWindow, true); }},
+        {"actRemoteExplorerDeleteByMask", "Delete by mask...", DeleteByMask},
+        {"aProperties", "Properties", aPropertiesExecute},
+        {"aPropertiesByMask", "Set attributes with mask", aPropertiesByMaskExecute},
+    };
+    for (const auto &command : commands) {
+        auto *action = FForm.findChild<QAction *>(QLatin1String(command.Name));
+        if (!action) {
+            action = new QAction(MainText(QLatin1String(command.Name), QString::fromUtf8(command.Caption)), &FForm);
+            action->setObjectName(QLatin1String(command.Name));
+            action->setProperty("Category", QStringLiteral("Remote Explorer"));
+        }
+        connect(action, &QAction::triggered, this, [this, run = command.Run] { SwallowExceptions([&] { run(FForm); }); });
+    }
+}
