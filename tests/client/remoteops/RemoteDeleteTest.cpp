@@ -5,7 +5,11 @@
 #include "client/ovRemoteDelete.h"
 #include "engine/OrvoGlobalsSettings.h"
 
+#include "dialogs/ovDirDownSplash.h"
+
 #include <QAction>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -158,6 +162,33 @@ TEST_F(RemoteDeleteTest, AFailureInTheMiddleIsNoSuccess)
     EXPECT_FALSE(deleted.contains(Q("S Deleted directory /doomed/sub")));
     EXPECT_FALSE(deleted.contains(Q("S Deleted directory /doomed")));
     EXPECT_NE(FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("doomed")), nullptr);
+}
+
+TEST_F(RemoteDeleteTest, CancelStopsTheRecursiveDeleteBeforeItsNextRequest)
+{
+    QTreeWidgetItem *doomed = LoadedNode(Q("doomed"));
+    ASSERT_NE(doomed, nullptr);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (GeneratingListWindow && GeneratingListWindow->Files() >= 1) {
+            shown = GeneratingListWindow->isVisible();
+            GeneratingListWindow->btnCancel->click();
+        }
+    });
+    watch.start(0);
+    DeleteFolder(*Window, false);
+    watch.stop();
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(GeneratingListCancelled);
+    // The first file went; the cancel came before anything else.
+    EXPECT_EQ(SimpleLines(), QStringList({Q("S Deleted file /doomed/sub/deeper/c.txt")}));
+    EXPECT_EQ(Fresh(Q("doomed")), QStringList({Q("a.txt"), Q("sub"), Q("www")}));
+    EXPECT_EQ(Fresh(Q("doomed/sub")), QStringList({Q("b.txt"), Q("deeper")}));
+    EXPECT_FALSE(PreparingTransfer);
+    EXPECT_TRUE(Window->isEnabled());
+    EXPECT_EQ(GeneratingListWindow, nullptr);
 }
 
 TEST_F(RemoteDeleteTest, AFolderRowMeetsTheNodeOfItsOwnCase)
