@@ -6,6 +6,7 @@
 #include "engine/ovServices.h"
 
 #include <QAction>
+#include <QMenu>
 
 TRemoteObjectCommands::TRemoteObjectCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
 {
@@ -31,5 +32,24 @@ TRemoteObjectCommands::TRemoteObjectCommands(TfrmFTPTrakonMain &AForm) : QObject
             action->setProperty("Category", QStringLiteral("Remote Explorer"));
         }
         connect(action, &QAction::triggered, this, [this, run = command.Run] { SwallowExceptions([&] { run(FForm); }); });
+    }
+    // The mask commands follow their single-object kin in the menus.
+    PlaceAfter("actRemoteExplorerDeleteFolder", "actRemoteExplorerDeleteByMask");
+    PlaceAfter("aProperties", "aPropertiesByMask");
+}
+
+void TRemoteObjectCommands::PlaceAfter(const char *AKin, const char *AName)
+{
+    QAction *kin = FForm.findChild<QAction *>(QLatin1String(AKin));
+    QAction *action = FForm.findChild<QAction *>(QLatin1String(AName));
+    if (!kin || !action)
+        return;
+    for (QObject *object : kin->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(object);
+        if (!menu || menu->actions().contains(action))
+            continue;
+        const QList<QAction *> actions = menu->actions();
+        const qsizetype at = actions.indexOf(kin) + 1;
+        menu->insertAction(at < actions.size() ? actions.at(at) : nullptr, action);
     }
 }

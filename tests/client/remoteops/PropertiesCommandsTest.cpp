@@ -5,9 +5,11 @@
 #include "client/ovRemotePermissions.h"
 #include "dialogs/ovSetAttrByMask.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -54,6 +56,25 @@ TEST_F(PropertiesCommandsTest, PropertiesOfATreeFolderShowItsParentAndSelectItAg
         aPropertiesExecute(*Window);
         EXPECT_EQ(Dialogs.Asked.last(), Q("ExecuteRemoteObjectProperties: ") + Q(c.Location));
         EXPECT_EQ(SelectedPath(), Q(c.Folder));
+    }
+}
+
+TEST_F(PropertiesCommandsTest, TheMaskCommandsFollowTheirKinInTheMenus)
+{
+    for (const auto &[kin, name] : {std::pair{"actRemoteExplorerDeleteFolder", "actRemoteExplorerDeleteByMask"},
+                                    std::pair{"aProperties", "aPropertiesByMask"}}) {
+        SCOPED_TRACE(name);
+        int menus = 0;
+        for (const QMenu *menu : Window->findChildren<QMenu *>()) {
+            const QList<QAction *> actions = menu->actions();
+            const qsizetype at = actions.indexOf(Window->findChild<QAction *>(Q(kin)));
+            if (at < 0)
+                continue;
+            ++menus;
+            ASSERT_LT(at + 1, actions.size());
+            EXPECT_EQ(actions.at(at + 1)->objectName(), Q(name));
+        }
+        EXPECT_GE(menus, 1);
     }
 }
 
