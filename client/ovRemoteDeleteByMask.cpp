@@ -85,14 +85,7 @@ void DeleteMatchingFiles(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &
     const TActiveTab tab(pane);
     const auto stopped = [&] { return GeneratingListCancelled || !tab.Valid() || !ANode.isValid(); };
     if (AWithSubFolders) {
-        QList<QPersistentModelIndex> children;
-        const QTreeWidgetItem *node = tree->itemFromIndex(ANode);
-        for (int i = 0; i < node->childCount(); ++i) {
-            const TCustomRemoteFileListItem *child = TRemoteDirTree::ItemOf(node->child(i));
-            if (child && !child->IsLink())
-                children << QPersistentModelIndex(tree->indexFromItem(node->child(i)));
-        }
-        for (const QPersistentModelIndex &child : children) {
+        for (const QPersistentModelIndex &child : WalkedChildren(tree->itemFromIndex(ANode))) {
             if (stopped())
                 return;
             if (child.isValid())

@@ -6,6 +6,7 @@
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovRemotePaths.h"
@@ -153,13 +154,7 @@ bool DeleteRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         if (!LoadListingIfNeeded(AForm, index))
             return false;
         // Children first, from the last; links are never entered (they go with the files below).
-        QList<QPersistentModelIndex> children;
-        ANode = tree->itemFromIndex(index);
-        for (int i = 0; i < ANode->childCount(); ++i) {
-            const TCustomRemoteFileListItem *child = TRemoteDirTree::ItemOf(ANode->child(i));
-            if (!child || !child->IsLink())
-                children << QPersistentModelIndex(tree->indexFromItem(ANode->child(i)));
-        }
+        const QList<QPersistentModelIndex> children = WalkedChildren(tree->itemFromIndex(index));
         for (qsizetype i = children.size() - 1; i >= 0; --i) {
             QCoreApplication::processEvents();
             if (stopped())

@@ -14,6 +14,17 @@
 
 #include <vector>
 
+QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode)
+{
+    QList<QPersistentModelIndex> children;
+    for (int i = 0; ANode && i < ANode->childCount(); ++i) {
+        const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
+        if (item && !item->IsLink())
+            children << QPersistentModelIndex(ANode->treeWidget()->indexFromItem(ANode->child(i)));
+    }
+    return children;
+}
+
 void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
     TRemoteDirTree *tree = AForm.RemoteExplorer().Dirs();
@@ -31,12 +42,8 @@ void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         // Selecting listed the folder and let the user act.
         if (GeneratingListCancelled || !tab.Valid() || !index.isValid())
             return;
-        const QTreeWidgetItem *node = tree->itemFromIndex(index);
-        for (int i = node->childCount() - 1; i >= 0; --i) {
-            const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node->child(i));
-            if (item && !item->IsLink())
-                pending.push_back(tree->indexFromItem(node->child(i)));
-        }
+        const QList<QPersistentModelIndex> children = WalkedChildren(tree->itemFromIndex(index));
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
 }
 

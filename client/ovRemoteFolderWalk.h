@@ -1,8 +1,14 @@
 #pragma once
 // The walk through the remote folder tree of the active tab that lists every folder below a
 // node ("Read all directories", and the folder commands that need the whole tree).
+#include <QList>
+#include <QPersistentModelIndex>
+
 class QTreeWidgetItem;
 class TfrmFTPTrakonMain;
+
+/// The child nodes of ANode that walks enter, in their order: folders, never links to folders.
+QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode);
 
 /// Visits ANode and every folder below it depth first, in the children's order: each is counted
 /// on the "Generating list" window and selected, so that the tree lists it. Links to folders are

@@ -72,13 +72,7 @@ private:
 void TPermissionsWalk::SetPermissionsInFolder(const QPersistentModelIndex &ANode)
 {
     if (FRun.SubFolders) {
-        QList<QPersistentModelIndex> children;
-        const QTreeWidgetItem *node = FTree->itemFromIndex(ANode);
-        for (int i = 0; i < node->childCount(); ++i) {
-            const TCustomRemoteFileListItem *child = TRemoteDirTree::ItemOf(node->child(i));
-            if (child && !child->IsLink())
-                children << QPersistentModelIndex(FTree->indexFromItem(node->child(i)));
-        }
+        const QList<QPersistentModelIndex> children = WalkedChildren(FTree->itemFromIndex(ANode));
         for (qsizetype i = children.size() - 1; i >= 0; --i) {
             QCoreApplication::processEvents();
             if (Stopped(ANode))
