@@ -8,6 +8,7 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFileListEvents.h"
 #include "client/ovRemoteNameCommands.h"
+#include "client/ovRemoteObjectCommands.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferItemMaker.h"
@@ -54,6 +55,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteBrowsing(*this);
     new TRemoteFileListEvents(*this);
     new TRemoteNameCommands(*this);
+    new TRemoteObjectCommands(*this);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

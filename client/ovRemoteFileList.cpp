@@ -3,6 +3,7 @@
 #include "client/ovFilesFilterMatch.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
+#include "client/ovRemoteDelete.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
@@ -166,7 +167,8 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
     TRemoteDirTree &tree = *page->Dirs();
     if (!ANode)
         ANode = tree.currentItem();
-    if (!TRemoteDirTree::ItemOf(ANode) || pane.RefreshFilesLocked() || ApplicationClosing || GeneratingListShown(tree))
+    if (!TRemoteDirTree::ItemOf(ANode) || pane.RefreshFilesLocked() || IsPreparingToDelete(pane) || ApplicationClosing
+        || GeneratingListShown(tree))
         return;
 
     TRefreshLock lock(pane);

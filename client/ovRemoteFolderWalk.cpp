@@ -1,5 +1,6 @@
 #include "client/ovRemoteFolderWalk.h"
 
+#include "client/ovFormGuards.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteDirTree.h"
@@ -13,28 +14,16 @@
 
 #include <vector>
 
-namespace {
-
-// The form stays disabled while the object lives (the walk's own window stays usable).
-class TFormDisabled
+QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode)
 {
-public:
-    explicit TFormDisabled(TfrmFTPTrakonMain &AForm) : FForm(AForm) { FForm.setEnabled(false); }
-    ~TFormDisabled() { FForm.setEnabled(true); }
-    TFormDisabled(const TFormDisabled &) = delete;
-    TFormDisabled &operator=(const TFormDisabled &) = delete;
-
-private:
-    TfrmFTPTrakonMain &FForm;
-};
-
-void BringToFront(TfrmFTPTrakonMain &AForm)
-{
-    AForm.raise();
-    AForm.activateWindow();
+    QList<QPersistentModelIndex> children;
+    for (int i = 0; ANode && i < ANode->childCount(); ++i) {
+        const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
+        if (item && !item->IsLink())
+            children << QPersistentModelIndex(ANode->treeWidget()->indexFromItem(ANode->child(i)));
+    }
+    return children;
 }
-
-} // namespace
 
 void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
@@ -53,17 +42,8 @@ void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         // Selecting listed the folder and let the user act.
         if (GeneratingListCancelled || !tab.Valid() || !index.isValid())
             return;
-        PushWalkedChildren(tree->itemFromIndex(index), pending);
-    }
-}
-
-void PushWalkedChildren(const QTreeWidgetItem *ANode, std::vector<QPersistentModelIndex> &APending)
-{
-    QTreeWidget *tree = ANode->treeWidget();
-    for (int i = ANode->childCount() - 1; i >= 0; --i) {
-        const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
-        if (item && !item->IsLink())
-            APending.push_back(tree->indexFromItem(ANode->child(i)));
+        const QList<QPersistentModelIndex> children = WalkedChildren(tree->itemFromIndex(index));
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
 }
 
@@ -78,19 +58,11 @@ void ReadAllDirectories(TfrmFTPTrakonMain &AForm)
     try {
         const TTransferBatch batch(pane);
         remembered = tree->indexFromItem(tree->currentItem());
-        if (GeneratingListWindow && AForm.isVisible())
-            GeneratingListWindow->show();
         {
-            const TFormDisabled disabled(AForm);
-            // A window of its own, so it can stay enabled under the disabled form: its Cancel
-            // must work.
-            if (GeneratingListWindow)
-                GeneratingListWindow->setEnabled(true);
+            const TWalkWindow walking(AForm);
             ExpandRemoteFolderTree(AForm, tree->topLevelItem(0));
             if (GeneratingListCancelled)
                 BringToFront(AForm);
-            if (GeneratingListWindow)
-                GeneratingListWindow->hide();
         }
         if (!ApplicationClosing && tab.Valid() && remembered.isValid())
             tree->setCurrentItem(tree->itemFromIndex(remembered));

@@ -1,12 +1,14 @@
 #pragma once
 // The walk through the remote folder tree of the active tab that lists every folder below a
 // node ("Read all directories", and the folder commands that need the whole tree).
+#include <QList>
 #include <QPersistentModelIndex>
-
-#include <vector>
 
 class QTreeWidgetItem;
 class TfrmFTPTrakonMain;
+
+/// The child nodes of ANode that walks enter, in their order: folders, never links to folders.
+QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode);
 
 /// Visits ANode and every folder below it depth first, in the children's order: each is counted
 /// on the "Generating list" window and selected, so that the tree lists it. Links to folders are
@@ -17,7 +19,3 @@ void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
 /// "Read all directories": the whole tree of a correctly connected tab, inside a batch with the
 /// "Generating list" window; the selection is restored afterwards.
 void ReadAllDirectories(TfrmFTPTrakonMain &AForm);
-
-/// Puts the children of ANode that a walk enters on APending, last first, so that they come off
-/// in the children's order. Links to folders are left out: a link back up would make a walk endless.
-void PushWalkedChildren(const QTreeWidgetItem *ANode, std::vector<QPersistentModelIndex> &APending);

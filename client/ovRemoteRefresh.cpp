@@ -1,6 +1,7 @@
 #include "client/ovRemoteRefresh.h"
 
 #include "client/ovChangedDirectories.h"
+#include "client/ovFormGuards.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteDirTree.h"
@@ -18,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-class TActionsDisabled
-{
-public:
-    explicit TActionsDisabled(TfrmFTPTrakonMain &AForm) : FForm(AForm) { FForm.DisableActions(); }
-    ~TActionsDisabled() { SwallowExceptions([this] { FForm.EnableActions(); }); }
-    TActionsDisabled(const TActionsDisabled &) = delete;
-    TActionsDisabled &operator=(const TActionsDisabled &) = delete;
-
-private:
-    TfrmFTPTrakonMain &FForm;
-};
 
 // The fresh entries over the cached ones: gone names are deleted, kept ones assigned in place,
 // new ones appended. Hashes keep a folder of 100,000 entries linear.

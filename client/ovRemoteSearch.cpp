@@ -97,7 +97,8 @@ void TRemoteSearch::SearchRemoteNode(QTreeWidgetItem *ANode, bool ARecurse)
         // Counting the hits let the user act.
         if (!ARecurse || !index.isValid())
             return;
-        PushWalkedChildren(tree->itemFromIndex(index), pending);
+        const QList<QPersistentModelIndex> children = WalkedChildren(tree->itemFromIndex(index));
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
 }
 

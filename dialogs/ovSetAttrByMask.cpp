@@ -4,8 +4,10 @@
 #include "dialogs/ovPermissionBoxes.h"
 #include "dialogs/ovPermissionsModel.h"
 #include "engine/ovBuiltInTranslations.h"
+#include "engine/ovUserPrompts.h"
 #include "engine/ui/ovFormLangBinding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -64,3 +66,19 @@ TfrmSetAttrByMask::TfrmSetAttrByMask(QWidget *AParent) : TfrmDlgTemplate(AParent
 }
 
 TfrmSetAttrByMask::~TfrmSetAttrByMask() = default;
+
+bool ExecuteSetAttrByMask(TSetAttrByMaskChoice &AChoice)
+{
+    TfrmSetAttrByMask dialog(QApplication::activeWindow());
+    dialog.edFileMask->setText(AChoice.Mask);
+    dialog.edNumAttr->setText(AChoice.Value);
+    dialog.ckbSubFolders->setChecked(AChoice.SubFolders);
+    dialog.ckbIncludeFolders->setChecked(AChoice.IncludeFolders);
+    if (dialog.exec() != mrOk)
+        return false;
+    AChoice.Mask = dialog.edFileMask->text();
+    AChoice.Value = dialog.edNumAttr->text();
+    AChoice.SubFolders = dialog.ckbSubFolders->isChecked();
+    AChoice.IncludeFolders = dialog.ckbIncludeFolders->isChecked();
+    return true;
+}

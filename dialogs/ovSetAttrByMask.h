@@ -28,3 +28,15 @@ public:
 private:
     std::unique_ptr<TFormLangBinding> FLang;
 };
+
+/// The dialog's fields: preset by the caller, read back after OK.
+struct TSetAttrByMaskChoice
+{
+    QString Mask;
+    QString Value;              // the numerical value as typed
+    bool SubFolders = true;     // "Process sub-directories"
+    bool IncludeFolders = true; // "Also apply properties to directory"
+};
+
+/// The dialog, modal, filled from AChoice; True with AChoice read back on OK.
+bool ExecuteSetAttrByMask(TSetAttrByMaskChoice &AChoice);

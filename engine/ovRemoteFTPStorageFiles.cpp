@@ -1,6 +1,9 @@
 #include "engine/ovRemoteFTPStorage.h"
 
 #include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovPermissionValue.h"
+
+#include <algorithm>
 
 #define ORVO_FTP_VERB(Name, Call, SftpCall)                                                                            \
     bool TFTPFileStorage::Name()                                                                                       \
@@ -142,13 +145,23 @@ qint32 TFTPFileStorage::XCRC()
     return ok ? crc : 0;
 }
 
+bool IsPermissionValue(const QString &AValue)
+{
+    if (AValue.isEmpty() || AValue.size() > 3)
+        return false;
+    return std::all_of(AValue.begin(), AValue.end(), [](QChar ADigit) { return ADigit >= u'0' && ADigit <= u'7'; });
+}
+
 bool TFTPFileStorage::chmod(const TRemoteAttributes &AAttributes)
 {
+    // Whoever asks, a value that is no mode never reaches the server.
+    if (!IsPermissionValue(AAttributes.Permissions))
+        return false;
     if (FSFTP)
         return Sftpchmod(AAttributes);
     if (!IsFtpKind())
         return false;
     SetLocalFileName(FormatText(MainText(QStringLiteral("strSC_23"), QStringLiteral("SITE chmod %s %s")),
-                                {AAttributes.Permissions.left(3), FHostFileName}));
+                                {AAttributes.Permissions, FHostFileName}));
     return Quote();
 }

@@ -455,17 +455,11 @@ bool TFTPFileStorage::SftpMDTM()
 
 bool TFTPFileStorage::Sftpchmod(const TRemoteAttributes &AAttributes)
 {
-    // The first three characters, as the FTP branch sends them, read as octal digits
-    // right-aligned the way SITE CHMOD reads them: "75" is 075.
-    const QString text = AAttributes.Permissions.left(3);
+    // The octal digits (chmod let only those pass) read right-aligned the way SITE CHMOD reads
+    // them: "75" is 075.
     quint32 mode = 0;
-    if (text.isEmpty())
-        throw EConvertError(QStringLiteral("'%1' is not a valid permission text").arg(text));
-    for (const QChar digit : text) {
-        if (digit < u'0' || digit > u'7')
-            throw EConvertError(QStringLiteral("'%1' is not a valid permission text").arg(text));
+    for (const QChar digit : AAttributes.Permissions)
         mode = mode * 8 + quint32(digit.unicode() - u'0');
-    }
     SftpDisplay(u'>' + FormatText(MainText(QStringLiteral("strSC_25"), QStringLiteral(" CHMOD %s %s")),
                                   {FHostFileName, AAttributes.Permissions}));
     if (!SftpMDTM())

@@ -233,7 +233,12 @@ TEST_F(FtpStorageScript, FileOperations)
     EXPECT_EQ(Storage->XCRC(), 12345);
     EXPECT_EQ(Storage->XCRC(), 0) << "hexadecimal is no decimal answer";
     TRemoteAttributes attributes;
-    attributes.Permissions = Q("7550");
+    // A value that is no mode is refused without a request.
+    for (const char *value : {"7550", "", "8", "75;"}) {
+        attributes.Permissions = Q(value);
+        EXPECT_FALSE(Storage->chmod(attributes)) << value;
+    }
+    attributes.Permissions = Q("755");
     EXPECT_TRUE(Storage->chmod(attributes));
     EXPECT_TRUE(Storage->GotoDirectory(Q("pub")));
     EXPECT_EQ(Storage->HostDirName(), "/home/u/pub");

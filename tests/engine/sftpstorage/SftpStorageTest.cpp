@@ -464,7 +464,7 @@ TEST_F(SftpStorage, ChmodAndAttributes)
         uint Mode;
     } cases[] = {{QStringLiteral("640"), 0640}, {QStringLiteral("755"), 0755}, {QStringLiteral("600"), 0600},
                  // A short mode is read right-aligned, as SITE CHMOD reads it.
-                 {QStringLiteral("75"), 0075}, {QStringLiteral("4"), 04}, {QStringLiteral("6440"), 0644}};
+                 {QStringLiteral("75"), 0075}, {QStringLiteral("4"), 04}};
     FStorage->SetHostFileName(QStringLiteral("a.txt"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Permissions.toStdString());
@@ -478,9 +478,13 @@ TEST_F(SftpStorage, ChmodAndAttributes)
         EXPECT_EQ(FStorage->SFTPAttributes().uId, TestAccount::Get().Uid());
     }
     TRemoteAttributes invalid;
-    for (const char *text : {"7a5", "789", ""}) {
+    // Refused before any request: the mode of a.txt stays.
+    for (const char *text : {"7a5", "789", "", "6440", " 64"}) {
         invalid.Permissions = QString::fromLatin1(text);
-        EXPECT_THROW(FStorage->chmod(invalid), EConvertError) << text;
+        EXPECT_FALSE(FStorage->chmod(invalid)) << text;
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(Remote(QStringLiteral("a.txt"))).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 04u) << text;
     }
     FStorage->SetHostFileName(QStringLiteral("missing.txt"));
     invalid.Permissions = QStringLiteral("644");

@@ -1,0 +1,55 @@
+#include "client/ovRemoteObjectCommands.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDelete.h"
+#include "client/ovRemotePermissions.h"
+#include "engine/ovServices.h"
+
+#include <QAction>
+#include <QMenu>
+
+TRemoteObjectCommands::TRemoteObjectCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+{
+    // Emptied with every window; the sub-folders are included until the user says otherwise.
+    DeleteByMaskFilter = TFilesFilter();
+    const struct
+    {
+        const char *Name;
+        const char *Caption; // for the commands the window does not make itself
+        void (*Run)(TfrmFTPTrakonMain &);
+    } commands[] = {
+        {"actRemoteExplorerDeleteFile", "Delete", DeleteFile},
+        {"actRemoteExplorerDeleteFolder", "Delete directory", [](TfrmFTPTrakonMain &AWindow) { DeleteFolder(AWindow, true); }},
+        {"actRemoteExplorerDeleteByMask", "Delete by mask...", DeleteByMask},
+        {"aProperties", "Properties", aPropertiesExecute},
+        {"aPropertiesByMask", "Set attributes with mask", aPropertiesByMaskExecute},
+    };
+    for (const auto &command : commands) {
+        auto *action = FForm.findChild<QAction *>(QLatin1String(command.Name));
+        if (!action) {
+            action = new QAction(MainText(QLatin1String(command.Name), QString::fromUtf8(command.Caption)), &FForm);
+            action->setObjectName(QLatin1String(command.Name));
+            action->setProperty("Category", QStringLiteral("Remote Explorer"));
+        }
+        connect(action, &QAction::triggered, this, [this, run = command.Run] { SwallowExceptions([&] { run(FForm); }); });
+    }
+    // The mask commands follow their single-object kin in the menus.
+    PlaceAfter("actRemoteExplorerDeleteFolder", "actRemoteExplorerDeleteByMask");
+    PlaceAfter("aProperties", "aPropertiesByMask");
+}
+
+void TRemoteObjectCommands::PlaceAfter(const char *AKin, const char *AName)
+{
+    QAction *kin = FForm.findChild<QAction *>(QLatin1String(AKin));
+    QAction *action = FForm.findChild<QAction *>(QLatin1String(AName));
+    if (!kin || !action)
+        return;
+    for (QObject *object : kin->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(object);
+        if (!menu || menu->actions().contains(action))
+            continue;
+        const QList<QAction *> actions = menu->actions();
+        const qsizetype at = actions.indexOf(kin) + 1;
+        menu->insertAction(at < actions.size() ? actions.at(at) : nullptr, action);
+    }
+}

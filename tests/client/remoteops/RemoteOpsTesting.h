@@ -1,0 +1,124 @@
+#pragma once
+// What the tests of remote deletes and permission changes share: a window connected to vsftpd,
+// pyftpdlib or sshd serving a small tree with a link that leads out of the folders under test,
+// and fresh listings to check the results with.
+#include "tests/client/browsing/BrowsingTesting.h"
+
+#include "client/ovRemoteLookups.h"
+#include "client/ovRemoteRefresh.h"
+#include "client/ovTransferBatch.h"
+#include "client/ovSortListView.h"
+#include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/SshdServer.h"
+
+#include <QItemSelectionModel>
+
+#include <sys/stat.h>
+
+enum class TOpsServer { Vsftpd, Pyftpdlib, Sshd };
+
+class RemoteOpsTest : public BrowsingTest
+{
+protected:
+    /// The tree below the server's folder:
+    ///   doomed/a.txt, doomed/sub/b.txt, doomed/sub/deeper/c.txt, doomed/www -> ../victim
+    ///   victim/v1.txt, victim/v2/v3.txt
+    ///   mask/x.log, mask/y.txt, mask/sub/s.log, mask/sub/s.txt, mask/sub/deep/d.log,
+    ///   mask/lnk -> ../victim
+    bool StartAndConnect(TOpsServer AServer)
+    {
+        MakeConnectWindow();
+        TRemoteServerInfo *site = nullptr;
+        if (AServer == TOpsServer::Sshd) {
+            Sshd = std::make_unique<SshdServer>();
+            if (!Sshd->Start())
+                return false;
+            Base = Sshd->Root();
+            Local = Sshd->Root();
+            site = AddSite(Q("sshd"), Sshd->Port(), Sshd->User(), Sshd->Password(), TRemoteConnectionProtocol::rcpSFTP);
+            site->HostDirName = Base;
+            Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer"));
+        } else {
+            Ftp = std::make_unique<TAnyServer>(TServerCase{
+                "ftp", AServer == TOpsServer::Vsftpd ? TServerKind::Vsftpd : TServerKind::Pyftpdlib, FtpTls::None});
+            if (!Ftp->Start())
+                return false;
+            Local = QFileInfo(Ftp->FilePath(Q("x"))).path();
+            site = AddSite(Q("ftp"), Ftp->Port(), Ftp->User(), Ftp->Password());
+        }
+        for (const char *file : {"doomed/a.txt", "doomed/sub/b.txt", "doomed/sub/deeper/c.txt", "victim/v1.txt",
+                                 "victim/v2/v3.txt", "mask/x.log", "mask/y.txt", "mask/sub/s.log", "mask/sub/s.txt",
+                                 "mask/sub/deep/d.log"}) {
+            if (!Write(Q(file)))
+                return false;
+        }
+        if (!QFile::link(Q("../victim"), Local + Q("/doomed/www")) || !QFile::link(Q("../victim"), Local + Q("/mask/lnk")))
+            return false;
+        site->UseUTF8 = true;
+        return Connect(site);
+    }
+
+    bool Write(const QString &APath)
+    {
+        if (Sshd)
+            return Sshd->Folder().WriteFile(APath, "data");
+        return Ftp->WriteFile(APath, "data");
+    }
+
+    /// The server's path of a path below the tree.
+    QString Remote(const QString &APath) const { return Base + u'/' + APath; }
+
+    /// The names in a fresh listing of the folder, sorted.
+    QStringList Fresh(const QString &AFolder)
+    {
+        QStringList names;
+        if (const auto listing = ListRemoteDirectory(*Window, AFolder.isEmpty() ? Base + u'/' : Remote(AFolder))) {
+            for (int i = 0; i < listing->SubItems()->Count(); ++i)
+                names << listing->SubItems()->Items(i)->FileName();
+        }
+        names.sort();
+        return names;
+    }
+
+    /// Goes to the folder and selects the rows of the list with the given names.
+    void SelectRows(const QString &AFolder, const QStringList &ANames)
+    {
+        ASSERT_TRUE(GotoDirectory(*Window, AFolder.isEmpty() ? Base + u'/' : Remote(AFolder))) << Log().toStdString();
+        RefreshSmart(*Window);
+        TSortListView *list = Pane().Files();
+        const auto &rows = Pane().ActivePage()->FileRows()->Rows();
+        list->selectionModel()->clearSelection();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (ANames.contains(rows[i].Caption)) {
+                const QModelIndex index = list->model()->index(int(i), 0);
+                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            }
+        }
+        ASSERT_EQ(list->selectionModel()->selectedRows().size(), ANames.size());
+    }
+
+    /// The node of a folder below the tree, its listing loaded.
+    QTreeWidgetItem *LoadedNode(const QString &AFolder)
+    {
+        if (!GotoDirectory(*Window, Remote(AFolder)))
+            return nullptr;
+        return Selected();
+    }
+
+    /// The permission bits of a path below the tree, read on this machine.
+    uint Mode(const QString &APath) const
+    {
+        struct stat info{};
+        if (::lstat(QFile::encodeName(Local + u'/' + APath).constData(), &info) != 0)
+            return 0;
+        return info.st_mode & 0777;
+    }
+
+    QStringList SimpleLines() const { return LinesStarting(Q("S Deleted")); }
+
+    std::unique_ptr<TAnyServer> Ftp;
+    std::unique_ptr<SshdServer> Sshd;
+    QString Base;  // the server's path of the tree ("" when it is the login's root)
+    QString Local; // the tree on this machine
+};
