@@ -93,6 +93,8 @@ TEST_F(MoveToFolderTest, UnreadFoldersAreListedOnSelectionAndTheStorageComesBack
         dialog.tvFolders->setCurrentItem(DialogNode(dialog, Q("/a/b/d")));
         EXPECT_EQ(Listings(), before + 3);
         EXPECT_FALSE(dialog.btnOK->isEnabled());
+        // Whatever the listings left in the storage goes.
+        storage->SetHostDirName(Q("/a/b/d/"));
         storage->SetLocalFileName(Q("left.txt"));
     }
     EXPECT_EQ(storage->HostDirName(), Q("/a"));

@@ -64,6 +64,11 @@ struct TRulesCase
     const char *Allowed;  // the folders OK takes, blank-separated
 };
 
+void PrintTo(const TRulesCase &ACase, std::ostream *AStream)
+{
+    *AStream << ACase.Name;
+}
+
 class MoveToFolderRulesTest : public ::testing::TestWithParam<TRulesCase>
 {
 };
