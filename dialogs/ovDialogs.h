@@ -30,6 +30,7 @@ struct TMirrorOptions;
 struct TFilesFilter;
 enum class TFilterKind : int;
 struct TRemoteObjectsSelection;
+class IMoveToFolderSource;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
 /// 14 add the transfers to the Task Planner.
@@ -184,6 +185,10 @@ public:
     /// The properties of remote objects; OK changes their permissions. True when every change
     /// succeeded; False when nothing changed or the storage is not connected.
     virtual bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) = 0;
+    /// The target folder of a move on the server, picked over the remote pane's folders
+    /// (AForFiles: the selected entries move, else the selected folder); True on OK with the
+    /// folder's remote path in AToFolder, else AToFolder is empty.
+    virtual bool ExecuteMoveToFolder(IMoveToFolderSource &ASource, bool AForFiles, QString &AToFolder) = 0;
 };
 
 /// The installed dialogs: the Qt ones unless a test installed its own.

@@ -35,6 +35,7 @@
 #include "engine/ui/ovPasswordPrompt.h"
 #include "dialogs/ovFilter.h"
 #include "dialogs/ovRemObjProps.h"
+#include "dialogs/ovMoveToFolder.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -323,4 +324,9 @@ bool TQtDialogs::ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFil
 bool TQtDialogs::ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection)
 {
     return ::ExecuteRemoteObjectProperties(ASelection);
+}
+
+bool TQtDialogs::ExecuteMoveToFolder(IMoveToFolderSource &ASource, bool AForFiles, QString &AToFolder)
+{
+    return TfrmMoveToFolder::Execute(ASource, AForFiles, AToFolder);
 }

@@ -58,4 +58,5 @@ public:
     bool ExecuteMirrorOptions(TMirrorOptions &AOptions) override;
     bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) override;
     bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override;
+    bool ExecuteMoveToFolder(IMoveToFolderSource &ASource, bool AForFiles, QString &AToFolder) override;
 };

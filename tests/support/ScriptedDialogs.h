@@ -340,6 +340,14 @@ public:
     {
         return Next(QStringLiteral("ExecuteRemoteObjectProperties"), ASelection.FolderPath).Check;
     }
+    // The question says "files" or "folder"; the answer's Text is the folder picked on mrOk.
+    bool ExecuteMoveToFolder(IMoveToFolderSource &, bool AForFiles, QString &AToFolder) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteMoveToFolder"),
+                                    AForFiles ? QStringLiteral("files") : QStringLiteral("folder"));
+        AToFolder = answer.Result == mrOk ? answer.Text : QString();
+        return !AToFolder.isEmpty();
+    }
 
 private:
     // An unexpected question fails the test and is cancelled.

@@ -1,15 +1,18 @@
-// The filter dialog, the properties of several files with greyed boxes and the mask dialog drawn
-// by a real X server, kept in the build tree's screenshots folder.
+// The filter dialog, the properties of several files with greyed boxes, the mask dialog and the
+// target folder of a move drawn by a real X server, kept in the build tree's screenshots folder.
 #include "dialogs/ovFilter.h"
+#include "dialogs/ovMoveToFolder.h"
 #include "dialogs/ovRemObjProps.h"
 #include "dialogs/ovSetAttrByMask.h"
 #include "dialogs/ovPermissionBoxes.h"
+#include "tests/dialogs/fileops/FolderTreeSource.h"
 #include "tests/dialogs/fileops/ListedEntries.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <memory>
@@ -61,4 +64,20 @@ TEST(FileOpsScreenshots, SetAttributesByMask)
         dialog.pnlPermissions->Box(bit)->click();
     dialog.ckbSubFolders->setChecked(true);
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("set-attributes-by-mask"))).isNull());
+}
+
+TEST(FileOpsScreenshots, MoveToFolder)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    const QStringList tree = {QStringLiteral("/"), QStringLiteral("/home"), QStringLiteral("/home/anna"),
+                              QStringLiteral("/home/anna/projects"), QStringLiteral("/home/anna/projects/2026"),
+                              QStringLiteral("/home/anna/Fotos Ünïcødé"), QStringLiteral("/pub"),
+                              QStringLiteral("/pub/<b>releases"), QStringLiteral("/srv")};
+    TFolderTreeSource source(tree, tree, QStringLiteral("/home/anna/projects"));
+    TfrmMoveToFolder dialog(nullptr, source, false);
+    dialog.tvFolders->setCurrentItem(dialog.tvFolders->findItems(QStringLiteral("<b>releases"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    EXPECT_EQ(dialog.SelectedFolder(), QStringLiteral("/pub/<b>releases"));
+    EXPECT_TRUE(dialog.btnOK->isEnabled());
+    EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("move-to-folder"))).isNull());
 }
