@@ -7,6 +7,8 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/fixtures/VsftpdServer.h"
 
+#include <QFile>
+
 inline TRemoteServerInfo *AddBenchSite(const VsftpdServer &AServer, const QString &AHostDirName)
 {
     ResetSettingsToDefaults();
@@ -20,4 +22,18 @@ inline TRemoteServerInfo *AddBenchSite(const VsftpdServer &AServer, const QStrin
     site->Passive = true;
     site->HostDirName = AHostDirName;
     return site;
+}
+
+/// A netrc file in AFolder with the server's login, so that curl does not take the password on
+/// its command line; its path, empty when it cannot be written.
+inline QString WriteBenchNetrc(const QString &AFolder, const VsftpdServer &AServer)
+{
+    const QString path = AFolder + QStringLiteral("/netrc");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QStringLiteral("machine %1 login %2 password %3\n")
+                   .arg(VsftpdServer::Host(), AServer.User(), AServer.Password())
+                   .toUtf8());
+    return file.error() == QFileDevice::NoError ? path : QString();
 }

@@ -53,13 +53,7 @@ void ConnectAndList(benchmark::State &state, FtpTls ATls)
     for (int i = 0; i < FileCount; ++i)
         server.Folder().WriteFile(QStringLiteral("pub/file-%1.txt").arg(i), "data");
     QTemporaryDir local;
-    const QString netrc = local.filePath(QStringLiteral("netrc"));
-    QFile netrcFile(netrc);
-    netrcFile.open(QIODevice::WriteOnly);
-    netrcFile.write(QStringLiteral("machine %1 login %2 password %3\n")
-                        .arg(VsftpdServer::Host(), server.User(), server.Password())
-                        .toUtf8());
-    netrcFile.close();
+    const QString netrc = WriteBenchNetrc(local.path(), server);
     QStringList curl = {QStringLiteral("-sS"), QStringLiteral("--list-only"), QStringLiteral("--netrc-file"), netrc};
     if (ATls != FtpTls::None) {
         curl += {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), server.CertificatePath()};

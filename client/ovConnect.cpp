@@ -6,6 +6,7 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovTransferItemMaker.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServers.h"
 #include "dialogs/ovServersStates.h"
@@ -274,7 +275,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
             task->Passive = g_PassiveDefault;
             task->RemoteURL = address.Path;
         }
-        task->SetTaskState('K');
+        FForm.TransferItemMaker().DownloadEx(*task, TaskID);
         return;
     }
 

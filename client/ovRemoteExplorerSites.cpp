@@ -11,6 +11,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
 
 #include <QTabWidget>
 
@@ -64,11 +65,7 @@ TRemoteServerInfo *TRemoteExplorer::Rebound(TRemoteServerInfo *AEntry)
     if (TRemoteServerInfo *fresh = AEntry->ServerID.isEmpty() ? nullptr : TfrmFTPServers::FindProfileByID(AEntry->ServerID))
         return fresh;
     // The site is gone: the connection goes on with a copy of what it had.
-    auto copy = std::make_unique<TRemoteServerInfo>(nullptr);
-    AEntry->AssignTo(*copy);
-    copy->ServerID = AEntry->ServerID;
-    copy->Token = AEntry->Token;
-    return FSiteCopies.emplace_back(std::move(copy)).get();
+    return FSiteCopies.emplace_back(CopyOfSite(*AEntry)).get();
 }
 
 void TRemoteExplorer::SitesReloaded()
@@ -89,6 +86,14 @@ void TRemoteExplorer::SitesReloaded()
                 storage->SetServerInfo(rebind(storage->ServerInfo()));
         }
         FServerInfo = rebind(FServerInfo);
+        // Items not started yet make their workers from their site.
+        for (TTaskInfoContainer *container : {FForm.TaskContainer(), FForm.QueueContainer()}) {
+            if (!container)
+                continue;
+            TTaskInfoItems &items = container->TaskInfoItems();
+            for (int i = 0; i < items.Count(); ++i)
+                items.Items(i)->ServerInfo = rebind(items.Items(i)->ServerInfo);
+        }
         for (int i = 0; i < FPageControl->count(); ++i) {
             auto *page = static_cast<TRemoteExplorerPage *>(FPageControl->widget(i));
             if (TCustomRemoteFileListItem *root = page->Dirs()->RootItem())

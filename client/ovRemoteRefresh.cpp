@@ -6,6 +6,8 @@
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
 #include "client/ovRemoteFileList.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovRemotePaths.h"
@@ -163,9 +165,14 @@ void RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 
 bool RefreshMarkedFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
-    if (!ANode || !IsDirectoryMarkedChanged(AForm.RemoteExplorer().FileStorage(), ANode, true))
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    if (!ANode || !IsDirectoryMarkedChanged(pane.FileStorage(), ANode, false))
         return false;
-    // The rows pointed into the cache just dropped.
+    // The shown rows point into the cache: they go first, since anything that lets events run
+    // (the view's layout, a nested end of another worker) would read them.
+    if (ANode == pane.Dirs()->currentItem())
+        pane.ActivePage()->FileRows()->Clear();
+    IsDirectoryMarkedChanged(pane.FileStorage(), ANode, true);
     RefreshFiles(AForm, ANode, false);
     RefreshSmart(AForm, ANode);
     return true;

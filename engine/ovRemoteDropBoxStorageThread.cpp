@@ -33,7 +33,7 @@ void TDropBoxStorageThread::CreateStorage()
 {
     const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(TI->Protocol);
     std::unique_ptr<TCustomRemoteFileStorage> made(
-        storageClass ? (TI->ServerInfo ? storageClass->Create(nullptr, TI->ServerInfo)
+        storageClass ? (FServerInfo ? storageClass->Create(nullptr, FServerInfo.get())
                                        : storageClass->Create(nullptr, TI->Protocol))
                      : nullptr);
     if (!dynamic_cast<TDropBoxFileStorage *>(made.get()))

@@ -51,7 +51,7 @@ bool TFTPStorageThread::SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode
 void TFTPStorageThread::CreateStorage()
 {
     const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(TI->Protocol);
-    std::unique_ptr<TCustomRemoteFileStorage> made(storageClass ? storageClass->Create(nullptr, TI->ServerInfo)
+    std::unique_ptr<TCustomRemoteFileStorage> made(storageClass ? storageClass->Create(nullptr, FServerInfo.get())
                                                                 : nullptr);
     if (!dynamic_cast<TFTPFileStorage *>(made.get()))
         throw Exception(QStringLiteral("No FTP storage for this item"));
@@ -83,7 +83,7 @@ void TFTPStorageThread::CreateStorage()
             storage->KeyPassword = TI->KeyPassword;
             storage->LoadPrivateKey(TI->PrivateKey);
         }
-    } else if (TI->ServerInfo && TI->ServerInfo->UseUTF8) {
+    } else if (FServerInfo && FServerInfo->UseUTF8) {
         Engine()->SetCodePage(65001);
     }
     if (storage->IsTlsKind()) {

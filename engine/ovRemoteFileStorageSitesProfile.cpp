@@ -77,6 +77,15 @@ void TRemoteServerInfo::AssignTo(TRemoteServerInfo &Dest) const
         FServers.Items(i)->AssignTo(*Dest.FServers.NewItem());
 }
 
+std::unique_ptr<TRemoteServerInfo> CopyOfSite(const TRemoteServerInfo &ASite)
+{
+    auto copy = std::make_unique<TRemoteServerInfo>(nullptr);
+    ASite.AssignTo(*copy);
+    copy->ServerID = ASite.ServerID;
+    copy->Token = ASite.Token;
+    return copy;
+}
+
 QString TRemoteServerInfo::GetDisplayName() const
 {
     if (Hostname.isEmpty())

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 enum TSSLAuthType : quint8 { sslatSSL, sslatTLS };
 
 /// TLS settings of a site. The connection code reads Active, SSLAuthType and the three file
@@ -158,3 +160,7 @@ private:
     TRemoteServers FServers;
     TServerStatistics FServerStatistics;
 };
+
+/// A copy of a site that belongs to no list, for holders that must outlive a reload of the site
+/// lists (which frees the entries): the settings, ServerID and the Dropbox token.
+std::unique_ptr<TRemoteServerInfo> CopyOfSite(const TRemoteServerInfo &ASite);

@@ -4,6 +4,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -35,7 +36,8 @@ TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver 
     FHoldsToken = ASubPart < 2;
     if (TI) {
         FProtocol = TI->Protocol;
-        FServerInfo = TI->ServerInfo;
+        if (TI->ServerInfo)
+            FServerInfo = CopyOfSite(*TI->ServerInfo);
         FServerID = FServerInfo ? FServerInfo->ServerID : QString();
         FHostName = TI->Hostname;
         FUsername = TI->Username;

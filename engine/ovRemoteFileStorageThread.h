@@ -197,7 +197,9 @@ protected:
     TMessageReceiver *FParentWnd = nullptr;
     PVirtualNode FParentItem = nullptr;
     quint32 FTimeStop = 0;
-    TRemoteServerInfo *FServerInfo = nullptr;
+    // The item's site as the thread was made: a reload of the site lists frees the item's entry
+    // while the thread still works.
+    std::unique_ptr<TRemoteServerInfo> FServerInfo;
     bool FRestarting = false;
     std::unique_ptr<TCustomRemoteFileStorage> FRemoteFileStorage;
     TTaskInfo *TI = nullptr;

@@ -5,7 +5,8 @@
 
 Listing: lines/s at 200,000 and 2,000,000 Unix lines and how much longer the larger took (median
 and spread over the runs ListingParseBench*.json). Plain download: the engine against lftp and
-curl. TLS: the session's MB/s as a share of `openssl speed`.
+curl. TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
+the delay of the window's thread, its CPU share and the throughput against ten curl processes.
 """
 import glob
 import json
@@ -77,12 +78,25 @@ def tls(folder, openssl_mb_s):
                       f" openssl speed aes-256-gcm ({openssl_mb_s:.0f} MB/s; aim >= 60 %)")
 
 
+def parallel(folder):
+    path = os.path.join(folder, "ParallelTransfersBench.json")
+    if not os.path.exists(path):
+        print("parallel downloads: ParallelTransfersBench did not run")
+        return
+    for run in load(path).values():
+        print(f"10 parallel downloads: window thread delay p50 {run['delay_p50_ms']:.1f} ms,"
+              f" p99 {run['delay_p99_ms']:.1f} ms (aim < 50), CPU {run['gui_cpu_%']:.0f} % of a core;"
+              f" {run['window_MB_s']:.0f} MB/s, {100.0 * run['vs_curl']:.0f} % of 10 curl"
+              f" ({run['curl_MB_s']:.0f} MB/s; aim >= 90 %)")
+
+
 def main():
     folder, openssl_mb_s = sys.argv[1], float(sys.argv[2] or 0)
     print("== Summary")
     listing(folder)
     downloads(folder)
     tls(folder, openssl_mb_s)
+    parallel(folder)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // a file or a port, and plain text.
 #include "tests/client/connect/ConnectTesting.h"
 
+#include "client/ovTransferView.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
@@ -99,8 +100,10 @@ TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
             EXPECT_EQ(task->RemoteURL, c.TaskRemote);
             EXPECT_EQ(task->Port, c.TaskPort);
             EXPECT_EQ(task->Hostname, Q("127.0.0.1"));
-            EXPECT_EQ(task->TaskID, 7u);
-            EXPECT_EQ(task->TaskState(), 'K');
+            // Started on the transfer list, under a new id handed back.
+            EXPECT_NE(Window->TransferView()->Model().NodeOf(task), nullptr);
+            EXPECT_NE(task->TaskID, 7u);
+            EXPECT_EQ(task->TaskID, taskID);
         }
         Window.reset();
         PersonalServers()->FTPServers().Clear();

@@ -5,18 +5,9 @@
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "tests/support/TestBytes.h"
 
-#include <QCryptographicHash>
-
 namespace {
 
 QString Q(const char *AText) { return QString::fromUtf8(AText); }
-
-QByteArray Sha256(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
-}
 
 TEST_F(TransferItemsTest, OnlyPendingAndRunningItemsBlockTheSameLocalFile)
 {
@@ -184,7 +175,7 @@ TEST_F(TransferItemsTest, DownloadsAndUploadsRunToTheEndAndLeaveTheList)
     EXPECT_TRUE(IsTaskFinished(downloads, 2));
     EXPECT_TRUE(IsTaskFinished(upload, 1));
     for (const char *name : {"one.bin", "two.bin", "three.bin"})
-        EXPECT_EQ(Sha256(LocalPath(Q(name))), Sha256(Server->Folder().FilePath(Q(name)))) << name;
+        EXPECT_EQ(FileSha256(LocalPath(Q(name))), FileSha256(Server->Folder().FilePath(Q(name)))) << name;
     EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
     EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
     const QString script = Window->RecordingScript()->join(u'\n');

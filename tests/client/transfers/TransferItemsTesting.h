@@ -11,6 +11,7 @@
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -18,7 +19,17 @@
 
 #include <memory>
 
-class TransferItemsTest : public ConnectVsftpdTest
+/// The SHA-256 of a file's content; empty when it cannot be read.
+inline QByteArray FileSha256(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+/// Fresh transfer counters and token pools, no queue file and a local folder; every worker has
+/// ended when the test is over.
+class TransferWindowTest : public ConnectVsftpdTest
 {
 protected:
     void SetUp() override
@@ -30,12 +41,6 @@ protected:
         ResetPendingTaskCount();
         QFile::remove(QueueFileName());
         ASSERT_TRUE(Local.isValid());
-        Site = AddSite(QStringLiteral("items"), Server->Port(), Server->User(), Server->Password());
-        Site->HostDirName = QStringLiteral("/");
-        MakeConnectWindow();
-        Pane().OnCreateNewConnection(Site);
-        ASSERT_NE(Pane().FileStorage(), nullptr);
-        ASSERT_TRUE(Pane().FileStorage()->Connected());
     }
     void TearDown() override
     {
@@ -45,6 +50,24 @@ protected:
         QFile::remove(QueueFileName());
     }
 
+    QTemporaryDir Local;
+};
+
+class TransferItemsTest : public TransferWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TransferWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Site = AddSite(QStringLiteral("items"), Server->Port(), Server->User(), Server->Password());
+        Site->HostDirName = QStringLiteral("/");
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(Site);
+        ASSERT_NE(Pane().FileStorage(), nullptr);
+        ASSERT_TRUE(Pane().FileStorage()->Connected());
+    }
     TTransferItemMaker &Maker() { return Window->TransferItemMaker(); }
     void ShowQueuePage(bool AQueue)
     {
@@ -71,6 +94,5 @@ protected:
     }
 
     TRemoteServerInfo *Site = nullptr;
-    QTemporaryDir Local;
     std::vector<std::unique_ptr<TCustomRemoteFileListItem>> Entries;
 };

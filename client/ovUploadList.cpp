@@ -1,0 +1,126 @@
+#include "client/ovUploadList.h"
+
+#include "client/ovConflictAnswer.h"
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteListing.h"
+#include "client/ovRemotePaths.h"
+#include "client/ovTransferBatch.h"
+#include "client/ovTransferItemMaker.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovTaskIDs.h"
+#include "platform/core/Exception.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPersistentModelIndex>
+
+namespace {
+
+class TUploadList
+{
+public:
+    TUploadList(TfrmFTPTrakonMain &AForm, const QStringList &AList) : FForm(AForm), FList(AList) {}
+
+    void Run()
+    {
+        TRemoteExplorer &pane = FForm.RemoteExplorer();
+        const TTransferBatch batch(pane);
+        if (!pane.CorrectConnected())
+            return;
+        const TActiveTab tab(pane);
+        TRemoteDirTree *tree = pane.Dirs();
+        const QPersistentModelIndex target = tree->indexFromItem(tree->currentItem());
+        const QString folder = SelectedDirectoryPath(tree->currentItem());
+        if (!target.isValid())
+            return;
+        FAnswer = g_DefaultUpload;
+        for (const QString &path : FList) {
+            // Every step may wait: the tab, its storage and the folder's node must still be there.
+            if (GeneratingListCancelled || !tab.Valid() || !target.isValid())
+                return;
+            const QFileInfo local(path);
+            if (local.isDir()) {
+                FForm.AddSimpleLogEvent(FormatText(
+                    MainText(QStringLiteral("strUploadListFolder"),
+                             QStringLiteral("! Folder \"%s\" was not uploaded: only files are uploaded from a list.")),
+                    {path}));
+                continue;
+            }
+            TCustomRemoteFileListItem *folderEntry = TRemoteDirTree::ItemOf(tree->itemFromIndex(target));
+            if (!folderEntry || !UploadFile(path, local, folder, *folderEntry))
+                return;
+        }
+        QCoreApplication::processEvents();
+        if (!GeneratingListCancelled && tab.Valid())
+            pane.StartQueuedTransfers();
+    }
+
+private:
+    /// False when the user cancelled the list.
+    bool UploadFile(const QString &APath, const QFileInfo &ALocal, const QString &AFolder,
+                    TCustomRemoteFileListItem &AFolderEntry)
+    {
+        TRemoteExplorer &pane = FForm.RemoteExplorer();
+        QString name = RemoteFileNameFor(ALocal.fileName(), ServerInfoOf(pane.FileStorage()));
+        bool resume = false;
+        TCustomRemoteFileList *listing = AFolderEntry.SubItems();
+        const int existing = listing->IndexOf(name);
+        if (existing >= 0) {
+            const TCustomRemoteFileListItem &entry = *listing->Items(existing);
+            const qint64 targetSize = entry.Size();
+            const TDateTime targetDate = entry.ModifiedDate();
+            const TDateTime sourceDate = QDateTimeToDateTime(ALocal.lastModified());
+            if (ConflictAnswerAsks(FAnswer)) {
+                TConflictQuestion question;
+                question.FileName = APath;
+                question.PathSource = ALocal.absolutePath();
+                question.PathDest = QStringLiteral("ftp://") + pane.FileStorage()->HostName() + AFolder;
+                question.SizeSource = ALocal.size();
+                question.SizeDest = targetSize;
+                question.SrcDate = sourceDate;
+                question.DestDate = targetDate;
+                question.ManyFiles = FList.size() > 1;
+                question.DefAction = FAnswer;
+                FAnswer = Dialogs().ConflictDialog(TConflictKind::OverwriteFile, question);
+                if (FAnswer == mrCancel)
+                    return false;
+            }
+            switch (ConflictFileStep(FAnswer, ALocal.size(), sourceDate, targetSize, targetDate)) {
+            case TConflictStep::Skip:
+                return true;
+            case TConflictStep::Resume:
+                resume = true;
+                break;
+            case TConflictStep::UniqueName:
+                name = QString::number(NewTaskID()) + u'_' + name;
+                break;
+            case TConflictStep::Transfer:
+                break;
+            }
+        }
+        FForm.TransferItemMaker().Upload(AFolder + name, APath, resume, FTaskID, false, false);
+        return true;
+    }
+
+    TfrmFTPTrakonMain &FForm;
+    const QStringList &FList;
+    TModalResult FAnswer = mrNone;
+    quint32 FTaskID = 0;
+};
+
+} // namespace
+
+void UploadList(TfrmFTPTrakonMain &AForm, const QStringList &AList)
+{
+    try {
+        TUploadList(AForm, AList).Run();
+    } catch (const EAbort &) {
+        // No connection: the batch did not start.
+    }
+}
