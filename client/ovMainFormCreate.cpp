@@ -52,6 +52,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     new TRemoteBrowsing(*this);
     new TRemoteFileListEvents(*this);
+    CreateTaskPlanner();
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.
