@@ -48,6 +48,7 @@ public:
     TTaskPlanner(TOrvoFTPTaskStorage &AStorage, ITaskPlannerPipe &APipe, TTaskServiceControl AService);
 
     TTaskListModel &Model() { return FModel; }
+    const TTaskListModel &Model() const { return FModel; }
     TOrvoFTPTaskStorage &Storage() { return FStorage; }
 
     bool ServiceInstalled = false;

@@ -93,6 +93,9 @@ TTaskPlannerPage::TTaskPlannerPage(TfrmFTPTrakonMain &AForm, std::unique_ptr<ITa
     lvTaskList->SortColumn = tlcTaskID;
     lvTaskList->SortOrder = 1;
     lvTaskList->DrawSort();
+    static constexpr int widths[TaskListColumnCount] = {70, 220, 150, 200, 100, 100, 170, 170, 90};
+    for (int column = 0; column < TaskListColumnCount; ++column)
+        lvTaskList->header()->resizeSection(column, widths[column]);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lvTaskList);
