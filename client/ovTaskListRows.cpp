@@ -6,34 +6,15 @@
 
 namespace {
 
+// The texts of types, schedules and states follow the order of their values.
 QString TypeText(TTaskType AType)
 {
-    switch (AType) {
-    case ttGet:
-        return TaskText(strsDownload);
-    case ttPut:
-        return TaskText(strsUpload);
-    case ttSynchronize:
-        return TaskText(strsSynchronize);
-    }
-    return QString();
+    return TaskText(TTaskStatusText(strsDownload + int(AType)));
 }
 
 QString ScheduleText(TScheduleTask ASchedule)
 {
-    switch (ASchedule) {
-    case stOnce:
-        return TaskText(strsOnce);
-    case stDaily:
-        return TaskText(strsDaily);
-    case stWeekly:
-        return TaskText(strsWeekly);
-    case stMonthly:
-        return TaskText(strsMonthly);
-    case stCustom:
-        break;
-    }
-    return QString();
+    return ASchedule == stCustom ? QString() : TaskText(TTaskStatusText(strsOnce + int(ASchedule)));
 }
 
 QString StatusText(TTaskStatus AStatus)

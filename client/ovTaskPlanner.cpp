@@ -382,27 +382,28 @@ void TTaskPlanner::DisableTasks(const QList<int> &ARows)
 
 bool TTaskPlanner::StartService()
 {
-    const bool started = FService.Start();
-    if (!started)
-        Dialogs().MessageDlg(MainText(QStringLiteral("strTaskServiceNotStarted"),
-                                      QStringLiteral("The Task Planner service could not be started.")),
-                             TMsgDlgType::mtError, mbOK, 0);
-    ServiceStarted = FService.Running();
-    ConnectTaskPlanner();
-    return started;
+    return ChangeService(true);
 }
 
 bool TTaskPlanner::StopService()
 {
-    const bool stopped = FService.Stop();
-    if (!stopped)
-        Dialogs().MessageDlg(MainText(QStringLiteral("strTaskServiceNotStopped"),
-                                      QStringLiteral("The Task Planner service could not be stopped.")),
+    return ChangeService(false);
+}
+
+bool TTaskPlanner::ChangeService(bool AStart)
+{
+    const bool done = AStart ? FService.Start() : FService.Stop();
+    if (!done)
+        Dialogs().MessageDlg(AStart ? MainText(QStringLiteral("strTaskServiceNotStarted"),
+                                               QStringLiteral("The Task Planner service could not be started."))
+                                    : MainText(QStringLiteral("strTaskServiceNotStopped"),
+                                               QStringLiteral("The Task Planner service could not be stopped.")),
                              TMsgDlgType::mtError, mbOK, 0);
     ServiceStarted = FService.Running();
-    Running = ServiceStarted;
+    if (!AStart)
+        Running = ServiceStarted;
     ConnectTaskPlanner();
-    return stopped;
+    return done;
 }
 
 int TTaskPlanner::AddTask(const QString &ARemoteURL, const QString &ALocalName, const QString &ARemoteName,

@@ -114,6 +114,7 @@ private:
     /// Sends a task made in the client and shows it, or frees it with the warning.
     int KeepNewTask(TOrvoFTPTask *ATask, bool AWarn);
     bool SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask);
+    bool ChangeService(bool AStart);
     int AppendTaskRow(TOrvoFTPTask &ATask);
 
     TOrvoFTPTaskStorage &FStorage;
