@@ -49,6 +49,7 @@ class TTransferScheduler;
 class TTransferView;
 class TTransferItemMaker;
 class TTransferMessages;
+class TTaskPlannerPage;
 
 class TfrmFTPTrakonMain : public QMainWindow,
                           public IMainTranslations,
@@ -198,6 +199,11 @@ public:
     TTransferItemMaker &TransferItemMaker() const { return *FTransferItemMaker; }
     TTransferMessages &TransferMessages() const { return *FTransferMessages; }
 
+    // --- Task Planner page (ovMainFormTaskPlanner.cpp) ---
+    TTaskPlannerPage *TaskPlannerPage() const { return FTaskPlannerPage; }
+    /// After the page started or stopped the service.
+    void SetTaskServiceStarted(bool AValue) { FTaskServiceStarted = AValue; }
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
     void closeEvent(QCloseEvent *AEvent) override;
@@ -248,6 +254,7 @@ private:
     void RunScript();
     void CreateTransferViews();
     void ConnectTransfers();
+    void CreateTaskPlanner();
 
     std::unique_ptr<TMainFormHooks> FHooks;
     std::unique_ptr<TFormLangBinding> FLang;
@@ -301,6 +308,7 @@ private:
     TTransferCommands *FTransferCommands = nullptr; // a child of the window
     std::unique_ptr<TTransferItemMaker> FTransferItemMaker;
     std::unique_ptr<TTransferMessages> FTransferMessages;
+    TTaskPlannerPage *FTaskPlannerPage = nullptr; // a child of the transfer pages
 };
 
 /// Runs AStep and discards any exception, as the main window does with every exception that

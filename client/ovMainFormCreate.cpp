@@ -56,6 +56,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteFileListEvents(*this);
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
+    CreateTaskPlanner();
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

@@ -15,6 +15,7 @@
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovSortListView.h"
+#include "client/ovTaskPlannerPage.h"
 #include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovWindowLayout.h"
@@ -122,6 +123,12 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     case TMainFormStep::SaveQueueFile:
         ::SaveQueueFile(AForm);
         break;
+    case TMainFormStep::ConnectPipe:
+        ShowTaskPlanner(AForm);
+        break;
+    case TMainFormStep::UpdateTaskPlannerSettings:
+        AForm.TaskPlannerPage()->Planner().UpdateTaskPlannerSettings();
+        break;
     default:
         break;
     }
@@ -181,9 +188,9 @@ QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &AForm
     return connections;
 }
 
-QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &)
+QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &AForm)
 {
-    return QString();
+    return ::CurrentSitePath(AForm);
 }
 
 void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, bool ADownload)
@@ -202,8 +209,20 @@ void TMainFormHooks::SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &A
     ::SaveTransferList(AForm, AFileName);
 }
 
-void TMainFormHooks::AddTask(TfrmFTPTrakonMain &, const QString &, const QString &, const QString &, TTaskType)
+void TMainFormHooks::AddTask(TfrmFTPTrakonMain &AForm, const QString &ARemoteURL, const QString &ALocalName,
+                             const QString &ARemoteName, TTaskType ATaskType)
 {
+    AForm.TaskPlannerPage()->AddTask(ARemoteURL, ALocalName, ARemoteName, ATaskType);
+}
+
+std::unique_ptr<ITaskPlannerPipe> TMainFormHooks::CreateTaskPlannerPipe(TfrmFTPTrakonMain &)
+{
+    return CreateServicePipe();
+}
+
+TTaskServiceControl TMainFormHooks::TaskServiceControl(TfrmFTPTrakonMain &)
+{
+    return ServiceProgramControl();
 }
 
 qint64 TMainFormHooks::TransferMessage(TfrmFTPTrakonMain &AForm, const TMessage &AMessage)

@@ -12,6 +12,8 @@
 #include <memory>
 
 class IMainLogging;
+class ITaskPlannerPipe;
+struct TTaskServiceControl;
 class TfrmFTPTrakonMain;
 struct TMessage;
 
@@ -116,6 +118,9 @@ public:
     virtual void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName);
     virtual void AddTask(TfrmFTPTrakonMain &AForm, const QString &ARemoteURL, const QString &ALocalName,
                          const QString &ARemoteName, TTaskType ATaskType);
+    /// The pipe to the Task Planner service and the control of the service program.
+    virtual std::unique_ptr<ITaskPlannerPipe> CreateTaskPlannerPipe(TfrmFTPTrakonMain &AForm);
+    virtual TTaskServiceControl TaskServiceControl(TfrmFTPTrakonMain &AForm);
     /// A message of a worker thread other than its end; the answer goes back to a sender.
     virtual qint64 TransferMessage(TfrmFTPTrakonMain &AForm, const TMessage &AMessage);
 

@@ -114,6 +114,7 @@ TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, 
     } buttons[] = {{mbYes, QMessageBox::Yes, mrYes},
                    {mbNo, QMessageBox::No, mrNo},
                    {mbOK, QMessageBox::Ok, mrOk},
+                   {mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
                    {mbCancel, QMessageBox::Cancel, mrCancel}};
 
     QMessageBox box(icons[int(ADlgType)], ATitle, AInstruction);

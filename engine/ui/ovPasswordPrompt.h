@@ -38,6 +38,10 @@ bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const Q
 TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck,
                                  const QString &ACheckText, int AHelpCtx);
 
+/// The "Yes to All" button of a message box and its answer.
+constexpr TMsgDlgButtons mbYesToAll = 0x10;
+constexpr TModalResult mrYesToAll = 10;
+
 /// A message box titled ATitle: the instruction, a further text under it (may be empty), the
 /// buttons and, unless ACheckText is empty, a check box whose state comes back in ACheck.
 TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,

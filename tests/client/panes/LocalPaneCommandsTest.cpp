@@ -70,8 +70,10 @@ TEST_F(LocalPaneCommandsTest, PopupsShowWhatApplies)
     const TCase cases[] = {
         {"not connected", false, {"-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories"},
          {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles"}},
-        {"connected", true, {"actRemoteExplorerUploadFolder", "-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories"},
-         {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles"}},
+        {"connected", true,
+         {"actRemoteExplorerUploadFolder", "-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories",
+          "aUploadSchedule"},
+         {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles", "aUploadSchedule"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,0 +1,435 @@
+#include "client/ovTaskPlanner.h"
+
+#include "client/ovSharedTaskDialog.h"
+#include "engine/ui/ovPasswordPrompt.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovPipeMessage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/ovServices.h"
+#include "engine/ovTaskPlannerSettings.h"
+#include "engine/ovTempFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ConnectWaitMs = 2000;
+constexpr TDateTime OneHour = 1.0 / 24;
+
+void CouldNotCreateTask()
+{
+    Dialogs().MessageDlg(MainText(QStringLiteral("IDS_168"), QStringLiteral("Could not create task.")),
+                         TMsgDlgType::mtWarning, mbOK, 0);
+}
+
+// The rows from the last one up.
+QList<int> Descending(QList<int> ARows)
+{
+    std::sort(ARows.begin(), ARows.end(), std::greater<int>());
+    return ARows;
+}
+
+QList<int> Ascending(QList<int> ARows)
+{
+    std::sort(ARows.begin(), ARows.end());
+    return ARows;
+}
+
+// A record that tells a client of a finished one-off task it was asked to forget.
+bool RemovedAfterCompletion(const TOrvoFTPTask &ATask)
+{
+    return ATask.ScheduleTask == stOnce && ATask.Status() == TTaskStatus::tsCompleted && ATask.DeleteCompleted
+           && !(ATask.RepeatTask && ATask.NextTime > 1);
+}
+
+} // namespace
+
+TTaskPlanner::TTaskPlanner(TOrvoFTPTaskStorage &AStorage, ITaskPlannerPipe &APipe, TTaskServiceControl AService)
+    : FStorage(AStorage), FPipe(APipe), FService(std::move(AService))
+{
+}
+
+void TTaskPlanner::ConnectTaskPlanner()
+{
+    if (!FPipe.Connected())
+        Running = FPipe.Connect(ConnectWaitMs);
+    RestoreTaskList();
+}
+
+void TTaskPlanner::CheckConnection()
+{
+    if (!FPipe.Connected())
+        Running = FPipe.Connect(ConnectWaitMs);
+}
+
+void TTaskPlanner::RestoreTaskList()
+{
+    FStorage.TaskList().Clear();
+    std::vector<TTaskRow> rows;
+    if (Running) {
+        FStorage.LoadFromFile(TaskListFileName);
+        const TDateTime now = Now();
+        TOrvoFTPTaskList &list = FStorage.TaskList();
+        rows.reserve(size_t(list.Count()));
+        for (int i = 0; i < list.Count(); ++i) {
+            if (!list.Items(i)->TaskServiceMarkedToDelete)
+                rows.push_back(FillTaskRow(*list.Items(i), now));
+        }
+    }
+    FModel.SetRows(std::move(rows));
+}
+
+TOrvoFTPTask *TTaskPlanner::TaskOfRow(int ARow) const
+{
+    if (ARow < 0 || ARow >= FModel.rowCount())
+        return nullptr;
+    return FStorage.TaskList().FindByTaskID(FModel.Row(ARow).TaskID).get();
+}
+
+void TTaskPlanner::UpdateTaskListItem(int ARow)
+{
+    if (TOrvoFTPTask *task = TaskOfRow(ARow))
+        FModel.UpdateRow(ARow, FillTaskRow(*task, Now()));
+}
+
+int TTaskPlanner::AppendTaskRow(TOrvoFTPTask &ATask)
+{
+    return FModel.AppendRow(FillTaskRow(ATask, Now()));
+}
+
+QList<TTaskStatus> TTaskPlanner::Statuses(const QList<int> &ARows) const
+{
+    QList<TTaskStatus> result;
+    for (int row : ARows) {
+        if (const TOrvoFTPTask *task = TaskOfRow(row))
+            result << task->Status();
+    }
+    return result;
+}
+
+bool TTaskPlanner::SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask)
+{
+    try {
+        return FPipe.Send(ACommand, ATask.TaskID, ACommand == cmdTaskData ? TaskToStream(ATask) : QByteArray());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TTaskPlanner::SendTaskData(const TOrvoFTPTask &ATask)
+{
+    return SendTaskCommand(cmdTaskData, ATask);
+}
+
+bool TTaskPlanner::SendRunTask(const TOrvoFTPTask &ATask)
+{
+    return SendTaskCommand(cmdRunTask, ATask);
+}
+
+bool TTaskPlanner::SendStopTask(const TOrvoFTPTask &ATask)
+{
+    return SendTaskCommand(cmdStopTask, ATask);
+}
+
+bool TTaskPlanner::SendDeleteTask(const TOrvoFTPTask &ATask)
+{
+    return SendTaskCommand(cmdDeleteTask, ATask);
+}
+
+void TTaskPlanner::DisableTask(TOrvoFTPTask &ATask)
+{
+    ATask.SetStatus(TTaskStatus::tsDisabled);
+    SendTaskData(ATask);
+}
+
+void TTaskPlanner::PauseTaskPlanner()
+{
+    Paused = FPipe.Send(cmdPauseTaskPlanner, PipeMessageMagic, QByteArray());
+}
+
+void TTaskPlanner::ContinueTaskPlanner()
+{
+    Paused = !FPipe.Send(cmdContinueTaskPlanner, PipeMessageMagic, QByteArray());
+}
+
+void TTaskPlanner::UpdateTaskPlannerSettings()
+{
+    // The file holds the enciphered SMTP password: it lives only while the text is read.
+    const QString temp = CreateTempFileName();
+    if (temp.isEmpty())
+        return;
+    const QString saved = TaskPlannerIniFile;
+    QByteArray text;
+    bool read = false;
+    try {
+        TaskPlannerIniFile = temp;
+        SaveTaskPlannerSettings();
+        QFile file(temp);
+        read = file.open(QIODevice::ReadOnly);
+        if (read)
+            text = file.readAll();
+    } catch (...) {
+        read = false;
+    }
+    TaskPlannerIniFile = saved;
+    QFile::remove(temp);
+    if (read)
+        FPipe.Send(cmdTaskPlannerSettings, PipeMessageMagic, text);
+}
+
+void TTaskPlanner::PipeMessage(uint32_t ACommand, uint32_t AArgument, const QByteArray &APayload)
+{
+    try {
+        if (ACommand == cmdTaskPlannerState) {
+            Paused = AArgument == 0;
+            return;
+        }
+        if (ACommand != cmdTaskData)
+            return;
+        const std::shared_ptr<TOrvoFTPTask> task = FStorage.TaskList().FindByTaskID(AArgument);
+        if (!task)
+            return;
+        // A record naming another task than the header would overwrite that one.
+        TOrvoFTPTask received;
+        TaskFromStream(APayload, received);
+        if (received.TaskID != AArgument)
+            return;
+        TaskFromStream(APayload, *task);
+        const int row = FModel.FindRow(AArgument);
+        if (row < 0)
+            return;
+        if (RemovedAfterCompletion(*task)) {
+            FModel.RemoveRow(row);
+            FreeTask(AArgument);
+        } else {
+            UpdateTaskListItem(row);
+        }
+    } catch (...) {
+    }
+}
+
+void TTaskPlanner::PipeDisconnect()
+{
+    Running = false;
+}
+
+TOrvoFTPTask *TTaskPlanner::NewListTask()
+{
+    return FStorage.TaskList().Add();
+}
+
+void TTaskPlanner::FreeTask(quint32 ATaskID)
+{
+    TOrvoFTPTaskList &list = FStorage.TaskList();
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        if (list.Items(i)->TaskID == ATaskID) {
+            list.Delete(i);
+            return;
+        }
+    }
+}
+
+int TTaskPlanner::KeepNewTask(TOrvoFTPTask *ATask, bool AWarn)
+{
+    if (SendTaskData(*ATask))
+        return AppendTaskRow(*ATask);
+    const quint32 id = ATask->TaskID;
+    FreeTask(id);
+    if (AWarn)
+        CouldNotCreateTask();
+    return -1;
+}
+
+int TTaskPlanner::NewTask(const QString &ASitePath)
+{
+    TOrvoFTPTask *task = NewListTask();
+    task->TaskType = TTaskType(DefaultTaskType);
+    task->StartTime = Now() + OneHour;
+    task->DeleteCompleted = DefaultDeleteCompleted;
+    task->ScheduleTask = TScheduleTask(DefaultSchedule);
+    task->RemoteURL = ASitePath;
+    ServerIDFromPath(ASitePath, task->ServerID);
+    if (!Dialogs().ExecuteTaskWizard(task)) {
+        FreeTask(task->TaskID);
+        return -1;
+    }
+    return KeepNewTask(task, true);
+}
+
+void TTaskPlanner::TaskProperties(const QList<int> &ARows)
+{
+    QList<TOrvoFTPTask *> tasks;
+    for (int row : Ascending(ARows)) {
+        if (TOrvoFTPTask *task = TaskOfRow(row))
+            tasks << task;
+    }
+    if (tasks.isEmpty() || !Dialogs().ExecuteTaskProperties(tasks))
+        return;
+    for (TOrvoFTPTask *task : tasks) {
+        if (SendTaskData(*task))
+            UpdateTaskListItem(FModel.FindRow(task->TaskID));
+    }
+}
+
+int TTaskPlanner::DuplicateTask(int ARow, const std::function<void()> &AOnCopyMade)
+{
+    const TOrvoFTPTask *source = TaskOfRow(ARow);
+    if (!source)
+        return -1;
+    TOrvoFTPTask *copy = NewListTask();
+    const quint32 id = copy->TaskID;
+    source->AssignTo(*copy);
+    // The copy starts as a new task: no run, result or service mark of the original comes along.
+    copy->TaskID = id;
+    copy->SetStatus(TTaskStatus::tsPending);
+    copy->SetLastStatus(TTaskStatus::tsPending);
+    copy->SetLastResults({});
+    copy->SetCurrentLog({});
+    copy->LastTime = 0;
+    copy->TaskServiceMarkedToDelete = false;
+    copy->TaskServiceAddedToLogDeleteCompleted = false;
+    if (AOnCopyMade)
+        AOnCopyMade();
+    if (!Dialogs().ExecuteTaskProperties({copy})) {
+        FreeTask(id);
+        return ARow;
+    }
+    return KeepNewTask(copy, false);
+}
+
+TTaskDeleteAnswer TTaskPlanner::ConfirmTaskDelete(const QString &ALocalName, const QString &ARemoteName, bool AMany)
+{
+    TSharedTaskDialog dialog;
+    dialog.Title = MainText(QStringLiteral("sConfirmDelete1"), QStringLiteral("The following task is not completed: "));
+    dialog.Text = FormatText(MainText(QStringLiteral("sConfirmDelete2"),
+                                      QStringLiteral("Local name: %s\nRemote name: %s\n\n"
+                                                     "Are you sure you want delete this task?")),
+                             {ALocalName, ARemoteName});
+    dialog.DlgType = TMsgDlgType::mtWarning;
+    dialog.Buttons = AMany ? mbYes | mbNo | mbYesToAll | mbCancel : mbYes | mbCancel;
+    switch (dialog.Execute()) {
+    case mrYes:
+        return TTaskDeleteAnswer::Delete;
+    case mrNo:
+        return TTaskDeleteAnswer::No;
+    case mrYesToAll:
+        return TTaskDeleteAnswer::DeleteAll;
+    default:
+        return TTaskDeleteAnswer::Cancel;
+    }
+}
+
+void TTaskPlanner::DeleteTasks(const QList<int> &ARows)
+{
+    const QList<int> rows = Descending(ARows);
+    bool deleteAll = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        TOrvoFTPTask *task = TaskOfRow(rows[i]);
+        if (!task)
+            continue;
+        if (task->Status() != TTaskStatus::tsCompleted && !deleteAll) {
+            switch (ConfirmTaskDelete(task->LocalName, task->RemoteName, rows.size() > 1)) {
+            case TTaskDeleteAnswer::Cancel:
+                return;
+            case TTaskDeleteAnswer::No:
+                continue;
+            case TTaskDeleteAnswer::Delete:
+                DisableTask(*task);
+                break;
+            case TTaskDeleteAnswer::DeleteAll:
+                deleteAll = true;
+                for (int j = i; j < rows.size(); ++j) {
+                    if (TOrvoFTPTask *above = TaskOfRow(rows[j]))
+                        DisableTask(*above);
+                }
+                break;
+            }
+        }
+        if (SendDeleteTask(*task))
+            FModel.RemoveRow(rows[i]);
+    }
+}
+
+void TTaskPlanner::RunTasks(const QList<int> &ARows)
+{
+    for (int row : Descending(ARows)) {
+        if (const TOrvoFTPTask *task = TaskOfRow(row))
+            SendRunTask(*task);
+    }
+}
+
+void TTaskPlanner::StopTasks(const QList<int> &ARows)
+{
+    for (int row : Descending(ARows)) {
+        const TOrvoFTPTask *task = TaskOfRow(row);
+        if (task && task->Status() == TTaskStatus::tsActive)
+            SendStopTask(*task);
+    }
+}
+
+void TTaskPlanner::DisableTasks(const QList<int> &ARows)
+{
+    for (int row : Ascending(ARows)) {
+        if (TOrvoFTPTask *task = TaskOfRow(row))
+            DisableTask(*task);
+    }
+}
+
+bool TTaskPlanner::StartService()
+{
+    return ChangeService(true);
+}
+
+bool TTaskPlanner::StopService()
+{
+    return ChangeService(false);
+}
+
+bool TTaskPlanner::ChangeService(bool AStart)
+{
+    const bool done = AStart ? FService.Start() : FService.Stop();
+    if (!done)
+        Dialogs().MessageDlg(AStart ? MainText(QStringLiteral("strTaskServiceNotStarted"),
+                                               QStringLiteral("The Task Planner service could not be started."))
+                                    : MainText(QStringLiteral("strTaskServiceNotStopped"),
+                                               QStringLiteral("The Task Planner service could not be stopped.")),
+                             TMsgDlgType::mtError, mbOK, 0);
+    ServiceStarted = FService.Running();
+    if (!AStart)
+        Running = ServiceStarted;
+    ConnectTaskPlanner();
+    return done;
+}
+
+int TTaskPlanner::AddTask(const QString &ARemoteURL, const QString &ALocalName, const QString &ARemoteName,
+                          TTaskType AType)
+{
+    TOrvoFTPTask *task = NewListTask();
+    task->LocalName = ALocalName;
+    task->RemoteURL = ARemoteURL;
+    task->RemoteName = ARemoteName;
+    task->TaskType = AType;
+    switch (AType) {
+    case ttGet:
+        task->IsFolder = ARemoteName.endsWith(u'/');
+        break;
+    case ttPut:
+        task->IsFolder = QFileInfo(ALocalName).isDir();
+        break;
+    case ttSynchronize:
+        task->IsFolder = true;
+        break;
+    }
+    task->StartTime = Now() + OneHour;
+    ServerIDFromPath(ARemoteURL, task->ServerID);
+    if (!Dialogs().ExecuteTaskProperties({task})) {
+        FreeTask(task->TaskID);
+        return -1;
+    }
+    return KeepNewTask(task, true);
+}

@@ -1,0 +1,249 @@
+#include "client/ovTaskPlannerAdd.h"
+
+#include "client/ovLocalExplorer.h"
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovRemotePaths.h"
+#include "client/ovSortListView.h"
+#include "client/ovTaskPlannerPage.h"
+#include "client/ovTransferCommands.h"
+#include "client/ovTransferView.h"
+#include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Any failure of one step shows its message; the next step still runs.
+template <class F>
+void WarnOnException(F &&AStep)
+{
+    try {
+        AStep();
+    } catch (const std::exception &e) {
+        Dialogs().MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtWarning, mbOK, 0);
+    } catch (...) {
+    }
+}
+
+QString FolderWithSlash(const QString &AFolder)
+{
+    return AFolder == u"/" ? AFolder : AFolder + u'/';
+}
+
+// Whether the command came from a folder tree's own menu: set while that menu shows, and until
+// the command it ran has run.
+class TTreeMenuSource : public QObject
+{
+public:
+    TTreeMenuSource(QMenu *AMenu) : QObject(AMenu)
+    {
+        connect(AMenu, &QMenu::aboutToShow, this, [this] { FromTree = true; });
+        connect(AMenu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] { FromTree = false; });
+        });
+    }
+    bool FromTree = false;
+};
+
+bool FromTree(const QPointer<TTreeMenuSource> &ASource)
+{
+    return ASource && ASource->FromTree;
+}
+
+TRemoteServerInfo *CurrentSite(TfrmFTPTrakonMain &AForm)
+{
+    const TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
+    return storage ? storage->ServerInfo() : nullptr;
+}
+
+void AddUploadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
+{
+    const TRemoteServerInfo *site = CurrentSite(AForm);
+    TLocalExplorer *local = AForm.LocalExplorer();
+    const QTreeWidgetItem *remoteFolder = AForm.RemoteExplorer().ActivePage()->Dirs()->currentItem();
+    if (!site || !local || !remoteFolder || local->SelectedLocalFolder().isEmpty())
+        return;
+    const QString sitePath = TfrmFTPServers::FullPathToProfile(site);
+    const QString folder = GetRelativeDirectory(remoteFolder);
+    QStringList files;
+    if (!AFromTree) {
+        for (const QString &name : local->GetSelectedFileNames()) {
+            if (QFileInfo(local->SelectedLocalFolder() + name).isFile())
+                files << name;
+        }
+    }
+    if (files.isEmpty())
+        files << QString();
+    for (const QString &file : files) {
+        WarnOnException([&] {
+            const TTaskNames names = UploadTaskNames(local->SelectedLocalFolder(), folder, file, site->HostDirName);
+            AForm.TaskPlannerPage()->AddTask(sitePath, names.LocalName, names.RemoteName, ttPut);
+        });
+    }
+}
+
+void AddDownloadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
+{
+    const TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
+    const QTreeWidgetItem *remoteFolder = page->Dirs()->currentItem();
+    QList<const TCustomRemoteFileListItem *> entries;
+    if (!AFromTree) {
+        for (const QModelIndex &index : page->Files()->selectionModel()->selectedRows()) {
+            if (const TCustomRemoteFileListItem *entry = page->FileRows()->EntryAt(index.row()))
+                entries << entry;
+        }
+    }
+    if (entries.isEmpty() && !remoteFolder)
+        return;
+    const TRemoteServerInfo *site = CurrentSite(AForm);
+    const QString hostDir = site ? site->HostDirName : QString();
+    const QString sitePath = site ? TfrmFTPServers::FullPathToProfile(site) : QString();
+    const QString localFolder = AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedLocalFolder() : QString();
+    const QString folder = GetRelativeDirectory(remoteFolder);
+    const QString folderName = remoteFolder ? LastPathPart(folder) : QString();
+    if (entries.isEmpty())
+        entries << nullptr;
+    for (const TCustomRemoteFileListItem *entry : entries) {
+        WarnOnException([&] {
+            const TTaskNames names =
+                DownloadTaskNames(folder, false, localFolder, entry ? entry->FileName() : QString(),
+                                  entry && entry->IsFolder(), folderName, hostDir);
+            AForm.TaskPlannerPage()->AddTask(sitePath, names.LocalName, names.RemoteName, ttGet);
+        });
+    }
+}
+
+void AddQueueItemsToTaskPlanner(TfrmFTPTrakonMain &AForm)
+{
+    TTransferView *queue = AForm.QueueView();
+    const QList<TTaskInfo *> items = queue->SelectedItems();
+    if (items.isEmpty())
+        return;
+    queue->setUpdatesEnabled(false);
+    // One failure ends the whole loop.
+    WarnOnException([&] {
+        for (const TTaskInfo *item : items) {
+            const TRemoteServerInfo *site = TfrmFTPServers::FindProfile(item->ProfileName);
+            const QString remoteName =
+                site ? WithoutHostDirName(item->RemoteURL, site->HostDirName) : item->RemoteURL;
+            AForm.TaskPlannerPage()->AddTask(item->ProfileName, item->LocalFile, remoteName, item->TaskType);
+        }
+    });
+    queue->setUpdatesEnabled(true);
+}
+
+QAction *NewAction(TfrmFTPTrakonMain &AForm, const char *AName, const QString &ACaption)
+{
+    auto *action = new QAction(ACaption, &AForm);
+    action->setObjectName(QLatin1String(AName));
+    return action;
+}
+
+QMenu *Menu(const TfrmFTPTrakonMain &AForm, const char *AName)
+{
+    return AForm.findChild<QMenu *>(QLatin1String(AName));
+}
+
+} // namespace
+
+QString WithoutHostDirName(const QString &AName, const QString &AHostDirName)
+{
+    return !AHostDirName.isEmpty() && AName.startsWith(AHostDirName) ? AName.mid(AHostDirName.size()) : AName;
+}
+
+TTaskNames UploadTaskNames(const QString &ALocalFolder, const QString &ARemoteFolder, const QString &AFileName,
+                           const QString &AHostDirName)
+{
+    const QString remoteFolder = FolderWithSlash(ARemoteFolder);
+    TTaskNames names;
+    if (!AFileName.isEmpty()) {
+        names.LocalName = ALocalFolder + AFileName;
+        names.RemoteName = remoteFolder + AFileName;
+    } else {
+        QString folder = ALocalFolder;
+        while (folder.size() > 1 && folder.endsWith(u'/'))
+            folder.chop(1);
+        names.LocalName = ALocalFolder;
+        names.RemoteName = remoteFolder + LastPathPart(folder);
+    }
+    if (QFileInfo(names.LocalName).isDir()) {
+        names.LocalName = WithTrailing(names.LocalName, u'/');
+        names.RemoteName = WithTrailing(names.RemoteName, u'/');
+    }
+    names.RemoteName = WithoutHostDirName(names.RemoteName, AHostDirName);
+    return names;
+}
+
+TTaskNames DownloadTaskNames(const QString &ARemoteFolder, bool AIsVMS, const QString &ALocalFolder,
+                             const QString &AItemName, bool AItemIsFolder, const QString &AFolderName,
+                             const QString &AHostDirName)
+{
+    const QString folder = AIsVMS ? ARemoteFolder + u'.' : FolderWithSlash(ARemoteFolder);
+    TTaskNames names;
+    if (!AItemName.isEmpty()) {
+        names.RemoteName = folder + AItemName;
+        names.LocalName = ALocalFolder + AItemName;
+        if (AItemIsFolder) {
+            names.RemoteName = WithTrailing(names.RemoteName, u'/');
+            names.LocalName = WithTrailing(names.LocalName, u'/');
+        }
+    } else {
+        names.RemoteName = WithTrailing(folder, u'/');
+        names.LocalName = ALocalFolder + AFolderName + u'/';
+    }
+    names.RemoteName = WithoutHostDirName(names.RemoteName, AHostDirName);
+    return names;
+}
+
+void CreateAddToTaskPlannerCommands(TfrmFTPTrakonMain &AForm)
+{
+    const QString caption = QStringLiteral("Add to Task Planner...");
+    QAction *upload = NewAction(AForm, "aUploadSchedule", caption);
+    QAction *download = NewAction(AForm, "actRemoteExplorerDownloadSchedule", caption);
+    QAction *queue = NewAction(AForm, "aQueueAddToTaskPlanner", QStringLiteral("Add to Task Planner"));
+    QPointer<TTreeMenuSource> localTree;
+    if (AForm.LocalExplorer()) {
+        AForm.LocalExplorer()->TreePopup()->addAction(upload);
+        AForm.LocalExplorer()->FilesPopup()->addAction(upload);
+        localTree = new TTreeMenuSource(AForm.LocalExplorer()->TreePopup());
+    }
+    QPointer<TTreeMenuSource> remoteTree;
+    if (QMenu *files = Menu(AForm, "pmRemoteFiles"))
+        files->addAction(download);
+    if (QMenu *dirs = Menu(AForm, "pmRemoteDirs")) {
+        dirs->addAction(download);
+        remoteTree = new TTreeMenuSource(dirs);
+    }
+    AForm.TransferCommands().QueueMenu()->addAction(queue);
+    QObject::connect(upload, &QAction::triggered, &AForm, [&AForm, localTree] {
+        AddUploadScheduleTasks(AForm, FromTree(localTree));
+    });
+    QObject::connect(download, &QAction::triggered, &AForm, [&AForm, remoteTree] {
+        AddDownloadScheduleTasks(AForm, FromTree(remoteTree));
+    });
+    QObject::connect(queue, &QAction::triggered, &AForm, [&AForm] { AddQueueItemsToTaskPlanner(AForm); });
+}
+
+void ShowAddToTaskPlannerCommands(TfrmFTPTrakonMain &AForm, bool AInstalled)
+{
+    for (const char *name : {"aUploadSchedule", "actRemoteExplorerDownloadSchedule"}) {
+        if (QAction *action = AForm.findChild<QAction *>(QLatin1String(name)))
+            action->setVisible(AInstalled);
+    }
+}

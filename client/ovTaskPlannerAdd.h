@@ -1,0 +1,34 @@
+#pragma once
+// Tasks made from the panes and from the queue: the names a task gets from the selection, and
+// the three "Add to Task Planner" commands.
+#include <QString>
+
+class TfrmFTPTrakonMain;
+
+struct TTaskNames
+{
+    QString LocalName;
+    QString RemoteName;
+    bool operator==(const TTaskNames &) const = default;
+};
+
+/// The name without the site's folder in front, when it begins with it.
+QString WithoutHostDirName(const QString &AName, const QString &AHostDirName);
+
+/// The names of an upload task. ALocalFolder is the pane's folder (ending in "/"), ARemoteFolder
+/// the selected remote folder's relative path; AFileName the selected file, empty for the folder
+/// itself. A local name that is a folder ends in "/", and its remote name too.
+TTaskNames UploadTaskNames(const QString &ALocalFolder, const QString &ARemoteFolder, const QString &AFileName,
+                           const QString &AHostDirName);
+
+/// The names of a download task. AItemName is the selected entry (a folder when AItemIsFolder),
+/// empty for the selected remote folder itself, whose name is AFolderName. On a VMS server the
+/// folder is followed by ".".
+TTaskNames DownloadTaskNames(const QString &ARemoteFolder, bool AIsVMS, const QString &ALocalFolder,
+                             const QString &AItemName, bool AItemIsFolder, const QString &AFolderName,
+                             const QString &AHostDirName);
+
+/// The window's three commands; each makes its action and hangs it where it belongs.
+void CreateAddToTaskPlannerCommands(TfrmFTPTrakonMain &AForm);
+/// Shows the pane's two commands only while the service is installed.
+void ShowAddToTaskPlannerCommands(TfrmFTPTrakonMain &AForm, bool AInstalled);
