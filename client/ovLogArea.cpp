@@ -24,6 +24,9 @@ TLogArea::TLogArea(QWidget *AParent) : QWidget(AParent)
     FProtocol.Editor = NewEditor(QStringLiteral("snedtLog"));
     FSimple.Editor = NewEditor(QStringLiteral("snedtSimpleLog"));
     FColouring = new TLogLineColouring(FProtocol.Editor);
+    FFlushTimer.setSingleShot(true);
+    FFlushTimer.setInterval(FlushIntervalMs);
+    connect(&FFlushTimer, &QTimer::timeout, this, [this] { Flush(); });
     CreateActions();
     RefreshStyleColours();
     ApplyLogMode();
@@ -113,15 +116,14 @@ void TLogArea::Queue(TFeed &AFeed, const QStringList &ALines)
     AFeed.Pending += ALines;
     if (AFeed.Pending.size() >= MaxPendingLines) {
         Write(AFeed);
-    } else if (!FFlushPosted) {
-        FFlushPosted = true;
-        QMetaObject::invokeMethod(this, [this] { Flush(); }, Qt::QueuedConnection);
+    } else if (!FFlushTimer.isActive()) {
+        FFlushTimer.start();
     }
 }
 
 void TLogArea::Flush()
 {
-    FFlushPosted = false;
+    FFlushTimer.stop();
     Write(FProtocol);
     Write(FSimple);
 }

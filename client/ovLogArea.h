@@ -11,6 +11,7 @@
 #include "dialogs/ovDialogs.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QAction;
@@ -68,6 +69,9 @@ private:
         bool HasLines = false; // an empty first line leaves the document empty
     };
     static constexpr qsizetype MaxPendingLines = 1000;
+    // Lines that come within this time are written, laid out and painted together: one edit
+    // per reply would cost more than the request it logs.
+    static constexpr int FlushIntervalMs = 100;
 
     QPlainTextEdit *NewEditor(const QString &AName);
     void Queue(TFeed &AFeed, const QStringList &ALines);
@@ -78,7 +82,7 @@ private:
     QStackedWidget *FPages = nullptr;
     TFeed FProtocol; // snedtLog
     TFeed FSimple;   // snedtSimpleLog
-    bool FFlushPosted = false;
+    QTimer FFlushTimer;
     TLogLineColouring *FColouring = nullptr;
     QMenu *popLog = nullptr;
     // The last search, offered again.

@@ -107,6 +107,22 @@ TEST_F(LogTest, ASimpleLineCarriesItsTime)
     EXPECT_TRUE(ProtocolLines().isEmpty());
 }
 
+TEST_F(LogTest, TheLinesOfManyRepliesAreWrittenInOneEdit)
+{
+    // A request waits for its replies turn by turn of the event loop; a write per turn would lay
+    // out and paint the log once per reply.
+    QPlainTextEdit *editor = Area().ProtocolLog();
+    int edits = 0;
+    QObject::connect(editor->document(), &QTextDocument::contentsChange, editor, [&edits] { ++edits; });
+    for (const char *line : {"> CWD /a", "250 Okay", "> PWD"}) {
+        Area().AddProtocolLines({QLatin1String(line)});
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(ProtocolLines(), (QStringList{QStringLiteral("> CWD /a"), QStringLiteral("250 Okay"), QStringLiteral("> PWD")}));
+    EXPECT_EQ(edits, 1);
+}
+
 TEST_F(LogTest, EveryLogRowHasAnEnglishText)
 {
     int winsock = 0;
