@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int ConnectingTag = 2006;
-
 // Also a login that failed leaves its control connection open.
 void CloseConnection(TCustomRemoteFileStorage *AStorage)
 {
@@ -47,7 +45,7 @@ void CloseConnection(TCustomRemoteFileStorage *AStorage)
 void TConnector::BeginProcedure()
 {
     FForm.DisconnectTimer()->stop();
-    FForm.DisconnectTimer()->setProperty("Tag", ConnectingTag);
+    FForm.DisconnectTimer()->setProperty("Tag", TfrmFTPTrakonMain::ConnectingTag);
 }
 
 void TConnector::EndProcedure()

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum TColumn { ColName, ColSize, ColDate, ColType, ColumnCount };
+enum TLocalColumn { LocalColName, LocalColSize, LocalColDate, LocalColType, LocalColumnCount };
 
 } // namespace
 
@@ -34,7 +34,7 @@ void TLocalFileListModel::SetRows(std::vector<TLocalFileRow> ARows)
 void TLocalFileListModel::SortRows(int AParameter)
 {
     // The type column compares the type names: every row needs its own now.
-    if (std::abs(AParameter) % 16 == ColType) {
+    if (std::abs(AParameter) % 16 == LocalColType) {
         for (size_t i = 0; i < FRows.size(); ++i)
             TypeName(int(i));
     }
@@ -48,7 +48,7 @@ int TLocalFileListModel::rowCount(const QModelIndex &AParent) const
 
 int TLocalFileListModel::columnCount(const QModelIndex &AParent) const
 {
-    return AParent.isValid() ? 0 : ColumnCount;
+    return AParent.isValid() ? 0 : LocalColumnCount;
 }
 
 QVariant TLocalFileListModel::data(const QModelIndex &AIndex, int ARole) const
@@ -58,15 +58,15 @@ QVariant TLocalFileListModel::data(const QModelIndex &AIndex, int ARole) const
     const TLocalFileRow &row = FRows[size_t(AIndex.row())];
     switch (ARole) {
     case Qt::DisplayRole:
-        return AIndex.column() == ColType ? TypeName(AIndex.row()) : row.ColumnText(AIndex.column());
+        return AIndex.column() == LocalColType ? TypeName(AIndex.row()) : row.ColumnText(AIndex.column());
     case Qt::DecorationRole:
-        if (AIndex.column() == ColName) {
+        if (AIndex.column() == LocalColName) {
             static const QFileIconProvider icons;
             return icons.icon(row.IsFolder ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
         }
         return {};
     case Qt::TextAlignmentRole:
-        return AIndex.column() == ColSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        return AIndex.column() == LocalColSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::ForegroundRole:
         // Hidden entries are drawn ghosted.
         return row.Hidden ? QVariant(QPalette().brush(QPalette::Disabled, QPalette::Text)) : QVariant();
@@ -80,8 +80,8 @@ QVariant TLocalFileListModel::headerData(int ASection, Qt::Orientation AOrientat
     if (AOrientation != Qt::Horizontal)
         return {};
     if (ARole == Qt::TextAlignmentRole)
-        return ASection == ColSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    if (ARole != Qt::DisplayRole || ASection >= ColumnCount)
+        return ASection == LocalColSize ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (ARole != Qt::DisplayRole || ASection >= LocalColumnCount)
         return {};
     return FileListColumnTitle(ASection);
 }

@@ -116,6 +116,8 @@ public:
     TCustomCommandsContainer &CCContainer() { return FCCContainer; }
     /// Never started; its "Tag" property is 2006 while a connect procedure runs.
     QTimer *DisconnectTimer() const { return timDisconnect; }
+    /// The disconnect timer's "Tag" while a connection is being made.
+    static constexpr int ConnectingTag = 2006;
     /// The connect procedures and their entry points.
     TConnector &Connector() const { return *FConnector; }
 

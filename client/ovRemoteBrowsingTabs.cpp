@@ -18,11 +18,9 @@
 
 namespace {
 
-constexpr int ConnectingTag = 2006;
-
 bool ConnectRunning(const TfrmFTPTrakonMain &AForm)
 {
-    return AForm.DisconnectTimer()->property("Tag").toInt() == ConnectingTag;
+    return AForm.DisconnectTimer()->property("Tag").toInt() == TfrmFTPTrakonMain::ConnectingTag;
 }
 
 } // namespace

@@ -65,11 +65,6 @@ std::vector<TSelectedRow> SelectedRows(TRemoteExplorer &APane)
     return rows;
 }
 
-QString Text(const char *AId, const char *AEnglish)
-{
-    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
-}
-
 class TDeleteRunning
 {
 public:
@@ -159,8 +154,8 @@ TModalResult AskDelete(TfrmFTPTrakonMain &AForm, const QString &AQuestion, bool 
     // The check box starts as the setting is and sets it.
     bool checked = g_DelNonEmptyFolder;
     const TModalResult answer = Dialogs().TaskDialog(
-        AForm.TaskDialog().Caption, Text("IDS_91A", "Delete from the Remote System."), AQuestion, TMsgDlgType::mtWarning,
-        mbYes | mbCancel, ACheckBox ? Text("IDS_78", "Delete non-empty directories") : QString(), checked);
+        AForm.TaskDialog().Caption, MainText("IDS_91A", "Delete from the Remote System."), AQuestion, TMsgDlgType::mtWarning,
+        mbYes | mbCancel, ACheckBox ? MainText("IDS_78", "Delete non-empty directories") : QString(), checked);
     if (ACheckBox)
         g_DelNonEmptyFolder = checked;
     return answer;
@@ -176,8 +171,8 @@ void DeleteFile(TfrmFTPTrakonMain &AForm)
     if (AForm.isVisible()) {
         const QString question =
             rows.size() == 1
-                ? FormatText(Text("IDS_70", "Do you really want to delete \"%s\" from the server?"), {rows.front().Name})
-                : Text("IDS_71", "Do you really want to delete the selected %d objects from the server?")
+                ? FormatText(MainText("IDS_70", "Do you really want to delete \"%s\" from the server?"), {rows.front().Name})
+                : MainText("IDS_71", "Do you really want to delete the selected %d objects from the server?")
                       .replace(QLatin1String("%d"), QString::number(rows.size()));
         const bool folders = std::any_of(rows.begin(), rows.end(), [](const TSelectedRow &ARow) { return ARow.IsFolder; });
         if (AskDelete(AForm, question, folders) != mrYes)
@@ -251,7 +246,7 @@ void DeleteFolderNodes(TfrmFTPTrakonMain &AForm, const QList<QTreeWidgetItem *> 
                 continue;
             if (AForm.isVisible() && AAskConfirmation) {
                 const QString question = FormatText(
-                    Text("IDS_70", "Do you really want to delete \"%s\" from the server?"), {index.data().toString()});
+                    MainText("IDS_70", "Do you really want to delete \"%s\" from the server?"), {index.data().toString()});
                 if (AskDelete(AForm, question, true) != mrYes || !tab.Valid())
                     break;
                 if (!index.isValid())
@@ -267,7 +262,7 @@ void DeleteFolderNodes(TfrmFTPTrakonMain &AForm, const QList<QTreeWidgetItem *> 
                 continue;
             }
             if (!isLink && AForm.isVisible() && !g_DelNonEmptyFolder) {
-                Dialogs().MessageDlg(Text("IDS_110", "Non-empty directories may not be deleted."), TMsgDlgType::mtWarning,
+                Dialogs().MessageDlg(MainText("IDS_110", "Non-empty directories may not be deleted."), TMsgDlgType::mtWarning,
                                      mbOK, 0);
                 break;
             }

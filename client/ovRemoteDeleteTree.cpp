@@ -22,15 +22,6 @@
 
 namespace {
 
-bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor)
-{
-    for (; ANode; ANode = ANode->parent()) {
-        if (ANode == AAncestor)
-            return true;
-    }
-    return false;
-}
-
 // Lists the folder of ANode into it unless its listing is loaded; False when the tab, the tree or
 // the node went during the wait.
 bool LoadListingIfNeeded(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &ANode)

@@ -79,3 +79,12 @@ void TRemoteDirTree::CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *
     if (OnChange)
         OnChange(ACurrent);
 }
+
+bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor)
+{
+    for (; ANode; ANode = ANode->parent()) {
+        if (ANode == AAncestor)
+            return true;
+    }
+    return false;
+}

@@ -8,6 +8,9 @@
 
 class TCustomRemoteFileListItem;
 
+/// True when ANode is AAncestor or lies below it.
+bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor);
+
 class TRemoteDirTree : public QTreeWidget
 {
 public:

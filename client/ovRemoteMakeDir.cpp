@@ -18,11 +18,6 @@
 
 namespace {
 
-QString Text(const char *AId, const char *AEnglish)
-{
-    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
-}
-
 void Warn(const QString &AText)
 {
     Dialogs().MessageDlg(AText, TMsgDlgType::mtWarning, mbOK, 0);
@@ -32,7 +27,7 @@ bool CreateFolder(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage, 
 {
     const bool result = AStorage.MakeDirectory(APath);
     if (result)
-        AForm.AddSimpleLogEvent(FormatText(Text("IDS_118", "Created directory %s"), {APath}));
+        AForm.AddSimpleLogEvent(FormatText(MainText("IDS_118", "Created directory %s"), {APath}));
     return result;
 }
 
@@ -43,12 +38,12 @@ void MakeDirectory(TfrmFTPTrakonMain &AForm)
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     pane.CheckConnection();
     QString name;
-    if (!Dialogs().InputQuery(Text("IDS_11", "Create new remote directory"),
-                              Text("IDS_12", "New directory name:") + QString(48, u' '), name)
+    if (!Dialogs().InputQuery(MainText("IDS_11", "Create new remote directory"),
+                              MainText("IDS_12", "New directory name:") + QString(48, u' '), name)
         || name.isEmpty())
         return;
     if (!IsValidDirectoryName(name) || IsDotName(name)) {
-        Warn(Text("IDS_134", "A directory name cannot contain any of the following characters:") + u'\n'
+        Warn(MainText("IDS_134", "A directory name cannot contain any of the following characters:") + u'\n'
              + ForbiddenNameCharacters());
         return;
     }
@@ -56,7 +51,7 @@ void MakeDirectory(TfrmFTPTrakonMain &AForm)
     const QString folder = GetRelativeDirectory(pane.Dirs()->currentItem());
     const QString path = WithTrailing(folder, u'/') + name;
     if (RemoteObjectExists(AForm, folder, name, true)) {
-        Warn(Text("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."));
+        Warn(MainText("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."));
         return;
     }
     if (pane.FileStorage()->ServerInfo())

@@ -46,15 +46,6 @@ void MergeEntries(TCustomRemoteFileStorage &AStorage, TCustomRemoteFileList &ACa
     }
 }
 
-bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor)
-{
-    for (; ANode; ANode = ANode->parent()) {
-        if (ANode == AAncestor)
-            return true;
-    }
-    return false;
-}
-
 // Child nodes follow the entries: nodes of gone names go, new folders get nodes. True when the
 // selected node was among the nodes that went.
 bool MergeChildNodes(TRemoteDirTree &ATree, QTreeWidgetItem &ANode, TCustomRemoteFileList &AEntries)

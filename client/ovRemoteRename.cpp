@@ -25,15 +25,10 @@
 
 namespace {
 
-QString Text(const char *AId, const char *AEnglish)
-{
-    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
-}
-
 // The input boxes of these commands are widened by a padded prompt.
 QString Prompt(const char *AId, const char *AEnglish)
 {
-    return Text(AId, AEnglish) + QString(48, u' ');
+    return MainText(AId, AEnglish) + QString(48, u' ');
 }
 
 void Refuse(const QString &ATitle, const QString &AText)
@@ -47,14 +42,14 @@ void Refuse(const QString &ATitle, const QString &AText)
 // sent to the server then.
 bool NameAccepted(const QString &ANewName, bool AFolder)
 {
-    const QString title = AFolder ? Text("IDS_InvalidDirectoryName", "Invalid directory name.")
-                                  : Text("IDS_77A", "Invalid file name.");
+    const QString title = AFolder ? MainText("IDS_InvalidDirectoryName", "Invalid directory name.")
+                                  : MainText("IDS_77A", "Invalid file name.");
     if (TrimmedName(ANewName).isEmpty()) {
-        Refuse(title, Text("IDS_NameCannotBeEmpty", "Name cannot be empty."));
+        Refuse(title, MainText("IDS_NameCannotBeEmpty", "Name cannot be empty."));
         return false;
     }
     if (!(AFolder ? IsValidDirectoryName(ANewName) : IsValidFileName(ANewName))) {
-        Refuse(title, Text("IDS_77B", "A file name cannot contain any of the following characters:")
+        Refuse(title, MainText("IDS_77B", "A file name cannot contain any of the following characters:")
                           + ForbiddenNameCharacters());
         return false;
     }
@@ -72,12 +67,12 @@ bool NameTaken(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &
     if (!RemoteObjectExists(AForm, AFolder, ANewName, AIsFolder))
         return false;
     if (AIsFolder)
-        Refuse(Text("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."),
-               Text("IDS_YouCannotRenameDirectoryBecauseDirectoryWithThisNameAlreadyExists",
+        Refuse(MainText("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."),
+               MainText("IDS_YouCannotRenameDirectoryBecauseDirectoryWithThisNameAlreadyExists",
                     "You cannot rename directory because a directory with this name already exists."));
     else
-        Refuse(Text("IDS_FileWithThisNameAlreadyExists", "A file with this name already exists."),
-               Text("IDS_YouCannotRenameFileBecauseFileWithThisNameAlreadyExists",
+        Refuse(MainText("IDS_FileWithThisNameAlreadyExists", "A file with this name already exists."),
+               MainText("IDS_YouCannotRenameFileBecauseFileWithThisNameAlreadyExists",
                     "You cannot rename file because a file with this name already exists."));
     return true;
 }
@@ -111,8 +106,8 @@ bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const
             TScriptWriter(&AForm).Rename(AOldPath, ANewPath, AFolder);
         if (!result)
             return;
-        AForm.AddSimpleLogEvent(AFolder ? FormatText(Text("IDS_223", "Renamed %s directory as %s"), {AOldPath, ANewPath})
-                                        : FormatText(Text("IDS_115", "Renamed %s as %s"), {AOldPath, ANewPath}));
+        AForm.AddSimpleLogEvent(AFolder ? FormatText(MainText("IDS_223", "Renamed %s directory as %s"), {AOldPath, ANewPath})
+                                        : FormatText(MainText("IDS_115", "Renamed %s as %s"), {AOldPath, ANewPath}));
         QTreeWidgetItem *node = pane.Dirs()->currentItem();
         if (AFolder && node && node->text(0) == LastPathPart(AOldPath)) {
             const QString name = LastPathPart(ANewPath);
@@ -156,14 +151,14 @@ bool ReplacingRename(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorag
     if (AStorage.RenameFile(AFrom, ATo)) {
         if (!AStorage.DeleteFile(aside))
             AForm.AddSimpleLogEvent(
-                FormatText(Text("strReplacedFileKept", "The replaced file %s was kept as %s"), {ATo, aside}));
+                FormatText(MainText("strReplacedFileKept", "The replaced file %s was kept as %s"), {ATo, aside}));
         return true;
     }
     if (AStorage.RenameFile(aside, ATo))
         AForm.AddSimpleLogEvent(
-            FormatText(Text("strRenameFailedTargetKept", "Renaming %s as %s failed; %s was kept"), {AFrom, ATo, ATo}));
+            FormatText(MainText("strRenameFailedTargetKept", "Renaming %s as %s failed; %s was kept"), {AFrom, ATo, ATo}));
     else
-        AForm.AddSimpleLogEvent(FormatText(Text("strRenameFailedTargetAside", "Renaming %s as %s failed; %s is now %s"),
+        AForm.AddSimpleLogEvent(FormatText(MainText("strRenameFailedTargetAside", "Renaming %s as %s failed; %s is now %s"),
                                            {AFrom, ATo, ATo, aside}));
     return false;
 }
@@ -178,9 +173,9 @@ void RenameFile(TfrmFTPTrakonMain &AForm)
     const bool folder = item->IsFolder();
     const QString oldName = item->FileName();
     QString name = oldName;
-    const bool confirmed = folder ? Dialogs().InputQuery(Text("IDS_28", "Rename directory"),
+    const bool confirmed = folder ? Dialogs().InputQuery(MainText("IDS_28", "Rename directory"),
                                                          Prompt("IDS_29", "New directory name:"), name)
-                                  : Dialogs().InputQuery(Text("IDS_8", "Rename file"), Prompt("IDS_9", "New file name:"),
+                                  : Dialogs().InputQuery(MainText("IDS_8", "Rename file"), Prompt("IDS_9", "New file name:"),
                                                          name);
     if (confirmed && name != oldName)
         RenameFile(AForm, name);
@@ -210,7 +205,7 @@ void RenameFolder(TfrmFTPTrakonMain &AForm)
     if (!node || !node->parent())
         return;
     QString name = node->text(0);
-    if (Dialogs().InputQuery(Text("IDS_28", "Rename directory"), Prompt("IDS_29", "New directory name:"), name))
+    if (Dialogs().InputQuery(MainText("IDS_28", "Rename directory"), Prompt("IDS_29", "New directory name:"), name))
         RenameFolder(AForm, name);
 }
 
@@ -259,7 +254,7 @@ bool DoRename(TfrmFTPTrakonMain &AForm, const QString &AFromFileName, const QStr
         TScriptWriter(&AForm).Rename(AFromFileName, AToFileName, false);
         if (!result)
             return;
-        AForm.AddSimpleLogEvent(FormatText(Text("IDS_115", "Renamed %s as %s"), {AFromFileName, AToFileName}));
+        AForm.AddSimpleLogEvent(FormatText(MainText("IDS_115", "Renamed %s as %s"), {AFromFileName, AToFileName}));
         if (ADoRefresh)
             RefreshSelected(AForm);
     });

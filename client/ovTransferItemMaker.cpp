@@ -29,7 +29,7 @@
 
 namespace {
 
-bool IsActive(quint8 AState)
+bool IsPendingOrRunning(quint8 AState)
 {
     return AState == TTaskInfo::tsPending || AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsPendingSecondLeg
            || AState == TTaskInfo::tsDownloading;
@@ -85,7 +85,7 @@ bool TTransferItemMaker::IsSameActiveTask(const QString &ARemoteFileName, const 
     const TTransferViewModel &view = static_cast<TTransferView *>(page)->Model();
     for (int row = 0; row < view.NodeCount(); ++row) {
         const TTaskInfo *item = view.ItemAt(row);
-        if (!item || !IsActive(item->TaskState()))
+        if (!item || !IsPendingOrRunning(item->TaskState()))
             continue;
         // Local names as the file system sees them: a name in another letter case is another file.
         const bool same = AByLocalFile ? item->LocalFile == ALocalFileName

@@ -80,7 +80,7 @@ QString DurationText(TDateTime AFrom, TDateTime ATo)
     return FormatDuration(qMax<qint64>(0, msecs / 1000));
 }
 
-bool IsActive(quint8 AState)
+bool IsRunning(quint8 AState)
 {
     return AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsRetrying || AState == TTaskInfo::tsDownloading;
 }
@@ -232,13 +232,13 @@ QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow)
         return state == TTaskInfo::tsCancelled || state == TTaskInfo::tsPending ? QString()
                                                                                  : TimeOfDayText(AItem.StartTime);
     case tcTimeElapsed:
-        if (IsActive(state))
+        if (IsRunning(state))
             return DurationText(AItem.StartTime, ANow);
         if (state == TTaskInfo::tsFailed || state == TTaskInfo::tsCompleted)
             return DurationText(AItem.StartTime, AItem.EndTime);
         return QString();
     case tcTimeRemaining: {
-        if (!IsActive(state))
+        if (!IsRunning(state))
             return QString();
         const quint32 speed = AItem.Speed();
         const qint64 left = qMax<qint64>(0, AItem.Filesize() - AItem.TransferProgress.load());

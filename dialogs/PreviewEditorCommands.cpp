@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow PreviewEditorCommandsRows[] = {
     {"frmPreviewEditor.tsBrowser.Caption", "Preview"},
     {"frmPreviewEditor.tsSynEdit.Caption", "Source"},
     {"frmPreviewEditor.mnuFile.Caption", "&File"},
@@ -69,7 +69,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmPreviewEditor.ToolsExternalEditor.Hint", "Open the file in the desktop's editor"},
     {"frmPreviewEditor.HelpHelp.Caption", "Help"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar PreviewEditorCommandsRegistrar(PreviewEditorCommandsRows);
 
 void ShowNotFound()
 {

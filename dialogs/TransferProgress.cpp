@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow TransferProgressRows[] = {
     {"frmProgressDlg.Caption", "Please wait..."},
     {"frmProgressDlg.btnCancel.Caption", "Cancel"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar TransferProgressRegistrar(TransferProgressRows);
 
 // Puts the storage's progress handler back and enables the main window, however the transfer
 // ended.

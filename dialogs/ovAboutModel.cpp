@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kAboutModelRows[] = {
     {"frmAbout.Caption", "ORVO-FTP 10"},
     {"IDS_AboutVersion", "Version %s"},
     {"frmAbout.lblWebsite.Caption", "Visit Orvo-FTP website"},
     {"frmAbout.lblSupport.Caption", "Technical support"},
     {"frmAbout.btnOK.Caption", "OK"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kAboutModelRegistrar{kAboutModelRows};
 
 } // namespace
 

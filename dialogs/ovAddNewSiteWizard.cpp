@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow AddNewSiteWizardRows[] = {
     {"frmAddNewSiteWizard.Caption", "Add New FTP Profile"},
     {"frmAddNewSiteWizard.btClose.Caption", "Close"},
     {"frmAddNewSiteWizard.lblWelcomeHead.Caption", "Welcome to the New Profile Wizard!"},
@@ -64,9 +64,9 @@ constexpr TTranslationRow Rows[] = {
     {"frmAddNewSiteWizard.IDS_NoAddressText", "Are you sure you do not want to specify this value?"},
     {"frmAddNewSiteWizard.IDS_SelectLocalDir", "Select local directory..."},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar AddNewSiteWizardRegistrar(AddNewSiteWizardRows);
 
-QString text(const char *AId)
+QString wizardText(const char *AId)
 {
     return MainText(QStringLiteral("frmAddNewSiteWizard.") + QLatin1String(AId), QString());
 }
@@ -287,7 +287,7 @@ TAddNewSiteValues TfrmAddNewSiteWizard::Values() const
 
 QString TfrmAddNewSiteWizard::CancelQuestion() const
 {
-    return text("IDS_CloseWizard");
+    return wizardText("IDS_CloseWizard");
 }
 
 void TfrmAddNewSiteWizard::UpdateButtons()
@@ -318,7 +318,7 @@ void TfrmAddNewSiteWizard::done(int AResult)
         const TAddNewSiteValues v = Values();
         if (TAddNewSiteWizardModel::AddressMissing(v)) {
             bool verified = false;
-            const TModalResult answer = Dialogs().TaskDialog(windowTitle(), text("IDS_NoAddress"), text("IDS_NoAddressText"),
+            const TModalResult answer = Dialogs().TaskDialog(windowTitle(), wizardText("IDS_NoAddress"), wizardText("IDS_NoAddressText"),
                                                              TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, QString(),
                                                              verified);
             if (answer == mrNo) {
@@ -357,7 +357,7 @@ void TfrmAddNewSiteWizard::advancedClick()
 void TfrmAddNewSiteWizard::browseLocalClick()
 {
     const QString typed = edLocalFolder->text();
-    const QString folder = Dialogs().SelectFolder(text("IDS_SelectLocalDir"),
+    const QString folder = Dialogs().SelectFolder(wizardText("IDS_SelectLocalDir"),
                                                   !typed.isEmpty() && QDir(typed).exists() ? typed : QString());
     if (!folder.isEmpty())
         edLocalFolder->setText(folder);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow AuthenticationRows[] = {
     {"frmAuthentication.Caption", "Authentication Method"},
     {"frmAuthentication.rgAuthMethod.Caption", " Method "},
     {"frmAuthentication.rbPassword.Caption", "Password"},
@@ -28,7 +28,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmAuthentication.btnBrowse.Caption", "Browse..."},
     {"frmAuthentication.lblPassphrase.Caption", "Private key password:"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar AuthenticationRegistrar(AuthenticationRows);
 
 } // namespace
 

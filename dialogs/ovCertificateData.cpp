@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kCertificateDataRows[] = {
     {"frmCertificateData.Caption", "Certificate Information"},
     {"frmCertificateData.gbSubject.Caption", " Subject of certificate: "},
     {"frmCertificateData.lblSubjectName.Caption", "Name:"},
@@ -38,7 +38,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmCertificateData.btnOK.Caption", "Accept"},
     {"frmCertificateData.btnCancel.Caption", "Reject"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kCertificateDataRegistrar{kCertificateDataRows};
 
 // A row of a group: the label "lbl<Name>" and the read-only field "edt<Name>".
 void addField(QGroupBox *AGroup, QFormLayout *ALayout, const QString &AName, const QString &AValue)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kClosePromptRows[] = {
     {"frmClosePrompt.Caption", "ORVO-FTP"},
     {"frmClosePrompt.lblInfo.Caption", "Transfer task(s) active or pending. "},
     {"frmClosePrompt.lblQuestion.Caption", "How would you like to proceed?"},
@@ -29,7 +29,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmClosePrompt.chbLoadAtStartup.Caption", "Load at next startup"},
     {"IDS_ClosePromptBrowse", "Select file name..."},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kClosePromptRegistrar{kClosePromptRows};
 
 } // namespace
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kConfigWizardRows[] = {
     {"frmConfigWizard.Caption", "ORVO-FTP Configuration Wizard"},
     {"frmConfigWizard.IDS_0", "Are you sure you want to close the wizard?"},
     {"frmConfigWizard.IDS_Import", "Import servers from ORVO-FTP %d"},
@@ -71,20 +71,20 @@ constexpr TTranslationRow kRows[] = {
     {"frmConfigWizard.lblHTTPProxyPassword.Caption", "Password:"},
     {"frmConfigWizard.lblFinish.Caption", "Click Finish to apply the new configuration settings."},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kConfigWizardRegistrar{kConfigWizardRows};
 
 // The help topics of the four pages.
 constexpr int kPageHelp[] = {57, 51, 52, 55};
 // Connection timeout: at most six minutes here.
 constexpr TSpinRange kTimeOutRange{1, 360, 1};
 
-QString text(const QString &AId)
+QString configText(const QString &AId)
 {
     return MainText(QStringLiteral("frmConfigWizard.") + AId, QString());
 }
 
 // A page's layout under its bold heading.
-QGridLayout *pageLayout(QWidget *APage, const char *AHeading)
+QGridLayout *configPageLayout(QWidget *APage, const char *AHeading)
 {
     auto *layout = new QGridLayout(APage);
     layout->setContentsMargins(16, 12, 16, 8);
@@ -135,10 +135,10 @@ QComboBox *listed(QComboBox *ACombo, const QStringList &AItems)
 
 QStringList items(const QByteArray &AName)
 {
-    return text(QString::fromLatin1(AName) + QStringLiteral(".Items")).split(u'\n');
+    return configText(QString::fromLatin1(AName) + QStringLiteral(".Items")).split(u'\n');
 }
 
-void proxyGroup(QWidget *AParent, QHBoxLayout *ALayout, const QByteArray &AKind)
+void configProxyGroup(QWidget *AParent, QHBoxLayout *ALayout, const QByteArray &AKind)
 {
     auto *group = NamedControl<QGroupBox>(AParent, QByteArray("gb" + AKind + "Proxy").constData());
     TRows rows{new QGridLayout(group), group, 0};
@@ -152,7 +152,7 @@ void proxyGroup(QWidget *AParent, QHBoxLayout *ALayout, const QByteArray &AKind)
     ALayout->addWidget(group, 1);
 }
 
-QWidget *addPage(QStackedWidget *APages, int AIndex, const char *AName)
+QWidget *addConfigPage(QStackedWidget *APages, int AIndex, const char *AName)
 {
     auto *page = NamedControl<QWidget>(APages, AName);
     APages->insertWidget(AIndex, page);
@@ -184,7 +184,7 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *AOwner)
     setObjectName(QStringLiteral("frmConfigWizard"));
     FModel.SetRange(QStringLiteral("seTimeOut"), kTimeOutRange);
 
-    TRows welcome{pageLayout(tsWelcome, "lblWelcome"), tsWelcome};
+    TRows welcome{configPageLayout(tsWelcome, "lblWelcome"), tsWelcome};
     listed(welcome.Labelled<QComboBox>("lblLanguage", "cbLanguage"), items("cbLanguage") + FurtherLanguageNames());
     listed(welcome.Labelled<QComboBox>("lblTheme", "cbTheme"), ThemeNames());
     listed(welcome.Labelled<QComboBox>("lblStartMode", "cbStartMode"), items("cbStartMode"));
@@ -193,8 +193,8 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *AOwner)
     ckbImport = welcome.Whole<QCheckBox>("ckbImport");
     welcome.Stretch();
 
-    QWidget *general = addPage(PageControl, 1, "tsGeneral");
-    TRows generalRows{pageLayout(general, "lblGeneral"), general};
+    QWidget *general = addConfigPage(PageControl, 1, "tsGeneral");
+    TRows generalRows{configPageLayout(general, "lblGeneral"), general};
     generalRows.Grid->addWidget(PlainLabel(general, QStringLiteral("lblEmail")), generalRows.Row++, 0, 1, 2);
     generalRows.Whole<QLineEdit>("edEmail");
     for (const char *name : {"ckbUseInternalViewer", "ckbDragDirs", "ckbPreserveTime", "ckbPreserveTimeU",
@@ -202,8 +202,8 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *AOwner)
         generalRows.Whole<QCheckBox>(name);
     generalRows.Stretch();
 
-    QWidget *connection = addPage(PageControl, 2, "tsConnection");
-    TRows connectionRows{pageLayout(connection, "lblConnection"), connection};
+    QWidget *connection = addConfigPage(PageControl, 2, "tsConnection");
+    TRows connectionRows{configPageLayout(connection, "lblConnection"), connection};
     connectionRows.Whole<QCheckBox>("ckbPassiveByDefault");
     for (const auto &[label, spin] : {std::pair{"lblConNum", "seConNum"}, {"lblTimeOut", "seTimeOut"},
                                       {"lblNumAttempts", "seNumAttempts"}, {"lblWait", "seWait"},
@@ -215,10 +215,10 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *AOwner)
     connectionRows.Grid->setColumnStretch(2, 1);
     connectionRows.Stretch();
 
-    QGridLayout *finish = pageLayout(tsFinish, "lblProxy");
+    QGridLayout *finish = configPageLayout(tsFinish, "lblProxy");
     auto *groups = new QHBoxLayout;
-    proxyGroup(tsFinish, groups, "FTP");
-    proxyGroup(tsFinish, groups, "HTTP");
+    configProxyGroup(tsFinish, groups, "FTP");
+    configProxyGroup(tsFinish, groups, "HTTP");
     finish->addLayout(groups, 2, 0, 1, 2);
     finish->setRowStretch(3, 1);
     finish->addWidget(PlainLabel(tsFinish, QStringLiteral("lblFinish")), 4, 0, 1, 2);
@@ -229,7 +229,7 @@ TfrmConfigWizard::TfrmConfigWizard(QWidget *AOwner)
     FOldSites = FindOldSitesFile(GetServersFileName(true, false));
     ckbImport->setVisible(!FOldSites.FileName.isEmpty());
     ckbImport->setChecked(!FOldSites.FileName.isEmpty());
-    ckbImport->setText(text(QStringLiteral("IDS_Import")).replace(QStringLiteral("%d"), QString::number(FOldSites.Version)));
+    ckbImport->setText(configText(QStringLiteral("IDS_Import")).replace(QStringLiteral("%d"), QString::number(FOldSites.Version)));
 
     connect(PageControl, &QStackedWidget::currentChanged, this, &TfrmConfigWizard::PageChanged);
     for (const char *name : {"cbFTPConnectionType", "cbHTTPConnectionType"})
@@ -244,7 +244,7 @@ TfrmConfigWizard::~TfrmConfigWizard() = default;
 
 QString TfrmConfigWizard::CancelQuestion() const
 {
-    return text(QStringLiteral("IDS_0"));
+    return configText(QStringLiteral("IDS_0"));
 }
 
 void TfrmConfigWizard::PageChanged()

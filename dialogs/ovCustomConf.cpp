@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kCustomConfRows[] = {
     {"frmCustomConf.Caption", "Configure Custom Commands"},
     {"frmCustomConf.btnAdd.Caption", "Add..."},
     {"frmCustomConf.btnEdit.Caption", "Edit..."},
@@ -27,7 +27,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmCustomConf.btnHelp.Caption", "Help"},
     {"frmCustomConf.IDS_ConfirmDelete", "Are you sure you want to delete the selected command?"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kCustomConfRegistrar{kCustomConfRows};
 
 } // namespace
 

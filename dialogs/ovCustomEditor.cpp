@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kCustomEditorRows[] = {
     {"frmCustomEditor.Caption", "Custom Command Properties"},
     {"frmCustomEditor.lblTitle.Caption", "Title:"},
     {"frmCustomEditor.lblCommand.Caption", "Command:"},
@@ -29,7 +29,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmCustomEditor.IDS_ShortcutAssigned", "This shortcut is already assigned to: %s."},
     {"frmCustomEditor.IDS_ShortcutSure", "Are you sure want to use this shortcut?"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kCustomEditorRegistrar{kCustomEditorRows};
 
 constexpr const char *kCommands[] = {
     "ABOR", "ACCT", "ADAT", "ALLO", "APPE", "AUTH", "CCC",  "CDUP", "CONF", "CWD",  "DELE", "DIR",  "ENC",

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kCustomizeShortcutsRows[] = {
     {"frmCustomizeShortcuts.Caption", "Set shortcut keys"},
     {"frmCustomizeShortcuts.lblCategories.Caption", "Categories:"},
     {"frmCustomizeShortcuts.lblCommands.Caption", "Commands:"},
@@ -42,7 +42,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmCustomizeShortcuts.IDS_SaveShortcuts", "Save shortcut keys"},
     {"frmCustomizeShortcuts.IDS_Filter", "Configuration files (*.ini);;All files (*)"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kCustomizeShortcutsRegistrar{kCustomizeShortcutsRows};
 
 } // namespace
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow DirDownSplashRows[] = {
     {"frmDirDownSplash.Caption", "Generating list"},
     {"frmDirDownSplash.lbFiles.Caption", "Files found:"},
     {"frmDirDownSplash.lbFolders.Caption", "Directories found:"},
     {"frmDirDownSplash.btnCancel.Caption", "Cancel"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar DirDownSplashRegistrar(DirDownSplashRows);
 
 } // namespace
 

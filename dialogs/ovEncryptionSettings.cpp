@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kEncryptionSettingsRows[] = {
     {"frmEncryptionSettings.Caption", "Encryption settings"},
     {"frmEncryptionSettings.lblInfo.Caption", "Please choose an encryption method and specify a password."},
     {"frmEncryptionSettings.lblMethod.Caption", "Encryption method:"},
@@ -25,7 +25,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmEncryptionSettings.ckbRemember.Caption", "Save as default settings"},
     {"IDS_EncryptionDefaultsChange", "This will change your default encryption settings! Continue?"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kEncryptionSettingsRegistrar{kEncryptionSettingsRows};
 
 // In the order of TEncryptionMethod.
 const char *const kMethods[] = {"(Undefined)", "Rijndael 128", "Rijndael 192", "Rijndael 256", "BlowFish",

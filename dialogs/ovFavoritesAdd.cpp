@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kFavoritesAddRows[] = {
     {"frmFavoritesAdd.Caption", "Add to Favorites"},
     {"frmFavoritesAdd.lblInfo.Caption", "ORVO-FTP will add the current connection to your Favorites library. "},
     {"frmFavoritesAdd.lblName.Caption", "Name:"},
@@ -39,12 +39,10 @@ constexpr TTranslationRow kRows[] = {
     {"frmFavoritesAdd.strItemExists", "Another favorite item already exists in the selected folder."},
     {"frmFavoritesAdd.strOtherName", "Please enter other name or select different folder."},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kFavoritesAddRegistrar{kFavoritesAddRows};
 
-constexpr int kFolderPicture = 43;
-constexpr int kFavoritePicture = 42;
 
-QString text(const QByteArray &AId)
+QString favoritesAddText(const QByteArray &AId)
 {
     return MainText(QStringLiteral("frmFavoritesAdd.") + QLatin1String(AId), QString());
 }
@@ -52,7 +50,7 @@ QString text(const QByteArray &AId)
 QComboBox *itemsCombo(QWidget *AParent, const QByteArray &AName, const QByteArray &AItems)
 {
     auto *combo = NamedControl<QComboBox>(AParent, AName.constData());
-    combo->addItems(text(AItems).split(u'\n'));
+    combo->addItems(favoritesAddText(AItems).split(u'\n'));
     combo->setCurrentIndex(0);
     return combo;
 }
@@ -156,7 +154,7 @@ void TfrmFavoritesAdd::accept()
         return;
     if (ChildNamed(folder->SubItems(), edName->text().trimmed())) {
         bool unused = false;
-        Dialogs().TaskDialog(windowTitle(), text("strItemExists"), text("strOtherName"), TMsgDlgType::mtWarning, mbOK,
+        Dialogs().TaskDialog(windowTitle(), favoritesAddText("strItemExists"), favoritesAddText("strOtherName"), TMsgDlgType::mtWarning, mbOK,
                              QString(), unused);
         return;
     }

@@ -15,14 +15,14 @@
 namespace {
 
 // The question of "New Folder", shared by both dialogs.
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kFavoritesTreeRows[] = {
     {"frmFavoritesAdd.strNewFolder", "New Favorites Folder"},
     {"frmFavoritesAdd.strFolderName", "Folder Name:"},
     {"frmFavoritesAdd.strFolderExists", "Another favorites folder with the same name already exists."},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kFavoritesTreeRegistrar{kFavoritesTreeRows};
 
-QString text(const char *AId)
+QString favoritesText(const char *AId)
 {
     return MainText(QStringLiteral("frmFavoritesAdd.") + QLatin1String(AId), QString());
 }
@@ -253,13 +253,13 @@ TOrvoFavoriteItem *AddFavorite(TOrvoFavoriteCollection &AFolder, const QString &
 TOrvoFavoriteItem *AskNewFavoritesFolder(TOrvoFavoriteCollection &AParent)
 {
     QString name;
-    if (!Dialogs().InputQuery(text("strNewFolder"), text("strFolderName"), name))
+    if (!Dialogs().InputQuery(favoritesText("strNewFolder"), favoritesText("strFolderName"), name))
         return nullptr;
     name = name.trimmed();
     if (name.isEmpty())
         return nullptr;
     if (ChildNamed(AParent, name)) {
-        Dialogs().MessageDlg(text("strFolderExists"), TMsgDlgType::mtWarning, mbOK, 0);
+        Dialogs().MessageDlg(favoritesText("strFolderExists"), TMsgDlgType::mtWarning, mbOK, 0);
         return nullptr;
     }
     return AddFavoritesFolder(AParent, name);

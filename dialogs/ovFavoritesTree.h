@@ -41,6 +41,9 @@ TOrvoFavoriteItem *AskNewFavoritesFolder(TOrvoFavoriteCollection &AParent);
 /// Picture 43 (folder), 42 (favourite) or 2 (recent connections) of the main window's small or
 /// large toolbar images; none without a main window.
 QIcon FavoritesPicture(int AIndex, bool ALarge = false);
+/// The pictures of a favourite and of a folder of favourites.
+constexpr int kFavoritePicture = 42;
+constexpr int kFolderPicture = 43;
 
 /// A folder the add dialog offers, with its depth below its root.
 struct TFavoritesFolderEntry

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kFilterRows[] = {
     {"frmFilter.Caption", "Filter Files & Directories"},
     {"frmFilter.lblInfo.Caption", "Specify the filter options."},
     {"frmFilter.lblIncludeMask.Caption", "Include files mask:"},
@@ -33,7 +33,7 @@ constexpr TTranslationRow kRows[] = {
      "multiple positions represented by the wildcard. The question mark (?) wildcard specifies a single position in "
      "which any character can occur."},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kFilterRegistrar{kFilterRows};
 
 const QColor DisabledFilterColour(72, 72, 72);
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow FindFileRows[] = {
     {"frmFindFile.Caption", "Search for file on FTP server"},
     {"frmFindFile.lbFindMask.Caption", "Search by file name or mask (example: *.txt):"},
     {"frmFindFile.gbScope.Caption", "Search"},
@@ -31,7 +31,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmFindFile.btnCancel.Caption", "Cancel"},
     {"frmFindFile.btnHelp.Caption", "Help"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar FindFileRegistrar(FindFileRows);
 
 const QString FindFileSection = QStringLiteral("Forms\\FindFile");
 const QString MaskValue = QStringLiteral("cbFindMask");

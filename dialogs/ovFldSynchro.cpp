@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kFldSynchroRows[] = {
     {"frmFldSynchro.Caption", "Directory Synchronization"},
     {"frmFldSynchro.lblLocal.Caption", "Local files to be transferred"},
     {"frmFldSynchro.lblRemote.Caption", "Files to be transferred from server"},
@@ -42,9 +42,9 @@ constexpr TTranslationRow kRows[] = {
     {"frmFldSynchro.strRemoveSelected", "Remove selected file(s) from queue?"},
     {"frmFldSynchro.strRemoveAll", "Remove all files from queue?"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kFldSynchroRegistrar{kFldSynchroRows};
 
-QString text(const char *AId)
+QString synchroText(const char *AId)
 {
     return MainText(QStringLiteral("frmFldSynchro.") + QLatin1String(AId), QString());
 }
@@ -128,9 +128,9 @@ TfrmFldSynchro::TFileList TfrmFldSynchro::makeList(bool AUploads, const char *AC
     view->setUniformRowHeights(true);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setIconSize(QSize(16, 16));
-    view->setHeaderLabels({text("strFrom"), text("strTo"),
-                           text(AUploads ? "strRemoteDirectory" : "strLocalDirectory"), text("strLocalSize"),
-                           text("strRemoteSize"), text("strLocalTime"), text("strRemoteTime")});
+    view->setHeaderLabels({synchroText("strFrom"), synchroText("strTo"),
+                           synchroText(AUploads ? "strRemoteDirectory" : "strLocalDirectory"), synchroText("strLocalSize"),
+                           synchroText("strRemoteSize"), synchroText("strLocalTime"), synchroText("strRemoteTime")});
     view->setColumnHidden(colSubPath, true);
     for (int column = colLocalSize; column <= colRemoteSize; ++column)
         view->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
@@ -185,7 +185,7 @@ void TfrmFldSynchro::removeSelected(const TFileList &AList)
     const QList<QTreeWidgetItem *> selected = AList.View->selectedItems();
     if (selected.isEmpty())
         return;
-    if (Dialogs().MessageDlg(text("strRemoveSelected"), TMsgDlgType::mtWarning, mbYes | mbNo, 0) != mrYes)
+    if (Dialogs().MessageDlg(synchroText("strRemoveSelected"), TMsgDlgType::mtWarning, mbYes | mbNo, 0) != mrYes)
         return;
     QList<int> indexes;
     for (QTreeWidgetItem *item : selected)
@@ -198,7 +198,7 @@ void TfrmFldSynchro::clear(const TFileList &AList)
 {
     if (FModel.Rows(AList.Uploads).isEmpty())
         return;
-    if (Dialogs().MessageDlg(text("strRemoveAll"), TMsgDlgType::mtWarning, mbYes | mbNo, 0) != mrYes)
+    if (Dialogs().MessageDlg(synchroText("strRemoveAll"), TMsgDlgType::mtWarning, mbYes | mbNo, 0) != mrYes)
         return;
     FModel.Clear(AList.Uploads);
     fill(AList);

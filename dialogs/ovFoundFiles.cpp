@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow FoundFilesRows[] = {
     {"frmFoundFiles.Caption", "Search results (files and directories)"},
     {"frmFoundFiles.btnCancel.Caption", "Cancel"},
     {"frmFoundFiles.btnClose.Caption", "Close"},
     {"frmFoundFiles.actShowFile.Caption", "Show file"},
     {"frmFoundFiles.actGotoDirectory.Caption", "Go to directory"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar FoundFilesRegistrar(FoundFilesRows);
 
 } // namespace
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kGenerateRows[] = {
     {"frmGenerate.Caption", "Key Pair Generation"},
     {"frmGenerate.lblKeyType.Caption", "Key type:"},
     {"frmGenerate.lblBits.Caption", "Bit count:"},
@@ -34,7 +34,7 @@ constexpr TTranslationRow kRows[] = {
     {"IDS_KeyPairGenerated", "Key pair generated successfully."},
     {"IDS_KeyFileReplace", "The file %1 already exists. Do you want to replace it?"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kGenerateRegistrar{kGenerateRows};
 
 // The form is disabled and the busy cursor shown while the key is made, and both come back
 // however the work ends.

@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kGenerateModelRows[] = {
     {"IDS_KeyTypeRefused", "DSA keys are no longer accepted by OpenSSH servers. Please choose RSA."},
     {"IDS_KeyBitsRefused", "RSA keys of fewer than 1024 bits are refused by OpenSSH and libssh. Please choose 2048 or "
                            "3072 bits."},
     {"IDS_PublicKeyNotWritten", "Cannot write the public key file %1: %2"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kGenerateModelRegistrar{kGenerateModelRows};
 
 constexpr int kMinPasswordLength = 5;
 // OpenSSH and libssh refuse RSA keys below this.

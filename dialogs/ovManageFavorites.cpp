@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kManageFavoritesRows[] = {
     {"frmManageFavorites.Caption", "Manage Favorites"},
     {"frmManageFavorites.aNewFolder.Caption", "New Folder"},
     {"frmManageFavorites.aRename.Caption", "Rename"},
@@ -52,13 +52,11 @@ constexpr TTranslationRow kRows[] = {
     {"frmManageFavorites.strRestore", "Restore"},
     {"frmManageFavorites.strReplaceFile", "%s already exists.\nDo you want to replace it?"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kManageFavoritesRegistrar{kManageFavoritesRows};
 
 constexpr int kRecentPicture = 2;
-constexpr int kFavoritePicture = 42;
-constexpr int kFolderPicture = 43;
 
-QString text(const char *AId)
+QString manageText(const char *AId)
 {
     return MainText(QStringLiteral("frmManageFavorites.") + QLatin1String(AId), QString());
 }
@@ -279,10 +277,10 @@ void TfrmManageFavorites::SelectionChanged()
         lblHint->setText(item->Hint);
         if (item->IsFolder) {
             if (item->CreatedOn > 1)
-                lblDate->setText(FormatText(text("strCreatedOn"), {dateText(item->CreatedOn)}));
+                lblDate->setText(FormatText(manageText("strCreatedOn"), {dateText(item->CreatedOn)}));
         } else if (const TRemoteServerInfo *site = TfrmFTPServers::FindProfileByID(item->ProfileID);
                    site && site->LastAccessed > 1) {
-            lblDate->setText(FormatText(text("strLastAccessed"), {dateText(site->LastAccessed)}));
+            lblDate->setText(FormatText(manageText("strLastAccessed"), {dateText(site->LastAccessed)}));
         }
     }
     UpdateActions();
@@ -324,7 +322,7 @@ void TfrmManageFavorites::ItemRenamed(QTreeWidgetItem *ANode)
         return;
     const TFavoriteRename renamed = RenameFavorite(FFavorites, item, ANode->text(0));
     if (renamed == TFavoriteRename::NameTaken)
-        Dialogs().MessageDlg(text("strNameTaken"), TMsgDlgType::mtInformation, mbOK, 0);
+        Dialogs().MessageDlg(manageText("strNameTaken"), TMsgDlgType::mtInformation, mbOK, 0);
     FBuilding = true;
     ANode->setText(0, item->name);
     FBuilding = false;
@@ -342,7 +340,7 @@ void TfrmManageFavorites::DeleteClick()
     if (!aDelete->isEnabled() || !item)
         return;
     const bool folder = item->IsFolder && item->SubItems().Count() > 0;
-    if (Dialogs().MessageDlg(text(folder ? "strDeleteFolder" : "strDeleteItem"), TMsgDlgType::mtConfirmation,
+    if (Dialogs().MessageDlg(manageText(folder ? "strDeleteFolder" : "strDeleteItem"), TMsgDlgType::mtConfirmation,
                              mbYes | mbNo, 0)
         != mrYes)
         return;
@@ -375,12 +373,12 @@ void TfrmManageFavorites::SortClick()
 void TfrmManageFavorites::BackupClick()
 {
     bool asked = false;
-    const QString fileName = AskSaveFileName(text("strBackup"), QString(), text("strFilter"), QStringLiteral("fvn"), &asked);
+    const QString fileName = AskSaveFileName(manageText("strBackup"), QString(), manageText("strFilter"), QStringLiteral("fvn"), &asked);
     if (fileName.isEmpty())
         return;
     // A name that got its extension here was never shown to the user's save dialog.
     if (!asked && QFileInfo::exists(fileName)
-        && Dialogs().MessageDlg(FormatText(text("strReplaceFile"), {fileName}), TMsgDlgType::mtConfirmation,
+        && Dialogs().MessageDlg(FormatText(manageText("strReplaceFile"), {fileName}), TMsgDlgType::mtConfirmation,
                                 mbYes | mbNo, 0)
                != mrYes)
         return;
@@ -393,7 +391,7 @@ void TfrmManageFavorites::BackupClick()
 
 void TfrmManageFavorites::RestoreClick()
 {
-    const QString fileName = Dialogs().OpenFileName(text("strRestore"), QString(), text("strFilter"));
+    const QString fileName = Dialogs().OpenFileName(manageText("strRestore"), QString(), manageText("strFilter"));
     if (fileName.isEmpty())
         return;
     QString error;
@@ -408,7 +406,7 @@ void TfrmManageFavorites::DropOn(TOrvoFavoriteItem *ADragged, TOrvoFavoriteItem 
 {
     const auto replace = [] {
         bool unused = false;
-        return Dialogs().TaskDialog(QApplication::applicationDisplayName(), text("strDropClash"), text("strReplace"),
+        return Dialogs().TaskDialog(QApplication::applicationDisplayName(), manageText("strDropClash"), manageText("strReplace"),
                                     TMsgDlgType::mtWarning, mbYes | mbNo, QString(), unused)
                == mrYes;
     };

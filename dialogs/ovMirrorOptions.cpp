@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kMirrorOptionsRows[] = {
     {"frmMirrorOptions.Caption", "Mirror options"},
     {"frmMirrorOptions.ckbProcessSubFolders.Caption", "Process sub-directories"},
     {"frmMirrorOptions.ckbRefreshTarget.Caption", "Refresh target system before start"},
@@ -25,7 +25,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmMirrorOptions.rbOnlyNewFiles.Caption", "Transfer only new files"},
     {"frmMirrorOptions.rbSkipExisting.Caption", "Don't transfer existing files"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kMirrorOptionsRegistrar{kMirrorOptionsRows};
 
 } // namespace
 

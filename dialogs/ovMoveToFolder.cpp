@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kMoveToFolderRows[] = {
     {"frmMoveToFolder.Caption", "Move to FTP directory"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kMoveToFolderRegistrar{kMoveToFolderRows};
 
 // Whether the node's folder has been read: then its children are all its sub-folders.
 constexpr int ListedRole = Qt::UserRole + 1;

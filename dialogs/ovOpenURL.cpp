@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kOpenURLRows[] = {
     {"frmOpenURL.Caption", "Quick Connection"},
     {"frmOpenURL.lblSelect.Caption", "Select FTP server to connect to:"},
     {"frmOpenURL.chkDownload.Caption", "Download file"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kOpenURLRegistrar{kOpenURLRows};
 
 QStringList siteNames()
 {

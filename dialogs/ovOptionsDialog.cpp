@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kOptionsDialogRows[] = {
     {"frmFTPOptions.Caption", "Preferences"},
     {"frmFTPOptions.btnOK.Caption", "OK"},
     {"frmFTPOptions.btnCancel.Caption", "Cancel"},
@@ -191,7 +191,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmFTPOptions.lblSMTPPassword.Caption", "Password:"},
 };
 
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kOptionsDialogRegistrar{kOptionsDialogRows};
 
 // A message text of the dialog's rows.
 QString text(const char *AId)

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow PersonalProxyRows[] = {
     {"frmPersonalProxy.Caption", "Personal proxy settings"},
     {"frmPersonalProxy.lblHeading.Caption", "Specify the proxy settings"},
     {"frmPersonalProxy.ckbUseProxy.Caption", "Use proxy server"},
@@ -37,7 +37,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmPersonalProxy.lblProxyUser.Caption", "User name:"},
     {"frmPersonalProxy.lblProxyPassword.Caption", "Password:"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar PersonalProxyRegistrar(PersonalProxyRows);
 
 } // namespace
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kPropertiesRows[] = {
     {"PropertiesForm.Caption", "Task Properties"},
     {"PropertiesForm.TS1.Caption", "General"},
     {"PropertiesForm.lblLocalName.Caption", "Local name:"},
@@ -55,7 +55,7 @@ constexpr TTranslationRow kRows[] = {
     {"PropertiesForm.IDS_3", "The task will start the next time on %s at %s"},
     {"PropertiesForm.IDS_6", "The task will never start"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kPropertiesRegistrar{kPropertiesRows};
 
 QComboBox *textList(QWidget *AParent, const char *AName, TTaskStatusText AFirst, TTaskStatusText ALast)
 {

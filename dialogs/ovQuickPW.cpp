@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kQuickPWRows[] = {
     {"frmQuickPW.Caption", "Quick Connection"},
     {"frmQuickPW.lblPrompt.Caption", "Enter username and password."},
     {"frmQuickPW.lblUserName.Caption", "User name:"},
     {"frmQuickPW.lblPassword.Caption", "Password:"},
     {"frmQuickPW.chkHidePassword.Caption", "Hide password"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kQuickPWRegistrar{kQuickPWRows};
 
 } // namespace
 

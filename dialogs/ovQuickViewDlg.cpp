@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kQuickViewDlgRows[] = {
     {"frmQuickViewDlg.Caption", "Quick View File on Server"},
     {"frmQuickViewDlg.gbProceed.Caption", " How would you like to proceed? "},
     {"frmQuickViewDlg.rbInternalViewer.Caption", "View with internal viewer"},
@@ -27,9 +27,9 @@ constexpr TTranslationRow kRows[] = {
     {"frmQuickViewDlg.btnSelectApp.Caption", "..."},
     {"IDS_QuickViewSelectApp", "Select application to open file"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kQuickViewDlgRegistrar{kQuickViewDlgRows};
 
-QLabel *plainLabel(QWidget *AParent, const char *AName, const QString &AText)
+QLabel *viewLabel(QWidget *AParent, const char *AName, const QString &AText)
 {
     auto *label = NamedControl<QLabel>(AParent, AName);
     label->setTextFormat(Qt::PlainText);
@@ -46,8 +46,8 @@ TfrmQuickViewDlg::TfrmQuickViewDlg(QWidget *AParent, const QString &AMessage, co
     setObjectName(QStringLiteral("frmQuickViewDlg"));
     setFixedSize(460, 300);
     HelpContext = 809;
-    lblMessage = plainLabel(pnlMain, "lblMessage", AMessage);
-    lblError = plainLabel(pnlMain, "lblError", AError);
+    lblMessage = viewLabel(pnlMain, "lblMessage", AMessage);
+    lblError = viewLabel(pnlMain, "lblError", AError);
     auto *group = NamedControl<QGroupBox>(pnlMain, "gbProceed");
     rbInternalViewer = NamedControl<QRadioButton>(group, "rbInternalViewer");
     rbTextEditor = NamedControl<QRadioButton>(group, "rbTextEditor");

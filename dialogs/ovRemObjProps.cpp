@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kRemObjPropsRows[] = {
     {"frmRemObjProps.tsGeneral.Caption", "General"},
     {"frmRemObjProps.tsAdvanced.Caption", "Advanced"},
     {"frmRemObjProps.lblTypeCaption.Caption", "Type:"},
@@ -45,7 +45,7 @@ constexpr TTranslationRow kRows[] = {
     {"IDS_RemObjDifferentGroups", "Different groups"},
     {"IDS_RemObjAttributesModified", "Attributes for %s file modified"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kRemObjPropsRegistrar{kRemObjPropsRows};
 
 // A path that does not fit is shortened in the middle, so both its start and its end show.
 class TMiddleElidedLabel : public QLabel

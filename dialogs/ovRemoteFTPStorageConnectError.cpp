@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kRemoteFTPStorageConnectErrorRows[] = {
     {"frmRemoteFTPStorageConnectError.Caption", "Connection Error"},
     {"frmRemoteFTPStorageConnectError.lblInstruction.Caption", "Could not connect to the remote server."},
     {"frmRemoteFTPStorageConnectError.lblSecondInstruction.Caption",
@@ -36,7 +36,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmRemoteFTPStorageConnectError.lblFooter.Caption",
      "The Firewall must allow ORVO-FTP 10 connecting to the Internet!"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kRemoteFTPStorageConnectErrorRegistrar{kRemoteFTPStorageConnectErrorRows};
 
 QLineEdit *edit(QWidget *AParent, const char *AName, const QString &AText)
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow SSLSettingsRows[] = {
     {"frmSSLSettings.Caption", "SSL Settings"},
     {"frmSSLSettings.gbCertificate.Caption", " Client certificate: "},
     {"frmSSLSettings.lblCertificate.Caption", "Certificate:"},
@@ -32,7 +32,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmSSLSettings.IDS_SelectCertificate", "Select certificate file..."},
     {"frmSSLSettings.IDS_SelectPrivKey", "Select private key file..."},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar SSLSettingsRegistrar(SSLSettingsRows);
 
 const QString CertificateFilter = QStringLiteral(
     "Certificate Files (*.crt;*.cer;*.pem;*.pfx;*.key;*.pvk)|*.crt;*.cer;*.pem;*.pfx;*.key;*.pvk|All Files (*.*)|*.*");

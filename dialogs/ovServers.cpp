@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow ServersRows[] = {
     {"frmFTPServers.Caption", "Site Manager"},
     {"frmFTPServers.aSave.Caption", "Save"},
     {"frmFTPServers.aCancel.Caption", "Cancel"},
@@ -48,7 +48,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmFTPServers.IDS_ConnectionCanceled", "Connection canceled."},
     {"frmFTPServers.IDS_AddressNotValid", "FTP server address is not valid."},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar ServersRegistrar(ServersRows);
 
 const QString LayoutSection = QStringLiteral("Servers");
 const QString WidthValue = QStringLiteral("ServersWidth");

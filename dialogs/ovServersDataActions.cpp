@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow ServersDataActionsRows[] = {
     {"frmFTPServers.aExport.Caption", "Export"},
     {"frmFTPServers.aExportSelected.Caption", "Export selected"},
     {"frmFTPServers.aImport.Caption", "Import"},
@@ -41,7 +41,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmFTPServers.IDS_ExportFailed", "Unable to export data to selected file."},
     {"frmFTPServers.IDS_ImportFailed", "Error importing FTP server profiles"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar ServersDataActionsRegistrar(ServersDataActionsRows);
 
 } // namespace
 

@@ -30,7 +30,7 @@ constexpr char AddressHint[] =
     "Please enter only the host name or the IP address of the server, without \"ftp://\", \"http://\", "
     "\"www.\" or a folder, for example ftp.example.com or 192.0.2.10.";
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow ServersEditorRows[] = {
     {"frmFTPServers.tsGeneral.Caption", "General"},
     {"frmFTPServers.tsAdvanced.Caption", "Advanced"},
     {"frmFTPServers.lblProtocol.Caption", "Connection protocol:"},
@@ -73,7 +73,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmFTPServers.IDS_AddressTitle", "Server address"},
     {"frmFTPServers.IDS_SelectLocalDir", "Select local directory..."},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar ServersEditorRegistrar(ServersEditorRows);
 
 // A row panel: its controls side by side.
 QWidget *makeRow(QWidget *APage, const char *AName, QList<QWidget *> AControls)
@@ -89,7 +89,7 @@ QWidget *makeRow(QWidget *APage, const char *AName, QList<QWidget *> AControls)
     return row;
 }
 
-QLabel *label(const char *AName)
+QLabel *editorLabel(const char *AName)
 {
     auto *result = NamedControl<QLabel>(nullptr, AName);
     result->setMinimumWidth(110);
@@ -124,35 +124,35 @@ void TSiteEditorPages::buildGeneralPage()
     tsGeneral = NamedControl<QWidget>(this, "tsGeneral");
     new QVBoxLayout(tsGeneral);
     addTab(tsGeneral, QString());
-    lblProfile = label("lblProfile");
+    lblProfile = editorLabel("lblProfile");
     edProfile = control<QLineEdit>("edProfile");
     pnlProfile = makeRow(tsGeneral, "pnlProfile", {lblProfile, edProfile});
     cbConnectionProtocol = control<QComboBox>("cbConnectionProtocol");
     cbConnectionProtocol->addItems(TSiteEditorModel::ProtocolItems());
     btnAdvanced = control<QPushButton>("btnAdvanced");
-    pnlProtocol = makeRow(tsGeneral, "pnlProtocol", {label("lblProtocol"), cbConnectionProtocol, btnAdvanced});
+    pnlProtocol = makeRow(tsGeneral, "pnlProtocol", {editorLabel("lblProtocol"), cbConnectionProtocol, btnAdvanced});
     edHostName = control<QLineEdit>("edHostName");
     edPort = control<QLineEdit>("edPort");
     edPort->setFixedWidth(60);
-    pnlAddress = makeRow(tsGeneral, "pnlAddress", {label("lblHostName"), edHostName, control<QLabel>("lblPort"), edPort});
+    pnlAddress = makeRow(tsGeneral, "pnlAddress", {editorLabel("lblHostName"), edHostName, control<QLabel>("lblPort"), edPort});
     edUserName = control<QLineEdit>("edUserName");
     lblAccount = control<QLabel>("lblAccount");
     edAccount = control<QLineEdit>("edAccount");
     edAccount->setFixedWidth(100);
-    pnlUser = makeRow(tsGeneral, "pnlUser", {label("lblUserName"), edUserName, lblAccount, edAccount});
+    pnlUser = makeRow(tsGeneral, "pnlUser", {editorLabel("lblUserName"), edUserName, lblAccount, edAccount});
     edPassword = control<QLineEdit>("edPassword");
     ckbMaskPW = control<QCheckBox>("ckbMaskPW");
-    pnlPassword = makeRow(tsGeneral, "pnlPassword", {label("lblPassword"), edPassword, ckbMaskPW});
+    pnlPassword = makeRow(tsGeneral, "pnlPassword", {editorLabel("lblPassword"), edPassword, ckbMaskPW});
     edInDir = control<QLineEdit>("edInDir");
-    pnlHome = makeRow(tsGeneral, "pnlHome", {label("lblInDir"), edInDir});
+    pnlHome = makeRow(tsGeneral, "pnlHome", {editorLabel("lblInDir"), edInDir});
     edLocalFolder = control<QLineEdit>("edLocalFolder");
     btnBrowseLocal = control<QPushButton>("btnBrowseLocal");
-    pnlLocal = makeRow(tsGeneral, "pnlLocal", {label("lblLocalFolder"), edLocalFolder, btnBrowseLocal});
+    pnlLocal = makeRow(tsGeneral, "pnlLocal", {editorLabel("lblLocalFolder"), edLocalFolder, btnBrowseLocal});
     edtToken = control<QLineEdit>("edtToken");
     ckbMaskToken = control<QCheckBox>("ckbMaskToken");
     btnGetToken = control<QPushButton>("btnGetToken");
     btnClearToken = control<QPushButton>("btnClearToken");
-    pnlToken = makeRow(tsGeneral, "pnlToken", {label("lblToken"), edtToken, ckbMaskToken, btnGetToken, btnClearToken});
+    pnlToken = makeRow(tsGeneral, "pnlToken", {editorLabel("lblToken"), edtToken, ckbMaskToken, btnGetToken, btnClearToken});
 
     pnlSwitches = NamedControl<QWidget>(tsGeneral, "pnlSwitches");
     auto *switches = new QGridLayout(pnlSwitches);
@@ -177,11 +177,11 @@ void TSiteEditorPages::buildAdvancedPage()
     cbServerClass = control<QComboBox>("cbServerClass");
     cbServerClass->addItems(TSiteEditorModel::ServerClassItems());
     chkUseUTF8 = control<QCheckBox>("chkUseUTF8");
-    pnlServerClass = makeRow(tsAdvanced, "pnlServerClass", {label("lblServerClass"), cbServerClass, chkUseUTF8});
+    pnlServerClass = makeRow(tsAdvanced, "pnlServerClass", {editorLabel("lblServerClass"), cbServerClass, chkUseUTF8});
     edAbsPath = control<QLineEdit>("edAbsPath");
     edListParam = control<QLineEdit>("edListParam");
     pnlPaths = makeRow(tsAdvanced, "pnlPaths",
-                       {label("lblAbsPath"), edAbsPath, control<QLabel>("lblListParam"), edListParam});
+                       {editorLabel("lblAbsPath"), edAbsPath, control<QLabel>("lblListParam"), edListParam});
     ckbUseGlobalLimit = control<QCheckBox>("ckbUseGlobalLimit");
     lblUpLimit = control<QLabel>("lblUpLimit");
     lblDownLimit = control<QLabel>("lblDownLimit");
@@ -197,11 +197,11 @@ void TSiteEditorPages::buildAdvancedPage()
     dtTimeOffset = control<QTimeEdit>("dtTimeOffset");
     btnTimeOffset = control<QPushButton>("btnTimeOffset");
     btnTimeOffset->setFixedWidth(40);
-    pnlTimeOffset = makeRow(tsAdvanced, "pnlTimeOffset", {label("lblTimeOffset"), dtTimeOffset, btnTimeOffset});
+    pnlTimeOffset = makeRow(tsAdvanced, "pnlTimeOffset", {editorLabel("lblTimeOffset"), dtTimeOffset, btnTimeOffset});
     static_cast<QHBoxLayout *>(pnlTimeOffset->layout())->addStretch(1);
     cbChangeFileName = control<QComboBox>("cbChangeFileName");
     cbChangeFileName->addItems(TSiteEditorModel::FileNameItems());
-    pnlFileNames = makeRow(tsAdvanced, "pnlFileNames", {label("lblChangeFileName"), cbChangeFileName});
+    pnlFileNames = makeRow(tsAdvanced, "pnlFileNames", {editorLabel("lblChangeFileName"), cbChangeFileName});
     lblComments = control<QLabel>("lblComments");
     meComments = control<QPlainTextEdit>("meComments");
     pnlComments = NamedControl<QWidget>(tsAdvanced, "pnlComments");

@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow ServersTreeOperationsRows[] = {
     {"frmFTPServers.aNewSite.Caption", "New Site"},
     {"frmFTPServers.aNewDirectory.Caption", "New Directory"},
     {"frmFTPServers.aNewSiteWizard.Caption", "New Site Wizard..."},
@@ -53,7 +53,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmFTPServers.IDS_NoLog", "Server log does not exist."},
     {"frmFTPServers.IDS_NoLogText", "File was not yet created or was deleted."},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar ServersTreeOperationsRegistrar(ServersTreeOperationsRows);
 
 enum TNewEntryTag { NewSite = 0, NewDirectory = 1, NewSiteWizard = 2 };
 

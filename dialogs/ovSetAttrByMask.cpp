@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kSetAttrByMaskRows[] = {
     {"frmSetAttrByMask.Caption", "Set file attributes with mask"},
     {"frmSetAttrByMask.lblFileMask.Caption", "Files mask:"},
     {"frmSetAttrByMask.lblNumAttr.Caption", "Numerical value:"},
@@ -23,7 +23,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmSetAttrByMask.ckbIncludeFolders.Caption", "Also apply properties to directory"},
     ORVO_PERMISSION_BOX_ROWS("frmSetAttrByMask"),
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kSetAttrByMaskRegistrar{kSetAttrByMaskRows};
 
 } // namespace
 

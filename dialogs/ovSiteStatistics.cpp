@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr TTranslationRow Rows[] = {
+constexpr TTranslationRow SiteStatisticsRows[] = {
     {"frmSiteStatistics.Caption", "Site Statistics"},
     {"frmSiteStatistics.tsDayOfWeek.Caption", "by Day of Week"},
     {"frmSiteStatistics.tsTransfers.Caption", "Daily Transfers"},
@@ -59,7 +59,7 @@ constexpr TTranslationRow Rows[] = {
     {"frmSiteStatistics.IDS_Uploads", "Uploads"},
     {"frmSiteStatistics.IDS_Downloads", "Downloads"},
 };
-const TTranslationRowsRegistrar Registrar(Rows);
+const TTranslationRowsRegistrar SiteStatisticsRegistrar(SiteStatisticsRows);
 
 QString text(const char *AId)
 {

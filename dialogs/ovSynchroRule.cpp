@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kSynchroRuleRows[] = {
     {"frmSynchroRule.Caption", "Folder synchronization"},
     {"frmSynchroRule.lblRules.Caption", "Synchronization rules"},
     {"frmSynchroRule.ckbByName.Caption", "By file name (abc.txt <> ABC.TXT)"},
@@ -20,7 +20,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmSynchroRule.ckbBySize.Caption", "By file size (use larger)"},
     {"frmSynchroRule.ckbRecurseFolders.Caption", "Recurse sub-folders"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kSynchroRuleRegistrar{kSynchroRuleRows};
 
 } // namespace
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kTaskRulesRows[] = {
     {"frmTaskRules.Caption", "Advanced settings"},
     {"frmTaskRules.tsSynchro.Caption", "Synchronization rules"},
     {"frmTaskRules.ckbByName.Caption", "By file name (abc.txt <> ABC.TXT)"},
@@ -33,7 +33,7 @@ constexpr TTranslationRow kRows[] = {
     {"frmTaskRules.lblPassword.Caption", "Password:"},
     {"frmTaskRules.ckbHidePassword.Caption", "Hide"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kTaskRulesRegistrar{kTaskRulesRows};
 
 // In the order of TNameCollision.
 const char *const kCollisions[] = {"Overwrite existing file", "Skip file transfer", "Resume data transfer",

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kTaskSchedulePageRows[] = {
     {"TaskSchedulePage.lblScheduleTask.Caption", "Schedule task:"},
     {"TaskSchedulePage.lblRunTime.Caption", "Start at:"},
     {"TaskSchedulePage.lblRunDate.Caption", "Start on:"},
@@ -58,13 +58,13 @@ constexpr TTranslationRow kRows[] = {
     {"TaskSchedulePage.IDS_Minutes", "Minutes"},
     {"TaskSchedulePage.IDS_Hours", "Hours"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kTaskSchedulePageRegistrar{kTaskSchedulePageRows};
 
 const char *const kWeekDays[] = {"chkMon", "chkTue", "chkWed", "chkThu", "chkFri", "chkSat", "chkSun"};
 const char *const kMonths[] = {"chkJan", "chkFeb", "chkMar", "chkApr", "chkMay", "chkJun",
                                "chkJul", "chkAug", "chkSep", "chkOct", "chkNov", "chkDec"};
 
-QSpinBox *spin(QWidget *AParent, const char *AName, int AMin, int AMax, int AValue)
+QSpinBox *scheduleSpin(QWidget *AParent, const char *AName, int AMin, int AMax, int AValue)
 {
     auto *edit = NamedControl<QSpinBox>(AParent, AName);
     edit->setRange(AMin, AMax);
@@ -139,7 +139,7 @@ TTaskSchedulePage::TTaskSchedulePage(QWidget *AParent)
     once->setColumnStretch(1, 1);
 
     grDaily = group(this, "grDaily", stDaily);
-    seDaily = spin(grDaily, "seDaily", 1, 365, 1);
+    seDaily = scheduleSpin(grDaily, "seDaily", 1, 365, 1);
     auto *daily = new QHBoxLayout(grDaily);
     daily->addWidget(PlainLabel(grDaily, QStringLiteral("lblDailyEvery")));
     daily->addWidget(seDaily);
@@ -147,7 +147,7 @@ TTaskSchedulePage::TTaskSchedulePage(QWidget *AParent)
     daily->addStretch(1);
 
     grWeekly = group(this, "grWeekly", stWeekly);
-    seWeekly = spin(grWeekly, "seWeekly", 1, 365, 1);
+    seWeekly = scheduleSpin(grWeekly, "seWeekly", 1, 365, 1);
     auto *weekly = new QGridLayout(grWeekly);
     weekly->addWidget(PlainLabel(grWeekly, QStringLiteral("lblWeeklyEvery")), 0, 0);
     weekly->addWidget(seWeekly, 0, 1);
@@ -158,7 +158,7 @@ TTaskSchedulePage::TTaskSchedulePage(QWidget *AParent)
     }
 
     grMonthly = group(this, "grMonthly", stMonthly);
-    seDayOfMonth = spin(grMonthly, "seDayOfMonth", 1, 31, 1);
+    seDayOfMonth = scheduleSpin(grMonthly, "seDayOfMonth", 1, 31, 1);
     auto *monthly = new QGridLayout(grMonthly);
     monthly->addWidget(PlainLabel(grMonthly, QStringLiteral("lblMonthlyEvery")), 0, 0);
     monthly->addWidget(seDayOfMonth, 0, 1);
@@ -170,7 +170,7 @@ TTaskSchedulePage::TTaskSchedulePage(QWidget *AParent)
 
     grpRepeat = group(this, "grpRepeat", -1);
     chkRepeatTask = NamedControl<QCheckBox>(grpRepeat, "chkRepeatTask");
-    seRepeatInterval = spin(grpRepeat, "seRepeatInterval", 1, 540, 10);
+    seRepeatInterval = scheduleSpin(grpRepeat, "seRepeatInterval", 1, 540, 10);
     cbTimeUnits = NamedControl<QComboBox>(grpRepeat, "cbTimeUnits");
     cbTimeUnits->addItem(MainText(QStringLiteral("TaskSchedulePage.IDS_Minutes"), QStringLiteral("Minutes")));
     cbTimeUnits->addItem(MainText(QStringLiteral("TaskSchedulePage.IDS_Hours"), QStringLiteral("Hours")));

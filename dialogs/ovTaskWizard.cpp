@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kTaskWizardRows[] = {
     {"WizardForm.Caption", "ORVO-FTP Schedule Wizard"},
     {"WizardForm.lblSettingsTitle.Caption", "Task Settings"},
     {"WizardForm.lblSettingsInfo.Caption", "Select a type of task to be performed"},
@@ -47,7 +47,7 @@ constexpr TTranslationRow kRows[] = {
     {"WizardForm.chkDeleteCompleted.Caption", "Delete task after successful completion"},
     {"WizardForm.IDS_SelectFolder", "Select folder to be transferred."},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kTaskWizardRegistrar{kTaskWizardRows};
 
 const QString kAllFiles = QStringLiteral("All Files (*)");
 

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr TTranslationRow kRows[] = {
+constexpr TTranslationRow kTaskWizardModelRows[] = {
     {"WizardForm.IDS_FileToDownload", "File to download"},
     {"WizardForm.IDS_FolderToDownload", "Folder to download"},
     {"WizardForm.IDS_FileToUpload", "File to upload"},
     {"WizardForm.IDS_FolderToUpload", "Folder to upload"},
     {"WizardForm.IDS_FolderToSynchronize", "Folder to synchronize"},
 };
-const TTranslationRowsRegistrar kRegistrar{kRows};
+const TTranslationRowsRegistrar kTaskWizardModelRegistrar{kTaskWizardModelRows};
 
 bool existingFolder(QString AName)
 {

@@ -101,6 +101,11 @@ void SetMainForm(QObject *AMainForm);
 TTranslations *MainLang();
 /// The text of a translation id in the active language; AEnglish when the table has none.
 QString MainText(const QString &AId, const QString &AEnglish);
+/// The same for an id and English text written in the code.
+inline QString MainText(const char *AId, const char *AEnglish)
+{
+    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
+}
 
 /// The interface when the object implements it; null for no object or "not supported".
 template <class I>

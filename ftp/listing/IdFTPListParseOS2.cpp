@@ -6,12 +6,12 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("-");
-const QString kColon = QStringLiteral(":");
+const QString kOs2DateSeparator = QStringLiteral("-");
+const QString kOs2Colon = QStringLiteral(":");
 
 bool isDate(QStringView word)
 {
-    return IsMonthDayYearDate(word.toString(), kDash);
+    return IsMonthDayYearDate(word.toString(), kOs2DateSeparator);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ bool TIdFTPLPOS2::CheckListing(const QStringList &listing, const QString &, bool
             // The date stands three blanks before the time.
             if (!rest.startsWith(u"  ") || rest.startsWith(u"   "))
                 return false;
-            return IsClockTime(NextWordView(rest).toString(), kColon);
+            return IsClockTime(NextWordView(rest).toString(), kOs2Colon);
         }
         // An exhausted line gives an empty word, which is no attribute word.
         if (!HasValidAttributes(word.toString()))
@@ -66,7 +66,7 @@ bool TIdFTPLPOS2::ParseListLine(TIdFTPListItem &item, const QString &) const
         if (isDate(word)) {
             TDateTime modified = ReadMDYDate(word.toString());
             const QString time = NextWordView(rest).toString();
-            if (IsClockTime(time, kColon))
+            if (IsClockTime(time, kOs2Colon))
                 modified = ComposeDateTime(modified, ReadClockTime(time));
             item.SetModifiedDate(modified);
             // Only the separating blank goes: a name keeps its first character.

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kDash = QStringLiteral("-");
+const QString kPcnfsdDateSeparator = QStringLiteral("-");
 
 bool endsWithDayHalf(QStringView word)
 {
@@ -38,7 +38,7 @@ bool TIdFTPLPPCNFSD::IsPcNfsdLine(const QString &line)
     time = CutView(time, u"a");
     time = CutView(time, u"p");
     qint64 size;
-    return IsClockTime(time.toString(), QStringLiteral(":")) && IsMonthDayYearDate(words[n - 2].toString(), kDash)
+    return IsClockTime(time.toString(), QStringLiteral(":")) && IsMonthDayYearDate(words[n - 2].toString(), kPcnfsdDateSeparator)
         && (TryStrToInt64(words[n - 3].toString(), size) || words[n - 3] == u"<dir>") && n == 4;
 }
 
@@ -75,7 +75,7 @@ bool TIdFTPLPPCNFSD::ParseListLine(TIdFTPListItem &item, const QString &) const
     }
 
     const QString date = words[next++].toString();
-    if (!IsMonthDayYearDate(date, kDash))
+    if (!IsMonthDayYearDate(date, kPcnfsdDateSeparator))
         return false;
     item.SetModifiedDate(ReadMDYDate(date));
 

@@ -12,7 +12,7 @@ QStringView columns(const QString &line, qsizetype from, qsizetype to)
     return QStringView(line).mid(from - 1, to - from + 1);
 }
 
-bool isSizeOrDir(QStringView word)
+bool isPctcpSizeOrDir(QStringView word)
 {
     qint64 size;
     return word == u"<dir>" || TryStrToInt64(word.toString(), size);
@@ -36,7 +36,7 @@ bool TIdFTPLPPCTCPNet::CheckListing(const QStringList &listing, const QString &,
         return false;
     const QString &line = listing.first();
     int year;
-    return isSizeOrDir(TrimView(columns(line, 1, 10))) && !TrimView(columns(line, 11, 29)).isEmpty()
+    return isPctcpSizeOrDir(TrimView(columns(line, 1, 10))) && !TrimView(columns(line, 11, 29)).isEmpty()
         && DayOfName(TrimView(columns(line, 31, 37))) > 0 && MonthOfName(columns(line, 38, 40)) > 0
         && ListStrToIntDef(columns(line, 42, 43), 0) > 0
         && IsClockTime(columns(line, 45, 52).toString(), QStringLiteral(":"))

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr qint64 kBlockBytes = 4096;
-const QString kColon = QStringLiteral(":");
+const QString kVosColon = QStringLiteral(":");
 
 // A whole-number block count whose size in bytes fits 64 bits.
 bool readBlockCount(QStringView word, qint64 &blocks)
@@ -40,7 +40,7 @@ bool fitsEntryLayout(const QString &line, bool file)
     QStringView date = NextWordView(rest);
     if (file && !startsWithTwoDigits(date))
         date = NextWordView(rest);
-    return StartsWithNumericDate(date) && IsClockTime(NextWordView(rest).toString(), kColon);
+    return StartsWithNumericDate(date) && IsClockTime(NextWordView(rest).toString(), kVosColon);
 }
 
 // The date and time words; False when either does not fit.
@@ -50,7 +50,7 @@ bool readDateTime(QStringView date, QStringView &rest, TIdFTPListItem &item)
         return false;
     item.SetModifiedDate(ReadYMDDate(date.toString()));
     const QString time = NextWordView(rest).toString();
-    if (!IsClockTime(time, kColon))
+    if (!IsClockTime(time, kVosColon))
         return false;
     item.SetModifiedDate(ComposeDateTime(item.ModifiedDate(), ReadClockTime(time)));
     return true;

@@ -11,7 +11,7 @@ bool isShortNameChar(QChar ch)
     return IsAsciiLetter(ch) || IsDigit(ch) || QStringView(u"_$~!#%&-{}()@'\u00B4").contains(ch);
 }
 
-bool isDate(const QString &text)
+bool isSuperTcpDate(const QString &text)
 {
     return IsMonthDayYearDate(text, QStringLiteral("/")) || IsMonthDayYearDate(text, QStringLiteral("-"));
 }
@@ -66,7 +66,7 @@ bool TIdFTPLPSuperTCP::CheckListing(const QStringList &listing, const QString &,
         const QStringView size = NextWordView(rest);
         if (size != u"<DIR>" && !IsValidInteger64(size))
             return false;
-        if (!isDate(NextWordView(rest).toString()))
+        if (!isSuperTcpDate(NextWordView(rest).toString()))
             return false;
         if (!IsClockTime(NextWordView(rest).toString(), QStringLiteral(":")))
             return false;
@@ -95,7 +95,7 @@ bool TIdFTPLPSuperTCP::ParseListLine(TIdFTPListItem &item, const QString &) cons
         item.SetSize(ListStrToInt64Def(size, 0));
     }
     const QString date = NextWordView(rest).toString();
-    if (!isDate(date))
+    if (!isSuperTcpDate(date))
         return false;
     item.SetModifiedDate(ReadMDYDate(date));
     const QString time = NextWordView(rest).toString();

@@ -5,7 +5,7 @@
 namespace {
 
 // Reads one file (name.ext blocks) from the front of the text.
-void readFile(TIdFTPListItem &item, QStringView &rest)
+void readTsxFile(TIdFTPListItem &item, QStringView &rest)
 {
     rest = TrimLeftView(rest);
     const QStringView name = CutView(rest, u".");
@@ -74,13 +74,13 @@ bool TIdFTPLPTSXPlus::ParseListLine(TIdFTPListItem &item, const QString &) const
 {
     const QString line = item.Data();
     QStringView rest = line;
-    readFile(item, rest);
+    readTsxFile(item, rest);
     // Each further file of the line becomes an entry of its own, in line order.
     TIdFTPListItems *items = item.Collection();
     while (items && !TrimView(rest).isEmpty()) {
         TIdFTPListItem *next = CreateListItem(*items);
         next->SetData(line);
-        readFile(*next, rest);
+        readTsxFile(*next, rest);
     }
     return true;
 }

@@ -146,7 +146,7 @@ int readYear(QStringView word, int current)
     return ExpandShortYear(ListStrToIntDef(word, current));
 }
 
-TIdDirItemType itemTypeOf(QChar kind)
+TIdDirItemType unixItemTypeOf(QChar kind)
 {
     switch (kind.unicode()) {
     case u'B': return ditBlockDev;
@@ -422,7 +422,7 @@ TDateTime modifiedDateOf(const UnixStamp &stamp, TDateTime now)
 void storeColumns(TIdFTPListItem &item, const UnixColumns &columns)
 {
     const QStringView perm = columns.Perm;
-    item.SetItemType(itemTypeOf(perm.isEmpty() ? QChar() : UpperChar(perm[0])));
+    item.SetItemType(unixItemTypeOf(perm.isEmpty() ? QChar() : UpperChar(perm[0])));
     item.SetPermissionDisplay(SharedText(perm.left(10)));
     if (auto *unixItem = dynamic_cast<TIdUnixFTPListItem *>(&item)) {
         unixItem->SetUnixPermissions(perm.mid(1, 3), perm.mid(4, 3), perm.mid(7, 3));

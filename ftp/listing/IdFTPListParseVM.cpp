@@ -7,7 +7,7 @@
 namespace {
 
 // Columns a to b (1-based, inclusive); shorter when the line ends earlier.
-QString columns(const QString &line, qsizetype a, qsizetype b)
+QString vmColumns(const QString &line, qsizetype a, qsizetype b)
 {
     return line.mid(a - 1, b - a + 1);
 }
@@ -28,7 +28,7 @@ bool bothAre(const QString &line, qsizetype a, qsizetype b, QChar ch)
     return CharAt(line, a) == ch && CharAt(line, b) == ch;
 }
 
-void addClockTime(TIdFTPListItem &item, QStringView text)
+void addVmClockTime(TIdFTPListItem &item, QStringView text)
 {
     item.SetModifiedDate(ComposeDateTime(item.ModifiedDate(), ReadClockTime(text.toString())));
 }
@@ -85,7 +85,7 @@ bool TIdFTPLVirtualReader::ParseListLine(TIdFTPListItem &item, const QString &) 
     if (words.size() >= 4)
         item.SetModifiedDate(ReadYMDDate(words[3].toString()));
     if (words.size() >= 5)
-        addClockTime(item, words[4]);
+        addVmClockTime(item, words[4]);
     return true;
 }
 
@@ -128,7 +128,7 @@ bool TIdFTPLPVMBFS::ParseListLine(TIdFTPListItem &item, const QString &) const
     if (words.size() >= 1)
         item.SetModifiedDate(ReadMDYDate(words[0].toString()));
     if (words.size() >= 2)
-        addClockTime(item, words[1]);
+        addVmClockTime(item, words[1]);
     if (words.size() >= 3)
         item.SetItemType(words[2] == u"D" ? ditDirectory : ditFile);
     if (words.size() > 4) {
@@ -162,10 +162,10 @@ bool TIdFTPLPVMCMS::CheckListingFallback(const QStringList &listing, const QStri
     if (listing.isEmpty())
         return false;
     const QString &line = listing[0];
-    const QString mode = Trim(columns(line, 19, 21));
+    const QString mode = Trim(vmColumns(line, 19, 21));
     if (IsCMSFileMode(mode))
-        return isCMSRecordFormat(Trim(columns(line, 22, 24)))
-            && IsMonthDayYearDate(Trim(columns(line, 52, 61)), QStringLiteral("/"));
+        return isCMSRecordFormat(Trim(vmColumns(line, 22, 24)))
+            && IsMonthDayYearDate(Trim(vmColumns(line, 52, 61)), QStringLiteral("/"));
     if (!isCMSRecordFormat(mode))
         return false;
     return bothAre(line, 56, 59, u'/') || bothAre(line, 58, 61, u'-') || bothAre(line, 48, 51, u'-');
@@ -176,26 +176,26 @@ bool TIdFTPLPVMCMS::ParseListLine(TIdFTPListItem &item, const QString &) const
     auto *cms = dynamic_cast<TIdVMCMSFTPListItem *>(&item);
     const QString line = item.Data();
 
-    QString name = Trim(columns(line, 1, 8));
-    const QString type = Trim(CharAt(line, 9) == u' ' ? columns(line, 10, 18) : columns(line, 9, 17));
+    QString name = Trim(vmColumns(line, 1, 8));
+    const QString type = Trim(CharAt(line, 9) == u' ' ? vmColumns(line, 10, 18) : vmColumns(line, 9, 17));
     if (!type.isEmpty())
         name += u'.' + type;
     item.SetFileName(name);
 
     QString format, recordLength, records, blocks;
     qsizetype dateColumn;
-    const QString mode = Trim(columns(line, 19, 21));
+    const QString mode = Trim(vmColumns(line, 19, 21));
     if (IsCMSFileMode(mode)) {
-        format = columns(line, 23, 25);
-        recordLength = columns(line, 30, 36);
-        records = columns(line, 37, 43);
-        blocks = columns(line, 44, 51);
+        format = vmColumns(line, 23, 25);
+        recordLength = vmColumns(line, 30, 36);
+        records = vmColumns(line, 37, 43);
+        blocks = vmColumns(line, 44, 51);
         dateColumn = 52;
     } else {
         format = mode;
-        recordLength = columns(line, 22, 30);
-        records = columns(line, 31, 41);
-        blocks = columns(line, 42, 52);
+        recordLength = vmColumns(line, 22, 30);
+        records = vmColumns(line, 31, 41);
+        blocks = vmColumns(line, 42, 52);
         dateColumn = bothAre(line, 48, 51, u'-') ? 44 : 54;
     }
 
@@ -235,7 +235,7 @@ bool TIdFTPLPVMCMS::ParseListLine(TIdFTPListItem &item, const QString &) const
     item.SetModifiedDate(dateWord.size() >= 3 && IsNumericText(QStringView(dateWord).left(3)) ? ReadYMDDate(dateWord)
                                                                                                : ReadMDYDate(dateWord));
     if (words.size() >= 2)
-        addClockTime(item, words[1]);
+        addVmClockTime(item, words[1]);
     if (words.size() >= 3 && words[2] != u"-" && cms)
         cms->SetOwnerName(words[2].toString());
     return true;

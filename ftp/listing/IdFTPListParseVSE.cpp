@@ -17,7 +17,7 @@ bool isRootKind(const QString &text)
 }
 
 // The date of one word and the time of another, each only when present.
-void readDateTime(TIdFTPListItem &item, const TIdWordViews &words, qsizetype dateIndex, qsizetype timeIndex)
+void readVseDateTime(TIdFTPListItem &item, const TIdWordViews &words, qsizetype dateIndex, qsizetype timeIndex)
 {
     if (dateIndex < words.size())
         item.SetModifiedDate(ReadYMDDate(words[dateIndex].toString()));
@@ -82,7 +82,7 @@ bool TIdFTPLPVSELibrary::ParseListLine(TIdFTPListItem &item, const QString &) co
     if (words.size() >= 2)
         if (auto *library = dynamic_cast<TIdVSELibraryFTPListItem *>(&item))
             library->SetNumberBlocks(ListStrToIntDef(words[1], 0));
-    readDateTime(item, words, 2, 3);
+    readVseDateTime(item, words, 2, 3);
     item.SetItemType(ditDirectory);
     return true;
 }
@@ -210,11 +210,11 @@ bool TIdFTPLPVSESubLibrary::ParseListLine(TIdFTPListItem &item, const QString &)
     }
     if (member && words.size() >= 3)
         member->SetNumberBlocks(ListStrToIntDef(words[2], 0));
-    readDateTime(item, words, 3, 4);
+    readVseDateTime(item, words, 3, 4);
     if (member)
         member->SetCreationDate(item.ModifiedDate());
     // The change date and time follow the creation's; without them the creation stands.
-    readDateTime(item, words, words.size() >= 6 ? 5 : 3, words.size() >= 7 ? 6 : 4);
+    readVseDateTime(item, words, words.size() >= 6 ? 5 : 3, words.size() >= 7 ? 6 : 4);
     item.SetItemType(ditFile);
     return true;
 }
@@ -242,7 +242,7 @@ bool TIdFTPLPVSEVSAMCatalog::ParseListLine(TIdFTPListItem &item, const QString &
     const TIdWordViews words = wordsOf(data);
     if (words.size() >= 1)
         item.SetFileName(words[0].toString());
-    readDateTime(item, words, 1, 2);
+    readVseDateTime(item, words, 1, 2);
     if (words.size() >= 4)
         item.SetSize(ListStrToInt64Def(words[3], 0));
     item.SetItemType(ditFile);
@@ -272,7 +272,7 @@ bool TIdFTPLPVSEVTOC::ParseListLine(TIdFTPListItem &item, const QString &) const
     const TIdWordViews words = wordsOf(data);
     if (words.size() >= 1)
         item.SetFileName(words[0].toString());
-    readDateTime(item, words, 1, 2);
+    readVseDateTime(item, words, 1, 2);
     item.SetItemType(ditFile);
     item.SetSizeAvail(false);
     return true;

@@ -10,7 +10,7 @@ namespace {
 // notifier tells again when more is there. The plain text of one event stays in the caches.
 constexpr qint64 MaxReadPerEvent = 256 * 1024;
 // Plain text encrypted per Write; the next Write waits until the layer below took the records.
-constexpr qint64 WriteChunk = 256 * 1024;
+constexpr qint64 LayerWriteChunk = 256 * 1024;
 // Plain bytes a peer may send behind a close-notify nobody asked for (no CCC running) before
 // the connection counts as broken: they are held, not given to the user.
 constexpr qsizetype MaxUnaskedTrailing = 64 * 1024;
@@ -345,7 +345,7 @@ qint64 TTlsLayer::Write(const char *data, qint64 len, int &error)
         // LayerWritable, which comes when the layer below has taken the records.
         qint64 taken = 0;
         while (taken < len && FCipherOffset >= FCipherOut.size()) {
-            const qint64 count = qMin(len - taken, WriteChunk);
+            const qint64 count = qMin(len - taken, LayerWriteChunk);
             if (!FSession->Write(data + taken, count))
                 break;
             taken += count;

@@ -19,7 +19,7 @@ namespace {
 // One record's worth of plain text per SSL_read.
 constexpr int ReadChunk = 16384;
 // SSL_write takes an int length.
-constexpr qsizetype WriteChunk = 1 << 20;
+constexpr qsizetype SessionWriteChunk = 1 << 20;
 
 TlsSession *SessionOf(const SSL *ssl)
 {
@@ -297,7 +297,7 @@ void TlsSession::WritePlain(const char *data, qsizetype size)
 {
     qsizetype offset = 0;
     while (offset < size) {
-        const int length = static_cast<int>(std::min(WriteChunk, size - offset));
+        const int length = static_cast<int>(std::min(SessionWriteChunk, size - offset));
         ERR_clear_error();
         const int written = SSL_write(FSsl, data + offset, length);
         if (written <= 0) {

@@ -8,6 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/registry/Registry.h"
 #include "tests/client/MainFormTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QDialog>
@@ -16,8 +17,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 // Recording hooks that also run the language steps as the program does.
 class TLanguageHooks : public TRecordingHooks

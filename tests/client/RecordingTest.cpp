@@ -4,6 +4,7 @@
 #include "tests/client/MainFormTesting.h"
 
 #include "client/ovActionStateRefresher.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -12,11 +13,6 @@
 #include <QThread>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 class RecordingTest : public MainFormTest
 {

@@ -33,8 +33,8 @@ protected:
     TCustomCommandsContainer Commands;
 };
 
-constexpr TShortCut CtrlO = scCtrl | 'O';
-constexpr TShortCut CtrlShift2 = scCtrl | scShift | '2';
+constexpr TShortCut RuleCtrlO = scCtrl | 'O';
+constexpr TShortCut RuleCtrlShift2 = scCtrl | scShift | '2';
 
 } // namespace
 
@@ -72,10 +72,10 @@ TEST_F(Holders, EditorNamesTheHolderOfAHotKey)
         const TCustomCommandItem *Edited;
         const char *Holder;
     } cases[] = {
-        {"an action's caption first", CtrlO, nullptr, "&Open..."},
+        {"an action's caption first", RuleCtrlO, nullptr, "&Open..."},
         {"an action without category counts", TShortCut(0x78), nullptr, "Hidden"},
-        {"another command's title", CtrlShift2, commands.Items(0), "FEAT (Features)"},
-        {"the edited command itself is no holder", CtrlShift2, commands.Items(1), ""},
+        {"another command's title", RuleCtrlShift2, commands.Items(0), "FEAT (Features)"},
+        {"the edited command itself is no holder", RuleCtrlShift2, commands.Items(1), ""},
         {"a free key", scAlt | 'Q', nullptr, ""},
         {"no key", scNone, nullptr, ""},
     };
@@ -95,9 +95,9 @@ TEST_F(Holders, ShortcutDialogConflictTexts)
         int Action;
         const char *Conflict;
     } cases[] = {
-        {"another action", CtrlO, 1, "File | Open"},
-        {"the action itself", CtrlO, 0, ""},
-        {"a custom command", CtrlShift2, 0, "Custom Command | FEAT"},
+        {"another action", RuleCtrlO, 1, "File | Open"},
+        {"the action itself", RuleCtrlO, 0, ""},
+        {"a custom command", RuleCtrlShift2, 0, "Custom Command | FEAT"},
         {"free", scAlt | 'Q', 0, ""},
         {"none", scNone, 0, ""},
     };

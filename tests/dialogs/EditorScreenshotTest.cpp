@@ -9,6 +9,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestText.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <Qsci/qsciscintilla.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 const char Page[] = "<html><head><title>Welcome</title></head>\n<body>\n"
                     "  <!-- the start page -->\n"

@@ -2,6 +2,7 @@
 // preview may load.
 #include "dialogs/ovExternalEditor.h"
 #include "dialogs/ovPreviewBrowser.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 void Write(const QString &AName, const QByteArray &AContent, bool AExecutable = false)
 {

@@ -9,6 +9,7 @@
 #include "dialogs/ovFindFile.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "platform/core/AnsiCodePage.h"
+#include "tests/support/TestText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <climits>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 TEST(PreviewEditorText, EncodingFollowsTheBytes)
 {

@@ -7,6 +7,7 @@
 #include "engine/ovOptions.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,8 +23,6 @@
 #include <sys/mount.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 QString WriteFile(const QTemporaryDir &ADir, const QString &AName, const QByteArray &AContent)
 {

@@ -6,6 +6,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovOptions.h"
 #include "platform/registry/RegIniFile.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class TWalks : public IRemoteWalks
 {

@@ -34,7 +34,7 @@ public:
     };
 };
 
-QKeySequence Keys(const char *AText)
+QKeySequence KeysOf(const char *AText)
 {
     return QKeySequence(QLatin1String(AText));
 }
@@ -70,13 +70,13 @@ TEST(ShortCuts, QtKeyCombinations)
     const struct
     {
         TShortCut ShortCut;
-        QKeySequence Keys;
+        QKeySequence KeysOf;
     } cases[] = {
         {scCtrl | scShift | 0x31, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1)},
-        {0x70 + 10, Keys("F11")},
-        {scAlt | 0x2E, Keys("Alt+Del")},
+        {0x70 + 10, KeysOf("F11")},
+        {scAlt | 0x2E, KeysOf("Alt+Del")},
         {0x60 + 5, QKeySequence(Qt::KeypadModifier | Qt::Key_5)},
-        {0xBD, Keys("-")},
+        {0xBD, KeysOf("-")},
         {0x6D, QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
     };
     for (const auto &c : cases) {
@@ -153,12 +153,12 @@ TEST_F(ActionsShortcutsTest, RoundTripThroughTheRegistryAndAFile)
         QAction *uncategorised = Add("aHidden", "F5", "");
         SaveActionsShortcuts(file, ActionList(&Owner));
         connect->setShortcut(QKeySequence());
-        none->setShortcut(Keys("F2"));
-        uncategorised->setShortcut(Keys("F6"));
+        none->setShortcut(KeysOf("F2"));
+        uncategorised->setShortcut(KeysOf("F6"));
         LoadActionsShortcuts(file, ActionList(&Owner));
         EXPECT_EQ(connect->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1));
         EXPECT_TRUE(none->shortcut().isEmpty()) << "saved without a shortcut";
-        EXPECT_EQ(uncategorised->shortcut(), Keys("F6")) << "actions without a category are not loaded";
+        EXPECT_EQ(uncategorised->shortcut(), KeysOf("F6")) << "actions without a category are not loaded";
         qDeleteAll(ActionList(&Owner));
     }
     // The registry's values lie in "Shortcuts" directly under HKEY_CURRENT_USER.
@@ -183,7 +183,7 @@ TEST_F(ActionsShortcutsTest, FileValuesThatDoNotFit)
     QAction *english = Add("aEnglish", "");
     TFixtureLanguage german;
     LoadActionsShortcuts(file, ActionList(&Owner));
-    EXPECT_EQ(missing->shortcut(), Keys("F3")) << "a missing value keeps the shortcut";
+    EXPECT_EQ(missing->shortcut(), KeysOf("F3")) << "a missing value keeps the shortcut";
     EXPECT_TRUE(broken->shortcut().isEmpty()) << "an unreadable text gives none";
     EXPECT_EQ(english->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete))
         << "English key names load under another language";

@@ -7,6 +7,7 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,9 +22,7 @@
 
 namespace {
 
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
-
-QByteArray ReadFile(const QString &AName)
+QByteArray ReadProgressFile(const QString &AName)
 {
     QFile file(AName);
     file.open(QIODevice::ReadOnly);
@@ -173,8 +172,8 @@ TEST_P(TransferProgressServer, BothTransfersMoveTheBar)
         EXPECT_EQ(seen.Label, upload ? Q("Uploading \"big.bin\"...") : Q("Downloading \"big.bin\"..."));
         ExpectOwnHandler();
     }
-    EXPECT_EQ(ReadFile(local), content);
-    EXPECT_EQ(ReadFile(Server->FilePath(Q("in/up.bin"))), content);
+    EXPECT_EQ(ReadProgressFile(local), content);
+    EXPECT_EQ(ReadProgressFile(Server->FilePath(Q("in/up.bin"))), content);
 }
 
 TEST_P(TransferProgressServer, CancelInTheMiddle)
@@ -209,7 +208,7 @@ TEST_P(TransferProgressServer, SaveAndUpload)
         EXPECT_FALSE(editor.meFile->isModified());
         EXPECT_TRUE(MainWindow.isEnabled());
     }
-    EXPECT_EQ(ReadFile(Server->FilePath(Q("in/page.txt"))), QByteArray("edited text"));
+    EXPECT_EQ(ReadProgressFile(Server->FilePath(Q("in/page.txt"))), QByteArray("edited text"));
 
     // A name the server refuses: the failure is told and the text stays unsaved.
     Storage->SetHostFileName(Q("/no/such/folder/page.txt"));
@@ -221,7 +220,7 @@ TEST_P(TransferProgressServer, SaveAndUpload)
     EXPECT_FALSE(editor.ModifiedAndSaved());
     EXPECT_TRUE(editor.meFile->isModified());
     EXPECT_TRUE(MainWindow.isEnabled());
-    EXPECT_EQ(ReadFile(Server->FilePath(Q("in/page.txt"))), QByteArray("edited text"));
+    EXPECT_EQ(ReadProgressFile(Server->FilePath(Q("in/page.txt"))), QByteArray("edited text"));
     editor.meFile->setModified(false);
 }
 

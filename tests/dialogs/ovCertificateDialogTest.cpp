@@ -5,6 +5,7 @@
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/dialogs/ReqCertificates.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 QString shortDate(const QDateTime &AUtc)
 {

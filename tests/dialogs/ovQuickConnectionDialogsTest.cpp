@@ -11,6 +11,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryHive.h"
+#include "tests/support/TestText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +21,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 QStringList list(std::initializer_list<const char *> AItems)
 {

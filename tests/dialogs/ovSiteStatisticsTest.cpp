@@ -65,7 +65,7 @@ TEST(SiteStatisticsFigures, TrafficSumsByWeekdayMondayFirst)
     EXPECT_EQ(f.Days(), 4);
 }
 
-QList<qreal> valuesOf(const QBarSet *set)
+QList<qreal> barValues(const QBarSet *set)
 {
     QList<qreal> values;
     for (int i = 0; i < set->count(); ++i)
@@ -91,7 +91,7 @@ ChartContent contentOf(const QChartView *view)
         return content;
     for (const QBarSet *set : series->barSets()) {
         content.setLabels << set->label();
-        content.values << valuesOf(set);
+        content.values << barValues(set);
     }
     const auto axes = chart->axes(Qt::Horizontal);
     if (auto *axis = qobject_cast<QBarCategoryAxis *>(axes.value(0)))

@@ -18,7 +18,7 @@
 
 namespace {
 
-TDateTime At(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
+TDateTime ScreenshotAt(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0)
 {
     return QDateTimeToDateTime(QDateTime(QDate(AYear, AMonth, ADay), QTime(AHour, AMinute)));
 }
@@ -39,16 +39,16 @@ TEST(TaskDialogScreenshots, TaskProperties)
     task->ScheduleTask = stWeekly;
     task->WeeksInterval = 1;
     task->DaysOfTheWeek = 0b10101;
-    task->StartTime = At(2026, 3, 2, 9, 0);
+    task->StartTime = ScreenshotAt(2026, 3, 2, 9, 0);
     task->RepeatTask = true;
     task->MinutesInterval = 120;
     task->Comments = QStringLiteral("Weekly upload of the reports.");
     task->SendEMail = smOnFailure;
-    task->LastTime = At(2026, 12, 7, 9, 0);
+    task->LastTime = ScreenshotAt(2026, 12, 7, 9, 0);
     task->SetLastResults({QStringLiteral("Files transferred: 12"), QStringLiteral("Status: OK")});
     task->SetCurrentLog({QStringLiteral("+ Upload /home/me/reports/a.html - OK")});
     TPropertiesForm form;
-    form.Clock = [] { return At(2026, 12, 9, 12, 0); };
+    form.Clock = [] { return ScreenshotAt(2026, 12, 9, 12, 0); };
     form.Load({task});
     const char *const pages[] = {"task-properties-general", "task-properties-schedule", "task-properties-advanced",
                                  "task-properties-results"};
@@ -66,7 +66,7 @@ TEST(TaskDialogScreenshots, ScheduleWizard)
     TOrvoFTPTask task;
     task.RemoteURL = QStringLiteral("\\\\ovp\\Work\\Site\\");
     task.ScheduleTask = stMonthly;
-    task.StartTime = At(2026, 12, 15, 6, 30);
+    task.StartTime = ScreenshotAt(2026, 12, 15, 6, 30);
     TWizardForm wizard;
     wizard.Load(task);
     wizard.rbUploadFolder->setChecked(true);

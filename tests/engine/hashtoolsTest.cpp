@@ -22,7 +22,7 @@ const TEncryptionMethod kMethods[] = {
 
 const QString kPassPhrase = QStringLiteral("file pass phrase \u00E9");
 
-QByteArray plainOf(qint64 size, int seed = 0)
+QByteArray hashPlainOf(qint64 size, int seed = 0)
 {
     return PseudoRandomBytes(size, quint32(seed));
 }
@@ -61,7 +61,7 @@ protected:
     // An enciphered file of `size` bytes; answers its content.
     QByteArray encryptedFile(TEncryptionMethod method, qint64 size, const QString &name = QStringLiteral("c.enc"))
     {
-        write(path(QStringLiteral("p")), plainOf(size));
+        write(path(QStringLiteral("p")), hashPlainOf(size));
         EXPECT_TRUE(EncryptLocalFile(path(QStringLiteral("p")), path(name), kPassPhrase, {}, method));
         return read(path(name));
     }
@@ -77,7 +77,7 @@ TEST_F(HashTools, EveryMethodRoundTripsEverySize)
         const int block = CipherBlockSize(method);
         for (const qint64 size : {0, 1, block - 1, block, block + 1, 3 * 1024 * 1024 + 3}) {
             SCOPED_TRACE(testing::Message() << "method " << int(method) << " size " << size);
-            const QByteArray plain = plainOf(size, int(size));
+            const QByteArray plain = hashPlainOf(size, int(size));
             write(path(QStringLiteral("plain")), plain);
             ASSERT_TRUE(EncryptLocalFile(path(QStringLiteral("plain")), path(QStringLiteral("plain.enc")), kPassPhrase, {}, method));
             EXPECT_EQ(QFileInfo(path(QStringLiteral("plain.enc"))).size(), 9 + block * (size / block + 1));
@@ -94,7 +94,7 @@ TEST_F(HashTools, EncryptedFileLayoutIsHeaderBlocksAndCountBlock)
         for (const qint64 size : {0, 16, 37}) {
             SCOPED_TRACE(testing::Message() << "method " << int(method) << " size " << size);
             const QByteArray file = encryptedFile(method, size);
-            const QByteArray plain = plainOf(size);
+            const QByteArray plain = hashPlainOf(size);
 
             QByteArray header(9, '\0');
             header[0] = char(method);
@@ -156,7 +156,7 @@ TEST_F(HashTools, WrongPassPhraseNeverGivesThePlainFile)
                                                 QStringLiteral("wrong"), {}, method);
         // Undetectable unless the final count breaks; either way the plain bytes do not appear.
         if (decrypted)
-            EXPECT_NE(read(path(QStringLiteral("out"))), plainOf(333));
+            EXPECT_NE(read(path(QStringLiteral("out"))), hashPlainOf(333));
         else
             EXPECT_FALSE(QFile::exists(path(QStringLiteral("out"))));
         QFile::remove(path(QStringLiteral("out")));
@@ -165,7 +165,7 @@ TEST_F(HashTools, WrongPassPhraseNeverGivesThePlainFile)
 
 TEST_F(HashTools, ProgressCountsFullBlocksAndCancelLeavesNothing)
 {
-    write(path(QStringLiteral("p")), plainOf(100));
+    write(path(QStringLiteral("p")), hashPlainOf(100));
     std::vector<std::pair<qint64, qint64>> calls;
     const TCryptProgressEvent record = [&calls](QObject *sender, qint64 current, bool &, qint64 total) {
         EXPECT_EQ(sender, nullptr);
@@ -182,7 +182,7 @@ TEST_F(HashTools, ProgressCountsFullBlocksAndCancelLeavesNothing)
 
     // Less than a block: no progress call at all.
     calls.clear();
-    write(path(QStringLiteral("small")), plainOf(15));
+    write(path(QStringLiteral("small")), hashPlainOf(15));
     ASSERT_TRUE(EncryptLocalFile(path(QStringLiteral("small")), path(QStringLiteral("small.enc")), kPassPhrase, record,
                                  TEncryptionMethod::tmRijnDael128));
     EXPECT_TRUE(calls.empty());
@@ -213,7 +213,7 @@ TEST_F(HashTools, TargetThatIsTheSourceIsRefused)
 
 TEST_F(HashTools, MissingSourceAndUnknownMethodsFail)
 {
-    write(path(QStringLiteral("p")), plainOf(10));
+    write(path(QStringLiteral("p")), hashPlainOf(10));
     EXPECT_FALSE(EncryptLocalFile(path(QStringLiteral("none")), path(QStringLiteral("c")), kPassPhrase, {},
                                   TEncryptionMethod::tmRijnDael128));
     EXPECT_FALSE(DecryptLocalFile(path(QStringLiteral("none")), path(QStringLiteral("c")), kPassPhrase, {},
@@ -221,7 +221,7 @@ TEST_F(HashTools, MissingSourceAndUnknownMethodsFail)
     for (const int method : {0, 6, 255}) {
         EXPECT_FALSE(EncryptLocalFile(path(QStringLiteral("p")), path(QStringLiteral("c")), kPassPhrase, {},
                                       TEncryptionMethod(method)));
-        QByteArray header = plainOf(9 + 16);
+        QByteArray header = hashPlainOf(9 + 16);
         header[0] = char(method);
         write(path(QStringLiteral("h")), header);
         EXPECT_FALSE(DecryptLocalFile(path(QStringLiteral("h")), path(QStringLiteral("c")), kPassPhrase, {},
@@ -241,7 +241,7 @@ TEST_F(HashTools, ThreadsEncryptingAtOnceGiveTheBytesOfOneThread)
     for (int i = 0; i < kThreads; ++i) {
         const TEncryptionMethod method = kMethods[i % 5];
         const QString phrase = QStringLiteral("phrase %1").arg(i);
-        write(path(QStringLiteral("p%1").arg(i)), plainOf(300000 + i, i));
+        write(path(QStringLiteral("p%1").arg(i)), hashPlainOf(300000 + i, i));
         ASSERT_TRUE(EncryptLocalFile(path(QStringLiteral("p%1").arg(i)), path(QStringLiteral("single%1").arg(i)), phrase, {}, method));
         expected.push_back(read(path(QStringLiteral("single%1").arg(i))));
     }
@@ -263,7 +263,7 @@ TEST_F(HashTools, ThreadsEncryptingAtOnceGiveTheBytesOfOneThread)
     EXPECT_EQ(failures, 0);
     for (int i = 0; i < kThreads; ++i) {
         EXPECT_TRUE(read(path(QStringLiteral("multi%1").arg(i))) == expected[size_t(i)]) << i;
-        EXPECT_TRUE(read(path(QStringLiteral("back%1").arg(i))) == plainOf(300000 + i, i)) << i;
+        EXPECT_TRUE(read(path(QStringLiteral("back%1").arg(i))) == hashPlainOf(300000 + i, i)) << i;
     }
 }
 

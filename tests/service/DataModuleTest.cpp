@@ -2,13 +2,12 @@
 // messages, and the task file's save and load.
 #include "platform/ini/IniFile.h"
 #include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 bool writeFile(const QString &APath, const QByteArray &AContent)
 {

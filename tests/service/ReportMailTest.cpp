@@ -4,13 +4,12 @@
 #include "platform/messaging/WorkerThread.h"
 #include "tests/fixtures/SmtpServer.h"
 #include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class ReportMailTest : public ServiceModuleTest
 {

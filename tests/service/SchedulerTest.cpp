@@ -1,10 +1,10 @@
 // The scheduler's pass: every row of the state table with its broadcasts and saves, due times
 // to the millisecond, the pause, one run per task, a start that fails, deletions and reloads.
 #include "tests/service/ServiceTestSupport.h"
+#include "tests/support/TestText.h"
 
 namespace {
 
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 constexpr TDateTime kMs = 1.0 / 86400000.0;
 
 struct TRowCase

@@ -3,12 +3,11 @@
 #include "engine/ovTaskPlannerSettings.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/service/ServiceProgramSupport.h"
+#include "tests/support/TestText.h"
 
 #include <QFileInfo>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class ServiceProgramTest : public ::testing::Test
 {

@@ -8,14 +8,10 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
 #include "engine/ovRemoteFileStorageFileList.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
-
-inline QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 class BrowsingTest : public ConnectTest
 {

@@ -8,6 +8,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/connect/ConnectTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QTreeWidgetItem>
 
@@ -16,11 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 TEST(RemotePathsTest, ParentFolder)
 {

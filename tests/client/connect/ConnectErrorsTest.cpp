@@ -4,6 +4,7 @@
 
 #include "client/ovMainUnit.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -11,11 +12,6 @@
 #include <QTimer>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 // A loopback port nobody listens on.
 quint16 ClosedPort()

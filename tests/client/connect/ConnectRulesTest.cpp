@@ -4,17 +4,9 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
-
-} // namespace
 
 TEST(ConnectAddress, SplitsSitePathsAndAddresses)
 {

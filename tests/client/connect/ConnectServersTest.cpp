@@ -12,19 +12,11 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QTabWidget>
-
-namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
-
-} // namespace
 
 class ConnectServers : public ConnectTest, public ::testing::WithParamInterface<TServerCase>
 {

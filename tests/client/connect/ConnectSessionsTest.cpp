@@ -5,19 +5,11 @@
 #include "client/ovSavedConnections.h"
 #include "engine/ovRemoteDropBoxStorage.h"
 #include "tests/fixtures/AnyFtpServer.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QFile>
 #include <QTabWidget>
-
-namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
-
-} // namespace
 
 TEST_F(ConnectTest, ReloginWorksWhereTheServerKnowsRein)
 {

@@ -5,19 +5,11 @@
 #include "client/ovTransferView.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QTabWidget>
 #include <QUrl>
-
-namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
-
-} // namespace
 
 class MakeConnect : public ConnectVsftpdTest
 {

@@ -7,6 +7,7 @@
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/VsftpdServer.h"
+#include "tests/support/TestText.h"
 
 #include <QProcess>
 #include <QTabWidget>
@@ -15,11 +16,6 @@
 #include <openssl/x509_vfy.h>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 // Set in a copy of this test program that plays the client started anew; holds the port of the
 // server the first run accepted.

@@ -5,6 +5,7 @@
 #include "client/ovTransferBatch.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/client/panes/RemoteExplorerTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -14,11 +15,6 @@
 #include <limits>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 class KeepAliveTest : public RemoteExplorerTest
 {

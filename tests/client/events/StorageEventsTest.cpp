@@ -3,17 +3,13 @@
 // verification results ask the user.
 #include "client/ovStorageEvents.h"
 #include "tests/client/events/StorageEventsTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QDeadlineTimer>
 
 #include <openssl/x509_vfy.h>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 class StorageHandlersTest : public StorageEventsTest
 {

@@ -11,6 +11,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
 #include "platform/core/Exception.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,11 +25,6 @@
 #include <QToolButton>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 void RunDeferredDeletes()
 {

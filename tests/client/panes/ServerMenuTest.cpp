@@ -4,17 +4,13 @@
 #include "client/ovServerMenu.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "tests/support/TestText.h"
 
 #include <QImage>
 #include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 TRemoteServerInfo *Add(TRemoteServers &ALevel, const char *AName, bool AFolder = false)
 {

@@ -7,17 +7,13 @@
 #include "dialogs/ovDirDownSplash.h"
 #include "platform/core/Exception.h"
 #include "tests/client/panes/RemoteExplorerTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 class TransferBatchTest : public RemoteExplorerTest
 {

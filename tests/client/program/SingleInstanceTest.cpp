@@ -13,7 +13,7 @@
 namespace {
 
 // Starts under sanitizers take their time; these only bound a wait.
-constexpr int StartTimeoutMs = 60000;
+constexpr int InstanceStartTimeoutMs = 60000;
 constexpr int EndTimeoutMs = 60000;
 
 TEST(SingleInstance, SecondStartsHandOverAndEnd)
@@ -21,7 +21,7 @@ TEST(SingleInstance, SecondStartsHandOverAndEnd)
     ClientSandbox sandbox(ClientProgram);
     ASSERT_TRUE(sandbox.IsValid());
     std::unique_ptr<QProcess> first = sandbox.Start({});
-    ASSERT_TRUE(sandbox.WaitListening(StartTimeoutMs));
+    ASSERT_TRUE(sandbox.WaitListening(InstanceStartTimeoutMs));
     for (const QStringList &params : {QStringList(), QStringList{QStringLiteral("/ns")}}) {
         std::unique_ptr<QProcess> second = sandbox.Start(params);
         EXPECT_EQ(WaitExitCode(*second, EndTimeoutMs), 0);
@@ -35,12 +35,12 @@ TEST(SingleInstance, KilledFirstInstanceDoesNotBlock)
     ClientSandbox sandbox(ClientProgram);
     ASSERT_TRUE(sandbox.IsValid());
     std::unique_ptr<QProcess> killed = sandbox.Start({});
-    ASSERT_TRUE(sandbox.WaitListening(StartTimeoutMs));
+    ASSERT_TRUE(sandbox.WaitListening(InstanceStartTimeoutMs));
     KillProcess(*killed);
     ASSERT_TRUE(QFile::exists(sandbox.SocketPath())) << "the killed instance leaves its socket file";
 
     std::unique_ptr<QProcess> next = sandbox.Start({});
-    ASSERT_TRUE(sandbox.WaitListening(StartTimeoutMs));
+    ASSERT_TRUE(sandbox.WaitListening(InstanceStartTimeoutMs));
     // The next start is the first instance: a further one hands over to it.
     std::unique_ptr<QProcess> further = sandbox.Start({});
     EXPECT_EQ(WaitExitCode(*further, EndTimeoutMs), 0);
@@ -55,7 +55,7 @@ TEST(SingleInstance, SimultaneousStartsGiveOneFirstInstance)
     std::vector<std::unique_ptr<QProcess>> starts;
     for (int i = 0; i < 4; ++i)
         starts.push_back(sandbox.Start({}));
-    ASSERT_TRUE(sandbox.WaitListening(StartTimeoutMs));
+    ASSERT_TRUE(sandbox.WaitListening(InstanceStartTimeoutMs));
     // All but one end; the one left runs on.
     const QDeadlineTimer deadline(EndTimeoutMs);
     int running = int(starts.size());
@@ -84,7 +84,7 @@ TEST(SingleInstance, AnotherUsersRequestIsIgnored)
     ClientSandbox sandbox(ClientProgram, ClientSandbox::Owner::TestAccount);
     ASSERT_TRUE(sandbox.IsValid());
     std::unique_ptr<QProcess> first = sandbox.Start({});
-    ASSERT_TRUE(sandbox.WaitListening(StartTimeoutMs));
+    ASSERT_TRUE(sandbox.WaitListening(InstanceStartTimeoutMs));
 
     QLocalSocket stranger;
     stranger.connectToServer(sandbox.SocketPath());

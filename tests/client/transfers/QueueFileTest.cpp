@@ -5,13 +5,12 @@
 #include "client/ovTransferView.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QFileInfo>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 /// Downloads named A, B, C... into a container, in the given states.
 void AddDownloads(TTaskInfoContainer &AContainer, const QString &AFolder, const QString &ANames, quint8 AState)

@@ -6,6 +6,7 @@
 #include "tests/client/transfers/SchedulerTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QLabel>
@@ -14,8 +15,6 @@
 namespace {
 
 using P = TRemoteConnectionProtocol;
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class SchedulerFtpTest : public SchedulerTest
 {

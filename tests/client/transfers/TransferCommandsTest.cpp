@@ -10,12 +10,11 @@
 #include "client/ovTransferView.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 // Stands for a worker: the keeper only tells workers apart, it never touches one.
 TCustomRemoteFileStorageThread *FakeWorker(quintptr AValue)

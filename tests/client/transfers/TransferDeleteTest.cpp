@@ -5,10 +5,9 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 TEST_F(TransferItemsTest, AnItemDeletedMidTransferIsFreedAfterItsWorkerEnded)
 {

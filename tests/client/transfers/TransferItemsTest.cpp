@@ -4,10 +4,9 @@
 
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 TEST_F(TransferItemsTest, OnlyPendingAndRunningItemsBlockTheSameLocalFile)
 {

@@ -1,13 +1,12 @@
 // The texts of the transfer list and the queue: sizes and rates, state names, progress, times.
 #include "client/ovTransferTexts.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "tests/support/TestText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class TransferTextsTest : public ::testing::Test
 {

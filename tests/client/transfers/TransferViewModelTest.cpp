@@ -5,14 +5,13 @@
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
 #include "platform/messaging/WorkerThread.h"
+#include "tests/support/TestText.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class TransferViewModelTest : public ::testing::Test
 {

@@ -16,6 +16,7 @@
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QImage>
@@ -23,8 +24,6 @@
 #include <QMenu>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class TransfersEndToEndTest : public TransferWindowTest
 {

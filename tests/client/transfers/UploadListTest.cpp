@@ -6,12 +6,11 @@
 #include "client/ovUploadList.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QDateTime>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class UploadListTest : public TransferItemsTest
 {

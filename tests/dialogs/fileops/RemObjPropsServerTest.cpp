@@ -9,6 +9,7 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/TestText.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,11 +18,6 @@
 #include <memory>
 
 namespace {
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 class TRecording : public IMainRecording
 {

@@ -2,6 +2,7 @@
 // values that are empty, of another type or no port, which leave the defaults.
 #include "engine/ovRemoteDropBoxStorageSettings.h"
 #include "platform/registry/RegistryHive.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 void WriteMachineHive(const QByteArray &AText)
 {

@@ -3,6 +3,7 @@
 // key and secret, and helpers to reach the fake's account folder and its recorded requests.
 #include "engine/ovRemoteDropBoxStorage.h"
 #include "tests/fixtures/FakeDropboxServer.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 /// Points the storage's addresses at the server and trusts its authority.
 inline void UseFakeServer(TDropBoxFileStorage &AStorage, const FakeDropboxServer &AServer)

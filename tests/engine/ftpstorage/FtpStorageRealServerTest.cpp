@@ -7,6 +7,7 @@
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,6 @@
 #include <memory>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 QStringList Verbs(const QStringList &ACommands)
 {

@@ -7,6 +7,7 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <memory>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 const QString Login = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
                         "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n");

@@ -5,6 +5,7 @@
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,8 +15,6 @@
 #include <memory>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 class FtpStorageTasks : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 #include "engine/ovRecordedScriptReader.h"
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovServices.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ public:
 
     QStringList Script = RecordingStartLines();
 };
-
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
 
 const QByteArray Header = "Set OrvoFTP = CreateObject(\"OrvoFtp10.Orvo_FTP_Automation\")\r\n";
 

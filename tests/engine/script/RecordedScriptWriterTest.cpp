@@ -2,6 +2,7 @@
 // recorded-line table, the quoting of hostile names, the saved file and the pause.
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovServices.h"
+#include "tests/support/TestText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace {
 
 // A main window's recording as the writer sees it.
-class TRecording : public IMainRecording
+class TWriterRecording : public IMainRecording
 {
 public:
     QStringList *RecordingScript() override { return &Script; }
@@ -20,16 +21,11 @@ public:
     bool Started = true;
 };
 
-QString Q(const char *AText)
-{
-    return QString::fromUtf8(AText);
-}
-
 } // namespace
 
 TEST(RecordedScriptWriter, GoldenLinesOfEveryOperation)
 {
-    TRecording recording;
+    TWriterRecording recording;
     TScriptWriter writer(&recording);
     const TScriptServer site{Q("\\\\ovp\\Work\\"), Q("ignored"), Q("ignored"), Q("ignored"), Q("proxy"), Q("8080")};
     const TScriptServer quick{QString(), Q("ftp.example.com"), Q("anna"), QString(), Q(""), Q("")};
@@ -81,7 +77,7 @@ TEST(RecordedScriptWriter, GoldenLinesOfEveryOperation)
 
 TEST(RecordedScriptWriter, HostileNameStaysInsideItsLiteralAndComment)
 {
-    TRecording recording;
+    TWriterRecording recording;
     TScriptWriter(&recording).DeleteFile(Q("x\"\r\nOrvoFTP.DeleteFolder \"-1\", \"/\""));
     const QStringList expected{
         Q("' Deleting file \"x\"??OrvoFTP.DeleteFolder \"-1\", \"/\"\" ..."),
@@ -98,7 +94,7 @@ TEST(RecordedScriptWriter, HostileNameStaysInsideItsLiteralAndComment)
 
 TEST(RecordedScriptWriter, QuickConnectionPasswordIsEnciphered)
 {
-    TRecording recording;
+    TWriterRecording recording;
     const TScriptServer quick{QString(), Q("ftp.example.com"), Q("anna"), Q("s3cret"), QString(), QString()};
     TScriptWriter(&recording).DownloadFile(quick, Q("/tmp/a"), Q("/a"));
     const QString call = recording.Script.value(1);
@@ -110,7 +106,7 @@ TEST(RecordedScriptWriter, QuickConnectionPasswordIsEnciphered)
 
 TEST(RecordedScriptWriter, NothingIsRecordedWhileStoppedOrWithoutWindow)
 {
-    TRecording recording;
+    TWriterRecording recording;
     recording.Started = false;
     TScriptWriter(&recording).DeleteFile(Q("/a"));
     TScriptWriter(nullptr).DeleteFile(Q("/a"));
@@ -122,8 +118,8 @@ TEST(RecordedScriptWriter, NothingIsRecordedWhileStoppedOrWithoutWindow)
 // queues record nothing, the recording stays open and goes on afterwards.
 TEST(RecordedScriptWriter, PauseHoldsBackTheLinesOfAWalk)
 {
-    TRecording recording;
-    TRecording other;
+    TWriterRecording recording;
+    TWriterRecording other;
     TScriptWriter writer(&recording);
     const TScriptServer site{Q("\\\\ovp\\S\\"), {}, {}, {}, {}, {}};
     writer.DownloadDir(site, Q("/home/u/"), Q("/pub"));

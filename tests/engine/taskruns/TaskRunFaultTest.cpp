@@ -3,12 +3,11 @@
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
                       "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"

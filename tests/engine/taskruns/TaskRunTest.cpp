@@ -4,12 +4,11 @@
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/hashtools.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 class TaskRunTest : public TTaskServerTest
 {

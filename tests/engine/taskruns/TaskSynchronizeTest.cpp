@@ -2,12 +2,11 @@
 // afterwards: by name, date and size with recursion (the default), by size alone without it, and
 // the order of a folder's work.
 #include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 class TaskSynchronizeTest : public TTaskServerTest
 {

@@ -6,6 +6,7 @@
 #include "engine/ovTaskTexts.h"
 #include "platform/streaming/ComponentWriter.h"
 #include "tests/support/MessageTextsScope.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 // Every published property set to a value other than its initial one.
 void FillEveryProperty(TOrvoFTPTask &ATask)

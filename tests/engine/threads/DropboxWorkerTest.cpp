@@ -9,6 +9,7 @@
 #include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/support/DropboxMachineSettings.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class DropboxWorkerTest : public ::testing::Test
 {

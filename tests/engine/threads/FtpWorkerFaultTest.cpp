@@ -7,14 +7,13 @@
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 const char *const Login = "send 220 fake\n"
                           "expect USER bob\n"
@@ -37,8 +36,6 @@ QString Script(std::initializer_list<const char *> AParts)
         script += QString::fromUtf8(part);
     return script;
 }
-
-
 
 class FtpWorkerFaults : public ::testing::Test
 {

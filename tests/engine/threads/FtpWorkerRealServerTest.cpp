@@ -9,6 +9,7 @@
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,16 +20,12 @@
 
 namespace {
 
-QString Q(const char *text) { return QString::fromUtf8(text); }
-
 TRemoteConnectionProtocol ProtocolFor(FtpTls ATls)
 {
     const TRemoteConnectionProtocol::TEnumeration protocols[] = {
         TRemoteConnectionProtocol::rcpFTP, TRemoteConnectionProtocol::rcpFTPES, TRemoteConnectionProtocol::rcpFTPS};
     return protocols[static_cast<int>(ATls)];
 }
-
-
 
 class FtpWorkerTest : public ::testing::TestWithParam<TServerCase>
 {

@@ -8,14 +8,13 @@
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 class SftpWorkerTest : public ::testing::Test
 {

@@ -3,12 +3,11 @@
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 TEST(TransferShared, TokenFamilies)
 {

@@ -5,12 +5,11 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "tests/support/MessageTextsScope.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 // A storage that counts the aborts it is asked for.
 class TAbortCountingStorage : public TCustomRemoteFileStorage

@@ -3,6 +3,7 @@
 #include "engine/ovLangDispatcher.h"
 #include "engine/ovServices.h"
 #include "platform/core/Exception.h"
+#include "tests/support/TestText.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 #include <memory>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 const QString FixtureFile = QStringLiteral(ORVO_TEST_DATA_DIR "/Fixture.sib");
 

@@ -4,6 +4,7 @@
 #include "engine/ovLangDispatcher.h"
 #include "engine/ovMessageTexts.h"
 #include "tests/support/MessageTextsScope.h"
+#include "tests/support/TestText.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <atomic>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 TEST(MessageTexts, TheEnglishSetHoldsTheTableTexts)
 {

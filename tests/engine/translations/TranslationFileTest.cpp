@@ -5,6 +5,7 @@
 #include "engine/ovTranslationFile.h"
 #include "engine/ovTranslationTable.h"
 #include "platform/core/Exception.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 const QString FixtureFile = QStringLiteral(ORVO_TEST_DATA_DIR "/Fixture.sib");
 

@@ -2,6 +2,7 @@
 // form takes its own rows only, and its texts follow the language.
 #include "engine/ui/ovFormLangBinding.h"
 #include "tests/support/MessageTextsScope.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QDialog>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 // A small form with one object of each kind the rows name.
 struct TFixtureForm

@@ -3,6 +3,7 @@
 // the check box of the question.
 #include "engine/ui/ovPasswordPrompt.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +18,6 @@
 #include <functional>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 // Runs the action on the modal dialog once it is shown.
 void OnModal(const std::function<void(QWidget *)> &AAction)

@@ -6,6 +6,7 @@
 #include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/fixtures/ServerProcess.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,8 +19,6 @@
 #include <thread>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 // Runs the action on the wait window once it is shown.
 void OnWindow(const std::function<void(TfrmWaitOAuth *)> &AAction)

@@ -6,14 +6,13 @@
 #include "tests/fixtures/PyftpdlibServer.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 bool WriteAll(const QString &path, const QByteArray &bytes)
 {

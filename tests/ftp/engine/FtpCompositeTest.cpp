@@ -1,12 +1,11 @@
 // Composite requests without a data connection, from a fresh engine: the steps on the wire,
 // the skips of the sequencer, and the single end with its code.
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 struct TCompositeCase
 {

@@ -1,14 +1,13 @@
 // The engine's debug log names every next step of a request with the state changes, so that a
 // reader of the log can follow a download from the connect to its end.
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 QStringList *gLines = nullptr;
 

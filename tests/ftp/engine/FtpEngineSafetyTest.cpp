@@ -1,12 +1,11 @@
 // The engine under aborts, time-outs, refusals and hostile replies: each request ends exactly
 // once, never as a success it was not, and the engine stays usable.
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 const QString LoginScript = Q("send 220 hi\nexpect USER bob\nsend 331 p\nexpect PASS pw\nsend 230 in\n");
 

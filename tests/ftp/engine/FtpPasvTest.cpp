@@ -1,11 +1,10 @@
 // Reading passive replies, the private-address repair and the statistics texts.
 #include "ftp/engine/OverbyteIcsFtpCliPasv.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 TEST(FtpPasv, PrivateAddressRepair)
 {

@@ -5,14 +5,13 @@
 #include "tests/fixtures/TinyproxyServer.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 // A server started for one test, with "a.txt" ("hello") in the user's root.
 struct TRealServer

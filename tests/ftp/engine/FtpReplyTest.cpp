@@ -3,12 +3,11 @@
 #include "ftp/engine/OverbyteIcsFtpCliInterpret.h"
 #include "ftp/engine/OverbyteIcsFtpCliOtp.h"
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 QStringList ReadLines(const QByteArray &input, bool acceptLF, TFtpReplyReader::TResult &last)
 {

@@ -3,6 +3,7 @@
 #include "tests/ftp/engine/FtpEngineHarness.h"
 
 #include "platform/core/DateTime.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,8 +26,6 @@ struct TCommandCase
     TFtpRequest RqType;
     TCheck Check = nullptr;
 };
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 const std::vector<TCommandCase> &Cases()
 {

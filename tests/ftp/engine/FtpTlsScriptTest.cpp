@@ -4,6 +4,7 @@
 // handshake-done handler refusing), handshakes that fail and the codes they end with.
 #include "tests/fixtures/TestCertificate.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +15,6 @@
 #include <openssl/x509_vfy.h>
 
 namespace {
-
-QString Q(const char *text) { return QString::fromUtf8(text); }
 
 // A certificate for localhost/127.0.0.1 and one for another name, and a CA file trusting both.
 struct TCertificates

@@ -5,6 +5,7 @@
 #include "tests/fixtures/PyftpdlibServer.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,8 +21,6 @@
 
 namespace {
 
-QString Q(const char *text) { return QString::fromUtf8(text); }
-
 QByteArray Sha256(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
 QByteArray ReadAll(const QString &path)
@@ -30,7 +29,7 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteAll(const QString &path, const QByteArray &bytes)
+bool WriteWhole(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -110,7 +109,7 @@ TEST_P(FtpTransferVsftpd, UploadDownloadAppendResumeAndList)
     TSslFtpClient &e = *H.Engine;
     const QByteArray content = RandomBytes(3 << 20);
     const QByteArray more = RandomBytes(100000);
-    ASSERT_TRUE(WriteAll(Local("up.bin"), content));
+    ASSERT_TRUE(WriteWhole(Local("up.bin"), content));
     ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("up.bin")));
     EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content));
     EXPECT_EQ(e.ByteCount(), content.size());
@@ -118,12 +117,12 @@ TEST_P(FtpTransferVsftpd, UploadDownloadAppendResumeAndList)
     ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("up.bin"), Local("down.bin")));
     EXPECT_EQ(Sha256(ReadAll(Local("down.bin"))), Sha256(content));
 
-    ASSERT_TRUE(WriteAll(Local("more.bin"), more));
+    ASSERT_TRUE(WriteWhole(Local("more.bin"), more));
     ASSERT_TRUE(Transfer([](auto &x) { return x.Append(); }, Q("up.bin"), Local("more.bin")));
     EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content + more));
 
     // A partly downloaded file goes on from its size.
-    ASSERT_TRUE(WriteAll(Local("part.bin"), content.left(1000000)));
+    ASSERT_TRUE(WriteWhole(Local("part.bin"), content.left(1000000)));
     ASSERT_TRUE(Transfer([](auto &x) { return x.RestGet(); }, Q("up.bin"), Local("part.bin")));
     EXPECT_EQ(Sha256(ReadAll(Local("part.bin"))), Sha256(content + more));
 
@@ -202,7 +201,7 @@ TEST_P(FtpTransferVsftpd, BandwidthLimitKeepsEveryByte)
     std::set<qint64> limits;
     e.OnProgress64 = [&](TCustomFtpCli *, qint64, bool &) { limits.insert(e.DataSocket()->BandwidthLimit()); };
     const QByteArray content = RandomBytes(2 << 20);
-    ASSERT_TRUE(WriteAll(Local("up.bin"), content));
+    ASSERT_TRUE(WriteWhole(Local("up.bin"), content));
     ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("up.bin")));
     EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content));
     ASSERT_TRUE(Transfer([](auto &x) { return x.Get(); }, Q("up.bin"), Local("down.bin")));
@@ -222,7 +221,7 @@ TEST_P(FtpTransferVsftpd, DataSocketBuffersGrowPastTheMinimum)
     ASSERT_EQ(e.DataSocketSndBufSize(), 65536);
     ASSERT_EQ(e.DataSocketRcvBufSize(), 65536);
     const QByteArray content = RandomBytes(32 << 20);
-    ASSERT_TRUE(WriteAll(Local("up.bin"), content));
+    ASSERT_TRUE(WriteWhole(Local("up.bin"), content));
     int largest = 0;
     e.OnProgress64 = [&](TCustomFtpCli *, qint64, bool &) { largest = qMax(largest, e.DataSocket()->SocketSndBufSize()); };
     ASSERT_TRUE(Transfer([](auto &x) { return x.Put(); }, Q("up.bin"), Local("up.bin")));
@@ -278,7 +277,7 @@ TEST(FtpTransferPyftpdlib, MlsdPlainAndWithTlsControl)
     for (bool tls : {false, true}) {
         PyftpdlibServer server({.Tls = tls});
         ASSERT_TRUE(server.Start()) << server.Diagnostics();
-        ASSERT_TRUE(WriteAll(server.Root() + Q("/a.txt"), "hello"));
+        ASSERT_TRUE(WriteWhole(server.Root() + Q("/a.txt"), "hello"));
         TEngineHarness h;
         TSslFtpClient &e = *h.Engine;
         h.UseServer(server.Port(), server.User(), server.Password());

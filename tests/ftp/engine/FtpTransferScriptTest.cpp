@@ -5,6 +5,7 @@
 // MODE Z with real deflate data, resumes beyond 4 GiB, local write failures, an upload whose
 // server stops taking data, and listings shown through OnDisplayFile.
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/support/TestText.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -15,12 +16,10 @@
 
 namespace {
 
-QString Q(const char *text) { return QString::fromUtf8(text); }
-
 const QString Pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
 const QString Port = Q("expect-re PORT 127,0,0,1,\\d+,\\d+\nsend 200 PORT ok\n");
 
-QString Sha256(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()); }
+QString Sha256Text(const QByteArray &bytes) { return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()); }
 
 struct TTransferCase
 {
@@ -150,12 +149,12 @@ const std::vector<TTransferCase> &Cases()
          0, "x"},
         {"PassivePut", true, Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored"),
          [](TSslFtpClient &e, const QString &dir) { Put(e, dir, Big); }, 0, QByteArray(),
-         {Q("DATA %1 %2").arg(Big.size()).arg(Sha256(Big))}},
+         {Q("DATA %1 %2").arg(Big.size()).arg(Sha256Text(Big))}},
         {"ActivePut", false, Port + Q("expect STOR up\nsend 150 go\ndata-connect\ndata-recv\ndata-close\nsend 226 stored"),
          [](TSslFtpClient &e, const QString &dir) { Put(e, dir, "hello"); }, 0, QByteArray(),
-         {Q("DATA 5 %1").arg(Sha256("hello"))}},
+         {Q("DATA 5 %1").arg(Sha256Text("hello"))}},
         {"EmptyPut", true, Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored"),
-         [](TSslFtpClient &e, const QString &dir) { Put(e, dir, ""); }, 0, QByteArray(), {Q("DATA 0 %1").arg(Sha256(""))}},
+         [](TSslFtpClient &e, const QString &dir) { Put(e, dir, ""); }, 0, QByteArray(), {Q("DATA 0 %1").arg(Sha256Text(""))}},
         {"StoreUnique", true, Pasv + Q("expect STOU\ndata-accept\nsend 150 FILE: up.1\ndata-recv\ndata-close\nsend 226 stored"),
          [](TSslFtpClient &e, const QString &dir) {
              e.StoreUnique = true;
@@ -172,7 +171,7 @@ const std::vector<TTransferCase> &Cases()
              e.SetLocalFileName(dir + Q("/f"));
              e.AppendAsync();
          },
-         0, QByteArray(), {Q("DATA 4 %1").arg(Sha256("more"))}},
+         0, QByteArray(), {Q("DATA 4 %1").arg(Sha256Text("more"))}},
         // The server closes the upload's connection before the file has gone.
         {"PutClosedEarly", true, Pasv + Q("expect STOR up\ndata-accept\nsend 150 go\nsleep 100\ndata-reset\nsend 226 stored"),
          [](TSslFtpClient &e, const QString &dir) { Put(e, dir, Big); }, WSAECONNRESET},
@@ -361,7 +360,7 @@ TEST(FtpModeZ, UploadDeflatesTheFile)
     EXPECT_TRUE(s.ZlibFiles().isEmpty());
     s.H.Engine.reset();
     ASSERT_TRUE(s.Server.WaitForEnd());
-    EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA %1 %2").arg(content.size()).arg(Sha256(content))));
+    EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA %1 %2").arg(content.size()).arg(Sha256Text(content))));
 }
 
 // The server stops taking data once the whole file is in our buffers and says nothing: the
@@ -465,7 +464,7 @@ TEST(FtpLargeOffsets, ResumeBeyondFourGiB)
     EXPECT_EQ(s.H.Done[0].ErrCode, 0) << s.H.Engine->LastResponse().toStdString();
     s.H.Engine.reset();
     ASSERT_TRUE(s.Server.WaitForEnd());
-    EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA 6 %1").arg(Sha256(QByteArray("\0\0\0xyz", 6)))));
+    EXPECT_TRUE(s.Server.Transcript().contains(Q("DATA 6 %1").arg(Sha256Text(QByteArray("\0\0\0xyz", 6)))));
 }
 
 // A slow transfer outlives the blocking call's time-out as long as data keeps coming.

@@ -11,7 +11,7 @@ namespace {
 
 const QString kOS2Entry = u"                 0           DIR   08-06-97   14:06  COMPILER"_qs;
 
-struct FormatCheck
+struct AnswerCheck
 {
     const char *Name;
     QString Ident;
@@ -53,7 +53,7 @@ TEST_F(ListingFormatAnswers, FormatTestsTellTheirOwnListingsFromNearMisses)
     const QString ceRoot = u"CONNECT:Enterprise for UNIX ROOT"_qs;
     const QString footer = u"1234567 Bytes Available"_qs;
     const QString chamLine = u"TEMP      <DIR>     Nov 16 1994 17:16   A"_qs;
-    const FormatCheck checks[] = {
+    const AnswerCheck checks[] = {
         {"os2 three blanks after the date", os2, {kOS2Entry}, true},
         {"os2 two blanks after the date", os2, {u"                 0           DIR   08-06-97  14:06  COMPILER"_qs}, false},
         {"os2 four blanks after the date", os2, {u"                 0           DIR   08-06-97    14:06  COMPILER"_qs}, false},
@@ -112,7 +112,7 @@ TEST_F(ListingFormatAnswers, FormatTestsTellTheirOwnListingsFromNearMisses)
         {"vos a Files line without Blocks is a file line", vos, {u"Files: 1"_qs}, false},
         {"vos a blank line is no empty line", vos, {u"   "_qs}, false},
     };
-    for (const FormatCheck &check : checks) {
+    for (const AnswerCheck &check : checks) {
         const TIdFTPListParseClass parser = parserOf(check.Ident);
         ASSERT_NE(parser, nullptr) << check.Name;
         EXPECT_EQ(parser->CheckListing(check.Listing, check.System, true), check.Expected) << check.Name;

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct FormatCheck
+struct OlderFormatCheck
 {
     const char *Name;
     QString Ident;
@@ -21,7 +21,7 @@ struct FormatCheck
     bool Expected;
 };
 
-const TIdFTPListBase &parserOf(const QString &ident)
+const TIdFTPListBase &olderParserOf(const QString &ident)
 {
     const TIdFTPListParseClass parser = ListParserRegistry().FindParserByIdent(ident);
     if (!parser)
@@ -42,7 +42,7 @@ TEST_F(OlderServerFormatChecks, OwnFormatTests)
 {
     const QString gcos7Line = u"d d        512    1     JSMITH           Jan 05, 1999 SUBDIR"_qs;
     const QString gcos8Line = u"- rwx r-x r--        1234 01/15/99 12:30:00  JSMITH        REPORT"_qs;
-    const FormatCheck checks[] = {
+    const OlderFormatCheck checks[] = {
         {"01-ie-long six titles", u"IE-FTPListStyleLong"_qs, {}, {u"Filename (MSGKEY) Sender Class Size Date"_qs}, false},
         {"02-ie-short names", u"IE-FTPListStyleShort"_qs, {}, {u"A._IE"_qs, u"b._ie"_qs}, true},
         {"03-ie-short empty last line", u"IE-FTPListStyleShort"_qs, {}, {u"A._IE"_qs, QString()}, false},
@@ -96,8 +96,8 @@ TEST_F(OlderServerFormatChecks, OwnFormatTests)
          {u"File Code EOF Last Modification Owner RWEP X"_qs}, false},
         {"48-unisys report title", u"Unisys Clearpath"_qs, {}, {u"Report for: X"_qs}, true},
     };
-    for (const FormatCheck &check : checks)
-        EXPECT_EQ(parserOf(check.Ident).CheckListing(check.Listing, check.System, true), check.Expected) << check.Name;
+    for (const OlderFormatCheck &check : checks)
+        EXPECT_EQ(olderParserOf(check.Ident).CheckListing(check.Listing, check.System, true), check.Expected) << check.Name;
 }
 
 // Further files of a KA9Q line are base entries of the listing; those of a TSX+ line are the
@@ -127,6 +127,6 @@ TEST_F(OlderServerFormatChecks, SeveralFilesOnOneLine)
     // An entry that belongs to no listing reads its first file only.
     TIdKA9QFTPListItem alone;
     alone.SetData(u"A.TXT 1 08:00 1/15/99 B.TXT 2 09:00 1/16/99"_qs);
-    EXPECT_TRUE(parserOf(u"KA9Q"_qs).ParseListLine(alone, QString()));
+    EXPECT_TRUE(olderParserOf(u"KA9Q"_qs).ParseListLine(alone, QString()));
     EXPECT_EQ(alone.FileName(), u"A.TXT");
 }

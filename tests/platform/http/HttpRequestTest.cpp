@@ -3,6 +3,7 @@
 #include "platform/http/HttpRequest.h"
 #include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class HttpRequestTest : public ::testing::Test
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString ProgramKey = QStringLiteral("\\Software\\Keltrix\\ORVO-FTP 10");
+const QString RootedProgramKey = QStringLiteral("\\Software\\Keltrix\\ORVO-FTP 10");
 
 class Registry : public RegistryTestFolders
 {
@@ -30,7 +30,7 @@ TEST_F(Registry, ValuesOfEveryKindSurviveTheFile)
     };
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
         for (const Case &c : cases) {
             if (c.type == rdString)
                 reg.WriteString(QLatin1String(c.name), c.text);
@@ -42,7 +42,7 @@ TEST_F(Registry, ValuesOfEveryKindSurviveTheFile)
         reg.CloseKey();
     }
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKeyReadOnly(ProgramKey));
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RootedProgramKey));
     EXPECT_EQ(reg.LoadError(), QString());
     for (const Case &c : cases) {
         const QString name = QLatin1String(c.name);
@@ -61,12 +61,12 @@ TEST_F(Registry, ReadingTheWrongTypeRaises)
 {
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
         reg.WriteString(QStringLiteral("Text"), QStringLiteral("12"));
         reg.WriteInteger(QStringLiteral("Number"), 12);
     }
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, false));
     struct Case { std::function<void()> read; const char *message; };
     const Case cases[] = {
         {[&] { reg.ReadString(QStringLiteral("Number")); }, "Invalid data type for 'Number'"},
@@ -89,7 +89,7 @@ TEST_F(Registry, NamesCompareWithoutCase)
 {
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey + QStringLiteral("\\Settings"), true));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey + QStringLiteral("\\Settings"), true));
         reg.WriteString(QStringLiteral("g_Theme"), QStringLiteral("Default"));
         reg.WriteString(QStringLiteral("G_THEME"), QStringLiteral("Glow"));
     }
@@ -107,12 +107,12 @@ TEST_F(Registry, NamesCompareWithoutCase)
 TEST_F(Registry, KeysOpenRelativeOrFromTheRoot)
 {
     TRegistry reg;
-    EXPECT_FALSE(reg.OpenKey(ProgramKey, false));
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+    EXPECT_FALSE(reg.OpenKey(RootedProgramKey, false));
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("Forms\\Main"), true));
     EXPECT_EQ(reg.CurrentPath(), QStringLiteral("Software\\Keltrix\\ORVO-FTP 10\\Forms\\Main"));
     reg.WriteInteger(QStringLiteral("ShowCmd"), 3);
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, false));
     EXPECT_EQ(reg.GetKeyNames(), QStringList{QStringLiteral("Forms")});
     EXPECT_TRUE(reg.KeyExists(QStringLiteral("Forms\\Main")));
     EXPECT_TRUE(reg.CreateKey(QStringLiteral("QuickConnect")));
@@ -127,26 +127,26 @@ TEST_F(Registry, KeysOpenRelativeOrFromTheRoot)
     reg.CloseKey();
 
     TRegistry again;
-    EXPECT_TRUE(again.KeyExists(ProgramKey + QStringLiteral("\\QuickConnect")));
-    EXPECT_FALSE(again.KeyExists(ProgramKey + QStringLiteral("\\Forms")));
+    EXPECT_TRUE(again.KeyExists(RootedProgramKey + QStringLiteral("\\QuickConnect")));
+    EXPECT_FALSE(again.KeyExists(RootedProgramKey + QStringLiteral("\\Forms")));
 }
 
 TEST_F(Registry, DeletedValuesAreGone)
 {
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
         reg.WriteString(QStringLiteral("Keep"), QStringLiteral("1"));
         reg.WriteString(QStringLiteral("Drop"), QStringLiteral("2"));
     }
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey, false));
         EXPECT_TRUE(reg.DeleteValue(QStringLiteral("drop")));
         EXPECT_FALSE(reg.DeleteValue(QStringLiteral("drop")));
     }
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, false));
     EXPECT_TRUE(reg.ValueExists(QStringLiteral("Keep")));
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("Drop")));
 }
@@ -158,9 +158,9 @@ TEST_F(Registry, TheMachineHiveIsReadOnly)
 
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    EXPECT_FALSE(reg.OpenKey(ProgramKey + QStringLiteral("\\New"), true));
-    EXPECT_THROW(reg.CreateKey(ProgramKey + QStringLiteral("\\New")), ERegistryException);
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    EXPECT_FALSE(reg.OpenKey(RootedProgramKey + QStringLiteral("\\New"), true));
+    EXPECT_THROW(reg.CreateKey(RootedProgramKey + QStringLiteral("\\New")), ERegistryException);
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, false));
     EXPECT_EQ(reg.ReadString(QStringLiteral("ActiveLanguage")), QStringLiteral("3"));
     try {
         reg.WriteString(QStringLiteral("ActiveLanguage"), QStringLiteral("1"));
@@ -169,7 +169,7 @@ TEST_F(Registry, TheMachineHiveIsReadOnly)
         EXPECT_EQ(e.Message(), QStringLiteral("Failed to set data for 'ActiveLanguage'"));
     }
     EXPECT_FALSE(reg.DeleteValue(QStringLiteral("ActiveLanguage")));
-    EXPECT_FALSE(reg.DeleteKey(ProgramKey));
+    EXPECT_FALSE(reg.DeleteKey(RootedProgramKey));
     reg.CloseKey();
 
     EXPECT_EQ(readFile(machineHive()), before);
@@ -180,13 +180,13 @@ TEST_F(Registry, ReadOnlyKeysOfTheUserHiveRefuseWrites)
 {
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
     }
     TRegistry reg;
-    EXPECT_FALSE(reg.OpenKeyReadOnly(ProgramKey + QStringLiteral("\\Missing")));
-    ASSERT_TRUE(reg.OpenKeyReadOnly(ProgramKey));
+    EXPECT_FALSE(reg.OpenKeyReadOnly(RootedProgramKey + QStringLiteral("\\Missing")));
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RootedProgramKey));
     EXPECT_THROW(reg.WriteInteger(QStringLiteral("X"), 1), ERegistryException);
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, false));
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, false));
     reg.WriteInteger(QStringLiteral("X"), 1);
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("X")), 1);
 }
@@ -200,7 +200,7 @@ TEST_F(Registry, AValueReadFromBothRootsInTurn)
         TRegistry reg;
         for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
             reg.SetRootKey(root);
-            if (reg.OpenKeyReadOnly(ProgramKey) && reg.ValueExists(QStringLiteral("ActiveLanguage")))
+            if (reg.OpenKeyReadOnly(RootedProgramKey) && reg.ValueExists(QStringLiteral("ActiveLanguage")))
                 result = reg.ReadString(QStringLiteral("ActiveLanguage"));
             reg.CloseKey();
         }
@@ -209,7 +209,7 @@ TEST_F(Registry, AValueReadFromBothRootsInTurn)
     EXPECT_EQ(language(), QStringLiteral("3"));
     {
         TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+        ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
         reg.WriteString(QStringLiteral("ActiveLanguage"), QStringLiteral("2"));
     }
     EXPECT_EQ(language(), QStringLiteral("2"));
@@ -223,7 +223,7 @@ TEST_F(Registry, FailedWritesReachTheCaller)
     // The user's hive folder cannot be made: a file stands where it should be.
     writeHive(FTemp.filePath(QStringLiteral("user")), "not a folder");
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
+    ASSERT_TRUE(reg.OpenKey(RootedProgramKey, true));
     reg.WriteString(QStringLiteral("X"), QStringLiteral("1"));
     EXPECT_THROW(reg.CloseKey(), ERegistryException);
 }

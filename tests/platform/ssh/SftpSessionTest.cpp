@@ -35,7 +35,7 @@ protected:
     TSftpSession FSftp{FSsh};
 };
 
-constexpr qint64 FiveGiB = 5LL << 30;
+constexpr qint64 FiveGiBSize = 5LL << 30;
 
 } // namespace
 
@@ -45,7 +45,7 @@ TEST_F(SftpSessionTest, ListsEntriesWithTheirAttributes)
     ASSERT_TRUE(FServer.Folder().MakeFolder(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), FServer.Folder().FilePath(QStringLiteral("link"))));
     QFile big(FServer.Folder().FilePath(QStringLiteral("big.bin")));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(FiveGiB)); // sparse
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(FiveGiBSize)); // sparse
     big.close();
     ASSERT_TRUE(QFile::setPermissions(FServer.Folder().FilePath(QStringLiteral("a.txt")),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
@@ -66,7 +66,7 @@ TEST_F(SftpSessionTest, ListsEntriesWithTheirAttributes)
         {QStringLiteral("a.txt"), K::File, 5},
         {QStringLiteral("sub"), K::Directory, -1},
         {QStringLiteral("link"), K::Link, -1},
-        {QStringLiteral("big.bin"), K::File, FiveGiB},
+        {QStringLiteral("big.bin"), K::File, FiveGiBSize},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());

@@ -4,6 +4,7 @@
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/SmtpServer.h"
 #include "tests/service/pipe/PipeTestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -15,8 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 /// A loopback port that takes connections and never says a word; AAccept takes them out of the
 /// backlog.
