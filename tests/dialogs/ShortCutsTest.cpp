@@ -70,7 +70,7 @@ TEST(ShortCuts, QtKeyCombinations)
     const struct
     {
         TShortCut ShortCut;
-        QKeySequence KeysOf;
+        QKeySequence Keys;
     } cases[] = {
         {scCtrl | scShift | 0x31, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1)},
         {0x70 + 10, KeysOf("F11")},

@@ -1,6 +1,6 @@
 // The close prompt: which controls are enabled for each option, and what comes back.
 #include "dialogs/ovClosePrompt.h"
-#include "tests/dialogs/SmallDialogsTesting.h"
+#include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The encryption settings: when OK is possible in each mode, the question before the defaults
 // change, and what the caller reads back.
 #include "dialogs/ovEncryptionSettings.h"
-#include "tests/dialogs/SmallDialogsTesting.h"
+#include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The Quick View choice: OK for "View with..." only with a program that can run, and the program
 // comes back only for that answer.
 #include "dialogs/ovQuickViewDlg.h"
-#include "tests/dialogs/SmallDialogsTesting.h"
+#include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString FixtureFile = QStringLiteral(ORVO_TEST_DATA_DIR "/Fixture.sib");
+const QString TranslationFixtureFile = QStringLiteral(ORVO_TEST_DATA_DIR "/Fixture.sib");
 
 TEST(TranslationTable, TextsFallBackToEnglishThenToTheDefault)
 {
@@ -77,7 +77,7 @@ TEST(TranslationFile, IsNamedLikeTheExecutable)
 TEST(TranslationFile, MergesByLanguageNameAndAddsFurtherLanguages)
 {
     TTranslationTable table = *BuiltInTranslationTable();
-    LoadTranslationFile(table, FixtureFile);
+    LoadTranslationFile(table, TranslationFixtureFile);
     EXPECT_EQ(table.LanguageNames(), QStringList({"English", "German", "French", "Spanish", "Italian"}));
     struct TCase
     {

@@ -27,7 +27,7 @@ struct TCommandCase
     TCheck Check = nullptr;
 };
 
-const std::vector<TCommandCase> &Cases()
+const std::vector<TCommandCase> &CommandCases()
 {
     static const std::vector<TCommandCase> cases = {
         {"UserAsks331", [](auto &e) { e.SetUserName(Q("bob")); e.UserAsync(); },
@@ -165,7 +165,7 @@ TEST_P(FtpSingleCommand, SendsTheLineAndEndsWithTheReply)
     EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FtpSingleCommand, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Cases, FtpSingleCommand, ::testing::ValuesIn(CommandCases()),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(FtpSingleCommandLocal, RestartOffsetComesFromTheLocalFile)

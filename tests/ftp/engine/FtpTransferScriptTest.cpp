@@ -87,7 +87,7 @@ std::function<void(TSslFtpClient &, const QString &)> GetAt(qint64 offset, qint6
 const QByteArray Kept = "kept as it was";
 const QString Data150 = Q("data-accept\nsend 150 go\n");
 
-const std::vector<TTransferCase> &Cases()
+const std::vector<TTransferCase> &TransferCases()
 {
     static const std::vector<TTransferCase> cases = {
         {"PassiveGet", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 Opening (5 bytes)\ndata-send hello\ndata-close\nsend 226 done"),
@@ -285,7 +285,7 @@ TEST_P(FtpTransferScript, MovesTheBytesAndEndsOnce)
     EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FtpTransferScript, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Cases, FtpTransferScript, ::testing::ValuesIn(TransferCases()),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
