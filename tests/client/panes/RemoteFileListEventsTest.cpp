@@ -12,6 +12,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/client/panes/RemoteListingEntries.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@
 
 namespace {
 
-using Q = QString;
 
 class RemoteFileListEventsTest : public MainFormTest
 {
@@ -89,10 +89,10 @@ TEST_F(RemoteFileListEventsTest, StatusTexts)
     EXPECT_EQ(Panel(0), Q("2 item(s) selected")) << "a selection change updates the bar";
     Page()->FileRows()->Clear();
     UpdateRemoteStatusBar(*Window);
-    EXPECT_EQ(Panel(0), Q());
+    EXPECT_EQ(Panel(0), QString());
     // No storage: no state, no format, no security picture; the filter picture greyed.
-    EXPECT_EQ(Panel(1), Q());
-    EXPECT_EQ(Panel(2), Q());
+    EXPECT_EQ(Panel(1), QString());
+    EXPECT_EQ(Panel(2), QString());
     EXPECT_FALSE(HasPicture(3));
     EXPECT_TRUE(HasPicture(4));
     EXPECT_FALSE(Page()->StatusPanels().at(4)->isEnabled());
@@ -121,7 +121,7 @@ TEST_F(RemoteFileListEventsTest, ConnectionPanels)
     site->ServerType = TRemoteConnectionProtocol::rcpFTP;
     UpdateRemoteStatusBar(*Window);
     EXPECT_EQ(Panel(1), Q("Offline"));
-    EXPECT_EQ(Panel(2), Q());
+    EXPECT_EQ(Panel(2), QString());
     EXPECT_FALSE(HasPicture(3));
 
     // Panel 0 takes the bar's width less panels 1 to 5.

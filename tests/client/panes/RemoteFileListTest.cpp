@@ -11,6 +11,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/client/panes/RemoteListingEntries.h"
+#include "tests/support/TestText.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,7 +20,6 @@
 
 namespace {
 
-using Q = QString;
 
 class RemoteFileListTest : public MainFormTest
 {
@@ -89,7 +89,7 @@ TEST_F(RemoteFileListTest, SameFolderKeepsSelectionAndScrollOtherFolderDoesNot)
     RefreshFiles(*Window, Root, false);
     EXPECT_EQ(SelectedCaptions(), (QStringList{Q("f050.txt"), Q("f220.txt")}));
     EXPECT_EQ(TopCaption(), Q("f200.txt"));
-    EXPECT_EQ(Window->statusBar()->currentMessage(), Q()) << "the progress goes at the end";
+    EXPECT_EQ(Window->statusBar()->currentMessage(), QString()) << "the progress goes at the end";
 
     // Another folder's path in the box: nothing is kept.
     Page->PathComboBox()->setEditText(Q("/elsewhere"));
@@ -114,7 +114,7 @@ TEST_F(RemoteFileListTest, RebuildStopsWhenTheApplicationCloses)
     EXPECT_EQ(messages.first(), Q("Please wait...   0.0 %"));
     // 200 entries: the 100th shows 50.0 % and is not added any more.
     EXPECT_EQ(Page->FileRows()->rowCount(), 99);
-    EXPECT_EQ(Window->statusBar()->currentMessage(), Q());
+    EXPECT_EQ(Window->statusBar()->currentMessage(), QString());
 
     // Nothing starts while closing or while another rebuild runs.
     ApplicationClosing = true;

@@ -5,13 +5,13 @@
 #include "client/ovRemoteListItem.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/client/panes/RemoteListingEntries.h"
+#include "tests/support/TestText.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Q = QString;
 
 class RemoteFileRows : public testing::Test
 {
@@ -54,14 +54,14 @@ TEST_F(RemoteFileRows, RowsByEntryKind)
     };
     const TCase cases[] = {
         {"file", Q("1,234,567"), FileTypeName(Q("big.iso")), I::ForName, O::None},
-        {"link without extension", Q(), Q("Link -> /usr/share/doc"), I::Folder, O::Link},
-        {"link with extension", Q(), Q("Link -> ../notes.txt"), I::ForName, O::Link},
-        {"link without target", Q(), Q("Link"), I::Folder, O::Link},
-        {"block device", Q(), Q("Device"), I::PlainFile, O::Device},
-        {"character device", Q(), Q("Device"), I::PlainFile, O::Device},
-        {"fifo", Q(), Q(), I::None, O::None},
-        {"socket", Q(), Q(), I::None, O::None},
-        {"folder", Q(), Q("File folder"), I::Folder, O::None},
+        {"link without extension", QString(), Q("Link -> /usr/share/doc"), I::Folder, O::Link},
+        {"link with extension", QString(), Q("Link -> ../notes.txt"), I::ForName, O::Link},
+        {"link without target", QString(), Q("Link"), I::Folder, O::Link},
+        {"block device", QString(), Q("Device"), I::PlainFile, O::Device},
+        {"character device", QString(), Q("Device"), I::PlainFile, O::Device},
+        {"fifo", QString(), QString(), I::None, O::None},
+        {"socket", QString(), QString(), I::None, O::None},
+        {"folder", QString(), Q("File folder"), I::Folder, O::None},
     };
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const TCase &c = cases[i];
