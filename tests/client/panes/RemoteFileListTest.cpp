@@ -147,7 +147,7 @@ TEST_F(RemoteFileListTest, MergeKeepsRefillsAddsAndRemovesByCaption)
     TCustomRemoteFileListItem *root = Page->Dirs()->RootItem();
     root->SubItems()->Clear();
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
-        root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(Q::fromLatin1(name), 10)})->SubItems()->Items(0));
+        root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(QString::fromLatin1(name), 10)})->SubItems()->Items(0));
     RefreshFiles(*Window, Root, false);
     Select({Q("b.txt")});
 
@@ -156,7 +156,7 @@ TEST_F(RemoteFileListTest, MergeKeepsRefillsAddsAndRemovesByCaption)
     g_FilterRemote.BiggerThan = 1000000;
     root->SubItems()->Clear();
     for (const auto &[name, size] : {std::pair{"d.txt", 7}, {"c.txt", 4096}, {"b.txt", 20}})
-        root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(Q::fromLatin1(name), size)})->SubItems()->Items(0));
+        root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(QString::fromLatin1(name), size)})->SubItems()->Items(0));
     MergeFileRows(*Window, *root);
 
     EXPECT_EQ(Captions(), (QStringList{Q("b.txt"), Q("c.txt"), Q("d.txt")})) << "new entries come without the filter";
