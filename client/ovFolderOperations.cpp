@@ -192,16 +192,17 @@ private:
         QString remoteFolder = base + u'/' + AFtpFolderName;
         while (remoteFolder.size() > 1 && remoteFolder.endsWith(u'/'))
             remoteFolder.chop(1);
-        if (!MakeFTPDir(FForm, remoteFolder) && !FindOrLoadNodeByPath(FForm, remoteFolder)) {
+        // The result of the creation is not telling: a reply that the name exists counts as
+        // success even when a file holds the name. The folder must be found; one just made is
+        // not in the tree yet, so its parent is listed again.
+        MakeFTPDir(FForm, remoteFolder);
+        QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
+        if (!node) {
             Dialogs().MessageDlg(
                 FormatText(Text("IDS_126", "Directory \"%s\" could not be created on the server."), {AFtpFolderName}),
                 TMsgDlgType::mtWarning, mbOK, 0);
             return false;
         }
-        // A folder just made is not in the tree yet: its parent is listed again to find it.
-        QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
-        if (!node)
-            return false;
         RefreshNode(FForm, node);
         if (FTaskID == 0)
             FTaskID = NewTaskID();

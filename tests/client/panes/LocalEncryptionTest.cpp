@@ -78,7 +78,7 @@ TEST_F(LocalEncryptionTest, EncryptAsksUntilTheChoiceIsSavedAsDefault)
     ASSERT_TRUE(Write(Work + Q("a.txt"), plain));
 
     // Cancel, and a choice without a method, write nothing and change nothing.
-    Dialogs.Expect(Q("EncryptionSettings"), mrCancel, Q("Encrypt\nmethod 0\npassword \n"));
+    Dialogs.Expect(Q("EncryptionSettings"), mrCancel, Q("Encrypt\nmethod 0\npassword "));
     Dialogs.Expect(Q("EncryptionSettings"), mrOk, Q("method 0")).Text = Q("pw");
     Run("aEncryptLocal", {Q("a.txt")});
     Run("aEncryptLocal", {Q("a.txt")});
@@ -90,6 +90,7 @@ TEST_F(LocalEncryptionTest, EncryptAsksUntilTheChoiceIsSavedAsDefault)
     first.Number = 3;
     first.Text = Q("first");
     Run("aEncryptLocal", {Q("a.txt")});
+    EXPECT_EQ(Dialogs.Asked.last(), Q("EncryptionSettings: Encrypt\nmethod 0\npassword "));
     EXPECT_EQ(Entries(), (QStringList{Q("a.txt"), Q("a.txt.enc")}));
     EXPECT_EQ(Read(Work + Q("a.txt")), plain);
     EXPECT_EQ(g_LastEncMethod, 3);
@@ -98,11 +99,12 @@ TEST_F(LocalEncryptionTest, EncryptAsksUntilTheChoiceIsSavedAsDefault)
     ASSERT_TRUE(QFile::remove(Work + Q("a.txt.enc")));
 
     // Asked again, preset with the last method and no pass phrase; saved this time.
-    TScriptedDialogs::TAnswer &second = Dialogs.Expect(Q("EncryptionSettings"), mrOk, Q("Encrypt\nmethod 3\npassword \n"));
+    TScriptedDialogs::TAnswer &second = Dialogs.Expect(Q("EncryptionSettings"), mrOk, Q("Encrypt\nmethod 3"));
     second.Number = 5;
     second.Text = Q("second");
     second.Check = true;
     Run("aEncryptLocal", {Q("a.txt")});
+    EXPECT_EQ(Dialogs.Asked.last(), Q("EncryptionSettings: Encrypt\nmethod 3\npassword "));
     EXPECT_EQ(g_EncMethod, 5);
     EXPECT_EQ(g_LastEncMethod, 5);
     EXPECT_NE(g_EncPW, Q("second")) << "kept enciphered";

@@ -246,13 +246,17 @@ TEST_P(FolderOperationsTest, UploadListTakesFoldersWholeAndALinkBackUpIsPassedOv
 
 TEST_P(FolderOperationsTest, OnlyNewFilesUploadsWhatTheServerLacksOrHoldsOlder)
 {
+    // Dates long past, which every listing gives with the year.
+    const QDateTime early(QDate(2001, 1, 1), QTime(12, 0)), late(QDate(2010, 1, 1), QTime(12, 0));
     ASSERT_TRUE(Write(Local.filePath(Q("up/old.bin")), PseudoRandomBytes(300, 1)));
     ASSERT_TRUE(Write(Local.filePath(Q("up/kept.bin")), PseudoRandomBytes(300, 2)));
     ASSERT_TRUE(Write(Local.filePath(Q("up/new.bin")), PseudoRandomBytes(300, 3)));
+    ASSERT_TRUE(SetDate(Local.filePath(Q("up/old.bin")), late));
+    ASSERT_TRUE(SetDate(Local.filePath(Q("up/kept.bin")), early));
     ASSERT_TRUE(Ftp->WriteFile(Q("up/old.bin"), "old"));
     ASSERT_TRUE(Ftp->WriteFile(Q("up/kept.bin"), "kept"));
-    ASSERT_TRUE(SetDate(ServerPath(Q("up/old.bin")), QDateTime(QDate(2001, 1, 1), QTime(12, 0))));
-    ASSERT_TRUE(SetDate(ServerPath(Q("up/kept.bin")), QDateTime(QDate(2099, 1, 1), QTime(12, 0))));
+    ASSERT_TRUE(SetDate(ServerPath(Q("up/old.bin")), early));
+    ASSERT_TRUE(SetDate(ServerPath(Q("up/kept.bin")), late));
     g_TransferOnlyNewFiles = true;
 
     quint32 id = 0;
@@ -318,6 +322,7 @@ TEST_F(UploadFolderNamesTest, TheRootNeedsAValidNameAndOtherPathsANamePart)
         {"dot dot", "/tmp/..", {{"MessageDlg", mrOk}}, "", "Invalid directory name for upload."},
         {"empty", "", {}, "", ""},
     };
+    const QStringList before = QDir(Server->Folder().FilePath(Q(""))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const auto &test : cases) {
         SCOPED_TRACE(test.Name);
         for (size_t i = 0; i < test.Asked.size(); ++i) {
@@ -332,7 +337,7 @@ TEST_F(UploadFolderNamesTest, TheRootNeedsAValidNameAndOtherPathsANamePart)
         EXPECT_EQ(count, 0);
         EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
     }
-    EXPECT_TRUE(QDir(Server->Folder().FilePath(Q(""))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(Server->Folder().FilePath(Q(""))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 TEST(FolderOperationRoutines, RemoteFolderNames)

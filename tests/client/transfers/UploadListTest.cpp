@@ -64,6 +64,7 @@ TEST_F(UploadListTest, FilesGoToTheSelectedFolderAsOneRequest)
     EXPECT_EQ(RemoteContent(Q("a.bin")), PseudoRandomBytes(70000, 1));
     EXPECT_EQ(RemoteContent(Q("b.bin")), PseudoRandomBytes(1000, 2));
     EXPECT_TRUE(QFileInfo(Server->Folder().FilePath(Q("sub"))).isDir()) << "an empty folder is made";
+    QDir(Server->Folder().FilePath(Q("sub"))).removeRecursively(); // the suite shares the server
     const TTransferViewModel &rows = Window->TransferView()->Model();
     ASSERT_EQ(rows.NodeCount(), 2);
     EXPECT_NE(rows.ItemAt(0)->TaskID, 0u);
