@@ -101,6 +101,7 @@ public:
         }
         if (!FRecurse)
             return;
+        LogLinksPassedOver(tree->itemFromIndex(node), remoteFolder);
         for (const QPersistentModelIndex &child : WalkedChildren(tree->itemFromIndex(node))) {
             if (GeneratingListCancelled)
                 return;
@@ -137,6 +138,18 @@ private:
         GeneratingListIncFiles();
         FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
                                            false);
+    }
+
+    /// Links to folders are not followed (one could lead back up); each is named in the log.
+    void LogLinksPassedOver(const QTreeWidgetItem *ANode, const QString &ARemoteFolder)
+    {
+        for (int i = 0; i < ANode->childCount(); ++i) {
+            const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
+            if (item && item->IsLink())
+                FForm.AddSimpleLogEvent(FormatText(
+                    Text("strLinkNotFollowed", "! Link \"%s\" was passed over: links to folders are not followed."),
+                    {ARemoteFolder + ANode->child(i)->text(0)}));
+        }
     }
 
     void PassOver(const QString &ARemotePath)

@@ -178,8 +178,9 @@ TEST_P(FolderOperationsTest, OnlyNewFilesLeavesWhatTheTargetHoldsAtTheSameTimeOr
         EXPECT_EQ(count, onlyNew ? 2 : 3);
         EXPECT_EQ(RowIDs().size() - before, count);
         EXPECT_EQ(TreeHashes(target), Hashes(files));
-        if (onlyNew)
+        if (onlyNew) {
             EXPECT_EQ(QFileInfo(target + Q("/a.bin")).lastModified(), kept) << "not downloaded again";
+        }
     }
 }
 
@@ -215,6 +216,23 @@ TEST_P(FolderOperationsTest, CancelDuringTheDownloadWalkStopsEveryLevel)
     EXPECT_EQ(Pane().Dirs()->currentItem(), Node(Q("/top")));
     EXPECT_TRUE(Window->isEnabled());
     EXPECT_FALSE(PreparingTransfer);
+}
+
+TEST_P(FolderOperationsTest, DownloadNeverEntersLinksToFoldersAndLogsEach)
+{
+    ASSERT_TRUE(Ftp->WriteFile(Q("loop/h.txt"), "data"));
+    ASSERT_TRUE(QFile::link(Q("./"), ServerPath(Q("loop/self"))));
+    ASSERT_TRUE(QFile::link(Q("../"), ServerPath(Q("loop/up"))));
+    quint32 id = 0;
+    int count = -1;
+    MakeDownloadFolder(*Window, Node(Q("/loop")), Local.filePath(Q("dl")), id, count, true);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(TreeHashes(Local.filePath(Q("dl"))),
+              (std::map<QString, QByteArray>{{Q("h.txt"), QCryptographicHash::hash("data", QCryptographicHash::Sha256)}}));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Lines.filter(Q("was passed over: links to folders are not followed.")),
+              (QStringList{Q("S ! Link \"/loop/self\" was passed over: links to folders are not followed."),
+                           Q("S ! Link \"/loop/up\" was passed over: links to folders are not followed.")}));
 }
 
 TEST_P(FolderOperationsTest, UploadListTakesFoldersWholeAndALinkBackUpIsPassedOver)
