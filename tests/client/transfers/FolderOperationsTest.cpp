@@ -17,6 +17,7 @@
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QPushButton>
@@ -233,6 +234,31 @@ TEST_P(FolderOperationsTest, DownloadNeverEntersLinksToFoldersAndLogsEach)
     EXPECT_EQ(Lines.filter(Q("was passed over: links to folders are not followed.")),
               (QStringList{Q("S ! Link \"/loop/self\" was passed over: links to folders are not followed."),
                            Q("S ! Link \"/loop/up\" was passed over: links to folders are not followed.")}));
+}
+
+TEST_P(FolderOperationsTest, TheRecorderGetsOneCallPerFolderOperationAndNoneForItsFiles)
+{
+    MakeTree([this](const QString &APath, const QByteArray &AContent) { return Ftp->WriteFile(APath, AContent); });
+    Window->findChild<QAction *>(Q("aStartRecord"))->trigger();
+    ASSERT_TRUE(Window->RecordingStarted());
+    const qsizetype start = Window->RecordingScript()->size();
+    const QString target = Local.filePath(Q("dl"));
+
+    quint32 id = 0;
+    int count = 0;
+    MakeDownloadFolder(*Window, Node(Q("/top")), target, id, count, true);
+    ASSERT_TRUE(WaitForRunEnd());
+    MakeUploadFolder(*Window, target + u'/', Q("/"), id, count);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(count, 3);
+
+    const QStringList added = Window->RecordingScript()->mid(start);
+    ASSERT_EQ(added.size(), 4) << added.join(u'\n').toStdString();
+    EXPECT_EQ(added[0], Q("' Downloading \"/top\" to \"") + target + Q("\" directory..."));
+    EXPECT_TRUE(added[1].contains(Q("DownloadDirWait"))) << added[1].toStdString();
+    EXPECT_EQ(added[2], Q("' Uploading directory \"") + target + Q("/\" to \"/\"..."));
+    EXPECT_TRUE(added[3].contains(Q("UploadDirWait"))) << added[3].toStdString();
+    EXPECT_TRUE(Window->RecordingStarted());
 }
 
 TEST_P(FolderOperationsTest, UploadListTakesFoldersWholeAndALinkBackUpIsPassedOver)
