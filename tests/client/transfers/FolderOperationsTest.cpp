@@ -1,7 +1,8 @@
 // The main window's folder transfers against real servers with the real workers: whole trees
 // queued for download and upload under one id, only files the target lacks or holds older while
 // "transfer only new files" is on, Cancel of the walk, remote folders that cannot be made,
-// names for the root folder, and local links that lead back up.
+// names for the root folder, links that lead back up, the recorder's lines, and a hostile
+// listing from the scripted server.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/ovFolderOperations.h"
