@@ -4,6 +4,7 @@
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovFileListCommands.h"
+#include "client/ovLocalEncryption.h"
 #include "client/ovLocalExplorer.h"
 
 #include <QAction>
@@ -21,8 +22,12 @@ void TfrmFTPTrakonMain::CreateLocalPaneCommands()
 
     QMenu *files = FLocalExplorer->FilesPopup();
     QAction *filesFirst = files->actions().value(0);
-    files->insertAction(filesFirst, action("actRemoteExplorerUpload"));
+    new TLocalEncryption(*this);
+    files->insertActions(filesFirst, {action("actRemoteExplorerUpload"), action("aEncryptLocal"), action("aDecryptLocal")});
     files->insertSeparator(filesFirst);
+    QMenu *transfer = findChild<QMenu *>(QStringLiteral("mnuTransfer"));
+    transfer->addSeparator();
+    transfer->addAction(action("aEncryptionSettings"));
     QMenu *view = new QMenu(MainText(QStringLiteral("miLocalView"), QStringLiteral("&View")), files);
     view->setObjectName(QStringLiteral("miLocalView"));
     view->addActions(FFileListCommands->ViewActions());

@@ -1,6 +1,7 @@
 #include "client/ovUploadList.h"
 
 #include "client/ovConflictAnswer.h"
+#include "client/ovFolderOperations.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
@@ -46,10 +47,10 @@ public:
                 return;
             const QFileInfo local(path);
             if (local.isDir()) {
-                FForm.AddSimpleLogEvent(FormatText(
-                    MainText(QStringLiteral("strUploadListFolder"),
-                             QStringLiteral("! Folder \"%s\" was not uploaded: only files are uploaded from a list.")),
-                    {path}));
+                // A folder is an operation of its own, with an id of its own.
+                quint32 taskID = 0;
+                int count = 0;
+                MakeUploadFolder(FForm, path, folder, taskID, count);
                 continue;
             }
             TCustomRemoteFileListItem *folderEntry = TRemoteDirTree::ItemOf(tree->itemFromIndex(target));

@@ -7,5 +7,5 @@ class TfrmFTPTrakonMain;
 
 /// One request for the whole list: the files share one task id. A file whose name the folder
 /// holds is handled by the operation's file answer, which starts at g_DefaultUpload; Cancel ends
-/// the list. Folders are logged and left out.
+/// the list. A folder is uploaded with everything below it (MakeUploadFolder).
 void UploadList(TfrmFTPTrakonMain &AForm, const QStringList &AList);

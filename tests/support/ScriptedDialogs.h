@@ -154,9 +154,14 @@ public:
     {
         return Next(QStringLiteral("OpenProgramName"), ACaption).Text;
     }
+    /// The question reads "<caption>\nmethod <n>\npassword <text>", plus "\ndefaults" in the
+    /// default-settings mode: the fields as preset.
     bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override
     {
-        const TAnswer answer = Next(QStringLiteral("EncryptionSettings"), AChoice.Caption);
+        const TAnswer answer = Next(QStringLiteral("EncryptionSettings"),
+                                    AChoice.Caption + QStringLiteral("\nmethod ") + QString::number(AChoice.Method)
+                                        + QStringLiteral("\npassword ") + AChoice.Password
+                                        + (AChoice.DefaultSettingsMode ? QStringLiteral("\ndefaults") : QString()));
         if (answer.Result != mrOk)
             return false;
         AChoice.Method = answer.Number;

@@ -1,5 +1,5 @@
-// Uploading a list of local files into the selected remote folder: one request for the list,
-// folders left out with a log line, and the answers about names the folder already holds.
+// Uploading a list of local files into the selected remote folder: one request for the list's
+// files, folders as operations of their own, and the answers about names the folder already holds.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/ovRemoteRefresh.h"
@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(UploadListTest, FilesGoToTheSelectedFolderAsOneRequestAndFoldersAreLeftOut)
+TEST_F(UploadListTest, FilesGoToTheSelectedFolderAsOneRequest)
 {
     g_DelCompleted = false; // the finished rows stay to be read
     ASSERT_TRUE(WriteLocal(LocalPath(Q("a.bin")), PseudoRandomBytes(70000, 1)));
@@ -62,10 +62,8 @@ TEST_F(UploadListTest, FilesGoToTheSelectedFolderAsOneRequestAndFoldersAreLeftOu
 
     EXPECT_EQ(RemoteContent(Q("a.bin")), PseudoRandomBytes(70000, 1));
     EXPECT_EQ(RemoteContent(Q("b.bin")), PseudoRandomBytes(1000, 2));
-    EXPECT_FALSE(QFileInfo::exists(Server->Folder().FilePath(Q("sub"))));
-    EXPECT_TRUE(Lines.contains(Q("S ! Folder \"") + LocalPath(Q("sub"))
-                               + Q("\" was not uploaded: only files are uploaded from a list.")))
-        << Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(Server->Folder().FilePath(Q("sub"))).isDir()) << "an empty folder is made";
+    QDir(Server->Folder().FilePath(Q("sub"))).removeRecursively(); // the suite shares the server
     const TTransferViewModel &rows = Window->TransferView()->Model();
     ASSERT_EQ(rows.NodeCount(), 2);
     EXPECT_NE(rows.ItemAt(0)->TaskID, 0u);
