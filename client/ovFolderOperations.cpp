@@ -42,11 +42,6 @@
 
 namespace {
 
-QString Text(const char *AId, const char *AEnglish)
-{
-    return MainText(QLatin1String(AId), QString::fromUtf8(AEnglish));
-}
-
 /// The server of the pane as the recorder names it.
 TScriptServer RecordedServer(TRemoteExplorer &APane)
 {
@@ -147,7 +142,7 @@ private:
             const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
             if (item && item->IsLink())
                 FForm.AddSimpleLogEvent(FormatText(
-                    Text("strLinkNotFollowed", "! Link \"%s\" was passed over: links to folders are not followed."),
+                    MainText("strLinkNotFollowed", "! Link \"%s\" was passed over: links to folders are not followed."),
                     {ARemoteFolder + ANode->child(i)->text(0)}));
         }
     }
@@ -155,7 +150,7 @@ private:
     void PassOver(const QString &ARemotePath)
     {
         FForm.AddSimpleLogEvent(FormatText(
-            Text("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
+            MainText("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
             {ARemotePath}));
     }
 
@@ -181,7 +176,7 @@ public:
             return false;
         if (!FVisited.insert(start.canonicalFilePath()).second) {
             FForm.AddSimpleLogEvent(FormatText(
-                Text("strFolderVisitedAlready", "! Folder \"%s\" was passed over: it was uploaded already."),
+                MainText("strFolderVisitedAlready", "! Folder \"%s\" was passed over: it was uploaded already."),
                 {AStartPath}));
             return true;
         }
@@ -212,7 +207,7 @@ private:
         QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
         if (!node) {
             Dialogs().MessageDlg(
-                FormatText(Text("IDS_126", "Directory \"%s\" could not be created on the server."), {AFtpFolderName}),
+                FormatText(MainText("IDS_126", "Directory \"%s\" could not be created on the server."), {AFtpFolderName}),
                 TMsgDlgType::mtWarning, mbOK, 0);
             return false;
         }
@@ -339,18 +334,18 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const 
                 // Nothing to upload.
             } else if (path.isEmpty()) {
                 if (Dialogs().MessageDlg(
-                        Text("IDS_147", "You have selected an entire drive to transfer! Continue?"),
+                        MainText("IDS_147", "You have selected an entire drive to transfer! Continue?"),
                         TMsgDlgType::mtWarning, mbYes | mbNo, 0)
                     == mrYes) {
                     QString folderName;
-                    if (Dialogs().InputQuery(Text("IDS_148", "Uploading directory"),
-                                             Text("IDS_149", "Type in name for remote drive:"), folderName)) {
+                    if (Dialogs().InputQuery(MainText("IDS_148", "Uploading directory"),
+                                             MainText("IDS_149", "Type in name for remote drive:"), folderName)) {
                         if (IsValidRemoteFolderName(folderName)) {
                             uploaded = true;
                             DoUploadFolder(AForm, QStringLiteral("/"), folderName, AToPath, folderName, ATaskID,
                                            ACount);
                         } else {
-                            Dialogs().MessageDlg(Text("IDS_150", "Invalid directory name."), TMsgDlgType::mtError,
+                            Dialogs().MessageDlg(MainText("IDS_150", "Invalid directory name."), TMsgDlgType::mtError,
                                                  mbOK, 0);
                         }
                     }
@@ -359,7 +354,7 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const 
                 uploaded = true;
                 DoUploadFolder(AForm, path, name, AToPath, name, ATaskID, ACount);
             } else {
-                Dialogs().MessageDlg(Text("IDS_151", "Invalid directory name for upload."), TMsgDlgType::mtError,
+                Dialogs().MessageDlg(MainText("IDS_151", "Invalid directory name for upload."), TMsgDlgType::mtError,
                                      mbOK, 0);
             }
             if (remembered.isValid()) {

@@ -6,6 +6,7 @@
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferMenuRules.h"
 #include "client/ovTransferScheduler.h"
+#include "client/ovTransferTexts.h"
 #include "client/ovTransferView.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -27,11 +28,6 @@ public:
 private:
     QWidget *FView;
 };
-
-bool IsRunning(quint8 AState)
-{
-    return AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsRetrying || AState == TTaskInfo::tsDownloading;
-}
 
 bool IsFinished(quint8 AState)
 {
@@ -217,7 +213,7 @@ void TTransferCommands::DeleteTransfers()
         TViewLock lock(view);
         // The selection may have changed while the question showed.
         for (TTaskInfo *item : view->SelectedItems()) {
-            if (IsRunning(item->TaskState())) {
+            if (IsRunningTaskState(item->TaskState())) {
                 kept = true;
                 continue;
             }

@@ -80,11 +80,6 @@ QString DurationText(TDateTime AFrom, TDateTime ATo)
     return FormatDuration(qMax<qint64>(0, msecs / 1000));
 }
 
-bool IsRunning(quint8 AState)
-{
-    return AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsRetrying || AState == TTaskInfo::tsDownloading;
-}
-
 } // namespace
 
 QString TaskStateText(quint8 AState)
@@ -232,13 +227,13 @@ QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow)
         return state == TTaskInfo::tsCancelled || state == TTaskInfo::tsPending ? QString()
                                                                                  : TimeOfDayText(AItem.StartTime);
     case tcTimeElapsed:
-        if (IsRunning(state))
+        if (IsRunningTaskState(state))
             return DurationText(AItem.StartTime, ANow);
         if (state == TTaskInfo::tsFailed || state == TTaskInfo::tsCompleted)
             return DurationText(AItem.StartTime, AItem.EndTime);
         return QString();
     case tcTimeRemaining: {
-        if (!IsRunning(state))
+        if (!IsRunningTaskState(state))
             return QString();
         const quint32 speed = AItem.Speed();
         const qint64 left = qMax<qint64>(0, AItem.Filesize() - AItem.TransferProgress.load());
@@ -266,4 +261,9 @@ QString QueueCellText(const TTaskInfo &AItem, int AColumn)
     default:
         return QString();
     }
+}
+
+bool IsRunningTaskState(quint8 AState)
+{
+    return AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsRetrying || AState == TTaskInfo::tsDownloading;
 }

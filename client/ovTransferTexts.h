@@ -11,6 +11,8 @@ class TTaskInfo;
 /// The state name of an item: the translated name, "OK" for a completed item, empty for a value
 /// without a name.
 QString TaskStateText(quint8 AState);
+/// True while an item's transfer runs (retries included).
+bool IsRunningTaskState(quint8 AState);
 
 /// A byte count in its binary unit (" B", " KB", " MB", " GB", " TB"), with "ps" appended for a
 /// rate, the number formatted with AFormat ("0.##" when empty): 1536 as a rate is "1.5 KBps".

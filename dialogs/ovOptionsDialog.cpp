@@ -194,7 +194,7 @@ constexpr TTranslationRow kOptionsDialogRows[] = {
 const TTranslationRowsRegistrar kOptionsDialogRegistrar{kOptionsDialogRows};
 
 // A message text of the dialog's rows.
-QString text(const char *AId)
+QString optionsText(const char *AId)
 {
     return MainText(QStringLiteral("frmFTPOptions.%1").arg(QLatin1String(AId)), QString());
 }
@@ -327,7 +327,7 @@ void TfrmFTPOptions::PassiveClicked()
 {
     auto *box = findChild<QCheckBox *>(QStringLiteral("ckbPassiveByDefault"));
     if (!box->isChecked() && box->isVisible())
-        ShowBalloon(1, text("IDS_91"), text("IDS_92"), QString(), QString(), false, 10, 0, false, 0, nullptr, box);
+        ShowBalloon(1, optionsText("IDS_91"), optionsText("IDS_92"), QString(), QString(), false, 10, 0, false, 0, nullptr, box);
 }
 
 void TfrmFTPOptions::MultiConnectionsClicked()
@@ -335,14 +335,14 @@ void TfrmFTPOptions::MultiConnectionsClicked()
     auto *box = findChild<QCheckBox *>(QStringLiteral("ckbUseMultiConnections"));
     if (box->isVisible() && isVisible() && result() == 0
         && FPages->currentWidget()->objectName() == QLatin1String("tsAdvanced"))
-        ShowBalloon(1, text("IDS_101"), text("IDS_102"), text("IDS_96"), QString(), false, 0, 0, false, 0, nullptr, box);
+        ShowBalloon(1, optionsText("IDS_101"), optionsText("IDS_102"), optionsText("IDS_96"), QString(), false, 0, 0, false, 0, nullptr, box);
 }
 
 void TfrmFTPOptions::BrowseQuickView()
 {
     auto *edit = findChild<QLineEdit *>(QStringLiteral("edQuickFolder"));
     const QString start = QFileInfo(edit->text()).isDir() ? edit->text() : DefaultQuickViewFolder();
-    const QString chosen = Dialogs().SelectFolder(text("IDS_0"), start);
+    const QString chosen = Dialogs().SelectFolder(optionsText("IDS_0"), start);
     if (!chosen.isEmpty())
         edit->setText(QuickViewFolderExitRule(chosen));
 }

@@ -61,7 +61,7 @@ constexpr TTranslationRow SiteStatisticsRows[] = {
 };
 const TTranslationRowsRegistrar SiteStatisticsRegistrar(SiteStatisticsRows);
 
-QString text(const char *AId)
+QString statisticsText(const char *AId)
 {
     return MainText(QStringLiteral("frmSiteStatistics.") + QLatin1String(AId), QString());
 }
@@ -151,7 +151,7 @@ TfrmSiteStatistics::TfrmSiteStatistics(QWidget *AOwner, const TRemoteServerInfo 
     lvInfo->setShowGrid(true);
     lvInfo->verticalHeader()->hide();
     for (int column = 0; column < lvInfo->columnCount(); ++column) {
-        auto *header = new QTableWidgetItem(text(ColumnIds[column]));
+        auto *header = new QTableWidgetItem(statisticsText(ColumnIds[column]));
         if (column > 0)
             header->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lvInfo->setHorizontalHeaderItem(column, header);
@@ -160,7 +160,7 @@ TfrmSiteStatistics::TfrmSiteStatistics(QWidget *AOwner, const TRemoteServerInfo 
     }
     lvInfo->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int row = 0; row < SiteMeasureCount; ++row) {
-        lvInfo->setItem(row, 0, new QTableWidgetItem(text(MeasureIds[row])));
+        lvInfo->setItem(row, 0, new QTableWidgetItem(statisticsText(MeasureIds[row])));
         for (int column = 1; column < lvInfo->columnCount(); ++column) {
             auto *cell = new QTableWidgetItem;
             cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -199,8 +199,8 @@ void TfrmSiteStatistics::Execute(const TRemoteServerInfo &AEntry)
 void TfrmSiteStatistics::fill(const TRemoteServerInfo &AEntry)
 {
     // Plain-text labels show "&" as it is.
-    labSiteName->setText(text("IDS_ProfileName").replace(QStringLiteral("%s"), AEntry.ProfileName));
-    labAddress->setText(text("IDS_ServerAddress").replace(QStringLiteral("%s"), AEntry.Hostname));
+    labSiteName->setText(statisticsText("IDS_ProfileName").replace(QStringLiteral("%s"), AEntry.ProfileName));
+    labAddress->setText(statisticsText("IDS_ServerAddress").replace(QStringLiteral("%s"), AEntry.Hostname));
 
     const TSiteStatisticsFigures figures(AEntry.ServerStatistics());
     for (int row = 0; row < SiteMeasureCount; ++row) {
@@ -212,9 +212,9 @@ void TfrmSiteStatistics::fill(const TRemoteServerInfo &AEntry)
 
     QStringList days;
     for (const char *id : DayIds)
-        days.append(text(id));
+        days.append(statisticsText(id));
     const auto &weekdays = figures.TrafficByWeekday();
-    fillChart(ChartDOW, days, {{QString(), QList<qint64>(weekdays.begin(), weekdays.end())}}, text("IDS_DayOfWeek"), text("IDS_Traffic"));
+    fillChart(ChartDOW, days, {{QString(), QList<qint64>(weekdays.begin(), weekdays.end())}}, statisticsText("IDS_DayOfWeek"), statisticsText("IDS_Traffic"));
     static_cast<QBarSeries *>(ChartDOW->chart()->series().first())->barSets().first()->setColor(Qt::blue);
 
     QStringList dates;
@@ -223,12 +223,12 @@ void TfrmSiteStatistics::fill(const TRemoteServerInfo &AEntry)
         dates.append(u' ' + locale.toString(DateTimeToQDateTime(day.Day).date(), QLocale::ShortFormat) + u' ');
     const auto daily = [&figures](TSiteMeasure AMeasure) { return valuesOf(figures.Daily(AMeasure)); };
     fillChart(ChartTransfers, dates,
-              {{text("IDS_Uploads"), daily(TSiteMeasure::FilesUp)}, {text("IDS_Downloads"), daily(TSiteMeasure::FilesDown)}},
-              text("IDS_Date"), text("IDS_Transfers"));
+              {{statisticsText("IDS_Uploads"), daily(TSiteMeasure::FilesUp)}, {statisticsText("IDS_Downloads"), daily(TSiteMeasure::FilesDown)}},
+              statisticsText("IDS_Date"), statisticsText("IDS_Transfers"));
     fillChart(ChartTraffic, dates,
-              {{text("IDS_Uploads"), daily(TSiteMeasure::BytesUp)}, {text("IDS_Downloads"), daily(TSiteMeasure::BytesDown)}},
-              text("IDS_Date"), text("IDS_Traffic"));
-    fillChart(ChartConnections, dates, {{QString(), daily(TSiteMeasure::Connections)}}, text("IDS_Date"), text("IDS_Connections"));
-    fillChart(ChartErrors, dates, {{QString(), daily(TSiteMeasure::FailedTransfers)}}, text("IDS_Date"),
-              text("IDS_FailedTransfers"));
+              {{statisticsText("IDS_Uploads"), daily(TSiteMeasure::BytesUp)}, {statisticsText("IDS_Downloads"), daily(TSiteMeasure::BytesDown)}},
+              statisticsText("IDS_Date"), statisticsText("IDS_Traffic"));
+    fillChart(ChartConnections, dates, {{QString(), daily(TSiteMeasure::Connections)}}, statisticsText("IDS_Date"), statisticsText("IDS_Connections"));
+    fillChart(ChartErrors, dates, {{QString(), daily(TSiteMeasure::FailedTransfers)}}, statisticsText("IDS_Date"),
+              statisticsText("IDS_FailedTransfers"));
 }
