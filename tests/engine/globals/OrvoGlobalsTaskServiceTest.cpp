@@ -132,6 +132,41 @@ TEST(TaskServiceChild, DISABLED_Service)
         QThread::msleep(100);
 }
 
+// The same, but when told to stop it gives up the pid file a while before it ends.
+TEST(TaskServiceChild, DISABLED_ServiceEndingSlowly)
+{
+    std::signal(SIGTERM, [](int) { GStopRequested = 1; });
+    {
+        TTaskServicePidFile pidFile;
+        ASSERT_TRUE(pidFile.Acquire(qEnvironmentVariable("ORVO_TEST_PID_FILE")));
+        for (int i = 0; i < 600 && !GStopRequested; ++i)
+            QThread::msleep(100);
+    }
+    QThread::msleep(1500);
+}
+
+TEST(TaskServiceProcess, StopWaitsUntilTheProcessHasEnded)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString pidFile = temp.filePath(QStringLiteral("ovTaskService10.pid"));
+    qputenv("ORVO_TEST_PID_FILE", QFile::encodeName(pidFile));
+    TProcessTaskServiceBackend backend(QCoreApplication::applicationFilePath(),
+                                       {QStringLiteral("--gtest_filter=TaskServiceChild.DISABLED_ServiceEndingSlowly"),
+                                        QStringLiteral("--gtest_also_run_disabled_tests")},
+                                       pidFile);
+    TSteadyServiceWaitClock clock;
+    ASSERT_TRUE(StartTaskService(backend, clock));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(file.readAll().trimmed().toInt());
+    ASSERT_FALSE(QFileInfo(exe).symLinkTarget().isEmpty());
+
+    ASSERT_TRUE(StopTaskService(backend, clock));
+    EXPECT_TRUE(QFileInfo(exe).symLinkTarget().isEmpty()) << "the service still runs";
+    qunsetenv("ORVO_TEST_PID_FILE");
+}
+
 TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
 {
     QTemporaryDir temp;
