@@ -124,9 +124,9 @@ TEST_F(ServicePageTest, EveryCommandReachesTheService)
 
     // Pause and Continue, as a new client hears the service.
     Trigger("aPauseTaskPlanner");
-    EXPECT_EQ(ServiceState(), 0);
+    EXPECT_TRUE(ServiceHeard(false));
     Trigger("aContinueTaskPlanner");
-    EXPECT_EQ(ServiceState(), 1);
+    EXPECT_TRUE(ServiceHeard(true));
 }
 
 TEST_F(ServicePageTest, DeleteAsksForUnfinishedTasksOnly)

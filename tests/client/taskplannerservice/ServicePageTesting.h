@@ -41,6 +41,8 @@ protected:
         if (AsTestAccount()) {
             Window.reset();
             SwallowExceptions([] { StopTaskService(); });
+            if (FOutside)
+                FOutside->waitForFinished(10000);
         }
         BrowsingTest::TearDown();
     }
@@ -183,18 +185,16 @@ protected:
     {
         return Wait([&] { return ACondition(Saved(ATaskID).get()); });
     }
-    /// The scheduler's state as a new client hears it: 1 running, 0 paused, -1 nothing heard.
-    static int ServiceState()
+    /// A new client hears the scheduler running (or paused): at once, or once the commands
+    /// still on their way reach the service.
+    static bool ServiceHeard(bool ARunning)
     {
         TTaskPlannerPipeClient pipe;
-        int state = -1;
+        bool heard = false;
         QObject::connect(&pipe, &TTaskPlannerPipeClient::PipeMessage, [&](uint32_t ACommand, uint32_t AArgument) {
-            if (ACommand == cmdTaskPlannerState)
-                state = int(AArgument);
+            heard = heard || (ACommand == cmdTaskPlannerState && (AArgument != 0) == ARunning);
         });
-        if (pipe.Connect(2000))
-            Wait([&] { return state >= 0; });
-        return state;
+        return pipe.Connect(2000) && Wait([&] { return heard; }, 30000);
     }
 
 private:

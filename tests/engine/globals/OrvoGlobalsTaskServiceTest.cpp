@@ -122,18 +122,9 @@ volatile std::sig_atomic_t GStopRequested = 0;
 } // namespace
 
 // The service stand-in started by the process backend: it takes the pid file and lives until
-// it is told to stop (or a minute has passed, so that no test leaves it behind).
+// it is told to stop (or a minute has passed, so that no test leaves it behind). Like the
+// service, it lets go of the pid file a while before it has ended.
 TEST(TaskServiceChild, DISABLED_Service)
-{
-    std::signal(SIGTERM, [](int) { GStopRequested = 1; });
-    TTaskServicePidFile pidFile;
-    ASSERT_TRUE(pidFile.Acquire(qEnvironmentVariable("ORVO_TEST_PID_FILE")));
-    for (int i = 0; i < 600 && !GStopRequested; ++i)
-        QThread::msleep(100);
-}
-
-// The same, but when told to stop it gives up the pid file a while before it ends.
-TEST(TaskServiceChild, DISABLED_ServiceEndingSlowly)
 {
     std::signal(SIGTERM, [](int) { GStopRequested = 1; });
     {
@@ -143,28 +134,6 @@ TEST(TaskServiceChild, DISABLED_ServiceEndingSlowly)
             QThread::msleep(100);
     }
     QThread::msleep(1500);
-}
-
-TEST(TaskServiceProcess, StopWaitsUntilTheProcessHasEnded)
-{
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    const QString pidFile = temp.filePath(QStringLiteral("ovTaskService10.pid"));
-    qputenv("ORVO_TEST_PID_FILE", QFile::encodeName(pidFile));
-    TProcessTaskServiceBackend backend(QCoreApplication::applicationFilePath(),
-                                       {QStringLiteral("--gtest_filter=TaskServiceChild.DISABLED_ServiceEndingSlowly"),
-                                        QStringLiteral("--gtest_also_run_disabled_tests")},
-                                       pidFile);
-    TSteadyServiceWaitClock clock;
-    ASSERT_TRUE(StartTaskService(backend, clock));
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString exe = QStringLiteral("/proc/%1/exe").arg(file.readAll().trimmed().toInt());
-    ASSERT_FALSE(QFileInfo(exe).symLinkTarget().isEmpty());
-
-    ASSERT_TRUE(StopTaskService(backend, clock));
-    EXPECT_TRUE(QFileInfo(exe).symLinkTarget().isEmpty()) << "the service still runs";
-    qunsetenv("ORVO_TEST_PID_FILE");
 }
 
 TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
@@ -186,6 +155,10 @@ TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
     ASSERT_TRUE(backend.QueryState(state));
     EXPECT_EQ(state, tssRunning);
     EXPECT_TRUE(IsProcessRunning(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper()));
+    QFile pidText(pidFile);
+    ASSERT_TRUE(pidText.open(QIODevice::ReadOnly));
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(pidText.readAll().trimmed().toInt());
+    ASSERT_FALSE(QFileInfo(exe).symLinkTarget().isEmpty());
 
     // A second copy finds the file taken.
     TTaskServicePidFile second;
@@ -200,6 +173,7 @@ TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
     EXPECT_TRUE(StartTaskService(other, clock));
 
     ASSERT_TRUE(StopTaskService(other, clock));
+    EXPECT_TRUE(QFileInfo(exe).symLinkTarget().isEmpty()) << "a stop is over only when the process has ended";
     ASSERT_TRUE(backend.QueryState(state));
     EXPECT_EQ(state, tssStopped);
     EXPECT_TRUE(StopTaskService(backend, clock));
