@@ -85,6 +85,8 @@ public:
     /// The folder selected before a right click on no folder moved the selection; empty when the
     /// click landed on a folder.
     QString RightClickFolder() const;
+    /// Forgets that folder (after the commands that used it).
+    void ForgetRightClickFolder() { FRightClickFolder = QPersistentModelIndex(); }
     /// A click on a column: the same column reverses the order, another one sorts ascending.
     void ColumnClick(int AColumn);
 

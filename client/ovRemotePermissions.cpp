@@ -165,7 +165,7 @@ void aPropertiesExecute(TfrmFTPTrakonMain &AForm)
 void aPropertiesByMaskExecute(TfrmFTPTrakonMain &AForm)
 {
     TSetAttrByMaskChoice choice;
-    if (!ExecuteSetAttrByMask(choice))
+    if (!Dialogs().ExecuteSetAttrByMask(choice))
         return;
     TPermissionsByMask run;
     run.Mask = choice.Mask;

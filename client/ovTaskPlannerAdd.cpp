@@ -96,6 +96,7 @@ void AddUploadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
             AForm.TaskPlannerPage()->AddTask(sitePath, names.LocalName, names.RemoteName, ttPut);
         });
     }
+    local->ForgetRightClickFolder();
 }
 
 void AddDownloadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)

@@ -30,6 +30,7 @@ struct TMirrorOptions;
 struct TFilesFilter;
 enum class TFilterKind : int;
 struct TRemoteObjectsSelection;
+struct TSetAttrByMaskChoice;
 class IMoveToFolderSource;
 
 /// The answer of the close prompt: 2 cancel, 6 interrupt, 1 save the list to FileName,
@@ -185,6 +186,8 @@ public:
     /// The properties of remote objects; OK changes their permissions. True when every change
     /// succeeded; False when nothing changed or the storage is not connected.
     virtual bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) = 0;
+    /// "Set file attributes with mask", preset from AChoice; True on OK with AChoice read back.
+    virtual bool ExecuteSetAttrByMask(TSetAttrByMaskChoice &AChoice) = 0;
     /// The target folder of a move on the server, picked over the remote pane's folders
     /// (AForFiles: the selected entries move, else the selected folder); True on OK with the
     /// folder's remote path in AToFolder, else AToFolder is empty.

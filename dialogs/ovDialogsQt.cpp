@@ -35,6 +35,7 @@
 #include "engine/ui/ovPasswordPrompt.h"
 #include "dialogs/ovFilter.h"
 #include "dialogs/ovRemObjProps.h"
+#include "dialogs/ovSetAttrByMask.h"
 #include "dialogs/ovMoveToFolder.h"
 
 #include <QApplication>
@@ -324,6 +325,11 @@ bool TQtDialogs::ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFil
 bool TQtDialogs::ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection)
 {
     return ::ExecuteRemoteObjectProperties(ASelection);
+}
+
+bool TQtDialogs::ExecuteSetAttrByMask(TSetAttrByMaskChoice &AChoice)
+{
+    return ::ExecuteSetAttrByMask(AChoice);
 }
 
 bool TQtDialogs::ExecuteMoveToFolder(IMoveToFolderSource &ASource, bool AForFiles, QString &AToFolder)

@@ -58,5 +58,6 @@ public:
     bool ExecuteMirrorOptions(TMirrorOptions &AOptions) override;
     bool ExecuteFilterDialog(const QString &ACaption, TFilesFilter &AFilter, TFilterKind AKind) override;
     bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override;
+    bool ExecuteSetAttrByMask(TSetAttrByMaskChoice &AChoice) override;
     bool ExecuteMoveToFolder(IMoveToFolderSource &ASource, bool AForFiles, QString &AToFolder) override;
 };

@@ -73,6 +73,11 @@ bool TProcessTaskServiceBackend::QueryState(TTaskServiceState &State)
         State = holder == FStoppedPid ? TTaskServiceState::tssStopPending : TTaskServiceState::tssRunning;
         return true;
     }
+    // The service gives up the lock before it ends: one told to stop counts until it is gone.
+    if (FStoppedPid > 0 && isProgram(FStoppedPid)) {
+        State = TTaskServiceState::tssStopPending;
+        return true;
+    }
     if (FStartedPid > 0 && isProgram(FStartedPid))
         State = FStartedPid == FStoppedPid ? TTaskServiceState::tssStopPending : TTaskServiceState::tssStartPending;
     else

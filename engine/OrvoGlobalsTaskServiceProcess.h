@@ -20,8 +20,9 @@ public:
     TProcessTaskServiceBackend(QString Program, QStringList Arguments, QString PidFileName);
 
     /// Running: a live process of the program holds the pid file's lock (stop pending once this
-    /// backend asked it to stop). Start pending: the process this backend started still lives
-    /// but holds no lock yet. False when the program is missing.
+    /// backend asked it to stop, and until the process it asked has ended). Start pending: the
+    /// process this backend started still lives but holds no lock yet. False when the program
+    /// is missing.
     bool QueryState(TTaskServiceState &State) override;
     /// Starts the program detached from this process.
     bool Start() override;

@@ -11,6 +11,7 @@
 #include "dialogs/ovServers.h"
 #include "dialogs/ovFilterModel.h"
 #include "dialogs/ovRemObjPropsModel.h"
+#include "dialogs/ovSetAttrByMask.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTask.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -43,6 +44,7 @@ public:
         int Choice = 0;         // a second number handed back (ExecuteTaskTransferRules: the name collision)
         TMirrorOptions Mirror;  // the options handed back (ExecuteMirrorOptions)
         TFilesFilter Filter;    // the filter handed back (ExecuteFilterDialog)
+        TSetAttrByMaskChoice SetAttr; // the fields handed back (ExecuteSetAttrByMask)
     };
 
     TScriptedDialogs() { SetDialogs(this); }
@@ -344,6 +346,18 @@ public:
     bool ExecuteRemoteObjectProperties(const TRemoteObjectsSelection &ASelection) override
     {
         return Next(QStringLiteral("ExecuteRemoteObjectProperties"), ASelection.FolderPath).Check;
+    }
+    // The question shows the preset fields: "mask|value|sub-folders|folders", the boxes as 0 or 1.
+    bool ExecuteSetAttrByMask(TSetAttrByMaskChoice &AChoice) override
+    {
+        const TAnswer answer = Next(QStringLiteral("ExecuteSetAttrByMask"),
+                                    QStringLiteral("%1|%2|%3|%4")
+                                        .arg(AChoice.Mask, AChoice.Value)
+                                        .arg(int(AChoice.SubFolders))
+                                        .arg(int(AChoice.IncludeFolders)));
+        if (answer.Result == mrOk)
+            AChoice = answer.SetAttr;
+        return answer.Result == mrOk;
     }
     // The question says "files" or "folder"; the answer's Text is the folder picked on mrOk.
     bool ExecuteMoveToFolder(IMoveToFolderSource &, bool AForFiles, QString &AToFolder) override

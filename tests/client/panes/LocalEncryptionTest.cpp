@@ -8,6 +8,7 @@
 #include "engine/hashtools.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QItemSelectionModel>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 class LocalEncryptionTest : public MainFormTest
 {

@@ -1,17 +1,13 @@
 // "Properties" and "Set attributes with mask" from the window's commands: the folder the
-// properties dialog gets, the mask dialog's start values and the line the run leaves.
+// properties dialog gets, the mask dialog's start values and the line the run leaves; both
+// dialogs answered through the dialog seam.
 #include "tests/client/remoteops/RemoteOpsTesting.h"
 
 #include "client/ovRemotePermissions.h"
 #include "dialogs/ovSetAttrByMask.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -21,24 +17,26 @@ protected:
     void SetUp() override
     {
         RemoteOpsTest::SetUp();
-        ASSERT_TRUE(StartAndConnect(TOpsServer::Vsftpd)) << Log().toStdString();
+        ASSERT_TRUE(StartAndConnect(ServerKind)) << Log().toStdString();
     }
 
-    /// Answers the mask dialog once it shows: its check boxes as they came, then the fields.
-    void AnswerMaskDialog(const QString &AMask, const QString &AValue, bool AOk)
+    TOpsServer ServerKind = TOpsServer::Vsftpd;
+
+    /// Expects the mask dialog with both boxes ticked and an empty mask, and answers it.
+    void AnswerMaskDialog(const QString &AMask, const QString &AValue, TModalResult AResult)
     {
-        QTimer::singleShot(0, [=, this] {
-            auto *dialog = dynamic_cast<TfrmSetAttrByMask *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            BoxesAtStart = dialog->ckbSubFolders->isChecked() && dialog->ckbIncludeFolders->isChecked();
-            dialog->edFileMask->setText(AMask);
-            dialog->edNumAttr->setText(AValue);
-            dialog->ckbSubFolders->setChecked(false);
-            (AOk ? dialog->btnOK : dialog->btnCancel)->click();
-        });
+        TSetAttrByMaskChoice &answer = Dialogs.Expect(Q("ExecuteSetAttrByMask"), AResult, Q("||1|1")).SetAttr;
+        answer.Mask = AMask;
+        answer.Value = AValue;
+        answer.SubFolders = false;
+        answer.IncludeFolders = true;
     }
+};
 
-    bool BoxesAtStart = false;
+class DropboxPropertiesCommandsTest : public PropertiesCommandsTest
+{
+protected:
+    DropboxPropertiesCommandsTest() { ServerKind = TOpsServer::Dropbox; }
 };
 
 TEST_F(PropertiesCommandsTest, PropertiesOfATreeFolderShowItsParentAndSelectItAgain)
@@ -84,23 +82,49 @@ TEST_F(PropertiesCommandsTest, SetAttributesWithMaskStartsWithBothBoxesAndAlways
     ASSERT_EQ(::chmod(QFile::encodeName(Local + Q("/mask/sub/s.txt")).constData(), 0644), 0);
     ASSERT_NE(LoadedNode(Q("mask")), nullptr);
 
-    AnswerMaskDialog(Q("*.txt"), Q("640"), true);
+    AnswerMaskDialog(Q("*.txt"), Q("640"), mrOk);
     aPropertiesByMaskExecute(*Window);
-    EXPECT_TRUE(BoxesAtStart);
     EXPECT_EQ(Mode(Q("mask/y.txt")), 0640u);
     EXPECT_EQ(Mode(Q("mask/sub/s.txt")), 0644u);
     EXPECT_EQ(LinesStarting(Q("S Attributes")), QStringList({Q("S Attributes changed with file mask *.txt")}));
 
     // A value that is no mode changes nothing; the line is still written.
-    AnswerMaskDialog(Q("*.txt"), Q("9x"), true);
+    AnswerMaskDialog(Q("*.txt"), Q("9x"), mrOk);
     aPropertiesByMaskExecute(*Window);
     EXPECT_EQ(Mode(Q("mask/y.txt")), 0640u);
     EXPECT_EQ(LinesStarting(Q("S Attributes")).size(), 2);
 
-    AnswerMaskDialog(Q("*.txt"), Q("600"), false);
+    AnswerMaskDialog(Q("*.txt"), Q("600"), mrCancel);
     aPropertiesByMaskExecute(*Window);
     EXPECT_EQ(Mode(Q("mask/y.txt")), 0640u);
     EXPECT_EQ(LinesStarting(Q("S Attributes")).size(), 2);
+}
+
+// Dropbox keeps no permissions: the walk goes through the tree, changes nothing on the server,
+// and the line is written all the same.
+TEST_F(DropboxPropertiesCommandsTest, SetAttributesWithMaskChangesNothingAndStillLogsTheMask)
+{
+    ASSERT_NE(LoadedNode(Q("mask")), nullptr);
+    const QStringList before[] = {Fresh(Q("mask")), Fresh(Q("mask/sub"))};
+    ASSERT_EQ(before[0], QStringList({Q("sub"), Q("x.log"), Q("y.txt")}));
+    Dropbox->ClearRequests();
+
+    AnswerMaskDialog(Q("*.txt;*.log"), Q("640"), mrOk);
+    Dialogs.Expect(Q("ExecuteSetAttrByMask"), mrOk).SetAttr = {Q("*"), Q("600"), true, true};
+    aPropertiesByMaskExecute(*Window);
+    aPropertiesByMaskExecute(*Window);
+
+    EXPECT_EQ(LinesStarting(Q("S Attributes")), QStringList({Q("S Attributes changed with file mask *.txt;*.log"),
+                                                             Q("S Attributes changed with file mask *")}));
+    const QStringList sent = Dropbox->Paths();
+    EXPECT_FALSE(sent.isEmpty()) << "the walk lists the folders";
+    for (const QString &path : sent)
+        EXPECT_TRUE(path.startsWith(Q("/2/files/list_folder")) || path == Q("/2/files/get_metadata")) << path.toStdString();
+    EXPECT_EQ(Fresh(Q("mask")), before[0]);
+    EXPECT_EQ(Fresh(Q("mask/sub")), before[1]);
+    EXPECT_FALSE(PreparingTransfer);
+    EXPECT_TRUE(Window->isEnabled());
+    EXPECT_EQ(SelectedPath(), Q("/mask"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of remote deletes and permission changes share: a window connected to vsftpd,
-// pyftpdlib or sshd serving a small tree with a link that leads out of the folders under test,
-// and fresh listings to check the results with.
+// pyftpdlib or sshd serving a small tree with a link that leads out of the folders under test
+// (or to the Dropbox fake serving the tree without the links), and fresh listings to check the
+// results with.
 #include "tests/client/browsing/BrowsingTesting.h"
 
 #include "client/ovRemoteLookups.h"
@@ -10,16 +11,24 @@
 #include "client/ovSortListView.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/DropboxMachineSettings.h"
 
 #include <QItemSelectionModel>
 
 #include <sys/stat.h>
 
-enum class TOpsServer { Vsftpd, Pyftpdlib, Sshd };
+enum class TOpsServer { Vsftpd, Pyftpdlib, Sshd, Dropbox };
 
 class RemoteOpsTest : public BrowsingTest
 {
 protected:
+    void TearDown() override
+    {
+        BrowsingTest::TearDown();
+        if (Dropbox)
+            RemoveDropboxMachineSettings();
+    }
+
     /// The tree below the server's folder:
     ///   doomed/a.txt, doomed/sub/b.txt, doomed/sub/deeper/c.txt, doomed/www -> ../victim
     ///   victim/v1.txt, victim/v2/v3.txt
@@ -38,6 +47,14 @@ protected:
             site = AddSite(Q("sshd"), Sshd->Port(), Sshd->User(), Sshd->Password(), TRemoteConnectionProtocol::rcpSFTP);
             site->HostDirName = Base;
             Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer"));
+        } else if (AServer == TOpsServer::Dropbox) {
+            Dropbox = std::make_unique<FakeDropboxServer>();
+            if (!Dropbox->Start(FakeDropboxServer::Http))
+                return false;
+            WriteDropboxMachineSettings(*Dropbox);
+            Local = Dropbox->Root();
+            site = AddSite(Q("dropbox"), Dropbox->Port(), QString(), QString(), TRemoteConnectionProtocol::rcpDropbox);
+            site->Token = FakeDropboxServer::Token();
         } else {
             Ftp = std::make_unique<TAnyServer>(TServerCase{
                 "ftp", AServer == TOpsServer::Vsftpd ? TServerKind::Vsftpd : TServerKind::Pyftpdlib, FtpTls::None});
@@ -52,7 +69,9 @@ protected:
             if (!Write(Q(file)))
                 return false;
         }
-        if (!QFile::link(Q("../victim"), Local + Q("/doomed/www")) || !QFile::link(Q("../victim"), Local + Q("/mask/lnk")))
+        // Dropbox has no links.
+        if (!Dropbox
+            && (!QFile::link(Q("../victim"), Local + Q("/doomed/www")) || !QFile::link(Q("../victim"), Local + Q("/mask/lnk"))))
             return false;
         site->UseUTF8 = true;
         return Connect(site);
@@ -62,6 +81,8 @@ protected:
     {
         if (Sshd)
             return Sshd->Folder().WriteFile(APath, "data");
+        if (Dropbox)
+            return QDir().mkpath(QFileInfo(Local + u'/' + APath).path()) && WriteText(Local + u'/' + APath);
         return Ftp->WriteFile(APath, "data");
     }
 
@@ -119,6 +140,7 @@ protected:
 
     std::unique_ptr<TAnyServer> Ftp;
     std::unique_ptr<SshdServer> Sshd;
+    std::unique_ptr<FakeDropboxServer> Dropbox;
     QString Base;  // the server's path of the tree ("" when it is the login's root)
     QString Local; // the tree on this machine
 };

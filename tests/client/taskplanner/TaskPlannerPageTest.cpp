@@ -142,6 +142,7 @@ TEST_F(TaskPlannerPageTest, ThePopupShowsEnabledCommandsOnly)
 TEST_F(TaskPlannerPageTest, WithoutTheServiceTheEntriesStayHidden)
 {
     ShowPlannerWindow(false, false, {});
+    EXPECT_FALSE(Window->TaskServiceInstalled()) << "no service program lies beside this test program";
     EXPECT_FALSE(Window->TaskPlannerMenu()->menuAction()->isVisible());
     EXPECT_FALSE(Action("aUploadSchedule")->isVisible());
     EXPECT_FALSE(Action("actRemoteExplorerDownloadSchedule")->isVisible());

@@ -18,6 +18,7 @@
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -31,8 +32,6 @@
 #include <map>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 /// Relative path -> SHA-256 of every file below ARoot (links not followed).
 std::map<QString, QByteArray> TreeHashes(const QString &ARoot)

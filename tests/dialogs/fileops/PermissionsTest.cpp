@@ -1,7 +1,9 @@
 // The permission boxes over one or several entries, the numeric value, each entry's mode after OK,
-// and the mask dialog's value; the properties dialog drawn over them offscreen.
+// and the mask dialog's value and its answer through the seam; the properties dialog drawn over
+// them offscreen.
 #include "dialogs/ovPermissionBoxes.h"
 #include "dialogs/ovRemObjProps.h"
+#include "dialogs/ovDialogsQt.h"
 #include "dialogs/ovSetAttrByMask.h"
 #include "tests/dialogs/fileops/ListedEntries.h"
 
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +32,40 @@ void Type(QWidget *AWidget, const QString &AText)
     for (QChar c : AText) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(AWidget, &press);
+    }
+}
+
+// The fields as one text: "mask|value|sub-folders|folders".
+QString Fields(const TSetAttrByMaskChoice &AChoice)
+{
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(AChoice.Mask, AChoice.Value)
+        .arg(int(AChoice.SubFolders))
+        .arg(int(AChoice.IncludeFolders));
+}
+
+TEST(Permissions, MaskDialogOfTheSeamShowsThePresetAndHandsBackOnlyOk)
+{
+    const TSetAttrByMaskChoice preset{QStringLiteral("*.txt;*.htm"), QStringLiteral("7"), true, false};
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TSetAttrByMaskChoice choice = preset;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = dynamic_cast<TfrmSetAttrByMask *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown = Fields({dialog->edFileMask->text(), dialog->edNumAttr->text(), dialog->ckbSubFolders->isChecked(),
+                            dialog->ckbIncludeFolders->isChecked()});
+            dialog->edFileMask->setText(QStringLiteral("*.log"));
+            dialog->edNumAttr->setText(QStringLiteral("640"));
+            dialog->ckbSubFolders->setChecked(false);
+            dialog->ckbIncludeFolders->setChecked(true);
+            (ok ? dialog->btnOK : dialog->btnCancel)->click();
+        });
+        TQtDialogs dialogs;
+        EXPECT_EQ(dialogs.ExecuteSetAttrByMask(choice), ok);
+        EXPECT_EQ(shown, Fields(preset));
+        EXPECT_EQ(Fields(choice), ok ? QStringLiteral("*.log|640|0|1") : Fields(preset));
     }
 }
 

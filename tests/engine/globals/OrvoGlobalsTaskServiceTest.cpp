@@ -122,14 +122,18 @@ volatile std::sig_atomic_t GStopRequested = 0;
 } // namespace
 
 // The service stand-in started by the process backend: it takes the pid file and lives until
-// it is told to stop (or a minute has passed, so that no test leaves it behind).
+// it is told to stop (or a minute has passed, so that no test leaves it behind). Like the
+// service, it lets go of the pid file a while before it has ended.
 TEST(TaskServiceChild, DISABLED_Service)
 {
     std::signal(SIGTERM, [](int) { GStopRequested = 1; });
-    TTaskServicePidFile pidFile;
-    ASSERT_TRUE(pidFile.Acquire(qEnvironmentVariable("ORVO_TEST_PID_FILE")));
-    for (int i = 0; i < 600 && !GStopRequested; ++i)
-        QThread::msleep(100);
+    {
+        TTaskServicePidFile pidFile;
+        ASSERT_TRUE(pidFile.Acquire(qEnvironmentVariable("ORVO_TEST_PID_FILE")));
+        for (int i = 0; i < 600 && !GStopRequested; ++i)
+            QThread::msleep(100);
+    }
+    QThread::msleep(1500);
 }
 
 TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
@@ -151,6 +155,10 @@ TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
     ASSERT_TRUE(backend.QueryState(state));
     EXPECT_EQ(state, tssRunning);
     EXPECT_TRUE(IsProcessRunning(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper()));
+    QFile pidText(pidFile);
+    ASSERT_TRUE(pidText.open(QIODevice::ReadOnly));
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(pidText.readAll().trimmed().toInt());
+    ASSERT_FALSE(QFileInfo(exe).symLinkTarget().isEmpty());
 
     // A second copy finds the file taken.
     TTaskServicePidFile second;
@@ -165,6 +173,7 @@ TEST(TaskServiceProcess, StartQueryAndStopARealProcess)
     EXPECT_TRUE(StartTaskService(other, clock));
 
     ASSERT_TRUE(StopTaskService(other, clock));
+    EXPECT_TRUE(QFileInfo(exe).symLinkTarget().isEmpty()) << "a stop is over only when the process has ended";
     ASSERT_TRUE(backend.QueryState(state));
     EXPECT_EQ(state, tssStopped);
     EXPECT_TRUE(StopTaskService(backend, clock));

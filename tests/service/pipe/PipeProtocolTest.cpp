@@ -2,6 +2,7 @@
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/ovTaskPlannerPipeClient.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/fixtures/SilentPort.h"
 #include "tests/fixtures/SmtpServer.h"
 #include "tests/service/pipe/PipeTestSupport.h"
 #include "tests/support/TestText.h"
@@ -9,54 +10,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-/// A loopback port that takes connections and never says a word; AAccept takes them out of the
-/// backlog.
-class TSilentPort
-{
-public:
-    TSilentPort()
-    {
-        FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(FFd, reinterpret_cast<sockaddr *>(&address), length);
-        ::listen(FFd, 8);
-        ::getsockname(FFd, reinterpret_cast<sockaddr *>(&address), &length);
-        FPort = ntohs(address.sin_port);
-    }
-    ~TSilentPort() { ::close(FFd); }
-    quint16 Port() const { return FPort; }
-    /// The next connection within 60 s, or -1.
-    int Accept() const
-    {
-        timeval wait{60, 0};
-        ::setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        return ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    /// The peer of AConnection closed it within 120 s.
-    static bool Closed(int AConnection)
-    {
-        timeval wait{120, 0};
-        ::setsockopt(AConnection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        char byte;
-        const ssize_t got = ::recv(AConnection, &byte, 1, 0);
-        return got == 0 || (got < 0 && errno == ECONNRESET);
-    }
-
-private:
-    int FFd = -1;
-    quint16 FPort = 0;
-};
 
 class PipeProtocolTest : public TPipeServiceTest
 {
