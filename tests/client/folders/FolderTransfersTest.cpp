@@ -152,8 +152,9 @@ TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
             EXPECT_EQ(files.size(), test.Unique ? 1 : 0) << files.join(u' ').toStdString();
             const QStringList folders = QDir(to).entryList({Q("c_*")}, QDir::Dirs);
             EXPECT_EQ(folders.size(), test.FolderUnique ? 1 : 0);
-            if (test.FolderUnique && folders.size() == 1)
+            if (test.FolderUnique && folders.size() == 1) {
                 EXPECT_EQ(ReadLocal(to + folders.first() + Q("/f.bin")), source);
+            }
             for (const QString &folder : folders)
                 QDir(to + folder).removeRecursively();
         }
