@@ -45,6 +45,7 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     TRemoteServerInfo *site =
         AddSite(Q(GetParam().Name), server.Port(), server.User(), server.Password(), ProtocolOf(GetParam().Tls));
     site->HostDirName = Q("/");
+    site->ListParam = Q("-al"); // as the site manager fills in: hidden entries are listed
     MakeConnectWindow();
     Pane().OnCreateNewConnection(site);
     ASSERT_NE(Pane().FileStorage(), nullptr);
