@@ -2,7 +2,6 @@
 
 #include "client/ovEncryptionPrompt.h"
 #include "client/ovFolderTransferWalks.h"
-#include "client/ovFormGuards.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovPrivateTransferFolders.h"
@@ -14,6 +13,7 @@
 #include "client/ovSortListView.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovDirDownSplash.h"
 #include "dialogs/ovFilterModel.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
@@ -31,27 +31,28 @@
 #include <QFileInfo>
 
 #include <memory>
-#include <optional>
 
 TFilesFilter DownloadMaskFilter;
 TFilesFilter UploadMaskFilter;
 
 namespace {
 
-/// The closing steps of every operation, also after an exception: the temporary filter off, the
-/// "Generating list" window hidden, the batch ended, pending messages run, a scheduler pass.
+/// One operation's batch with its "Generating list" window, shown when asked while the window
+/// shows. The main window stays enabled: the walks ask the overwrite questions over it. At the
+/// end, also after an exception: the temporary filter off, the window hidden, the batch ended.
 class TFolderOperation
 {
 public:
     TFolderOperation(TfrmFTPTrakonMain &AForm, bool AShowWindow) : FForm(AForm), FBatch(AForm.RemoteExplorer())
     {
-        if (AShowWindow && AForm.isVisible())
-            FWindow.emplace(AForm);
+        if (AShowWindow && AForm.isVisible() && GeneratingListWindow)
+            GeneratingListWindow->show();
     }
     ~TFolderOperation()
     {
         FForm.TempFilter().Active = false;
-        FWindow.reset();
+        if (GeneratingListWindow)
+            GeneratingListWindow->hide();
     }
     TFolderOperation(const TFolderOperation &) = delete;
     TFolderOperation &operator=(const TFolderOperation &) = delete;
@@ -59,7 +60,6 @@ public:
 private:
     TfrmFTPTrakonMain &FForm;
     TTransferBatch FBatch;
-    std::optional<TWalkWindow> FWindow;
 };
 
 /// After the batch: pending messages run, then the scheduler.
@@ -132,8 +132,9 @@ public:
         FDialog->SetFilesCount(AFiles);
         FDialog->ShowItemText(AText);
         FDialog->show();
-        FDialog->setEnabled(true);
         AForm.setEnabled(false);
+        // A window of its own, yet a child of the main window: its Cancel must stay usable.
+        FDialog->setEnabled(true);
     }
     ~TWaitWindow()
     {

@@ -253,8 +253,9 @@ TEST_F(FolderTransfersTest, EncryptedUploadsOfTheSameNameKeepTheirOwnContent)
                                      TEncryptionMethod::tmRijnDael256));
         EXPECT_EQ(ReadLocal(plain), QByteArray(content));
     }
-    // The private folders went with their files.
-    EXPECT_TRUE(QDir(GetTempDirectory()).entryList({Q("kelup-*")}, QDir::Dirs).isEmpty());
+    // The private folders go once their files are uploaded and deleted.
+    EXPECT_TRUE(TTransferRecorder::PumpUntil(
+        [] { return QDir(GetTempDirectory()).entryList({Q("kelup-*")}, QDir::Dirs).isEmpty(); }));
 }
 
 TEST_F(FolderTransfersTest, APackedUploadOfTwoFoldersUploadsTwoArchivesAndRemovesThem)
