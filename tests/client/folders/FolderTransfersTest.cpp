@@ -95,30 +95,34 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
 
 TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
 {
-    // One conflicting file (the source newer and longer) and one conflicting folder.
+    // One conflicting file (the source newer and longer) in one conflicting folder.
+    enum TFile { Target, Source, Resumed };
     const struct
     {
         const char *Name;
         int Default;
         std::vector<TModalResult> Asked; // folder answer first, then the file answer
-        bool Transferred;                // the conflicting file got the source's content
-        bool Unique;                     // a unique name holds the file (or the folder)
-        bool FolderUnique;
+        TFile File;                      // what the conflicting file holds afterwards
+        bool Unique;                     // a unique name holds the source file
+        bool FolderUnique;               // a unique folder holds the source tree
     } cases[] = {
-        {"ask: overwrite", 0, {crOverwrite, crOverwrite}, true, false, false},
-        {"ask: newer", 0, {crOverwrite, crOverwriteNewer}, true, false, false},
-        {"ask: size", 0, {crOverwrite, crOverwriteSize}, true, false, false},
-        {"ask: size or newer", 0, {crOverwrite, crOverwriteSizeDate}, true, false, false},
-        {"ask: skip", 0, {crOverwrite, crSkip}, false, false, false},
-        {"ask: unique file", 0, {crOverwrite, crStoreUnique}, false, true, false},
-        {"ask: unique folder", 0, {crStoreUnique}, true, false, true},
-        {"ask: skip folder", 0, {crSkip}, false, false, false},
-        {"all: overwrite", crOverwrite | crApplyAll, {}, true, false, false},
-        {"all: newer", crOverwriteNewer | crApplyAll, {}, true, false, false},
-        {"all: size", crOverwriteSize | crApplyAll, {}, true, false, false},
-        {"all: size or newer", crOverwriteSizeDate | crApplyAll, {}, true, false, false},
-        {"all: unique", crStoreUnique | crApplyAll, {}, true, false, true},
-        {"all: skip", crSkip | crApplyAll, {}, false, false, false},
+        {"ask: overwrite", 0, {crOverwrite, crOverwrite}, Source, false, false},
+        {"ask: newer", 0, {crOverwrite, crOverwriteNewer}, Source, false, false},
+        {"ask: size", 0, {crOverwrite, crOverwriteSize}, Source, false, false},
+        {"ask: size or newer", 0, {crOverwrite, crOverwriteSizeDate}, Source, false, false},
+        {"ask: resume", 0, {crOverwrite, crResume}, Resumed, false, false},
+        {"ask: unique file", 0, {crOverwrite, crStoreUnique}, Target, true, false},
+        {"ask: skip", 0, {crOverwrite, crSkip}, Target, false, false},
+        {"ask: unique folder", 0, {crStoreUnique}, Target, false, true},
+        {"ask: skip folder", 0, {crSkip}, Target, false, false},
+        {"ask: cancel", 0, {mrCancel}, Target, false, false},
+        {"all: overwrite", crOverwrite | crApplyAll, {}, Source, false, false},
+        {"all: newer", crOverwriteNewer | crApplyAll, {}, Source, false, false},
+        {"all: size", crOverwriteSize | crApplyAll, {}, Source, false, false},
+        {"all: size or newer", crOverwriteSizeDate | crApplyAll, {}, Source, false, false},
+        {"all: resume", crResume | crApplyAll, {}, Resumed, false, false},
+        {"all: unique", crStoreUnique | crApplyAll, {}, Target, false, true},
+        {"all: skip", crSkip | crApplyAll, {}, Target, false, false},
     };
     const QByteArray source = PseudoRandomBytes(5000, 7), target = PseudoRandomBytes(100, 8);
     const QDateTime old(QDate(2001, 1, 1), QTime(12, 0));
@@ -147,7 +151,8 @@ TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
                 UploadLocalDirectoryContent(*Window, LocalRoot(), Q("/"), {Q("c")});
             ASSERT_TRUE(Done());
 
-            EXPECT_EQ(ReadLocal(to + Q("c/f.bin")), test.Transferred && !test.FolderUnique ? source : target);
+            const QByteArray expected[] = {target, source, target + source.mid(target.size())};
+            EXPECT_EQ(ReadLocal(to + Q("c/f.bin")), expected[test.File]);
             const QStringList files = QDir(to + Q("c")).entryList({Q("f_*.bin")}, QDir::Files);
             EXPECT_EQ(files.size(), test.Unique ? 1 : 0) << files.join(u' ').toStdString();
             const QStringList folders = QDir(to).entryList({Q("c_*")}, QDir::Dirs);
