@@ -11,7 +11,17 @@
 #include "engine/ovTempFiles.h"
 #include "tests/support/TestBytes.h"
 
+#include "client/ovLocalExplorer.h"
+#include "client/ovLocalFileListModel.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovSortListView.h"
+
+#include <QApplication>
 #include <QDirIterator>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -274,6 +284,53 @@ TEST_F(FolderTransfersTest, APackedUploadOfTwoFoldersUploadsTwoArchivesAndRemove
     names.sort();
     EXPECT_EQ(names, (QStringList{Q("x.zip"), Q("y.zip")}));
     EXPECT_TRUE(QFileInfo::exists(LocalRoot() + Q("p/x/1.txt")));
+}
+
+TEST_F(FolderTransfersTest, DropsAndDoubleClicksOnFilesStartTheTransfers)
+{
+    g_DoubleClickAction = 0;
+    ASSERT_TRUE(Write(LocalRoot() + Q("l/dropped.txt"), "dropped"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("l/clicked.txt"), "clicked"));
+    ASSERT_TRUE(Write(ServerRoot + Q("remote.txt"), "remote"));
+    RefreshSmart(*Window);
+    TLocalExplorer &local = *Window->LocalExplorer();
+    local.SetStartupLocked(false);
+    local.SetSelectedFolder(LocalRoot() + Q("l"));
+    ASSERT_EQ(local.SelectedLocalFolder(), LocalRoot() + Q("l/"));
+
+    // Files of another program dropped on the remote list.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(LocalRoot() + Q("l/dropped.txt"))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Pane().Files()->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("dropped.txt")), QByteArray("dropped"));
+
+    // A double click on a local file uploads the selection.
+    const auto &rows = local.FileRows()->Rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const TLocalFileRow &ARow) { return ARow.Name == Q("clicked.txt"); });
+    ASSERT_NE(row, rows.end());
+    const QModelIndex localIndex = local.Files()->model()->index(int(row - rows.begin()), 0);
+    local.Files()->selectionModel()->select(localIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit local.Files()->doubleClicked(localIndex);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("clicked.txt")), QByteArray("clicked"));
+
+    // A double click on a remote file downloads it into the local pane's folder.
+    RefreshSmart(*Window);
+    const auto &remoteRows = Pane().ActivePage()->FileRows()->Rows();
+    int remoteRow = -1;
+    for (size_t i = 0; i < remoteRows.size(); ++i) {
+        if (remoteRows[i].Caption == Q("remote.txt"))
+            remoteRow = int(i);
+    }
+    ASSERT_GE(remoteRow, 0);
+    const QModelIndex remoteIndex = Pane().Files()->model()->index(remoteRow, 0);
+    Pane().Files()->setCurrentIndex(remoteIndex);
+    emit Pane().Files()->doubleClicked(remoteIndex);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("l/remote.txt")), QByteArray("remote"));
 }
 
 } // namespace
