@@ -9,15 +9,23 @@
 
 #include <stdlib.h>
 
+namespace {
+
+const QString KeeperName = QStringLiteral("PrivateTransferFolders");
+
+} // namespace
+
 TPrivateTransferFolders &TPrivateTransferFolders::Of(TfrmFTPTrakonMain &AForm)
 {
-    if (auto *keeper = AForm.findChild<TPrivateTransferFolders *>(QString(), Qt::FindDirectChildrenOnly))
-        return *keeper;
+    // Found by its name: the class has no meta-object of its own to be cast by.
+    if (QObject *keeper = AForm.findChild<QObject *>(KeeperName, Qt::FindDirectChildrenOnly))
+        return *static_cast<TPrivateTransferFolders *>(keeper);
     return *new TPrivateTransferFolders(AForm);
 }
 
 TPrivateTransferFolders::TPrivateTransferFolders(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
 {
+    setObjectName(KeeperName);
     connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Sweep(); });
 }
 

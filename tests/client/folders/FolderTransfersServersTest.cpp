@@ -39,7 +39,7 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
                                            std::tuple{"tree/sub/a.bin", 300000, 3},
                                            std::tuple{"tree/sub/deeper/b.bin", 4000, 4}})
         ASSERT_TRUE(server.WriteFile(Q(path), PseudoRandomBytes(size, seed)));
-    ASSERT_TRUE(QDir().mkpath(server.FilePath(Q("up"))));
+    ASSERT_TRUE(server.WriteFile(Q("up/keep"), "k")); // a folder of the server's account
     if (GetParam().Tls != FtpTls::None)
         Trust(server.CertificatePath());
     TRemoteServerInfo *site =

@@ -40,13 +40,6 @@ QStringList TreeDigest(const QString &ARoot)
     return lines;
 }
 
-bool Write(const QString &APath, const QByteArray &AData)
-{
-    QDir().mkpath(QFileInfo(APath).path());
-    QFile file(APath);
-    return file.open(QIODevice::WriteOnly) && file.write(AData) == AData.size();
-}
-
 class FolderTransfersTest : public TransferItemsTest
 {
 protected:
@@ -72,8 +65,18 @@ protected:
                    && Window->TransferView()->Model().NodeCount() == 0;
         });
     }
+    /// Writes a file; the server's files and folders belong to the server's account.
+    bool Write(const QString &APath, const QByteArray &AData)
+    {
+        if (APath.startsWith(ServerRoot))
+            return Server->Folder().WriteFile(APath.mid(ServerRoot.size()), AData);
+        QDir().mkpath(QFileInfo(APath).path());
+        QFile file(APath);
+        return file.open(QIODevice::WriteOnly) && file.write(AData) == AData.size();
+    }
+    bool MakeServerFolder(const QString &APath) { return Server->Folder().MakeFolder(APath); }
     /// Writes the same small tree below ARoot: top.txt, sub/a.bin, sub/deeper/b.bin.
-    static bool WriteTree(const QString &ARoot, int ASeed)
+    bool WriteTree(const QString &ARoot, int ASeed)
     {
         return Write(ARoot + Q("tree/top.txt"), PseudoRandomBytes(100, ASeed))
                && Write(ARoot + Q("tree/sub/a.bin"), PseudoRandomBytes(70000, ASeed + 1))
@@ -96,11 +99,11 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
     EXPECT_EQ(TreeDigest(down + Q("tree")), expected);
 
     // Back up under another name of the parent folder.
-    ASSERT_TRUE(QDir().mkpath(ServerRoot + Q("up")));
+    ASSERT_TRUE(MakeServerFolder(Q("up")));
     RefreshSmart(*Window);
     UploadLocalDirectoryContent(*Window, down, Q("/up"), {Q("tree")});
     ASSERT_TRUE(Done());
-    EXPECT_EQ(TreeDigest(ServerRoot + Q("up/tree")), TreeDigest(down + Q("tree")));
+    EXPECT_EQ(TreeDigest(ServerRoot + Q("up/tree")), TreeDigest(down + Q("tree"))) << Lines.join(u'\n').toStdString();
 }
 
 TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
@@ -249,14 +252,16 @@ TEST_F(FolderTransfersTest, EncryptedUploadsOfTheSameNameKeepTheirOwnContent)
     ASSERT_TRUE(Write(LocalRoot() + Q("one/report.txt"), "first"));
     ASSERT_TRUE(Write(LocalRoot() + Q("two/report.txt"), "second"));
     ASSERT_TRUE(QDir().mkpath(LocalRoot() + Q("one/folder")));
-    ASSERT_TRUE(QDir().mkpath(ServerRoot + Q("a")));
-    ASSERT_TRUE(QDir().mkpath(ServerRoot + Q("b")));
+    ASSERT_TRUE(MakeServerFolder(Q("a")));
+    ASSERT_TRUE(MakeServerFolder(Q("b")));
     RefreshSmart(*Window);
     for (int i = 0; i < 2; ++i) {
         auto &answer = Dialogs.Expect(Q("EncryptionSettings"), mrOk, Q("Upload in encrypted state"));
         answer.Number = int(TEncryptionMethod::tmRijnDael256);
         answer.Text = Q("secret");
     }
+    const auto privateFolders = [] { return QDir(GetTempDirectory()).entryList({Q("kelup-*")}, QDir::Dirs); };
+    const QStringList before = privateFolders();
     UploadLocalDirectoryContentEncrypted(*Window, LocalRoot() + Q("one"), Q("/a"), {Q("report.txt"), Q("folder")});
     UploadLocalDirectoryContentEncrypted(*Window, LocalRoot() + Q("two"), Q("/b"), {Q("report.txt")});
     ASSERT_TRUE(Done());
@@ -269,8 +274,10 @@ TEST_F(FolderTransfersTest, EncryptedUploadsOfTheSameNameKeepTheirOwnContent)
         EXPECT_EQ(ReadLocal(plain), QByteArray(content));
     }
     // The private folders go once their files are uploaded and deleted.
-    EXPECT_TRUE(TTransferRecorder::PumpUntil(
-        [] { return QDir(GetTempDirectory()).entryList({Q("kelup-*")}, QDir::Dirs).isEmpty(); }));
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] {
+        const QStringList after = privateFolders();
+        return std::all_of(after.begin(), after.end(), [&](const QString &AName) { return before.contains(AName); });
+    }));
 }
 
 TEST_F(FolderTransfersTest, APackedUploadOfTwoFoldersUploadsTwoArchivesAndRemovesThem)
@@ -301,6 +308,9 @@ TEST_F(FolderTransfersTest, DropsAndDoubleClicksOnFilesStartTheTransfers)
     // Files of another program dropped on the remote list.
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(LocalRoot() + Q("l/dropped.txt"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Pane().Files()->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Pane().Files()->viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
