@@ -18,8 +18,11 @@ const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS 
 /// The commands of one listing of AFolder answered with ALines.
 QString Listing(const char *AFolder, const char *ALines)
 {
-    return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
-           + Q("\"\nexpect-re TYPE [AI]\nsend 200 ok\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+    // The folder ("" the root) is asked for with or without a trailing "/".
+    const QString folder = Q(AFolder);
+    return Q("expect-re CWD ") + folder + Q("/?\nsend 250 ok\nexpect PWD\nsend 257 \"")
+           + (folder.isEmpty() ? Q("/") : folder)
+           + Q("\"\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
                "expect-re LIST.*\ndata-accept\nsend 150 listing\ndata-send ")
            + Q(ALines) + Q("\ndata-close\nsend 226 done\n");
 }
@@ -48,7 +51,7 @@ TEST_F(FolderTransfersHostile, NamesThatAreNoPathComponentNeverReachTheDisk)
                            "drwxr-xr-x 2 u g 0 Jan  1  2020 ..\\r\\n"
                            "drwxr-xr-x 2 u g 0 Jan  1  2020 .\\r\\n";
     FakeFtpServer server;
-    ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kLogin) + Listing("/", root) + Listing("/", root)
+    ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kLogin) + Listing("", root) + Listing("", root)
                              + Listing("/dl", hostile) + Q("silence\n")));
     TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
     site->HostDirName = Q("/");
@@ -56,8 +59,8 @@ TEST_F(FolderTransfersHostile, NamesThatAreNoPathComponentNeverReachTheDisk)
     // The items wait in the queue: only the walk talks to the server.
     Window->TransferPages()->setCurrentWidget(Window->QueueView());
     Pane().OnCreateNewConnection(site);
-    ASSERT_NE(Pane().FileStorage(), nullptr);
-    ASSERT_TRUE(Pane().FileStorage()->Connected()) << server.Transcript().join(u'\n').toStdString();
+    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
+        << server.Transcript().join(u'\n').toStdString();
     const QString target = Local.filePath(Q("in/deep"));
     ASSERT_TRUE(QDir().mkpath(target));
 
