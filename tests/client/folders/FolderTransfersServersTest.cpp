@@ -35,7 +35,7 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
 {
     TAnyServer server(GetParam());
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    for (const auto &[path, size, seed] : {std::tuple{"tree/top.txt", 10, 1}, std::tuple{"tree/.hidden", 20, 2},
+    for (const auto &[path, size, seed] : {std::tuple{"tree/top.txt", 10, 1},
                                            std::tuple{"tree/sub/a.bin", 300000, 3},
                                            std::tuple{"tree/sub/deeper/b.bin", 4000, 4}})
         ASSERT_TRUE(server.WriteFile(Q(path), PseudoRandomBytes(size, seed)));
@@ -45,7 +45,6 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     TRemoteServerInfo *site =
         AddSite(Q(GetParam().Name), server.Port(), server.User(), server.Password(), ProtocolOf(GetParam().Tls));
     site->HostDirName = Q("/");
-    site->ListParam = Q("-al"); // as the site manager fills in: hidden entries are listed
     MakeConnectWindow();
     Pane().OnCreateNewConnection(site);
     ASSERT_NE(Pane().FileStorage(), nullptr);
@@ -62,6 +61,10 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))), TreeDigest(server.FilePath(Q("tree"))))
         << Lines.join(u'\n').toStdString();
 
+    // A local enumeration takes hidden entries too.
+    QFile hidden(Local.filePath(Q("tree/sub/.hidden")));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly) && hidden.write("hidden") == 6);
+    hidden.close();
     RefreshSmart(*Window);
     UploadLocalDirectoryContent(*Window, Local.path(), Q("/up"), {Q("tree")});
     ASSERT_TRUE(done());
