@@ -1,5 +1,5 @@
-// A folder download and upload of one tree against each real server, plain and with TLS, with
-// the real workers; both copies checked by SHA-256.
+// A folder download and upload of one tree against each real server, plain and (vsftpd) with TLS,
+// with the real workers; both copies checked by SHA-256.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/ovFolderTransfers.h"
@@ -75,8 +75,9 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
 INSTANTIATE_TEST_SUITE_P(Servers, FolderTransfersServers,
                          ::testing::Values(TServerCase{"vsftpd", TServerKind::Vsftpd, FtpTls::None},
                                            TServerCase{"vsftpd_explicit", TServerKind::Vsftpd, FtpTls::Explicit},
-                                           TServerCase{"pyftpdlib", TServerKind::Pyftpdlib, FtpTls::None},
-                                           TServerCase{"pyftpdlib_explicit", TServerKind::Pyftpdlib, FtpTls::Explicit}),
+                                           // pyftpdlib's protected data connections are not
+                                           // dependable (see TAnyServer): plain only.
+                                           TServerCase{"pyftpdlib", TServerKind::Pyftpdlib, FtpTls::None}),
                          [](const ::testing::TestParamInfo<TServerCase> &AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace
