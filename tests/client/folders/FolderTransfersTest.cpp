@@ -92,6 +92,7 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
     const QString down = LocalRoot() + Q("down/");
     ASSERT_TRUE(QDir().mkpath(down));
 
+    Window->SetRecordingStarted(true);
     DownloadRemoteDirectoryContent(*Window, Q("/"), down, {Q("tree")});
     ASSERT_TRUE(Done());
     QStringList expected = TreeDigest(ServerRoot + Q("tree"));
@@ -104,6 +105,13 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
     UploadLocalDirectoryContent(*Window, down, Q("/up"), {Q("tree")});
     ASSERT_TRUE(Done());
     EXPECT_EQ(TreeDigest(ServerRoot + Q("up/tree")), TreeDigest(down + Q("tree"))) << Lines.join(u'\n').toStdString();
+    // The recorder has one line per operation, none for its folders and files.
+    const QString script = Window->RecordingScript()->join(u'\n');
+    EXPECT_EQ(script.count(Q("DownloadDirWait")), 1) << script.toStdString();
+    EXPECT_EQ(script.count(Q("UploadDirWait")), 1);
+    EXPECT_EQ(script.count(Q("FileWait")), 0);
+    EXPECT_EQ(script.count(Q("CreateFolder")), 0);
+    Window->RecordingScript()->clear();
 }
 
 TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
@@ -179,7 +187,7 @@ TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
     }
 }
 
-TEST_F(FolderTransfersTest, ResumeAndANewerRuleGivenOnceHoldForTheOperation)
+TEST_F(FolderTransfersTest, ResumeAndNewerGivenOnceHoldForTheRestOfTheOperation)
 {
     const QByteArray full = PseudoRandomBytes(9000, 3);
     ASSERT_TRUE(Write(ServerRoot + Q("r/one.bin"), full));
@@ -200,6 +208,27 @@ TEST_F(FolderTransfersTest, ResumeAndANewerRuleGivenOnceHoldForTheOperation)
     EXPECT_EQ(rows.ItemAt(0)->TaskID, rows.ItemAt(1)->TaskID);
     EXPECT_EQ(ReadLocal(LocalRoot() + Q("r/one.bin")), full);
     EXPECT_EQ(ReadLocal(LocalRoot() + Q("r/two.bin")), full);
+
+    // "Newer" given once: the older of two later conflicts stays without a further question.
+    g_DelCompleted = true;
+    ASSERT_TRUE(Write(ServerRoot + Q("n/older.bin"), "server old"));
+    ASSERT_TRUE(Write(ServerRoot + Q("n/newer.bin"), "server new"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("n/older.bin"), "local"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("n/newer.bin"), "local"));
+    for (const auto &[path, year] : {std::pair{ServerRoot + Q("n/older.bin"), 2001}, std::pair{LocalRoot() + Q("n/older.bin"), 2010},
+                                     std::pair{ServerRoot + Q("n/newer.bin"), 2020}, std::pair{LocalRoot() + Q("n/newer.bin"), 2010}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(year, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    Dialogs.Expect(Q("ConflictDialog"), crOverwrite);      // the folder
+    Dialogs.Expect(Q("ConflictDialog"), crOverwriteNewer); // the first file, not for all
+    DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("n")});
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] {
+        return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+    }));
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("n/older.bin")), QByteArray("local"));
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("n/newer.bin")), QByteArray("server new"));
 }
 
 TEST_F(FolderTransfersTest, AMaskHidingFoldersStillEntersTheSelectedFolderOnly)
