@@ -5,6 +5,11 @@ bool ConflictAnswerAsks(TModalResult AAnswer)
     return AAnswer == mrNone || (AAnswer >= crOverwrite && AAnswer <= crSkip);
 }
 
+bool ConflictFileAnswerAsks(TModalResult AAnswer)
+{
+    return AAnswer == mrNone || AAnswer == crOverwrite || AAnswer == crStoreUnique || AAnswer == crSkip;
+}
+
 TConflictStep ConflictFileStep(TModalResult AAnswer, qint64 ASourceSize, TDateTime ASourceDate, qint64 ATargetSize,
                                TDateTime ATargetDate)
 {

@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
+#include "client/ovFolderTransferCommands.h"
 #include "client/ovKeepAlive.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
@@ -56,6 +57,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteFileListEvents(*this);
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
+    new TFolderTransferCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();

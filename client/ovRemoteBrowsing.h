@@ -21,7 +21,8 @@ bool RemoteDirsChanging(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
 /// After the selection moved: the folder's listing is shown (loaded first when needed), the path
 /// box follows, and synchronised browsing moves the local pane.
 void RemoteDirsChange(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
-/// A double click or Enter on a file-list row: a folder opens, a link is followed.
+/// A double click or Enter on a file-list row: a folder opens, a link is followed, a file is
+/// downloaded into the local tree's folder when g_DoubleClickAction is 0.
 void OpenFileListEntry(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AItem);
 
 // --- Going places ---

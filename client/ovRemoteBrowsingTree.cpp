@@ -2,6 +2,8 @@
 #include "client/ovRemoteBrowsing.h"
 
 #include "client/ovChangedDirectories.h"
+#include "client/ovFolderTransfers.h"
+#include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainStatusText.h"
 #include "client/ovMainUnit.h"
@@ -14,6 +16,7 @@
 #include "client/ovRemotePaths.h"
 #include "client/ovSyncBrowsing.h"
 #include "client/ovTransferBatch.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovServices.h"
@@ -134,4 +137,8 @@ void OpenFileListEntry(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AIte
         GotoDirectory(AForm, nullptr, AItem);
     else if (AItem->IsLink())
         GotoLink(AForm, AItem);
+    else if (g_DoubleClickAction == 0 && !AItem->IsDeviceFile())
+        DownloadRemoteDirectoryContent(AForm, SelectedDirectoryPath(AForm.RemoteExplorer().Dirs()->currentItem()),
+                                       AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedFolderPath() : QString(),
+                                       {AItem->FileName()});
 }

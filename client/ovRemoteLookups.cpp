@@ -43,14 +43,22 @@ std::unique_ptr<TCustomRemoteFileListItem> FindRemoteEntry(TfrmFTPTrakonMain &AF
     const std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(AForm, APath);
     if (!listing || !storage)
         return nullptr;
-    TCustomRemoteFileList *entries = listing->SubItems();
+    const TCustomRemoteFileListItem *entry = FindListedEntry(*listing, AName, AIsFolder);
+    if (!entry)
+        return nullptr;
+    std::unique_ptr<TCustomRemoteFileListItem> copy(storage->CreateRootFileListItem());
+    copy->Assign(*entry);
+    return copy;
+}
+
+const TCustomRemoteFileListItem *FindListedEntry(TCustomRemoteFileListItem &AListing, const QString &AName,
+                                                 bool AIsFolder)
+{
+    TCustomRemoteFileList *entries = AListing.SubItems();
     for (int i = 0; i < entries->Count(); ++i) {
         const TCustomRemoteFileListItem *entry = entries->Items(i);
-        if (entry->FileName() == AName && entry->IsFolder() == AIsFolder) {
-            std::unique_ptr<TCustomRemoteFileListItem> copy(storage->CreateRootFileListItem());
-            copy->Assign(*entry);
-            return copy;
-        }
+        if (entry->FileName() == AName && entry->IsFolder() == AIsFolder)
+            return entry;
     }
     return nullptr;
 }

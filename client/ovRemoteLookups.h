@@ -11,6 +11,10 @@ class TfrmFTPTrakonMain;
 /// A new root item filled with the listing of APath (a trailing "/" added), the tree untouched;
 /// null when the folder cannot be listed.
 std::unique_ptr<TCustomRemoteFileListItem> ListRemoteDirectory(TfrmFTPTrakonMain &AForm, const QString &APath);
+/// The entry of AListing's entries named exactly AName whose folder flag is AIsFolder; null when
+/// there is none.
+const TCustomRemoteFileListItem *FindListedEntry(TCustomRemoteFileListItem &AListing, const QString &AName,
+                                                 bool AIsFolder);
 /// A copy of the entry of folder APath named exactly AName whose folder flag is AIsFolder; null
 /// when there is none.
 std::unique_ptr<TCustomRemoteFileListItem> FindRemoteEntry(TfrmFTPTrakonMain &AForm, const QString &APath,

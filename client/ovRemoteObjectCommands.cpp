@@ -1,5 +1,6 @@
 #include "client/ovRemoteObjectCommands.h"
 
+#include "client/ovActionPlacing.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteDelete.h"
 #include "client/ovRemotePermissions.h"
@@ -34,22 +35,6 @@ TRemoteObjectCommands::TRemoteObjectCommands(TfrmFTPTrakonMain &AForm) : QObject
         connect(action, &QAction::triggered, this, [this, run = command.Run] { SwallowExceptions([&] { run(FForm); }); });
     }
     // The mask commands follow their single-object kin in the menus.
-    PlaceAfter("actRemoteExplorerDeleteFolder", "actRemoteExplorerDeleteByMask");
-    PlaceAfter("aProperties", "aPropertiesByMask");
-}
-
-void TRemoteObjectCommands::PlaceAfter(const char *AKin, const char *AName)
-{
-    QAction *kin = FForm.findChild<QAction *>(QLatin1String(AKin));
-    QAction *action = FForm.findChild<QAction *>(QLatin1String(AName));
-    if (!kin || !action)
-        return;
-    for (QObject *object : kin->associatedObjects()) {
-        auto *menu = qobject_cast<QMenu *>(object);
-        if (!menu || menu->actions().contains(action))
-            continue;
-        const QList<QAction *> actions = menu->actions();
-        const qsizetype at = actions.indexOf(kin) + 1;
-        menu->insertAction(at < actions.size() ? actions.at(at) : nullptr, action);
-    }
+    PlaceActionAfter(FForm, "actRemoteExplorerDeleteFolder", "actRemoteExplorerDeleteByMask");
+    PlaceActionAfter(FForm, "aProperties", "aPropertiesByMask");
 }

@@ -11,8 +11,5 @@ public:
     explicit TRemoteObjectCommands(TfrmFTPTrakonMain &AForm);
 
 private:
-    /// Puts the action AName right after AKin in every menu that holds AKin.
-    void PlaceAfter(const char *AKin, const char *AName);
-
     TfrmFTPTrakonMain &FForm;
 };

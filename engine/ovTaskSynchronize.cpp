@@ -8,6 +8,7 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovPlainNames.h"
 #include "engine/ovTaskThread.h"
 
 #include <QDir>
@@ -118,7 +119,7 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
         const TCustomRemoteFileListItem *item = children->Items(i);
         const TSyncEntry remote{item->FileName(), item->IsFolder(), item->ModifiedDate(), item->Size()};
         remotes.push_back(remote);
-        if (!IsSafeLocalName(remote.Name) || (item->IsFolder() && item->IsLink()))
+        if (!IsPlainEntryName(remote.Name) || (item->IsFolder() && item->IsLink()))
             continue;
         if (remote.Folder)
             AddFolderName(folders, remote.Name);

@@ -91,8 +91,6 @@ private:
     void DownloadFolder(const QString &ALocalFolder, const QString &ARelative, int ADepth);
     /// Lists the storage's HostDirName into a new root item; false when it cannot be listed.
     std::unique_ptr<TCustomRemoteFileListItem> ListHostFolder();
-    /// A remote entry name that may become a local path component.
-    static bool IsSafeLocalName(const QString &AName);
     bool MatchesFileMask(const QString &AName) const;
     void SynchronizeFolder(const QString &ALocalFolder, const QString &ARelative);
 

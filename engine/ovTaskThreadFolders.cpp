@@ -11,6 +11,7 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovPlainNames.h"
 #include "engine/ovTaskThread.h"
 
 #include <QDir>
@@ -41,12 +42,6 @@ QString TOrvoFTPTaskThread::ChildRelative(const QString &ARelative, const QStrin
     if (ARelative.endsWith(u'/') || ARelative.endsWith(u'\\'))
         return ARelative + AName;
     return ARelative + u'/' + AName;
-}
-
-bool TOrvoFTPTaskThread::IsSafeLocalName(const QString &AName)
-{
-    return !AName.isEmpty() && AName != QLatin1String(".") && AName != QLatin1String("..")
-           && !AName.contains(u'/') && !AName.contains(QChar(0));
 }
 
 bool TOrvoFTPTaskThread::MatchesFileMask(const QString &AName) const
@@ -121,7 +116,7 @@ void TOrvoFTPTaskThread::DownloadFolder(const QString &ALocalFolder, const QStri
     for (int i = 0; i < children->Count(); ++i) {
         TCustomRemoteFileListItem *item = children->Items(i);
         const QString name = item->FileName();
-        if (!IsSafeLocalName(name))
+        if (!IsPlainEntryName(name))
             continue;
         const QString local = ALocalFolder + u'/' + name;
         if (item->IsFolder()) {

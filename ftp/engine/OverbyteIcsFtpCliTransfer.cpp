@@ -488,7 +488,12 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
     if (!FXfer.StorAnswerRcvd || !FXfer.PutSessionOpened)
         return;
     FXfer.DataSocketSentFlag = true;
-    QIODevice &source = FZlibUploadFromFile ? FZlibFile->File() : *FLocalStream;
+    const auto uploadSource = [this]() -> QIODevice * {
+        if (FZlibUploadFromFile)
+            return FZlibFile ? &FZlibFile->File() : nullptr;
+        return FLocalStream;
+    };
+    QIODevice &source = *uploadSource();
     char *buffer = TransferBuffer(FTransferBuffer);
     // Keep the system's buffer full: several blocks while it takes them at once.
     for (int blocks = 0; blocks < UploadBlocksPerWakeUp && FDataSocket->BufferedByteCount() == 0; ++blocks) {
@@ -511,6 +516,10 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
             return; // the close reports the failure
         // Once per block that went to the socket, so the last one counts the whole file.
         if (!ReportProgress())
+            return;
+        // The report lets messages run (a worker pumps its queue): this transfer may have ended
+        // and freed its file meanwhile, or another one begun.
+        if (FRequestDoneFlag || FXfer.EofFlag || uploadSource() != &source)
             return;
         if (FDataSocket->BufferedByteCount() > 0 && !source.isSequential() && source.atEnd()) {
             StartCloseDown();

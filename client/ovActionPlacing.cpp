@@ -1,0 +1,20 @@
+#include "client/ovActionPlacing.h"
+
+#include <QAction>
+#include <QMenu>
+
+void PlaceActionAfter(const QObject &AOwner, const char *AKin, const char *AName)
+{
+    QAction *kin = AOwner.findChild<QAction *>(QLatin1String(AKin));
+    QAction *action = AOwner.findChild<QAction *>(QLatin1String(AName));
+    if (!kin || !action)
+        return;
+    for (QObject *object : kin->associatedObjects()) {
+        auto *menu = qobject_cast<QMenu *>(object);
+        if (!menu || menu->actions().contains(action))
+            continue;
+        const QList<QAction *> actions = menu->actions();
+        const qsizetype at = actions.indexOf(kin) + 1;
+        menu->insertAction(at < actions.size() ? actions.at(at) : nullptr, action);
+    }
+}

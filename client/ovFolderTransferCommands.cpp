@@ -1,0 +1,255 @@
+#include "client/ovFolderTransferCommands.h"
+
+#include "client/ovActionPlacing.h"
+#include "client/ovFolderTransfers.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovLocalFileListModel.h"
+#include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemotePaths.h"
+#include "client/ovSortListView.h"
+#include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTreeWidgetItem>
+#include <QUrl>
+
+namespace {
+
+/// The local files among the URLs: the folder of the first one and the names of all that lie
+/// in it. False when there is none.
+bool LocalFilesOf(const QList<QUrl> &AUrls, QString &AFolder, QStringList &ANames)
+{
+    for (const QUrl &url : AUrls) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (AFolder.isEmpty())
+            AFolder = WithTrailing(info.path(), u'/');
+        if (WithTrailing(info.path(), u'/') == AFolder)
+            ANames << info.fileName();
+    }
+    return !ANames.isEmpty();
+}
+
+QString RemoteFolder(const TfrmFTPTrakonMain &AForm)
+{
+    return SelectedDirectoryPath(AForm.RemoteExplorer().Dirs()->currentItem());
+}
+
+QString LocalFolder(const TfrmFTPTrakonMain &AForm)
+{
+    return AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedFolderPath() : QString();
+}
+
+} // namespace
+
+TFolderTransferCommands::TFolderTransferCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+{
+    TfrmFTPTrakonMain *form = &AForm;
+    const struct
+    {
+        const char *Name;
+        const char *Caption;
+        const char *Kin; // placed after it in the menus (null: the window places it)
+        std::function<void()> Run;
+    } commands[] = {
+        {"actRemoteExplorerDownload", "Download", nullptr, [form] { DownloadRemoteDirectoryContent(*form); }},
+        {"actRemoteExplorerDownloadTo", "Download to...", nullptr, [this] { DownloadTo(); }},
+        {"actRemoteExplorerDownloadAs", "Download as...", "actRemoteExplorerDownloadTo",
+         [form] { DownloadRemoteDirectoryContent(*form, true, false, false, false); }},
+        {"actRemoteExplorerDownloadDecompressed", "Download and decompress", "actRemoteExplorerDownloadAs",
+         [form] { DownloadRemoteDirectoryContent(*form, false, false, true, false); }},
+        {"actRemoteExplorerDownloadDecrypted", "Download in decrypted state", "actRemoteExplorerDownloadDecompressed",
+         [form] { DownloadRemoteDirectoryContentDecrypted(*form); }},
+        {"actRemoteExplorerDownloadFolder", "Download directory", nullptr, [this] { DownloadTreeFolder(false, false); }},
+        {"actRemoteExplorerDownloadFolderTo", "Download directory to...", nullptr,
+         [this] { DownloadTreeFolder(true, false); }},
+        {"actRemoteExplorerDownloadFolderByMask", "Download with mask...", "actRemoteExplorerDownloadFolderTo",
+         [this] { DownloadTreeFolder(false, true); }},
+        {"actRemoteExplorerUpload", "Upload", nullptr, [form] { UploadLocalDirectoryContent(*form); }},
+        {"actRemoteExplorerUploadAs", "Upload as...", "actRemoteExplorerUpload",
+         [form] {
+             if (const TLocalExplorer *local = form->LocalExplorer())
+                 UploadLocalDirectoryContent(*form, local->SelectedLocalFolder(), RemoteFolder(*form),
+                                             local->GetSelectedFileNames(), true, false, false, false, false);
+         }},
+        {"actRemoteExplorerUploadByMask", "Upload with mask...", "actRemoteExplorerUploadAs",
+         [form] {
+             if (const TLocalExplorer *local = form->LocalExplorer())
+                 UploadLocalDirectoryContent(*form, local->SelectedLocalFolder(), RemoteFolder(*form),
+                                             local->GetSelectedFileNames(), false, true, false, false, false);
+         }},
+        {"actRemoteExplorerUploadOptimized", "Upload optimized for Web", "actRemoteExplorerUploadByMask",
+         [form] {
+             if (const TLocalExplorer *local = form->LocalExplorer())
+                 UploadLocalDirectoryContent(*form, local->SelectedLocalFolder(), RemoteFolder(*form),
+                                             local->GetSelectedFileNames(), false, false, false, true, false);
+         }},
+        {"actRemoteExplorerUploadCompressed", "Upload compressed", "actRemoteExplorerUploadOptimized",
+         [form] {
+             if (const TLocalExplorer *local = form->LocalExplorer())
+                 UploadLocalDirectoryContentCompressed(*form, local->SelectedLocalFolder(), RemoteFolder(*form),
+                                                       local->GetSelectedFileNames());
+         }},
+        {"actRemoteExplorerUploadEncrypted", "Upload in encrypted state", "actRemoteExplorerUploadCompressed",
+         [form] {
+             if (const TLocalExplorer *local = form->LocalExplorer())
+                 UploadLocalDirectoryContentEncrypted(*form, local->SelectedLocalFolder(), RemoteFolder(*form),
+                                                      local->GetSelectedFileNames());
+         }},
+        {"actRemoteExplorerUploadFromClipboard", "Upload from Clipboard", "actRemoteExplorerUploadEncrypted",
+         [this] { UploadFromClipboard(); }},
+        {"actRemoteExplorerUploadFolder", "Upload directory", nullptr, [this] { UploadTreeFolder(false, false, false); }},
+        {"actRemoteExplorerUploadFolderOptimized", "Upload optimized for Web", "actRemoteExplorerUploadFolder",
+         [this] { UploadTreeFolder(false, true, false); }},
+        {"actRemoteExplorerUploadFolderByMask", "Upload directory with mask...", "actRemoteExplorerUploadFolderOptimized",
+         [this] { UploadTreeFolder(true, false, false); }},
+        {"actRemoteExplorerUploadFolderCompressed", "Upload compressed", "actRemoteExplorerUploadFolderByMask",
+         [this] { UploadTreeFolder(false, false, true); }},
+    };
+    for (const auto &command : commands) {
+        auto *action = FForm.findChild<QAction *>(QLatin1String(command.Name));
+        if (!action) {
+            action = new QAction(MainText(QLatin1String(command.Name), QString::fromUtf8(command.Caption)), &FForm);
+            action->setObjectName(QLatin1String(command.Name));
+            action->setProperty("Category", QStringLiteral("Remote Explorer"));
+        }
+        connect(action, &QAction::triggered, this, [run = command.Run] { SwallowExceptions(run); });
+        if (command.Kin)
+            PlaceActionAfter(FForm, command.Kin, command.Name);
+    }
+
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    pane.OnPageCreated.push_back([this](TRemoteExplorerPage *APage) { WirePage(APage); });
+    WirePage(pane.TemplatePage());
+    if (TLocalExplorer *local = AForm.LocalExplorer()) {
+        connect(local->Files(), &QAbstractItemView::doubleClicked, this, [this, local](const QModelIndex &AIndex) {
+            const auto &rows = local->FileRows()->Rows();
+            if (g_DoubleClickAction == 0 && AIndex.isValid() && size_t(AIndex.row()) < rows.size()
+                && !rows[size_t(AIndex.row())].IsFolder)
+                SwallowExceptions([this] { UploadLocalDirectoryContent(FForm); });
+        });
+    }
+}
+
+void TFolderTransferCommands::WirePage(TRemoteExplorerPage *APage)
+{
+    connect(APage->Files()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, APage] {
+        if (FForm.RemoteExplorer().ActivePage() != APage)
+            return;
+        const QAction *download = FForm.findChild<QAction *>(QStringLiteral("actRemoteExplorerDownload"));
+        const bool enabled = download && download->isEnabled();
+        if (auto *unpack = FForm.findChild<QAction *>(QStringLiteral("actRemoteExplorerDownloadDecompressed")))
+            unpack->setEnabled(enabled && CanDownloadAndDecompress(FForm));
+        if (auto *decrypt = FForm.findChild<QAction *>(QStringLiteral("actRemoteExplorerDownloadDecrypted")))
+            decrypt->setEnabled(enabled && CanDownloadAndDecrypt(FForm));
+    });
+    QWidget *viewport = APage->Files()->viewport();
+    viewport->setAcceptDrops(true);
+    viewport->installEventFilter(this);
+}
+
+bool TFolderTransferCommands::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(AEvent);
+        // Only files of other programs: rows dragged inside the window carry no local files.
+        if (drag->source() || !drag->mimeData()->hasUrls())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(AEvent);
+        QString folder;
+        QStringList names;
+        if (drop->source() || !LocalFilesOf(drop->mimeData()->urls(), folder, names))
+            return false;
+        drop->acceptProposedAction();
+        SwallowExceptions([&] { UploadLocalDirectoryContent(FForm, folder, RemoteFolder(FForm), names); });
+        return true;
+    }
+    default:
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+}
+
+bool TFolderTransferCommands::RemoteTreeFolder(QString &AParent, QString &AName) const
+{
+    const QTreeWidgetItem *node = FForm.RemoteExplorer().Dirs()->currentItem();
+    if (!node || !node->parent() || LocalFolder(FForm).isEmpty())
+        return false;
+    AParent = SelectedDirectoryPath(node->parent());
+    AName = node->text(0);
+    return true;
+}
+
+bool TFolderTransferCommands::LocalTreeFolder(QString &AParent, QString &AName) const
+{
+    QString folder = LocalFolder(FForm);
+    if (folder.size() <= 1 || !FForm.RemoteExplorer().Dirs()->currentItem())
+        return false;
+    folder.chop(1);
+    AParent = WithTrailing(folder.left(folder.lastIndexOf(u'/')), u'/');
+    AName = LastPathPart(folder);
+    return true;
+}
+
+void TFolderTransferCommands::DownloadTreeFolder(bool AAskFolder, bool ARequestMask)
+{
+    QString parent, name;
+    if (!RemoteTreeFolder(parent, name))
+        return;
+    QString target = LocalFolder(FForm);
+    if (AAskFolder) {
+        target = Dialogs().SelectFolder(
+            MainText(QStringLiteral("IDS_155"), QStringLiteral("Select target directory to download remote directory.")),
+            target);
+        if (target.isEmpty())
+            return;
+    }
+    DownloadRemoteDirectoryContent(FForm, parent, target, {name}, false, ARequestMask, false, false);
+}
+
+void TFolderTransferCommands::UploadTreeFolder(bool ARequestMask, bool AOptimize, bool ACompressed)
+{
+    QString parent, name;
+    if (!LocalTreeFolder(parent, name))
+        return;
+    if (ACompressed)
+        UploadLocalDirectoryContentCompressed(FForm, parent, RemoteFolder(FForm), {name});
+    else
+        UploadLocalDirectoryContent(FForm, parent, RemoteFolder(FForm), {name}, false, ARequestMask, false, AOptimize,
+                                    false);
+}
+
+void TFolderTransferCommands::DownloadTo()
+{
+    const QString target = Dialogs().SelectFolder(
+        MainText(QStringLiteral("IDS_155"), QStringLiteral("Select target directory to download remote directory.")),
+        LocalFolder(FForm));
+    if (target.isEmpty())
+        return;
+    DownloadRemoteDirectoryContent(FForm, RemoteFolder(FForm), target, SelectedRemoteNames(FForm));
+}
+
+void TFolderTransferCommands::UploadFromClipboard()
+{
+    QString folder;
+    QStringList names;
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    if (data && LocalFilesOf(data->urls(), folder, names))
+        UploadLocalDirectoryContent(FForm, folder, RemoteFolder(FForm), names);
+}

@@ -1,0 +1,72 @@
+#include "client/ovFolderTransferWalkSteps.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteListing.h"
+#include "client/ovTransferBatch.h"
+#include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsNames.h"
+#include "engine/ovPlainNames.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "engine/ovServices.h"
+#include "engine/ovTaskIDs.h"
+
+#include <QCoreApplication>
+
+bool WalkGoesOn(const TActiveTab &ATab)
+{
+    QCoreApplication::processEvents();
+    return !GeneratingListCancelled && ATab.Valid();
+}
+
+bool NameSelected(const QStringList &ANames, const QString &AName)
+{
+    return ANames.isEmpty() || ANames.contains(AName, Qt::CaseInsensitive);
+}
+
+bool CheckPlainName(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName)
+{
+    if (IsPlainEntryName(AName))
+        return true;
+    QString shown = AName;
+    shown.replace(QChar(0), u'?');
+    AForm.AddSimpleLogEvent(FormatText(
+        MainText(QStringLiteral("strWalkOddName"), QStringLiteral("! Entry \"%s\" in \"%s\" was passed over: its name cannot be a file name.")),
+        {shown, AFolder}));
+    return false;
+}
+
+TScriptServer RecordedServer(TfrmFTPTrakonMain &AForm)
+{
+    TScriptServer server;
+    const TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
+    if (const TRemoteServerInfo *site = AForm.RemoteExplorer().ServerInfo()) {
+        server.SitePath = TfrmFTPServers::FullPathToProfile(site);
+    } else if (storage) {
+        server.HostName = storage->HostName();
+        server.Username = storage->Username();
+        server.Password = storage->Password();
+    }
+    if (storage) {
+        server.ProxyName = storage->ProxyServer();
+        server.ProxyPort = storage->ProxyPort();
+    }
+    return server;
+}
+
+TModalResult AskConflict(TConflictKind AKind, const TConflictQuestion &AQuestion, TModalResult &AAnswer)
+{
+    AAnswer = Dialogs().ConflictDialog(AKind, AQuestion);
+    return AAnswer;
+}
+
+QString UniqueTransferName(const QString &ABase, bool AFolder)
+{
+    const QString number = u'_' + QString::number(NewTaskID());
+    const qsizetype dot = ABase.lastIndexOf(u'.');
+    if (AFolder || dot <= 0)
+        return ABase + number;
+    return ABase.left(dot) + number + ABase.mid(dot);
+}

@@ -1,0 +1,375 @@
+// The remote pane's folder transfers against vsftpd with the real workers: whole trees both ways
+// checked by SHA-256, the answers about existing targets, odd names and links, and the packed and
+// encrypted uploads.
+#include "tests/client/transfers/TransferItemsTesting.h"
+
+#include "client/ovFolderTransfers.h"
+#include "client/ovRemoteRefresh.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/hashtools.h"
+#include "engine/ovArchiveManager.h"
+#include "engine/ovTempFiles.h"
+#include "tests/support/TestBytes.h"
+
+#include "client/ovLocalExplorer.h"
+#include "client/ovLocalFileListModel.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovSortListView.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QString Q(const char *AText) { return QString::fromUtf8(AText); }
+
+/// The files below ARoot as "relative path=SHA-256", sorted.
+QStringList TreeDigest(const QString &ARoot)
+{
+    QStringList lines;
+    QDirIterator it(ARoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        lines << QDir(ARoot).relativeFilePath(path) + u'=' + QString::fromLatin1(FileSha256(path).toHex());
+    }
+    lines.sort();
+    return lines;
+}
+
+class FolderTransfersTest : public TransferItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        TransferItemsTest::SetUp();
+        g_DefaultDownload = 0;
+        g_DefaultUpload = 0;
+        g_DelCompleted = true;
+        g_EncMethod = 0;
+        ServerRoot = QFileInfo(Server->Folder().FilePath(Q("x"))).path() + u'/';
+        // The suite shares one server folder.
+        for (const QString &name : QDir(ServerRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (!QFile::remove(ServerRoot + name))
+                QDir(ServerRoot + name).removeRecursively();
+        }
+    }
+    QString LocalRoot() const { return Local.path() + u'/'; }
+    bool Done()
+    {
+        return TTransferRecorder::PumpUntil([this] {
+            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
+                   && Window->TransferView()->Model().NodeCount() == 0;
+        });
+    }
+    /// Writes a file; the server's files and folders belong to the server's account.
+    bool Write(const QString &APath, const QByteArray &AData)
+    {
+        if (APath.startsWith(ServerRoot))
+            return Server->Folder().WriteFile(APath.mid(ServerRoot.size()), AData);
+        QDir().mkpath(QFileInfo(APath).path());
+        QFile file(APath);
+        return file.open(QIODevice::WriteOnly) && file.write(AData) == AData.size();
+    }
+    bool MakeServerFolder(const QString &APath) { return Server->Folder().MakeFolder(APath); }
+    /// Writes the same small tree below ARoot: top.txt, sub/a.bin, sub/deeper/b.bin.
+    bool WriteTree(const QString &ARoot, int ASeed)
+    {
+        return Write(ARoot + Q("tree/top.txt"), PseudoRandomBytes(100, ASeed))
+               && Write(ARoot + Q("tree/sub/a.bin"), PseudoRandomBytes(70000, ASeed + 1))
+               && Write(ARoot + Q("tree/sub/deeper/b.bin"), PseudoRandomBytes(3000, ASeed + 2));
+    }
+    QString ServerRoot;
+};
+
+TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
+{
+    ASSERT_TRUE(WriteTree(ServerRoot, 1));
+    ASSERT_TRUE(Write(ServerRoot + Q("tree/a:b.txt"), "colon"));
+    const QString down = LocalRoot() + Q("down/");
+    ASSERT_TRUE(QDir().mkpath(down));
+
+    Window->SetRecordingStarted(true);
+    DownloadRemoteDirectoryContent(*Window, Q("/"), down, {Q("tree")});
+    ASSERT_TRUE(Done());
+    QStringList expected = TreeDigest(ServerRoot + Q("tree"));
+    expected.replaceInStrings(Q("a:b.txt"), Q("a_b.txt"));
+    EXPECT_EQ(TreeDigest(down + Q("tree")), expected);
+
+    // Back up under another name of the parent folder.
+    ASSERT_TRUE(MakeServerFolder(Q("up")));
+    RefreshSmart(*Window);
+    UploadLocalDirectoryContent(*Window, down, Q("/up"), {Q("tree")});
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(TreeDigest(ServerRoot + Q("up/tree")), TreeDigest(down + Q("tree"))) << Lines.join(u'\n').toStdString();
+    // The recorder has one line per operation, none for its folders and files.
+    const QString script = Window->RecordingScript()->join(u'\n');
+    EXPECT_EQ(script.count(Q("DownloadDirWait")), 1) << script.toStdString();
+    EXPECT_EQ(script.count(Q("UploadDirWait")), 1);
+    EXPECT_EQ(script.count(Q("FileWait")), 0);
+    EXPECT_EQ(script.count(Q("CreateFolder")), 0);
+    Window->RecordingScript()->clear();
+}
+
+TEST_F(FolderTransfersTest, AnswersAboutExistingTargetsAsOneTable)
+{
+    // One conflicting file (the source newer and longer) in one conflicting folder.
+    enum TFile { Target, Source, Resumed };
+    const struct
+    {
+        const char *Name;
+        int Default;
+        std::vector<TModalResult> Asked; // folder answer first, then the file answer
+        TFile File;                      // what the conflicting file holds afterwards
+        bool Unique;                     // a unique name holds the source file
+        bool FolderUnique;               // a unique folder holds the source tree
+    } cases[] = {
+        {"ask: overwrite", 0, {crOverwrite, crOverwrite}, Source, false, false},
+        {"ask: newer", 0, {crOverwrite, crOverwriteNewer}, Source, false, false},
+        {"ask: size", 0, {crOverwrite, crOverwriteSize}, Source, false, false},
+        {"ask: size or newer", 0, {crOverwrite, crOverwriteSizeDate}, Source, false, false},
+        {"ask: resume", 0, {crOverwrite, crResume}, Resumed, false, false},
+        {"ask: unique file", 0, {crOverwrite, crStoreUnique}, Target, true, false},
+        {"ask: skip", 0, {crOverwrite, crSkip}, Target, false, false},
+        {"ask: unique folder", 0, {crStoreUnique}, Target, false, true},
+        {"ask: skip folder", 0, {crSkip}, Target, false, false},
+        {"ask: cancel", 0, {mrCancel}, Target, false, false},
+        {"all: overwrite", crOverwrite | crApplyAll, {}, Source, false, false},
+        {"all: newer", crOverwriteNewer | crApplyAll, {}, Source, false, false},
+        {"all: size", crOverwriteSize | crApplyAll, {}, Source, false, false},
+        {"all: size or newer", crOverwriteSizeDate | crApplyAll, {}, Source, false, false},
+        {"all: resume", crResume | crApplyAll, {}, Resumed, false, false},
+        {"all: unique", crStoreUnique | crApplyAll, {}, Target, false, true},
+        {"all: skip", crSkip | crApplyAll, {}, Target, false, false},
+    };
+    const QByteArray source = PseudoRandomBytes(5000, 7), target = PseudoRandomBytes(100, 8);
+    const QDateTime old(QDate(2001, 1, 1), QTime(12, 0));
+    for (const bool download : {true, false}) {
+        for (const auto &test : cases) {
+            SCOPED_TRACE(std::string(download ? "download " : "upload ") + test.Name);
+            QDir(ServerRoot + Q("c")).removeRecursively();
+            QDir(LocalRoot() + Q("c")).removeRecursively();
+            const QString from = download ? ServerRoot : LocalRoot();
+            const QString to = download ? LocalRoot() : ServerRoot;
+            ASSERT_TRUE(Write(from + Q("c/f.bin"), source));
+            ASSERT_TRUE(Write(to + Q("c/f.bin"), target));
+            {
+                QFile file(to + Q("c/f.bin"));
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+            RefreshSmart(*Window);
+            g_DefaultDownload = g_DefaultUpload = test.Default;
+            for (const TModalResult answer : test.Asked)
+                Dialogs.Expect(Q("ConflictDialog"), answer);
+
+            if (download)
+                DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("c")});
+            else
+                UploadLocalDirectoryContent(*Window, LocalRoot(), Q("/"), {Q("c")});
+            ASSERT_TRUE(Done());
+
+            const QByteArray expected[] = {target, source, target + source.mid(target.size())};
+            EXPECT_EQ(ReadLocal(to + Q("c/f.bin")), expected[test.File]);
+            const QStringList files = QDir(to + Q("c")).entryList({Q("f_*.bin")}, QDir::Files);
+            EXPECT_EQ(files.size(), test.Unique ? 1 : 0) << files.join(u' ').toStdString();
+            const QStringList folders = QDir(to).entryList({Q("c_*")}, QDir::Dirs);
+            EXPECT_EQ(folders.size(), test.FolderUnique ? 1 : 0);
+            if (test.FolderUnique && folders.size() == 1) {
+                EXPECT_EQ(ReadLocal(to + folders.first() + Q("/f.bin")), source);
+            }
+            for (const QString &folder : folders)
+                QDir(to + folder).removeRecursively();
+        }
+    }
+}
+
+TEST_F(FolderTransfersTest, ResumeAndNewerGivenOnceHoldForTheRestOfTheOperation)
+{
+    const QByteArray full = PseudoRandomBytes(9000, 3);
+    ASSERT_TRUE(Write(ServerRoot + Q("r/one.bin"), full));
+    ASSERT_TRUE(Write(ServerRoot + Q("r/two.bin"), full));
+    ASSERT_TRUE(Write(LocalRoot() + Q("r/one.bin"), full.left(4000)));
+    ASSERT_TRUE(Write(LocalRoot() + Q("r/two.bin"), full.left(2000)));
+    Dialogs.Expect(Q("ConflictDialog"), crOverwrite);
+    Dialogs.Expect(Q("ConflictDialog"), crResume); // without "for all": holds for two.bin too
+    g_DelCompleted = false;
+    DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("r")});
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] {
+        return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+    }));
+    const TTransferViewModel &rows = Window->TransferView()->Model();
+    ASSERT_EQ(rows.NodeCount(), 2);
+    EXPECT_TRUE(rows.ItemAt(0)->ResumeTransfer);
+    EXPECT_TRUE(rows.ItemAt(1)->ResumeTransfer);
+    EXPECT_EQ(rows.ItemAt(0)->TaskID, rows.ItemAt(1)->TaskID);
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("r/one.bin")), full);
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("r/two.bin")), full);
+
+    // "Newer" given once: the older of two later conflicts stays without a further question.
+    g_DelCompleted = true;
+    ASSERT_TRUE(Write(ServerRoot + Q("n/older.bin"), "server old"));
+    ASSERT_TRUE(Write(ServerRoot + Q("n/newer.bin"), "server new"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("n/older.bin"), "local"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("n/newer.bin"), "local"));
+    for (const auto &[path, year] : {std::pair{ServerRoot + Q("n/older.bin"), 2001}, std::pair{LocalRoot() + Q("n/older.bin"), 2010},
+                                     std::pair{ServerRoot + Q("n/newer.bin"), 2020}, std::pair{LocalRoot() + Q("n/newer.bin"), 2010}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(year, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    Dialogs.Expect(Q("ConflictDialog"), crOverwrite);      // the folder
+    Dialogs.Expect(Q("ConflictDialog"), crOverwriteNewer); // the first file, not for all
+    DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("n")});
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] {
+        return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+    }));
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("n/older.bin")), QByteArray("local"));
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("n/newer.bin")), QByteArray("server new"));
+}
+
+TEST_F(FolderTransfersTest, AMaskHidingFoldersStillEntersTheSelectedFolderOnly)
+{
+    ASSERT_TRUE(WriteTree(ServerRoot, 4));
+    TFilesFilter mask;
+    mask.ShowFolders = false;
+    mask.IncludeMask = Q("*.txt;*.bin");
+    mask.Active = true;
+    Dialogs.Expect(Q("ExecuteFilterDialog"), mrOk).Filter = mask;
+    DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("tree")}, false, true, false, false);
+    ASSERT_TRUE(Done());
+    EXPECT_TRUE(QFileInfo::exists(LocalRoot() + Q("tree/top.txt")));
+    EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("tree/sub")));
+    EXPECT_FALSE(Window->TempFilter().Active);
+}
+
+TEST_F(FolderTransfersTest, AnEmptyNewNamePassesTheEntryOver)
+{
+    ASSERT_TRUE(Write(LocalRoot() + Q("n/a.txt"), "a"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("n/b.txt"), "b"));
+    Dialogs.Expect(Q("InputQuery"), mrOk).Text = Q("renamed.txt");
+    Dialogs.Expect(Q("InputQuery"), mrOk).Text = QString();
+    UploadLocalDirectoryContent(*Window, LocalRoot() + Q("n"), Q("/"), {Q("a.txt"), Q("b.txt")}, true, false, false,
+                                false, false);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(QDir(ServerRoot).entryList(QDir::Files), QStringList{Q("renamed.txt")});
+}
+
+TEST_F(FolderTransfersTest, LinksBackUpEndWithOneLogLineEach)
+{
+    ASSERT_TRUE(WriteTree(ServerRoot, 5));
+    ASSERT_TRUE(QFile::link(Q("../"), ServerRoot + Q("tree/up")));
+    DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("tree")});
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(Lines.filter(Q("/tree/up\" was not entered")).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("tree/up")));
+
+    QDir(ServerRoot + Q("tree")).removeRecursively();
+    ASSERT_TRUE(QFile::link(LocalRoot(), LocalRoot() + Q("tree/sub/parent")));
+    RefreshSmart(*Window);
+    UploadLocalDirectoryContent(*Window, LocalRoot(), Q("/"), {Q("tree")});
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(Lines.filter(Q("tree/sub/parent\" was not entered")).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ServerRoot + Q("tree/sub/deeper/b.bin")));
+}
+
+TEST_F(FolderTransfersTest, EncryptedUploadsOfTheSameNameKeepTheirOwnContent)
+{
+    ASSERT_TRUE(Write(LocalRoot() + Q("one/report.txt"), "first"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("two/report.txt"), "second"));
+    ASSERT_TRUE(QDir().mkpath(LocalRoot() + Q("one/folder")));
+    ASSERT_TRUE(MakeServerFolder(Q("a")));
+    ASSERT_TRUE(MakeServerFolder(Q("b")));
+    RefreshSmart(*Window);
+    for (int i = 0; i < 2; ++i) {
+        auto &answer = Dialogs.Expect(Q("EncryptionSettings"), mrOk, Q("Upload in encrypted state"));
+        answer.Number = int(TEncryptionMethod::tmRijnDael256);
+        answer.Text = Q("secret");
+    }
+    const auto privateFolders = [] { return QDir(GetTempDirectory()).entryList({Q("kelup-*")}, QDir::Dirs); };
+    const QStringList before = privateFolders();
+    UploadLocalDirectoryContentEncrypted(*Window, LocalRoot() + Q("one"), Q("/a"), {Q("report.txt"), Q("folder")});
+    UploadLocalDirectoryContentEncrypted(*Window, LocalRoot() + Q("two"), Q("/b"), {Q("report.txt")});
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(QDir(ServerRoot + Q("a")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{Q("report.txt.enc")});
+    const QString plain = LocalRoot() + Q("plain.txt");
+    for (const auto &[folder, content] : {std::pair{"a", "first"}, std::pair{"b", "second"}}) {
+        QFile::remove(plain);
+        ASSERT_TRUE(DecryptLocalFile(ServerRoot + Q(folder) + Q("/report.txt.enc"), plain, Q("secret"), {},
+                                     TEncryptionMethod::tmRijnDael256));
+        EXPECT_EQ(ReadLocal(plain), QByteArray(content));
+    }
+    // The private folders go once their files are uploaded and deleted.
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] {
+        const QStringList after = privateFolders();
+        return std::all_of(after.begin(), after.end(), [&](const QString &AName) { return before.contains(AName); });
+    }));
+}
+
+TEST_F(FolderTransfersTest, APackedUploadOfTwoFoldersUploadsTwoArchivesAndRemovesThem)
+{
+    ASSERT_TRUE(Write(LocalRoot() + Q("p/x/1.txt"), "1"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("p/y/2.txt"), "2"));
+    g_DefaultCompression = akZip;
+    UploadLocalDirectoryContentCompressed(*Window, LocalRoot() + Q("p"), Q("/"), {Q("x"), Q("y")});
+    ASSERT_TRUE(Done());
+    QStringList names = QDir(ServerRoot).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{Q("x.zip"), Q("y.zip")}));
+    EXPECT_TRUE(QFileInfo::exists(LocalRoot() + Q("p/x/1.txt")));
+}
+
+TEST_F(FolderTransfersTest, DropsAndDoubleClicksOnFilesStartTheTransfers)
+{
+    g_DoubleClickAction = 0;
+    ASSERT_TRUE(Write(LocalRoot() + Q("l/dropped.txt"), "dropped"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("l/clicked.txt"), "clicked"));
+    ASSERT_TRUE(Write(ServerRoot + Q("remote.txt"), "remote"));
+    RefreshSmart(*Window);
+    TLocalExplorer &local = *Window->LocalExplorer();
+    local.SetStartupLocked(false);
+    local.SetSelectedFolder(LocalRoot() + Q("l"));
+    ASSERT_EQ(local.SelectedLocalFolder(), LocalRoot() + Q("l/"));
+
+    // Files of another program dropped on the remote list.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(LocalRoot() + Q("l/dropped.txt"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Pane().Files()->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Pane().Files()->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("dropped.txt")), QByteArray("dropped"));
+
+    // A double click on a local file uploads the selection.
+    const auto &rows = local.FileRows()->Rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const TLocalFileRow &ARow) { return ARow.Name == Q("clicked.txt"); });
+    ASSERT_NE(row, rows.end());
+    const QModelIndex localIndex = local.Files()->model()->index(int(row - rows.begin()), 0);
+    local.Files()->selectionModel()->select(localIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit local.Files()->doubleClicked(localIndex);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("clicked.txt")), QByteArray("clicked"));
+
+    // A double click on a remote file downloads it into the local pane's folder.
+    RefreshSmart(*Window);
+    const auto &remoteRows = Pane().ActivePage()->FileRows()->Rows();
+    int remoteRow = -1;
+    for (size_t i = 0; i < remoteRows.size(); ++i) {
+        if (remoteRows[i].Caption == Q("remote.txt"))
+            remoteRow = int(i);
+    }
+    ASSERT_GE(remoteRow, 0);
+    const QModelIndex remoteIndex = Pane().Files()->model()->index(remoteRow, 0);
+    Pane().Files()->setCurrentIndex(remoteIndex);
+    emit Pane().Files()->doubleClicked(remoteIndex);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(LocalRoot() + Q("l/remote.txt")), QByteArray("remote"));
+}
+
+} // namespace
