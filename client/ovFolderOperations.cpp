@@ -66,10 +66,10 @@ bool UsableLocalName(const QString &AName)
     return !AName.isEmpty() && !IsDotName(AName) && !AName.contains(u'/') && !AName.contains(QChar(0));
 }
 
-class TDownloadWalk
+class TMainFormDownloadWalk
 {
 public:
-    TDownloadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, bool ARecurse)
+    TMainFormDownloadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, bool ARecurse)
         : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FRecurse(ARecurse),
           FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
     {
@@ -161,10 +161,10 @@ private:
     const TRemoteServerInfo *FSite;
 };
 
-class TUploadWalk
+class TMainFormUploadWalk
 {
 public:
-    TUploadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount)
+    TMainFormUploadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount)
         : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
     {
     }
@@ -287,7 +287,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
                 ATaskID = NewTaskID();
                 ACount = 0;
                 try {
-                    TDownloadWalk(AForm, ATaskID, ACount, ARecurse)
+                    TMainFormDownloadWalk(AForm, ATaskID, ACount, ARecurse)
                         .Walk(tree->itemFromIndex(from), WithTrailing(AToFolder, u'/'));
                 } catch (...) {
                     BringToFront(AForm);
@@ -389,7 +389,7 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QModelIndex &AFromNode, QT
 bool DoUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AStartPath, const QString &, const QString &AFTPBaseFolder,
                     const QString &AFtpFolderName, quint32 &ATaskID, int &ACount)
 {
-    return TUploadWalk(AForm, ATaskID, ACount).Walk(AStartPath, AFTPBaseFolder, AFtpFolderName);
+    return TMainFormUploadWalk(AForm, ATaskID, ACount).Walk(AStartPath, AFTPBaseFolder, AFtpFolderName);
 }
 
 bool IsRemoteFolderEmpty(TfrmFTPTrakonMain &AForm, const QString &APath)

@@ -12,6 +12,7 @@
 #include "client/ovRemotePaths.h"
 #include "client/ovSortListView.h"
 #include "client/ovTransferBatch.h"
+#include "client/ovWaitWindow.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovDirDownSplash.h"
 #include "dialogs/ovFilterModel.h"
@@ -118,39 +119,6 @@ TFolderTransferRun NewRun(int ADefaultAnswer)
     return run;
 }
 
-/// The wait dialog of packing and encrypting, shown over the disabled window while it exists.
-class TWaitWindow
-{
-public:
-    TWaitWindow(TfrmFTPTrakonMain &AForm, int ATag, int AFiles, const QString &AText) : FForm(AForm)
-    {
-        WaitDialogCancelled = false;
-        if (!AForm.isVisible())
-            return;
-        FDialog = std::make_unique<TfrmWaitDialog>(&AForm);
-        FDialog->Tag = ATag;
-        FDialog->SetFilesCount(AFiles);
-        FDialog->ShowItemText(AText);
-        FDialog->show();
-        AForm.setEnabled(false);
-        // A window of its own, yet a child of the main window: its Cancel must stay usable.
-        FDialog->setEnabled(true);
-    }
-    ~TWaitWindow()
-    {
-        if (FDialog) {
-            FForm.setEnabled(true);
-            FDialog->hide();
-        }
-    }
-    TWaitWindow(const TWaitWindow &) = delete;
-    TWaitWindow &operator=(const TWaitWindow &) = delete;
-    TfrmWaitDialog *Dialog() const { return FDialog.get(); }
-
-private:
-    TfrmFTPTrakonMain &FForm;
-    std::unique_ptr<TfrmWaitDialog> FDialog;
-};
 
 /// Uploads the prepared files (folder and name) with delete source on, as one operation; their
 /// private folders go once nothing needs them.
@@ -376,21 +344,12 @@ void UploadLocalDirectoryContentEncrypted(TfrmFTPTrakonMain &AForm, const QStrin
             const QString path = from + name;
             if (!QFileInfo(path).isFile())
                 continue;
-            TCryptProgressEvent progress;
-            if (TfrmWaitDialog *dialog = wait.Dialog()) {
-                dialog->ShowItemText(path);
-                progress = [dialog](QObject *ASender, qint64 ACurrent, bool &ACancel, qint64 ATotal) {
-                    dialog->LocalEncryptingProgress(ASender, ACurrent, ACancel, ATotal);
-                };
-            }
+            const TCryptProgressEvent progress = wait.ShowCryptFile(path);
             const QString target = name + QStringLiteral(".enc");
             if (EncryptLocalFile(path, folder + target, passPhrase, progress, method))
                 encrypted.append({folder, target});
             else if (!WaitDialogCancelled)
-                Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("strUnableToEncryptFile"),
-                                                         QStringLiteral("Unable to encrypt file \"%s\"!")),
-                                                {path}),
-                                     TMsgDlgType::mtError, mbOK, 0);
+                ReportUnableToEncrypt(path);
             if (WaitDialogCancelled)
                 break;
         }

@@ -3,13 +3,13 @@
 #include "client/ovEncryptionPrompt.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
+#include "client/ovWaitWindow.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
 #include "engine/ovServices.h"
 #include "engine/ovWaitDlgCancel.h"
-#include "engine/ui/ovWaitDlg.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -19,42 +19,6 @@ namespace {
 
 constexpr int EncryptingTag = 3;
 constexpr int DecryptingTag = 4;
-
-/// The wait window over the main window for one run: shown and the window disabled while the
-/// main window is shown; undone on every way out.
-class TWaitWindow
-{
-public:
-    TWaitWindow(TfrmFTPTrakonMain &AForm, int ATag, int AFilesCount)
-        : FForm(AForm), FDialog(&AForm), FShown(AForm.isVisible())
-    {
-        WaitDialogCancelled = false;
-        if (!FShown)
-            return;
-        FDialog.SetFilesCount(AFilesCount);
-        FDialog.Tag = ATag;
-        FDialog.lblText->clear();
-        FDialog.show();
-        FDialog.repaint();
-        FForm.setEnabled(false);
-    }
-    ~TWaitWindow()
-    {
-        if (!FShown)
-            return;
-        FForm.setEnabled(true);
-        FDialog.hide();
-    }
-    TWaitWindow(const TWaitWindow &) = delete;
-    TWaitWindow &operator=(const TWaitWindow &) = delete;
-
-    TfrmWaitDialog &Dialog() { return FDialog; }
-
-private:
-    TfrmFTPTrakonMain &FForm;
-    TfrmWaitDialog FDialog;
-    const bool FShown;
-};
 
 } // namespace
 
@@ -99,25 +63,17 @@ void TLocalEncryption::aEncryptLocalExecute(QAction *ASender)
     const QString folder = pane.SelectedLocalFolder();
     {
         TWaitWindow wait(FForm, encrypt ? EncryptingTag : DecryptingTag, int(names.size()));
-        TfrmWaitDialog &dialog = wait.Dialog();
-        const TCryptProgressEvent progress = [&dialog](QObject *ASender, qint64 ACurrent, bool &ACancel,
-                                                       qint64 ATotal) {
-            dialog.LocalEncryptingProgress(ASender, ACurrent, ACancel, ATotal);
-        };
         for (const QString &name : names) {
             if (WaitDialogCancelled)
                 break;
             const QString path = folder + name;
             if (!QFileInfo(path).isFile())
                 continue;
-            dialog.ShowItemText(path);
+            const TCryptProgressEvent progress = wait.ShowCryptFile(path);
             if (encrypt) {
                 if (!EncryptLocalFile(path, AppendCryptExtension(path, 0), passPhrase, progress, method)
                     && !WaitDialogCancelled)
-                    Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("strUnableToEncryptFile"),
-                                                             QStringLiteral("Unable to encrypt file \"%s\"!")),
-                                                    {path}),
-                                         TMsgDlgType::mtWarning, mbOK, 0);
+                    ReportUnableToEncrypt(path);
             } else if (!DecryptLocalFile(path, StripCryptExtension(path, 0), passPhrase, progress, method)
                        && !WaitDialogCancelled) {
                 Dialogs().MessageDlg(

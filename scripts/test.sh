@@ -13,7 +13,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 900
+# About half of a test's time goes to waiting on its servers, child processes and timers, so twice
+# as many tests as cores keep the cores busy.
+ctest --test-dir build/test --output-on-failure -j "$((jobs * 2))" --timeout 900
 
 if compgen -G "tests/fuzz/*.cpp" >/dev/null; then
   # Each fuzz target runs this many seconds; the value is fixed when the fuzz build is configured.

@@ -5,12 +5,11 @@
 #include "client/ovFolderTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/TestText.h"
 
 #include <QDirIterator>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
 
 const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
                       "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n";

@@ -8,24 +8,11 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
 
 #include <QDirIterator>
 
 namespace {
-
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
-
-QStringList TreeDigest(const QString &ARoot)
-{
-    QStringList lines;
-    QDirIterator it(ARoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        lines << QDir(ARoot).relativeFilePath(path) + u'=' + QString::fromLatin1(FileSha256(path).toHex());
-    }
-    lines.sort();
-    return lines;
-}
 
 class FolderTransfersServers : public TransferWindowTest, public ::testing::WithParamInterface<TServerCase>
 {

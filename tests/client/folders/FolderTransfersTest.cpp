@@ -16,6 +16,7 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovSortListView.h"
+#include "tests/support/TestText.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -25,20 +26,6 @@
 
 namespace {
 
-QString Q(const char *AText) { return QString::fromUtf8(AText); }
-
-/// The files below ARoot as "relative path=SHA-256", sorted.
-QStringList TreeDigest(const QString &ARoot)
-{
-    QStringList lines;
-    QDirIterator it(ARoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        lines << QDir(ARoot).relativeFilePath(path) + u'=' + QString::fromLatin1(FileSha256(path).toHex());
-    }
-    lines.sort();
-    return lines;
-}
 
 class FolderTransfersTest : public TransferItemsTest
 {
