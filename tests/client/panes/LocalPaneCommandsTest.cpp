@@ -71,8 +71,9 @@ TEST_F(LocalPaneCommandsTest, PopupsShowWhatApplies)
         {"not connected", false, {"-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories"},
          {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles"}},
         {"connected", true,
-         {"actRemoteExplorerUploadFolder", "-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories",
-          "aUploadSchedule"},
+         {"actRemoteExplorerUploadFolder", "actRemoteExplorerUploadFolderOptimized",
+          "actRemoteExplorerUploadFolderByMask", "actRemoteExplorerUploadFolderCompressed", "-",
+          "actLocalExplorerUp", "actLocalExplorerRefreshDirectories", "aUploadSchedule"},
          {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles", "aUploadSchedule"}},
     };
     for (const TCase &c : cases) {
