@@ -24,6 +24,8 @@ namespace {
 enum TPanel { SelectionPanel, StatePanel, FormatPanel, SecurityPanel, FilterPanel };
 constexpr int SecureImage = 82;
 constexpr int FilterImage = 85;
+// The panel property that tells which picture the panel shows.
+constexpr char PictureKey[] = "PictureKey";
 
 QString Counted(const char *AId, const char *AEnglish, qsizetype ACount)
 {
@@ -74,11 +76,23 @@ bool SecureSite(const TRemoteServerInfo *ASite)
 
 void SetPicture(QLabel *APanel, const QIcon &AImage, bool AShown, bool AEnabled)
 {
-    if (!AShown || AImage.isNull()) {
+    // The bar is updated per listed folder: a picture set again would lay out and paint the bar
+    // each time although nothing changed.
+    const bool shown = AShown && !AImage.isNull();
+    const int extent = APanel->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, APanel);
+    const QString key = shown ? QStringLiteral("%1/%2/%3/%4")
+                                    .arg(AImage.cacheKey())
+                                    .arg(extent)
+                                    .arg(APanel->devicePixelRatioF())
+                                    .arg(AEnabled)
+                              : QStringLiteral("none");
+    if (APanel->property(PictureKey).toString() == key)
+        return;
+    APanel->setProperty(PictureKey, key);
+    if (!shown) {
         APanel->clear();
         return;
     }
-    const int extent = APanel->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, APanel);
     APanel->setPixmap(AImage.pixmap(QSize(extent, extent), APanel->devicePixelRatioF(),
                                     AEnabled ? QIcon::Normal : QIcon::Disabled));
     APanel->setEnabled(AEnabled);
@@ -99,7 +113,6 @@ void UpdateRemoteStatusBar(TfrmFTPTrakonMain &AForm)
     const TImageList *images = AForm.SmallImages();
     SetPicture(panels[SecurityPanel], images ? images->Icons.value(SecureImage) : QIcon(), SecureSite(pane.ServerInfo()), true);
     SetPicture(panels[FilterPanel], images ? images->Icons.value(FilterImage) : QIcon(), true, g_FilterRemote.Active);
-    page->StatusBar()->update();
 }
 
 TRemoteStatusBarEvents::TRemoteStatusBarEvents(TfrmFTPTrakonMain &AForm, TRemoteExplorerPage &APage)

@@ -74,8 +74,8 @@ void TfrmDirDownSplash::IncFolders()
 void TfrmDirDownSplash::Show(QLabel *ACount, int AValue)
 {
     ACount->setText(QString::number(AValue));
-    if (isVisible())
-        repaint();
+    // The event loop paints the changed number; a forced repaint per file would draw the whole
+    // window each time.
     QCoreApplication::processEvents();
 }
 

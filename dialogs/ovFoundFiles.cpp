@@ -119,8 +119,9 @@ void TfrmFoundFiles::Clear()
 void TfrmFoundFiles::Repaint()
 {
     UpdateStatus();
+    // The event loop paints the new row and counts with the rest: a forced repaint per hit would
+    // draw the whole window again each time.
     QCoreApplication::processEvents();
-    repaint();
 }
 
 void TfrmFoundFiles::UpdateStatus()
