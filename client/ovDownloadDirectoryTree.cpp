@@ -49,19 +49,9 @@ public:
         TRemoteExplorer &pane = FForm.RemoteExplorer();
         pane.CheckConnection();
         const TActiveTab tab(pane);
-        const QString keptDir = tab.Storage()->HostDirName();
         const QString remote = ARemoteDir.isEmpty() ? QStringLiteral("/") : WithTrailing(ARemoteDir, u'/');
         QString local = WithTrailing(ALocalDir, u'/');
-        struct TRestore
-        {
-            const TActiveTab &Tab;
-            QString Dir;
-            ~TRestore()
-            {
-                if (TCustomRemoteFileStorage *storage = Tab.Storage())
-                    storage->SetHostDirName(Dir);
-            }
-        } restore{tab, keptDir};
+        const TKeptStorageFolder kept(tab);
         if (ADepth == 0)
             TScriptWriter(&FForm).DownloadDir(RecordedServer(FForm), local, remote);
         const TRecordingPause pause(&FForm);

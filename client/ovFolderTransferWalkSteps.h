@@ -6,6 +6,20 @@
 
 class TActiveTab;
 
+/// Puts the tab's storage back into the remote folder it was in, however a walk level ends.
+class TKeptStorageFolder
+{
+public:
+    explicit TKeptStorageFolder(const TActiveTab &ATab);
+    ~TKeptStorageFolder();
+    TKeptStorageFolder(const TKeptStorageFolder &) = delete;
+    TKeptStorageFolder &operator=(const TKeptStorageFolder &) = delete;
+
+private:
+    const TActiveTab &FTab;
+    QString FFolder;
+};
+
 /// Lets pending messages run; False when the walk must stop: the "Generating list" window's
 /// Cancel, or the tab, its connection or the window went.
 bool WalkGoesOn(const TActiveTab &ATab);

@@ -15,6 +15,16 @@
 
 #include <QCoreApplication>
 
+TKeptStorageFolder::TKeptStorageFolder(const TActiveTab &ATab) : FTab(ATab), FFolder(ATab.Storage()->HostDirName())
+{
+}
+
+TKeptStorageFolder::~TKeptStorageFolder()
+{
+    if (TCustomRemoteFileStorage *storage = FTab.Storage())
+        storage->SetHostDirName(FFolder);
+}
+
 bool WalkGoesOn(const TActiveTab &ATab)
 {
     QCoreApplication::processEvents();

@@ -47,16 +47,7 @@ public:
         const TActiveTab tab(pane);
         const QString local = WithTrailing(ALocalDir, u'/');
         const QString remote = WithTrailing(ARemoteDir, u'/');
-        struct TRestore
-        {
-            const TActiveTab &Tab;
-            QString Dir;
-            ~TRestore()
-            {
-                if (TCustomRemoteFileStorage *storage = Tab.Storage())
-                    storage->SetHostDirName(Dir);
-            }
-        } restore{tab, tab.Storage()->HostDirName()};
+        const TKeptStorageFolder kept(tab);
         if (ADepth == 0)
             TScriptWriter(&FForm).UploadDir(RecordedServer(FForm), local, remote);
         const TRecordingPause pause(&FForm);
