@@ -1,5 +1,7 @@
 #include "client/ovActionPlacing.h"
 
+#include "engine/ovServices.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -17,4 +19,15 @@ void PlaceActionAfter(const QObject &AOwner, const char *AKin, const char *AName
         const qsizetype at = actions.indexOf(kin) + 1;
         menu->insertAction(at < actions.size() ? actions.at(at) : nullptr, action);
     }
+}
+
+QAction *RemoteExplorerAction(QObject &AOwner, const char *AName, const char *ACaption)
+{
+    auto *action = AOwner.findChild<QAction *>(QLatin1String(AName));
+    if (!action) {
+        action = new QAction(MainText(QLatin1String(AName), QString::fromUtf8(ACaption)), &AOwner);
+        action->setObjectName(QLatin1String(AName));
+        action->setProperty("Category", QStringLiteral("Remote Explorer"));
+    }
+    return action;
 }

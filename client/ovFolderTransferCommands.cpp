@@ -118,12 +118,7 @@ TFolderTransferCommands::TFolderTransferCommands(TfrmFTPTrakonMain &AForm) : QOb
          [this] { UploadTreeFolder(false, false, true); }},
     };
     for (const auto &command : commands) {
-        auto *action = FForm.findChild<QAction *>(QLatin1String(command.Name));
-        if (!action) {
-            action = new QAction(MainText(QLatin1String(command.Name), QString::fromUtf8(command.Caption)), &FForm);
-            action->setObjectName(QLatin1String(command.Name));
-            action->setProperty("Category", QStringLiteral("Remote Explorer"));
-        }
+        QAction *action = RemoteExplorerAction(FForm, command.Name, command.Caption);
         connect(action, &QAction::triggered, this, [run = command.Run] { SwallowExceptions(run); });
         if (command.Kin)
             PlaceActionAfter(FForm, command.Kin, command.Name);

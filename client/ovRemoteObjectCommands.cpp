@@ -26,12 +26,7 @@ TRemoteObjectCommands::TRemoteObjectCommands(TfrmFTPTrakonMain &AForm) : QObject
         {"aPropertiesByMask", "Set attributes with mask", aPropertiesByMaskExecute},
     };
     for (const auto &command : commands) {
-        auto *action = FForm.findChild<QAction *>(QLatin1String(command.Name));
-        if (!action) {
-            action = new QAction(MainText(QLatin1String(command.Name), QString::fromUtf8(command.Caption)), &FForm);
-            action->setObjectName(QLatin1String(command.Name));
-            action->setProperty("Category", QStringLiteral("Remote Explorer"));
-        }
+        QAction *action = RemoteExplorerAction(FForm, command.Name, command.Caption);
         connect(action, &QAction::triggered, this, [this, run = command.Run] { SwallowExceptions([&] { run(FForm); }); });
     }
     // The mask commands follow their single-object kin in the menus.
