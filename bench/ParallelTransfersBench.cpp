@@ -7,8 +7,9 @@
 //
 //   build/release/bench/ParallelTransfersBench [--rounds=3] [--size-mib=64] [benchmark flags]
 //
-// The window and curl take turns; vsftpd now and then answers a PASV of one of ten simultaneous
-// curl sessions with a bare "500", so curl retries (its time includes the retry). Counters: "delay_p50_ms", "delay_p99_ms", "delay_max_ms",
+// The window and curl take turns. The server gets a passive port range well above ten: with one
+// port a transfer, vsftpd answers a PASV whose random port is taken with a bare "500", and both
+// clients would be timed on their retry policy. Counters: "delay_p50_ms", "delay_p99_ms", "delay_max_ms",
 // "gui_cpu_%" (median over the rounds), "window_MB_s" and "curl_MB_s" (medians, 10^6 bytes per
 // second over all ten files), "vs_curl" (median of the rounds' ratios window / curl).
 #include "bench/BenchMainFormHooks.h"
@@ -25,6 +26,7 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/messaging/WorkerThread.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
 
@@ -106,7 +108,7 @@ QString FileName(int AIndex)
 
 void TenParallelDownloads(benchmark::State &state)
 {
-    VsftpdServer server;
+    VsftpdServer server({.PassivePorts = 8 * Transfers});
     if (!server.Start()) {
         state.SkipWithError(server.Diagnostics().c_str());
         return;
@@ -166,7 +168,7 @@ void TenParallelDownloads(benchmark::State &state)
                     }
                 }
                 while (!fault && window->TransferView()->Model().NodeCount() > 0)
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                    TWorkerThread::PumpMessages(50);
                 cpu = ThreadCpuSeconds() - cpuBefore;
             }
             const double windowSeconds = double(clock.nsecsElapsed()) / 1e9;
@@ -178,7 +180,7 @@ void TenParallelDownloads(benchmark::State &state)
             QElapsedTimer parked;
             parked.start();
             while (RunningThreadCount() > 0 && parked.elapsed() < 30000)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                TWorkerThread::PumpMessages(50);
             for (int i = 0; i < Transfers; ++i)
                 QFile::remove(local.filePath(FileName(i)));
             std::vector<std::unique_ptr<QProcess>> curls;
