@@ -14,6 +14,7 @@
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteSearch.h"
+#include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovFoundFiles.h"
 #include "tests/fixtures/VsftpdServer.h"
@@ -70,7 +71,11 @@ void SearchThousandFolders(benchmark::State &state)
             request.Mask = QStringLiteral("*.txt");
             QElapsedTimer clock;
             clock.start();
-            RunRemoteSearch(*window, request);
+            {
+                // As the command runs it: inside a batch.
+                const TTransferBatch batch(window->RemoteExplorer());
+                RunRemoteSearch(*window, request);
+            }
             const double ms = double(clock.nsecsElapsed()) / 1e6;
             if (!FoundFilesWindow || FoundFilesWindow->lvFiles->topLevelItemCount() != Outer * Inner)
                 fault = "the search did not find every file";

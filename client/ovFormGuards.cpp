@@ -3,7 +3,7 @@
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDirDownSplash.h"
 
-TWalkWindow::TWalkWindow(TfrmFTPTrakonMain &AForm) : FForm(AForm)
+TWalkWindow::TWalkWindow(TfrmFTPTrakonMain &AForm) : FForm(AForm), FPaints(AForm)
 {
     if (GeneratingListWindow && FForm.isVisible())
         GeneratingListWindow->show();

@@ -2,6 +2,7 @@
 // Scope guards of the main window for commands that wait on the server: the action lock, and the
 // disabled window of a long walk whose "Generating list" window stays usable. GUI thread only.
 #include "client/ovMainForm.h"
+#include "client/ovPaintThrottle.h"
 
 #include <QPointer>
 
@@ -20,7 +21,7 @@ private:
 
 /// For the lifetime of the object the window is disabled and, while it shows, the batch's
 /// "Generating list" window is shown; that one is a window of its own and stays enabled, so its
-/// Cancel works. Call inside a batch.
+/// Cancel works, and the window's paints are throttled. Call inside a batch.
 class TWalkWindow
 {
 public:
@@ -31,6 +32,7 @@ public:
 
 private:
     TfrmFTPTrakonMain &FForm;
+    TPaintThrottle FPaints;
 };
 
 /// The remote tree's marker (its "Tag" property) at AValue for the lifetime of the object, 0

@@ -17,6 +17,9 @@ TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
     setColumnCount(1);
     setDragEnabled(true);
     setMinimumHeight(60);
+    // Every node is one line with an icon of one size: the layout of a tree of thousands of
+    // folders then needs no text measured per node.
+    setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this, &TRemoteDirTree::CurrentChanged);
 }
 

@@ -1,6 +1,7 @@
 #include "client/ovRemoteSearch.h"
 
 #include "client/ovMainForm.h"
+#include "client/ovPaintThrottle.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
@@ -160,8 +161,11 @@ void RunRemoteSearch(TfrmFTPTrakonMain &AForm, const TFindFileRequest &ARequest)
     FoundFilesWindow->SetRunning(true);
     FoundFilesWindow->Clear();
     FoundFilesWindow->show();
-    if (start)
+    if (start) {
+        const TPaintThrottle paints(AForm);
+        const TPaintThrottle hitPaints(*FoundFilesWindow);
         TRemoteSearch(AForm, ARequest).SearchRemoteNode(start, ARequest.Scope != 1);
+    }
     if (TfrmFoundFiles *window = FoundFilesWindow) {
         if (window->lvFiles->topLevelItemCount() > 0) {
             window->SetRunning(false);

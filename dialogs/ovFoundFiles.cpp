@@ -38,6 +38,7 @@ TfrmFoundFiles::TfrmFoundFiles(IRemoteWalks *AWalks, QWidget *AParent)
     lvFiles = new QTreeWidget(this);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     lvFiles->setRootIsDecorated(false);
+    lvFiles->setUniformRowHeights(true); // a search can add tens of thousands of rows
     lvFiles->setHeaderLabels({MainText(QStringLiteral("strFoundDirectoryName"), QStringLiteral("Directory name")),
                               MainText(QStringLiteral("strFoundFileName"), QStringLiteral("File name"))});
     lvFiles->header()->resizeSection(0, 340);

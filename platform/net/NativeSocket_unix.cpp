@@ -31,6 +31,17 @@ QList<QByteArray> ProcFields(const char *path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
 }
 
+int ReadGrowthLimit(bool receive)
+{
+    // "min default max" of the system's automatic sizing; receive buffers stay at the default
+    // when the system is told not to size them.
+    const QList<QByteArray> sizes = ProcFields(receive ? "/proc/sys/net/ipv4/tcp_rmem" : "/proc/sys/net/ipv4/tcp_wmem");
+    if (sizes.size() != 3)
+        return 0;
+    const bool grows = !receive || ProcFields("/proc/sys/net/ipv4/tcp_moderate_rcvbuf").value(0) != "0";
+    return int(qMin<qint64>(sizes[grows ? 2 : 1].toLongLong(), INT_MAX));
+}
+
 socklen_t ToSockAddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
 {
     std::memset(&storage, 0, sizeof storage);
@@ -186,13 +197,10 @@ int RaiseBufferSize(THandle handle, bool receive, int size)
 
 int BufferGrowthLimit(bool receive)
 {
-    // "min default max" of the system's automatic sizing; receive buffers stay at the default
-    // when the system is told not to size them.
-    const QList<QByteArray> sizes = ProcFields(receive ? "/proc/sys/net/ipv4/tcp_rmem" : "/proc/sys/net/ipv4/tcp_wmem");
-    if (sizes.size() != 3)
-        return 0;
-    const bool grows = !receive || ProcFields("/proc/sys/net/ipv4/tcp_moderate_rcvbuf").value(0) != "0";
-    return int(qMin<qint64>(sizes[grows ? 2 : 1].toLongLong(), INT_MAX));
+    // Read once: every data connection asks, and a walk over a thousand folders opens a thousand.
+    static const int sendLimit = ReadGrowthLimit(false);
+    static const int receiveLimit = ReadGrowthLimit(true);
+    return receive ? receiveLimit : sendLimit;
 }
 
 int BufferSize(THandle handle, bool receive)
