@@ -287,6 +287,89 @@ TEST_P(MovesTest, MoveDirectoryIntoItselfSendsNothing)
     EXPECT_EQ(Listing(Q("/a/b")), QStringList({Q("c.txt"), Q("d/")}));
 }
 
+TEST_P(MovesTest, LinksMoveAsOneObjectAndAreNeverEntered)
+{
+    // "tob" links to a/b; the target holds a folder of that name, which a merge would fill with
+    // the content of a/b.
+    ASSERT_TRUE(Make({Q("lk/tob/")}));
+    const struct
+    {
+        TMoveWalk Walk;
+        const char *Conflict; // the question asked first; null: none
+    } cases[] = {{TMoveWalk::DragAndDrop, nullptr}, {TMoveWalk::MoveTo, "move folder tob"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Walk));
+        if (c.Conflict)
+            Dialogs.Expect(Q("ConflictDialog"), crOverwrite + crApplyAll, Q(c.Conflict));
+        // The server refuses a link renamed onto a folder.
+        Dialogs.Expect(Q("TaskDialog"), mrOk, Q("The object \"tob\" could not be moved"));
+        EXPECT_TRUE(Move(c.Walk, QString(), Q("/lk"), {Q("tob")})) << Log().toStdString();
+        EXPECT_EQ(Listing(Q("/a/b")), QStringList({Q("c.txt"), Q("d/")}));
+        EXPECT_TRUE(Listing(Q("/lk/tob")).isEmpty());
+    }
+}
+
+TEST_P(MovesTest, WindowRoutinesListAfresh)
+{
+    ASSERT_TRUE(Make({Q("empty/")}));
+    // Names count with their case; any kind is found.
+    const std::unique_ptr<TCustomRemoteFileListItem> lower = FindRemoteItem(*Window, Base + Q("/"), Q("case"));
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->FileName(), Q("case"));
+    EXPECT_TRUE(lower->IsFolder());
+    EXPECT_EQ(FindRemoteItem(*Window, Base + Q("/"), Q("CASE")), nullptr);
+    const std::unique_ptr<TCustomRemoteFileListItem> file = FindRemoteItem(*Window, Base + Q("/ab"), Q("x.txt"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->IsFolder());
+    EXPECT_EQ(FindRemoteItem(*Window, Base + Q("/none"), Q("x.txt")), nullptr);
+
+    const struct
+    {
+        const char *Path;
+        bool Empty;
+    } folders[] = {{"/empty", true}, {"/empty/", true}, {"/ab", false}, {"/none", false}};
+    for (const auto &folder : folders)
+        EXPECT_EQ(RemoteFolderIsEmpty(*Window, Base + Q(folder.Path)), folder.Empty) << folder.Path;
+
+    // Levels not loaded yet are listed on the way; "Case" and "case" are two nodes.
+    for (const char *path : {"/a/b/d", "/Case", "/case", "/empty"}) {
+        const QTreeWidgetItem *node = FindTreeNodeByPath(*Window, Base + Q(path));
+        ASSERT_NE(node, nullptr) << path;
+        EXPECT_EQ(GotoPathOf(node), Base + Q(path));
+    }
+    EXPECT_EQ(FindTreeNodeByPath(*Window, Base + Q("/CASE")), nullptr);
+    EXPECT_EQ(FindTreeNodeByPath(*Window, Base + Q("/a/none")), nullptr);
+    EXPECT_EQ(FindTreeNodeByPath(*Window, Q("/")), Pane().Dirs()->topLevelItem(0));
+
+    // A row filled from a looked-up entry shows it, and keeps no pointer to it.
+    ASSERT_TRUE(SelectRows(Q("/ab"), {Q("x.txt")}));
+    QFile longer(Disk + Q("/ab/x.txt"));
+    ASSERT_TRUE(longer.open(QIODevice::Append) && longer.write("12345678") == 8);
+    longer.close();
+    {
+        const std::unique_ptr<TCustomRemoteFileListItem> fresh = FindRemoteItem(*Window, Base + Q("/ab"), Q("x.txt"));
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_EQ(fresh->Size(), 12);
+        FillRemoteRow(*Window, 0, *fresh);
+    }
+    const TRemoteFileListModel &rows = *Pane().ActivePage()->FileRows();
+    ASSERT_EQ(rows.Rows().size(), 1u);
+    EXPECT_EQ(rows.Rows()[0].Caption, Q("x.txt"));
+    ASSERT_NE(rows.EntryAt(0), nullptr);
+    EXPECT_EQ(rows.EntryAt(0)->Size(), 12);
+    EXPECT_EQ(rows.data(rows.index(0, 1), Qt::DisplayRole).toString(), Q("12"));
+    EXPECT_TRUE(Pane().Files()->selectionModel()->isRowSelected(0, QModelIndex()));
+    // Out of range: nothing.
+    FillRemoteRow(*Window, 5, *rows.EntryAt(0));
+    EXPECT_EQ(rows.Rows().size(), 1u);
+
+    // The merge refresh of a node brings its new folders.
+    ASSERT_TRUE(Make({Q("ab/newer/")}));
+    RefreshRemoteNode(*Window, FindTreeNodeByPath(*Window, Base + Q("/ab")));
+    EXPECT_EQ(RowNames(), QStringList({Q("newer"), Q("x.txt")}));
+    RefreshRemoteNode(*Window, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, MovesTest, ORVO_ALL_SERVERS, ServerParamName);
 
 class MoveQuestionTest : public RemoteServerTest
