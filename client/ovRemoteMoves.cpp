@@ -77,9 +77,10 @@ QString UniqueMoveNameKeepingExtension(const QString &AName)
     return AName.left(AName.size() - extension.size()) + u'_' + QString::number(NewTaskID()) + extension;
 }
 
+// Names count with their case: on a server that tells "Foo" from "foo" the other one stays.
 bool TakesPart(const QStringList &AJustOnlyObjects, const QString &AName)
 {
-    return AJustOnlyObjects.isEmpty() || AJustOnlyObjects.contains(AName, Qt::CaseInsensitive);
+    return AJustOnlyObjects.isEmpty() || AJustOnlyObjects.contains(AName);
 }
 
 // A real folder, not a link to one: only these are merged.
@@ -258,6 +259,9 @@ bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, con
                     level.Cancelled(asked, first);
                     break;
                 }
+                // The question waited: the tab may have gone.
+                if (!level.GoesOn())
+                    break;
                 if (step == TMoveConflictStep::Skip)
                     continue;
                 if (step == TMoveConflictStep::Unique)
@@ -332,6 +336,9 @@ bool MoveRemoteObjects(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const 
                     level.Cancelled(asked, first);
                     break;
                 }
+                // The question waited: the tab may have gone.
+                if (!level.GoesOn())
+                    break;
                 if (step == TMoveConflictStep::Skip)
                     continue;
                 if (step == TMoveConflictStep::Unique)

@@ -25,7 +25,7 @@ class TfrmFTPTrakonMain;
 bool ConfirmMove(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QString &ADirTo, int ACount, bool AIsFolder,
                  const QString &AName);
 
-/// Moves the objects of ADirFrom named in AJustOnlyObjects (ignoring case; empty: all, and only
+/// Moves the objects of ADirFrom named in AJustOnlyObjects (exact names; empty: all, and only
 /// then is the emptied source removed) into ADirTo. Objects are matched with the target's by name
 /// and kind: a file meets no folder of its name, its rename fails and is reported. A folder onto
 /// an empty one is renamed onto it where the server allows that (FTP), else merged. Unique names:

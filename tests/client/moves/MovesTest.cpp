@@ -204,7 +204,7 @@ TEST_P(MovesTest, CancelEndsTheWalk)
         TModalResult file = 0;
         TModalResult folder = 0;
         Dialogs.Expect(Q("ConflictDialog"), mrCancel, Q("move file c1.txt"));
-        EXPECT_FALSE(Move(walk.Walk, from, to, {Q("C1.TXT")}, file, folder));
+        EXPECT_FALSE(Move(walk.Walk, from, to, {Q("c1.txt")}, file, folder));
         EXPECT_EQ(file, mrCancel);
         // A stored Cancel ends the walk at its next conflict without a question.
         EXPECT_TRUE(Move(walk.Walk, from, to, {}, file, folder));
@@ -255,6 +255,19 @@ TEST_P(MovesTest, MovingSomeRowsNeverRemovesTheSource)
         EXPECT_TRUE(Listing(Q("/a")).contains(name));
         EXPECT_TRUE(Listing(Q("/ab")).isEmpty());
         EXPECT_TRUE(Listing(QString()).contains(Q("ab/")));
+    }
+}
+
+TEST_P(MovesTest, OnlyTheNamedObjectsMoveCaseCounting)
+{
+    for (const TMoveWalkCase &walk : MoveWalks) {
+        SCOPED_TRACE(walk.Name);
+        const QString from = Q("/k_%1").arg(walk.Name);
+        const QString to = Q("/l_%1").arg(walk.Name);
+        ASSERT_TRUE(Make({from + Q("/Foo.txt"), from + Q("/foo.txt"), from + Q("/other.txt"), to + u'/'}));
+        EXPECT_TRUE(Move(walk.Walk, from, to, {Q("foo.txt")})) << Log().toStdString();
+        EXPECT_EQ(Listing(to), QStringList{Q("foo.txt")});
+        EXPECT_EQ(Listing(from), QStringList({Q("Foo.txt"), Q("other.txt")}));
     }
 }
 
