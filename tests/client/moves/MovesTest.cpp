@@ -258,6 +258,28 @@ TEST_P(MovesTest, MovingSomeRowsNeverRemovesTheSource)
     }
 }
 
+TEST_P(MovesTest, AnEmptiedSourceThatCannotGoIsReported)
+{
+    if (GetParam().Kind == TServerUnderTest::Pyftpdlib)
+        GTEST_SKIP() << "pyftpdlib works with the rights of the test program, which may remove any folder";
+    for (const TMoveWalkCase &walk : MoveWalks) {
+        SCOPED_TRACE(walk.Name);
+        const QString from = Q("/ro_%1/src").arg(walk.Name);
+        const QString to = Q("/ro_%1/dst").arg(walk.Name);
+        ASSERT_TRUE(Make({from + Q("/z.txt"), to + u'/'}));
+        // The login may change the two folders but not their parent.
+        ASSERT_TRUE(QFile::setPermissions(Disk + Q("/ro_%1").arg(walk.Name),
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        Dialogs.Expect(Q("TaskDialog"), mrOk,
+                       Q("Unable to delete the directory from old location.\nThe directory \"%1%2\" could not be "
+                         "deleted from old location.")
+                           .arg(Base, from));
+        EXPECT_TRUE(Move(walk.Walk, from, to)) << Log().toStdString();
+        EXPECT_EQ(Listing(to), QStringList{Q("z.txt")});
+        EXPECT_TRUE(Listing(from).isEmpty());
+    }
+}
+
 TEST_P(MovesTest, OnlyTheNamedObjectsMoveCaseCounting)
 {
     for (const TMoveWalkCase &walk : MoveWalks) {
