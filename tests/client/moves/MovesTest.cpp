@@ -148,6 +148,17 @@ TEST_P(MovesTest, UniqueNamesTakeTheFormOfTheirWalk)
     }
 }
 
+TEST_P(MovesTest, TheSelectedFolderKeepsItsNameWhenAnotherOfItsNameMoves)
+{
+    ASSERT_TRUE(Make({Q("q/b/in.txt"), Q("r/b/")}));
+    ASSERT_TRUE(GotoDirectory(*Window, Base + Q("/a/b")));
+    Dialogs.Expect(Q("ConflictDialog"), crStoreUnique, Q("move folder b"));
+    EXPECT_TRUE(Move(TMoveWalk::DragAndDrop, Q("/q"), Q("/r"))) << Log().toStdString();
+    EXPECT_EQ(Listing(Q("/r")).filter(QRegularExpression(Q("^\\d+_b/$"))).size(), 1);
+    EXPECT_EQ(SelectedPath(), Base + Q("/a/b"));
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
+}
+
 TEST_P(MovesTest, FileMeetingAFolderOfItsName)
 {
     ASSERT_TRUE(Make({Q("s/f"), Q("t/f/")}));
