@@ -262,6 +262,25 @@ TEST_F(ServerToServerTest, WithTheQueuePageShownTheItemsStillGoToTheTransferList
     EXPECT_TRUE(Arrived(Q("in/queued.bin"), content));
 }
 
+TEST_F(ServerToServerTest, ACompletedRowThatStaysLeavesNoTemporaryFile)
+{
+    const QByteArray content = PseudoRandomBytes(15000, 7);
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("stays.bin"), content));
+    g_DelCompleted = false;
+    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(Select(*Source, {Q("stays.bin")}));
+
+    Copy(Q("/in/"), Q("/"));
+    ASSERT_EQ(CopyItems().size(), 1u);
+    const TTaskInfo *item = CopyItems()[0];
+    const QString folder = QFileInfo(item->LocalFile).path();
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(item->TaskState(), TTaskInfo::tsCompleted);
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 1);
+    EXPECT_TRUE(Arrived(Q("in/stays.bin"), content));
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&folder] { return !QFileInfo::exists(folder); }));
+}
+
 TEST_F(ServerToServerTest, APyftpdlibSourceCopiesToVsftpd)
 {
     PyftpdlibServer source;
@@ -297,7 +316,7 @@ TEST_F(ServerToServerTest, AnSftpTabOntoAnFtpTabIsRefusedWithoutAnItem)
     ASSERT_TRUE(TargetPage);
     ASSERT_TRUE(Select(*Source, {Q("secure.bin")}));
 
-    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("(SFTP (using SSH2) to FTP (default))"));
+    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("(here SFTP (using SSH2) to FTP (default))"));
     Copy(Q("/in/"), sshd.Root() + u'/');
     EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
     EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
