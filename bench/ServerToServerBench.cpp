@@ -13,9 +13,10 @@
 // its size on the target, the first round's content by its hash.
 //
 // Counters: "copy_MB_s" and "curl_MB_s" (medians, 10^6 bytes of the file per second of the whole
-// copy), "time_vs_curl" (median of the rounds' ratios copy time / curl time), "rss_growth_MiB" (what
-// the resident set grew by over a copy) and "peak_growth_MiB" (how far its peak went above the
-// resident set before it), each the largest of the rounds.
+// copy), "time_vs_curl" (median of the rounds' ratios copy time / curl time), "down_vs_curl" and
+// "up_vs_curl" (the same for each leg: the copy's first leg ends when its item turns into an
+// upload), "rss_growth_MiB" (what the resident set grew by over a copy) and "peak_growth_MiB" (how
+// far its peak went above the resident set before it), each the largest of the rounds.
 #include "bench/BenchMainFormHooks.h"
 #include "bench/BenchVsftpdSite.h"
 #include "bench/BenchWindowMain.h"
@@ -27,6 +28,7 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovTempFiles.h"
 #include "tests/fixtures/VsftpdServer.h"
@@ -41,8 +43,10 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -144,13 +148,27 @@ bool RunCurl(const QStringList &AArguments)
     return true;
 }
 
+/// Runs the event loop, checking ADone every 10 ms, until it is true or ATimeoutMs passed. The
+/// loop sleeps between events, as the program's own does (processEvents with a time limit
+/// would spin and take the workers' cores on a busy machine).
+void RunUntil(const std::function<bool()> &ADone, int ATimeoutMs)
+{
+    QEventLoop loop;
+    QTimer check;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (ADone() || clock.elapsed() > ATimeoutMs)
+            loop.quit();
+    });
+    check.start(10);
+    loop.exec();
+}
+
 /// Lets the window's parked workers log out, so that each copy starts from nothing.
 void WaitForIdleWorkers()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (RunningThreadCount() > 0 && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    RunUntil([] { return RunningThreadCount() == 0; }, 30000);
 }
 
 void CopyBetweenServers(benchmark::State &state)
@@ -185,7 +203,7 @@ void CopyBetweenServers(benchmark::State &state)
     QApplication::processEvents();
 
     const char *fault = nullptr;
-    std::vector<double> copyRates, curlRates, ratios;
+    std::vector<double> copyRates, curlRates, ratios, downRatios, upRatios;
     qint64 rssGrowth = 0;
     qint64 peakGrowth = 0;
     const double megabytes = double(size) / 1e6;
@@ -216,8 +234,17 @@ void CopyBetweenServers(benchmark::State &state)
                 fault = "no copy item";
                 break;
             }
-            while (window->TransferView()->Model().NodeCount() > 0)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            const TTaskInfo *item = window->TransferView()->Model().ItemAt(0);
+            double firstLegSeconds = 0;
+            RunUntil(
+                [&] {
+                    if (window->TransferView()->Model().NodeCount() == 0)
+                        return true;
+                    if (firstLegSeconds == 0 && item->TaskType == ttPut)
+                        firstLegSeconds = double(clock.nsecsElapsed()) / 1e9;
+                    return false;
+                },
+                3600000);
             const double copySeconds = double(clock.nsecsElapsed()) / 1e9;
             const TMemory after = ReadMemory();
             rssGrowth = std::max(rssGrowth, after.RssKiB - before.RssKiB);
@@ -233,9 +260,13 @@ void CopyBetweenServers(benchmark::State &state)
             clock.start();
             const QString host = VsftpdServer::Host();
             if (!RunCurl({QStringLiteral("--netrc-file"), netrc, QStringLiteral("-o"), curlLocal,
-                          QStringLiteral("ftp://%1:%2/%3").arg(host).arg(source.Port()).arg(CopiedName)})
-                || !RunCurl({QStringLiteral("--netrc-file"), netrc, QStringLiteral("-T"), curlLocal,
-                             QStringLiteral("ftp://%1:%2/curl.bin").arg(host).arg(target.Port())})) {
+                          QStringLiteral("ftp://%1:%2/%3").arg(host).arg(source.Port()).arg(CopiedName)})) {
+                fault = "curl failed";
+                break;
+            }
+            const double curlDownSeconds = double(clock.nsecsElapsed()) / 1e9;
+            if (!RunCurl({QStringLiteral("--netrc-file"), netrc, QStringLiteral("-T"), curlLocal,
+                          QStringLiteral("ftp://%1:%2/curl.bin").arg(host).arg(target.Port())})) {
                 fault = "curl failed";
                 break;
             }
@@ -247,6 +278,8 @@ void CopyBetweenServers(benchmark::State &state)
             copyRates.push_back(megabytes / copySeconds);
             curlRates.push_back(megabytes / curlSeconds);
             ratios.push_back(copySeconds / curlSeconds);
+            downRatios.push_back(firstLegSeconds / curlDownSeconds);
+            upRatios.push_back((copySeconds - firstLegSeconds) / (curlSeconds - curlDownSeconds));
         }
         QFile::remove(curlLocal);
         pane.Disconnect();
@@ -260,6 +293,8 @@ void CopyBetweenServers(benchmark::State &state)
     state.counters["copy_MB_s"] = Median(copyRates);
     state.counters["curl_MB_s"] = Median(curlRates);
     state.counters["time_vs_curl"] = Median(ratios);
+    state.counters["down_vs_curl"] = Median(downRatios);
+    state.counters["up_vs_curl"] = Median(upRatios);
     state.counters["rss_growth_MiB"] = double(rssGrowth) / 1024.0;
     state.counters["peak_growth_MiB"] = double(peakGrowth) / 1024.0;
 }
