@@ -20,7 +20,7 @@
 namespace {
 
 /// The permission bits of a file or folder; -1 when it is missing.
-int ModeOf(const QString &APath)
+int FileModeBits(const QString &APath)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
@@ -162,7 +162,7 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
         EXPECT_EQ(item.Port, legs.PortFrom);
         EXPECT_EQ(QFileInfo(item.LocalFile).fileName(), names[int(i)]);
         const QString folder = QFileInfo(item.LocalFile).path();
-        EXPECT_EQ(ModeOf(folder), 0700);
+        EXPECT_EQ(FileModeBits(folder), 0700);
         folders << folder;
     }
     folders.removeDuplicates();
@@ -238,7 +238,7 @@ TEST_F(ServerToServerTest, AFailedSecondLegKeepsItsFilePrivateUntilTheItemGoes)
     ASSERT_EQ(item->TaskState(), TTaskInfo::tsFailed);
     EXPECT_EQ(item->TaskType, ttPut) << "the upload failed";
     EXPECT_EQ(FileSha256(file), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
-    EXPECT_EQ(ModeOf(QFileInfo(file).path()), 0700);
+    EXPECT_EQ(FileModeBits(QFileInfo(file).path()), 0700);
 
     Window->TransferView()->SelectRow(0, true);
     Dialogs.Expect(Q("TaskDialog"), mrYes);
