@@ -140,7 +140,8 @@ bool SelectCopiedFile(TRemoteExplorerPage &APage)
 bool RunCurl(const QStringList &AArguments)
 {
     QProcess curl;
-    curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--disable-epsv")} + AArguments);
+    curl.start(QStringLiteral("curl"),
+               QStringList{QStringLiteral("-sS"), QStringLiteral("--disable-epsv")} + AArguments);
     if (!curl.waitForFinished(1800000) || curl.exitCode() != 0) {
         std::fprintf(stderr, "curl: exit %d, %s\n", curl.exitCode(), curl.readAllStandardError().constData());
         return false;
