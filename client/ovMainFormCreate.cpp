@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
+#include "client/ovFavoritesMenu.h"
 #include "client/ovFolderTransferCommands.h"
 #include "client/ovKeepAlive.h"
 #include "client/ovMainFormFactory.h"
@@ -58,6 +59,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    CreateFavoritesCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();
