@@ -56,18 +56,19 @@ QString CustomCommandLine(const TCustomCommandItem &ACommand, const TCustomComma
     QString params = ACommand.Params.trimmed();
     if (line.isEmpty() || params.isEmpty())
         return line;
-    const QString folder = APlace.IsVMS ? APlace.Folder + u'.' : WithTrailing(APlace.Folder, u'/');
+    const QString folder = WithTrailing(APlace.Folder, u'/');
     // Every macro starts a part of its own.
     params.replace(u'$', QStringLiteral("\n$"));
     for (QString part : params.split(u'\n')) {
         part = part.trimmed();
         if (part.isEmpty())
             continue;
+        // One macro per part: what it becomes is not read for macros again.
         if (part.contains(QLatin1String("$FILE"), Qt::CaseInsensitive))
             part.replace(QLatin1String("$FILE"), folder + APlace.FileCaption, Qt::CaseInsensitive);
-        if (part.contains(QLatin1String("$PATH"), Qt::CaseInsensitive))
+        else if (part.contains(QLatin1String("$PATH"), Qt::CaseInsensitive))
             part.replace(QLatin1String("$PATH"), folder, Qt::CaseInsensitive);
-        if (part.contains(QLatin1String("$PROMPT"), Qt::CaseInsensitive))
+        else if (part.contains(QLatin1String("$PROMPT"), Qt::CaseInsensitive))
             part.replace(QLatin1String("$PROMPT"), APrompt(), Qt::CaseInsensitive);
         line += u' ' + part;
     }

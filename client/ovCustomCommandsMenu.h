@@ -9,18 +9,17 @@
 class TCustomCommandItem;
 class TfrmFTPTrakonMain;
 
-/// Where a command runs: the selected remote folder's path ("/" at the root), the server kind, and
-/// the caption of the selected file row (empty for none).
+/// Where a command runs: the selected remote folder's path ("/" at the root) and the caption of
+/// the selected file row (empty for none). The pane never takes VMS paths, so neither do these.
 struct TCustomCommandPlace
 {
     QString Folder;
-    bool IsVMS = false;
     QString FileCaption;
 };
 
 /// The command line of ACommand at APlace: the trimmed command, then a blank and each macro part
 /// of the parameters. "$FILE" becomes the folder with the file, "$PATH" the folder (both end in
-/// "/", or "." on VMS), "$PROMPT" what APrompt answers; letter case does not count. Empty when
+/// "/"), "$PROMPT" what APrompt answers; letter case does not count. Empty when
 /// the command is blank.
 QString CustomCommandLine(const TCustomCommandItem &ACommand, const TCustomCommandPlace &APlace,
                           const std::function<QString()> &APrompt);

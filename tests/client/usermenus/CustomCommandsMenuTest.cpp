@@ -9,28 +9,26 @@ TEST(CustomCommandLine, MacrosBecomeTheSelectedPlaces)
 {
     const struct
     {
-        const char *Name, *Command, *Params, *Folder;
-        bool IsVMS;
-        const char *File, *Expected;
+        const char *Name, *Command, *Params, *Folder, *File, *Expected;
         int Prompts;
     } cases[] = {
-        {"file in a folder", "SITE CHMOD", "644 $FILE", "/www", false, "a.html", "SITE CHMOD 644 /www/a.html", 0},
-        {"path at the root", "CWD", "$PATH", "/", false, "", "CWD /", 0},
-        {"file at the root", "SITE X", "$FILE", "/", false, "r.txt", "SITE X /r.txt", 0},
-        {"no file selected", "SITE X", "$FILE", "/www", false, "", "SITE X /www/", 0},
-        {"letter case does not count", "SITE X", "$file $Path", "/d", false, "f", "SITE X /d/f /d/", 0},
-        {"macros side by side", "SITE X", "$PATH$FILE", "/d", false, "f", "SITE X /d/ /d/f", 0},
-        {"prompted value", "SITE X", "a $PROMPT b", "/", false, "", "SITE X a answer b", 1},
-        {"VMS folder", "SITE X", "$PATH", "/DISK/DIR", true, "", "SITE X /DISK/DIR.", 0},
-        {"blanks trimmed", "  NOOP  ", "   ", "/", false, "", "NOOP", 0},
-        {"blank command", "  ", "$FILE", "/", false, "f", "", 0},
+        {"file in a folder", "SITE CHMOD", "644 $FILE", "/www", "a.html", "SITE CHMOD 644 /www/a.html", 0},
+        {"path at the root", "CWD", "$PATH", "/", "", "CWD /", 0},
+        {"file at the root", "SITE X", "$FILE", "/", "r.txt", "SITE X /r.txt", 0},
+        {"no file selected", "SITE X", "$FILE", "/www", "", "SITE X /www/", 0},
+        {"letter case does not count", "SITE X", "$file $Path", "/d", "f", "SITE X /d/f /d/", 0},
+        {"macros side by side", "SITE X", "$PATH$FILE", "/d", "f", "SITE X /d/ /d/f", 0},
+        {"macros in a file name stay", "SITE X", "$FILE", "/d", "$PROMPT$PATH", "SITE X /d/$PROMPT$PATH", 0},
+        {"prompted value", "SITE X", "a $PROMPT b", "/", "", "SITE X a answer b", 1},
+        {"blanks trimmed", "  NOOP  ", "   ", "/", "", "NOOP", 0},
+        {"blank command", "  ", "$FILE", "/", "f", "", 0},
     };
     for (const auto &c : cases) {
         TCustomCommandItem command;
         command.Command = Q(c.Command);
         command.Params = Q(c.Params);
         int prompts = 0;
-        const QString line = CustomCommandLine(command, {Q(c.Folder), c.IsVMS, Q(c.File)}, [&prompts] {
+        const QString line = CustomCommandLine(command, {Q(c.Folder), Q(c.File)}, [&prompts] {
             ++prompts;
             return Q("answer");
         });

@@ -27,8 +27,9 @@ TEST_F(FavoritesTest, Screenshot)
         EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
         texts << button->text();
-        if (action->menu())
+        if (action->menu()) {
             EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup) << button->text().toStdString();
+        }
     }
     // "R&&D" draws as R&D.
     EXPECT_EQ(texts.join(u", ").toStdString(), "Recent Connections, Production, R&&D");
