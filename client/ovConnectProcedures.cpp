@@ -2,6 +2,7 @@
 #include "client/ovConnect.h"
 
 #include "client/ovActionStateRefresher.h"
+#include "client/ovFavoritesMenu.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
@@ -377,6 +378,7 @@ void TConnector::Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo
         }
         ASite->LastAccessed = Now();
         Favorites()->AddMRU(*ASite);
+        BuildFavoritesMenu(FForm);
     }
     FForm.RemoteExplorer().UpdateConnectionTabCaption(AStorage);
     FForm.ActionStates().Schedule();

@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
+#include "client/ovFavoritesMenu.h"
 #include "client/ovFolderTransferCommands.h"
 #include "client/ovKeepAlive.h"
 #include "client/ovMainFormFactory.h"
@@ -60,6 +61,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
     new TRemoteMoveCommands(*this);
+    CreateFavoritesCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();

@@ -1,6 +1,8 @@
 // The commands of the custom-command list and of the shortcut keys.
 #include "client/ovMainForm.h"
 
+#include "client/ovCustomCommandsMenu.h"
+
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovDialogs.h"
 
@@ -9,6 +11,7 @@
 
 void TfrmFTPTrakonMain::CreateCustomCommandActions()
 {
+    CreateCustomCommandsMenu(*this);
     if (QAction *configure = findChild<QAction *>(QStringLiteral("aConfigureCC"))) {
         connect(configure, &QAction::triggered, this, [this] {
             SwallowExceptions([this] {

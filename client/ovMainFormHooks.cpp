@@ -6,6 +6,8 @@
 #include "client/ovActionStateRefresher.h"
 #include "client/ovClipboardMonitor.h"
 #include "client/ovConnect.h"
+#include "client/ovCustomCommandsMenu.h"
+#include "client/ovFavoritesMenu.h"
 #include "client/ovLogArea.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainFormLang.h"
@@ -56,6 +58,13 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
             AForm.CCContainer().LoadFromFile(CustomCommandsFileName());
         else
             AForm.CCContainer().SetDefaultItems();
+        break;
+    case TMainFormStep::CustomCommandsMenu:
+    case TMainFormStep::ResizeHandlers:
+        BuildCustomCommandsMenu(AForm);
+        break;
+    case TMainFormStep::FavoritesMenu:
+        BuildFavoritesMenu(AForm);
         break;
     case TMainFormStep::SaveCustomCommands:
         AForm.CCContainer().SaveToFile(CustomCommandsFileName());

@@ -56,7 +56,7 @@ constexpr TActionText LockedActionTexts[] = {
     {"aASCII", "&ASCII"},
     {"aAutoMode", "A&utomatic"},
     {"aSynchronize", "&Synchronize..."},
-    {"aCustomCommand", "Custom co&mmand..."},
+    {"aCustomCommand", "&User command..."},
     {"aConfigureCC", "Configure custom commands..."},
 };
 
@@ -106,7 +106,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     addActions(transfer, {"aBinary", "aASCII", "aAutoMode", nullptr, "aSynchronize", nullptr, "aCustomCommand",
                           "aConfigureCC"});
     menuBar()->addMenu(QStringLiteral("&View"))->setObjectName(QStringLiteral("mnuView"));
-    menuBar()->addMenu(QStringLiteral("F&avorites"));
+    menuBar()->addMenu(QStringLiteral("F&avorites"))->setObjectName(QStringLiteral("FTPFavorites2"));
     FTaskPlannerMenu = menuBar()->addMenu(QStringLiteral("Task &Planner"));
     menuBar()->addMenu(QStringLiteral("&Help"))->setObjectName(QStringLiteral("mnuHelp"));
 
