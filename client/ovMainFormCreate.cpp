@@ -2,7 +2,10 @@
 #include "client/ovMainForm.h"
 
 #include "client/ovFolderTransferCommands.h"
+#include "client/ovHandOverCommands.h"
 #include "client/ovKeepAlive.h"
+#include "client/ovLocalFileOperations.h"
+#include "client/ovLocalShellCommands.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteBrowsing.h"
@@ -58,6 +61,9 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    new TLocalFileOperations(*this);
+    new TLocalShellCommands(*this);
+    new THandOverCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();
