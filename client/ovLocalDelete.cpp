@@ -36,6 +36,24 @@ bool LocalEntryExists(const QFileInfo &AInfo)
     return AInfo.exists() || AInfo.isSymLink();
 }
 
+// Moves APath to the trash. Qt 6.4 reports success when it could not make the trash, having
+// moved the entry below the working folder instead: that move is undone and counts as failed.
+bool MoveToTrash(const QString &APath)
+{
+    const QDir working = QDir::current();
+    const bool hadFolders = working.exists(QStringLiteral("files")) || working.exists(QStringLiteral("info"));
+    QString inTrash;
+    if (!QFile::moveToTrash(APath, &inTrash))
+        return false;
+    if (QDir::isAbsolutePath(inTrash))
+        return true;
+    if (QFile::rename(working.absoluteFilePath(inTrash), APath) && !hadFolders) {
+        working.rmdir(QStringLiteral("files"));
+        working.rmdir(QStringLiteral("info"));
+    }
+    return false;
+}
+
 } // namespace
 
 bool ShellDeleteFile(const QString &APath, bool ARecycle)
@@ -44,7 +62,7 @@ bool ShellDeleteFile(const QString &APath, bool ARecycle)
     if (!LocalEntryExists(info))
         return false;
     if (ARecycle)
-        return QFile::moveToTrash(APath);
+        return MoveToTrash(APath);
     // The walk removes the links it meets and never enters them.
     if (info.isDir() && !info.isSymLink())
         return QDir(APath).removeRecursively();
@@ -62,7 +80,7 @@ int DeleteLocalFilesByMask(const QString &AFolder, const TFilesFilter &AFilter)
                 deleted += DeleteLocalFilesByMask(path, AFilter);
             continue;
         }
-        if (MatchesFilter(AFilter, row) && QFile::moveToTrash(path))
+        if (MatchesFilter(AFilter, row) && MoveToTrash(path))
             ++deleted;
     }
     return deleted;

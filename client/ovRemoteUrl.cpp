@@ -21,7 +21,8 @@ QString RemoteFileURL(const QString &AUser, const QString &AHost, const QString 
         path += u'/';
     QUrl url;
     url.setScheme(QStringLiteral("ftp"));
-    url.setUserName(AUser, QUrl::DecodedMode);
+    if (!AUser.isEmpty())
+        url.setUserName(AUser, QUrl::DecodedMode);
     url.setHost(AHost, QUrl::DecodedMode);
     url.setPath(path + AName, QUrl::DecodedMode);
     return url.isValid() && !url.host().isEmpty() ? url.toString(QUrl::FullyEncoded) : QString();
