@@ -49,6 +49,12 @@ TEST_F(LocalDeleteTest, TheBoxChoosesTrashOrForGoodAndFilesOfRunningTransfersSta
     EXPECT_EQ(Entries(Tree), QStringList({Q("b.txt"), Q("c.txt")}));
     EXPECT_EQ(Trashed(), QStringList({Q("a.txt"), Q("d.txt")}));
     EXPECT_FALSE(g_DeleteToRecycle);
+    // The next question starts unticked.
+    bool presetTicked = true;
+    SelectRows({Q("b.txt")});
+    Dialogs.Expect(Q("TaskDialog"), mrCancel, FilesQuestion).Then = [&presetTicked] { presetTicked = g_DeleteToRecycle; };
+    Trigger("actLocalExplorerDeleteFile");
+    EXPECT_FALSE(presetTicked);
 
     for (TTaskInfo *task : {uploading, downloading})
         task->SetTaskState(TTaskInfo::tsCompleted);
