@@ -17,6 +17,8 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 // The first selected row of the local list; null when none is selected.
