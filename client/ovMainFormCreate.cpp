@@ -3,7 +3,10 @@
 
 #include "client/ovFavoritesMenu.h"
 #include "client/ovFolderTransferCommands.h"
+#include "client/ovHandOverCommands.h"
 #include "client/ovKeepAlive.h"
+#include "client/ovLocalFileOperations.h"
+#include "client/ovLocalShellCommands.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteBrowsing.h"
@@ -62,6 +65,9 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TFolderTransferCommands(*this);
     new TRemoteMoveCommands(*this);
     CreateFavoritesCommands(*this);
+    new TLocalFileOperations(*this);
+    new TLocalShellCommands(*this);
+    new THandOverCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();

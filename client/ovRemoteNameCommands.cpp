@@ -1,5 +1,6 @@
 #include "client/ovRemoteNameCommands.h"
 
+#include "client/ovActionStateRefresher.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
@@ -55,7 +56,15 @@ TRemoteNameCommands::TRemoteNameCommands(TfrmFTPTrakonMain &AForm) : QObject(&AF
     };
     run("actRemoteExplorerRenameFile", RenameFile);
     run("actRemoteExplorerRenameFolder", RenameFolder);
-    run("actRemoteExplorerNewFolder", MakeDirectory);
+    run("actRemoteExplorerNewFolder", [](TfrmFTPTrakonMain &AWindow) {
+        // With the local pane active the folder is made there.
+        const TActiveControl active = AWindow.ActionStates().Snapshot().ActiveControl;
+        QAction *local = AWindow.findChild<QAction *>(QStringLiteral("actLocalExplorerNewFolder"));
+        if (local && (active == TActiveControl::LocalList || active == TActiveControl::LocalTree))
+            local->trigger();
+        else
+            MakeDirectory(AWindow);
+    });
     run("aFindFile", FindFileExecute);
     TRemoteExplorer &pane = FForm.RemoteExplorer();
     pane.OnPageCreated.push_back([this](TRemoteExplorerPage *APage) { WirePage(APage); });

@@ -25,55 +25,12 @@
 
 namespace {
 
-// The input boxes of these commands are widened by a padded prompt.
-QString Prompt(const char *AId, const char *AEnglish)
-{
-    return MainText(AId, AEnglish) + QString(48, u' ');
-}
-
-void Refuse(const QString &ATitle, const QString &AText)
-{
-    bool unused = false;
-    Dialogs().TaskDialog(QApplication::applicationDisplayName(), ATitle, AText, TMsgDlgType::mtWarning, mbOK,
-                         QString(), unused);
-}
-
-// True when ANewName may name a file (or a folder); else the user was told why. Nothing has been
-// sent to the server then.
-bool NameAccepted(const QString &ANewName, bool AFolder)
-{
-    const QString title = AFolder ? MainText("IDS_InvalidDirectoryName", "Invalid directory name.")
-                                  : MainText("IDS_77A", "Invalid file name.");
-    if (TrimmedName(ANewName).isEmpty()) {
-        Refuse(title, MainText("IDS_NameCannotBeEmpty", "Name cannot be empty."));
-        return false;
-    }
-    if (!(AFolder ? IsValidDirectoryName(ANewName) : IsValidFileName(ANewName))) {
-        Refuse(title, MainText("IDS_77B", "A file name cannot contain any of the following characters:")
-                          + ForbiddenNameCharacters());
-        return false;
-    }
-    // "." and ".." would name the folder itself or its parent.
-    if (IsDotName(ANewName)) {
-        Refuse(title, title);
-        return false;
-    }
-    return true;
-}
-
 // True when AFolder already holds an object of the kind named ANewName; the user was told.
 bool NameTaken(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &ANewName, bool AIsFolder)
 {
     if (!RemoteObjectExists(AForm, AFolder, ANewName, AIsFolder))
         return false;
-    if (AIsFolder)
-        Refuse(MainText("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."),
-               MainText("IDS_YouCannotRenameDirectoryBecauseDirectoryWithThisNameAlreadyExists",
-                    "You cannot rename directory because a directory with this name already exists."));
-    else
-        Refuse(MainText("IDS_FileWithThisNameAlreadyExists", "A file with this name already exists."),
-               MainText("IDS_YouCannotRenameFileBecauseFileWithThisNameAlreadyExists",
-                    "You cannot rename file because a file with this name already exists."));
+    TellNameTaken(AIsFolder);
     return true;
 }
 
@@ -177,8 +134,8 @@ void RenameFile(TfrmFTPTrakonMain &AForm)
     const QString oldName = item->FileName();
     QString name = oldName;
     const bool confirmed = folder ? Dialogs().InputQuery(MainText("IDS_28", "Rename directory"),
-                                                         Prompt("IDS_29", "New directory name:"), name)
-                                  : Dialogs().InputQuery(MainText("IDS_8", "Rename file"), Prompt("IDS_9", "New file name:"),
+                                                         PaddedPrompt("IDS_29", "New directory name:"), name)
+                                  : Dialogs().InputQuery(MainText("IDS_8", "Rename file"), PaddedPrompt("IDS_9", "New file name:"),
                                                          name);
     if (confirmed && name != oldName)
         RenameFile(AForm, name);
@@ -208,7 +165,7 @@ void RenameFolder(TfrmFTPTrakonMain &AForm)
     if (!node || !node->parent())
         return;
     QString name = node->text(0);
-    if (Dialogs().InputQuery(MainText("IDS_28", "Rename directory"), Prompt("IDS_29", "New directory name:"), name))
+    if (Dialogs().InputQuery(MainText("IDS_28", "Rename directory"), PaddedPrompt("IDS_29", "New directory name:"), name))
         RenameFolder(AForm, name);
 }
 

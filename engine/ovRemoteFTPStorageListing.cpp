@@ -118,6 +118,8 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
         FServerInfo->DirFormat = ident;
 
     FillDirectoryItems(AItem, listing);
+    // The folder keeps the lines it was read from (its "Directory content" report).
+    AItem->ListResult() = FListResult;
     AItem->SetActive(true);
 }
 

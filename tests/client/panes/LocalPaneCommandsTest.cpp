@@ -68,13 +68,18 @@ TEST_F(LocalPaneCommandsTest, PopupsShowWhatApplies)
         QStringList Tree, Files;
     };
     const TCase cases[] = {
-        {"not connected", false, {"-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories"},
-         {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles"}},
+        {"not connected", false,
+         {"-", "actLocalExplorerNewFolder", "actLocalExplorerDeleteByMask", "-", "-", "aLocalDirContent",
+          "aLocalFindFile", "-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories"},
+         {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerNewFolder", "actLocalExplorerDeleteByMask", "-",
+          "-", "actLocalExplorerRefreshFiles"}},
         {"connected", true,
          {"actRemoteExplorerUploadFolder", "actRemoteExplorerUploadFolderOptimized",
           "actRemoteExplorerUploadFolderByMask", "actRemoteExplorerUploadFolderCompressed", "-",
-          "actLocalExplorerUp", "actLocalExplorerRefreshDirectories", "aUploadSchedule"},
-         {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerRefreshFiles", "aUploadSchedule"}},
+          "actLocalExplorerNewFolder", "actLocalExplorerDeleteByMask", "-", "-", "aLocalDirContent", "aLocalFindFile",
+          "-", "actLocalExplorerUp", "actLocalExplorerRefreshDirectories", "aUploadSchedule"},
+         {"-", "miLocalView", "miLocalSortBy", "-", "actLocalExplorerNewFolder", "actLocalExplorerDeleteByMask", "-",
+          "-", "actLocalExplorerRefreshFiles", "aUploadSchedule"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -86,7 +91,8 @@ TEST_F(LocalPaneCommandsTest, PopupsShowWhatApplies)
         EXPECT_EQ(Visible(Pane->TreePopup()), c.Tree);
         emit Pane->Files()->customContextMenuRequested(QPoint(1, 1));
         EXPECT_EQ(Shown, Pane->FilesPopup());
-        // Upload needs a selected entry in the list.
+        // Upload, delete and rename need a selected entry in the list; copy and properties the
+        // focus in the pane (the window is not shown); paste files on the clipboard.
         EXPECT_EQ(Visible(Pane->FilesPopup()), c.Files);
     }
 }

@@ -1,0 +1,33 @@
+#include "client/ovLocalFileOperations.h"
+
+#include "client/ovLocalExplorer.h"
+#include "client/ovLocalPanePopups.h"
+#include "client/ovMainForm.h"
+#include "engine/ovServices.h"
+
+#include <QAction>
+
+TLocalFileOperations::TLocalFileOperations(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+{
+    AddActions();
+}
+
+void TLocalFileOperations::AddActions()
+{
+    const auto make = [this](const char *AName, const char *ACaption, void (TLocalFileOperations::*ARun)()) {
+        auto *action = new QAction(MainText(QLatin1String(AName), QString::fromUtf8(ACaption)), &FForm);
+        action->setObjectName(QLatin1String(AName));
+        connect(action, &QAction::triggered, this, [this, ARun] { SwallowExceptions([&] { (this->*ARun)(); }); });
+        return action;
+    };
+    QAction *newFolder = make("actLocalExplorerNewFolder", "New directory", &TLocalFileOperations::MakeDirectory);
+    QAction *byMask = make("actLocalExplorerDeleteByMask", "Delete with mask...", &TLocalFileOperations::DeleteByMask);
+    QAction *deleteFile = make("actLocalExplorerDeleteFile", "Delete", &TLocalFileOperations::DeleteFile);
+    QAction *renameFile =
+        make("actLocalExplorerRenameFile", "Rename", static_cast<void (TLocalFileOperations::*)()>(&TLocalFileOperations::RenameFile));
+    QAction *deleteFolder = make("actLocalExplorerDeleteFolder", "Delete", &TLocalFileOperations::DeleteFolder);
+    QAction *renameFolder = make("actLocalExplorerRenameFolder", "Rename",
+                                 static_cast<void (TLocalFileOperations::*)()>(&TLocalFileOperations::RenameFolder));
+    TLocalExplorer &pane = *FForm.LocalExplorer();
+    AddLocalPaneGroup(pane, {newFolder, renameFolder, deleteFolder, byMask}, {newFolder, renameFile, deleteFile, byMask});
+}

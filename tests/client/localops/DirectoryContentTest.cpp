@@ -1,0 +1,124 @@
+// The "Directory content" reports, local and remote, saved as UTF-8 and opened read-only in the
+// built-in editor; "Copy URL" with user and name percent-encoded and without the password; the
+// log's "Copy" of its selection.
+#include "client/ovClipboardMonitor.h"
+#include "client/ovRemoteUrl.h"
+#include "engine/ovRemoteFileStorage.h"
+#include "tests/client/localops/LocalOpsTesting.h"
+#include "tests/client/renaming/RenamingTesting.h"
+
+#include <QClipboard>
+#include <QTextCursor>
+
+namespace {
+
+using DirectoryContentTest = LocalOpsTest;
+
+QStringList ReportLines(const QString &AFolder)
+{
+    QFile file(AFolder + Q("Show directory content.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {Q("(no report)")};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(DirectoryContentTest, LocalReportPadsSizesAndMarksFoldersInUtf8)
+{
+    ASSERT_TRUE(Write(Tree + Q("/abc"), "123"));
+    ASSERT_TRUE(Write(Tree + Q("/größe.txt"), QByteArray(123456, 'x')));
+    ASSERT_TRUE(QDir().mkpath(Tree + Q("/dir é")));
+    g_QuickViewFolder = Folder.path() + Q("/quick view/");
+    Open(Tree);
+    Dialogs.Expect(Q("FileEditor"), mrOk, g_QuickViewFolder + Q("Show directory content.txt"));
+    Trigger("aLocalDirContent");
+
+    const QStringList lines = ReportLines(g_QuickViewFolder);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    const struct
+    {
+        const char *Name;
+        QString Columns; // after the time and its blank
+    } expected[] = {{"abc", QString(10, u' ') + Q("             3")},
+                    {"größe.txt", QString(10, u' ') + Q("        123456")},
+                    {"dir é", QString(5, u' ') + Q("<DIR>") + QString(14, u' ')}};
+    for (const auto &entry : expected) {
+        SCOPED_TRACE(entry.Name);
+        const QString tail = u' ' + entry.Columns + Q("  ") + Q(entry.Name);
+        const QStringList found = lines.filter(tail);
+        ASSERT_EQ(found.size(), 1) << lines.join(u'\n').toStdString();
+        TLocalFileRow row;
+        row.Modified = QFileInfo(Tree + u'/' + Q(entry.Name)).lastModified().toMSecsSinceEpoch();
+        EXPECT_EQ(found.first(), row.DateText() + tail);
+    }
+    // The Quick View folder was made for the report, for the user alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(g_QuickViewFolder) & others);
+}
+
+TEST(RemoteFileUrlTest, UserHostAndPathArePercentEncodedWithoutPassword)
+{
+    struct TCase
+    {
+        const char *User, *Host, *Folder, *Name, *Url;
+    };
+    const TCase cases[] = {
+        {"a@b", "ftp.example.com", "/pub", "x#y", "ftp://a%40b@ftp.example.com/pub/x%23y"},
+        {"user", "10.0.0.1", "/", "50%?.txt", "ftp://user@10.0.0.1/50%25%3F.txt"},
+        {"us er:x", "host", "dir/sub/", "ä b", "ftp://us%20er%3Ax@host/dir/sub/%C3%A4%20b"},
+        {"", "host", "/a", "n", "ftp://host/a/n"},
+        {"u", "", "/a", "n", ""},
+        {"u", "bad host/x", "/a", "n", ""},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(RemoteFileURL(Q(c.User), Q(c.Host), Q(c.Folder), Q(c.Name)), Q(c.Url)) << c.Url;
+}
+
+TEST_F(DirectoryContentTest, LogCopyTakesTheSelectionOfTheShownLog)
+{
+    g_SimpleLog = true;
+    Window->LogArea()->ApplyLogMode();
+    Window->AddSimpleLogEvent(Q("first line"));
+    Window->AddSimpleLogEvent(Q("second line"));
+    QPlainTextEdit *log = Window->LogArea()->SimpleLog();
+    QGuiApplication::clipboard()->setText(Q("before"));
+    Trigger("aCopyLog"); // no selection: the clipboard stays
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("before"));
+    QTextCursor cursor = log->document()->find(Q("second"));
+    ASSERT_FALSE(cursor.isNull());
+    log->setTextCursor(cursor);
+    Trigger("aCopyLog");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Q("second"));
+}
+
+class RemoteHandOverTest : public RemoteServerTest
+{
+};
+
+TEST_F(RemoteHandOverTest, DirectoryContentHoldsTheListingAndCopyUrlTheEncodedAddress)
+{
+    ASSERT_TRUE(StartAndConnect(TServerUnderTest::Vsftpd)) << Log().toStdString();
+    ASSERT_TRUE(WriteOwned(Disk + Q("/ab/x#y ü.txt")));
+    ASSERT_TRUE(GotoDirectory(*Window, Base + Q("/ab")));
+    g_QuickViewFolder = Folder.path() + Q("/qv/");
+
+    Dialogs.Expect(Q("FileEditor"), mrOk, Q("Show directory content.txt"));
+    Window->findChild<QAction *>(Q("aDirContent"))->trigger();
+    const QStringList lines = ReportLines(g_QuickViewFolder);
+    for (const char *name : {" x.txt", " x#y ü.txt"}) {
+        const QStringList found = lines.filter(Q(name));
+        ASSERT_EQ(found.size(), 1) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(found.first().startsWith(u'-') && found.first().endsWith(Q(name))) << found.first().toStdString();
+    }
+
+    ASSERT_TRUE(SelectRow(Q("/ab"), Q("x#y ü.txt")));
+    TCustomRemoteFileStorage *storage = Pane().FileStorage();
+    storage->SetUsername(Q("a@b"));
+    Window->findChild<QAction *>(Q("aCopyURL"))->trigger();
+    const QString url = Q("ftp://a%40b@%1/ab/x%23y%20%C3%BC.txt").arg(storage->HostName());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
+    EXPECT_EQ(LastCopiedURL, url);
+    EXPECT_FALSE(url.contains(storage->Password()));
+}
+
+} // namespace
