@@ -10,6 +10,7 @@
 #include "client/ovRemoteFileListEvents.h"
 #include "client/ovRemoteNameCommands.h"
 #include "client/ovRemoteObjectCommands.h"
+#include "client/ovQuickView.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferItemMaker.h"
@@ -58,6 +59,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    new TQuickViewCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();
