@@ -8,7 +8,7 @@
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovRemoteNames.h"
 #include "client/ovRemotePaths.h"
-#include "client/ovRemoteRefresh.h"
+#include "client/ovRemoteNodeRefresh.h"
 #include "client/ovSortListView.h"
 #include "dialogs/PreviewEditor.h"
 #include "dialogs/TransferProgress.h"
@@ -130,11 +130,21 @@ QString QuickViewLocalName(const QString &ACaption)
     return name;
 }
 
-// After an upload: the row of the file shows the server's new size and time.
-void RenewQuickViewRow(TfrmFTPTrakonMain &AForm, const QString &ARemoteFolder, const QString &)
+// After an upload: the row of the file shows the server's new size and time. The user may have
+// gone to another folder meanwhile; then no row shows the file.
+void RenewQuickViewRow(TfrmFTPTrakonMain &AForm, const QString &ARemoteFolder, const QString &ACaption)
 {
-    if (SelectedDirectoryPath(AForm.RemoteExplorer().Dirs()->currentItem()) == ARemoteFolder)
-        RefreshSmart(AForm);
+    const std::unique_ptr<TCustomRemoteFileListItem> item = FindRemoteItem(AForm, ARemoteFolder, ACaption);
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    if (!item || SelectedDirectoryPath(pane.Dirs()->currentItem()) != ARemoteFolder)
+        return;
+    const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].Caption == ACaption) {
+            FillRemoteRow(AForm, int(row), *item);
+            return;
+        }
+    }
 }
 
 } // namespace
