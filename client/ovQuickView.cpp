@@ -256,6 +256,8 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
             AForm.AddSimpleLogEvent(FormatText(MainText("strQuickViewUploadFailed", "Uploading %s failed; the edited copy stays in %s"),
                                                {storage->HostFileName(), localFile}));
     }
+    // A storage with a local file name lists into that file: the copy would be overwritten.
+    storage->SetLocalFileName(QString());
     if (uploaded || uploadedByEditor)
         RenewQuickViewRow(AForm, remoteFolder, caption);
 }

@@ -16,7 +16,7 @@ QHash<QString, QString> KeyFileGroup(const QString &AFileName, QStringView AGrou
 {
     QHash<QString, QString> values;
     QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (AFileName.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
     QTextStream in(&file);
     bool inGroup = false;

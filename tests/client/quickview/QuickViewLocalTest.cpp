@@ -5,7 +5,7 @@
 #include "client/ovLocalFileListModel.h"
 #include "engine/OrvoGlobalsSettings.h"
 
-#include <QAction>
+#include <functional>
 #include <QElapsedTimer>
 
 namespace {
@@ -62,24 +62,27 @@ protected:
 TEST_F(QuickViewLocalTest, OpenAndEditStartTheRightProgram)
 {
     const QByteArray note = QFile::encodeName(Files + Q("a note.txt")) + '\n';
+    const auto Edit = [](TLocalEditAction AAction) {
+        return [AAction](TfrmFTPTrakonMain &AForm) { aEditLocalExecute(AForm, AAction); };
+    };
     struct TCase
     {
         const char *Name;
         QStringList Selected;
-        const char *Action;
+        std::function<void(TfrmFTPTrakonMain &)> Run;
         bool AskProgram;   // the "Edit with" dialog, answered with the recorder
         bool Editor;       // the built-in editor
         QByteArray Record; // the recorder's arguments; empty: it did not run
     };
     const TCase cases[] = {
-        {"open in the associated application", {"a note.txt"}, "aOpenLocFile", false, false, note},
-        {"open without an association asks for the program", {"clip.ogg"}, "aOpenLocFile", true, false,
+        {"open in the associated application", {"a note.txt"}, aOpenLocFileExecute, false, false, note},
+        {"open without an association asks for the program", {"clip.ogg"}, aOpenLocFileExecute, true, false,
          QFile::encodeName(Files + Q("clip.ogg")) + '\n'},
-        {"edit with the associated editor", {"a note.txt"}, "aEditLocFileAssociated", false, false, note},
-        {"edit with a program", {"a note.txt"}, "aEditLocalWith", true, false, note},
-        {"edit in the built-in editor", {"a note.txt"}, "aEditInternalLoc", false, true, {}},
-        {"edit needs exactly one file", {"a note.txt", "b.txt"}, "aEditLocalWith", false, false, {}},
-        {"edit needs a file", {"sub"}, "aEditLocFileAssociated", false, false, {}},
+        {"edit with the associated editor", {"a note.txt"}, Edit(TLocalEditAction::Associated), false, false, note},
+        {"edit with a program", {"a note.txt"}, Edit(TLocalEditAction::With), true, false, note},
+        {"edit in the built-in editor", {"a note.txt"}, Edit(TLocalEditAction::Internal), false, true, {}},
+        {"edit needs exactly one file", {"a note.txt", "b.txt"}, Edit(TLocalEditAction::With), false, false, {}},
+        {"edit needs a file", {"sub"}, Edit(TLocalEditAction::Associated), false, false, {}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -88,8 +91,7 @@ TEST_F(QuickViewLocalTest, OpenAndEditStartTheRightProgram)
             Dialogs.Expect(Q("OpenProgramName"), mrOk, Q("Edit with")).Text = Recorder;
         if (c.Editor)
             Dialogs.Expect(Q("FileEditor"), mrOk, Files + Q("a note.txt"));
-        // Called directly: the action states are not what is tested here.
-        Window->findChild<QAction *>(QLatin1String(c.Action))->trigger();
+        c.Run(*Window);
         EXPECT_EQ(Recorded(c.Record.isEmpty() ? 300 : 20000), c.Record);
     }
 }

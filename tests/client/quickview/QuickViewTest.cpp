@@ -6,7 +6,12 @@
 #include "client/ovRemoteRefresh.h"
 #include "engine/OrvoGlobalsSettings.h"
 
+#include "client/ovActionStateRefresher.h"
+#include "client/ovLocalExplorer.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -154,7 +159,11 @@ TEST_F(QuickViewTest, EditorUploadRenewsTheRowWithoutASecondUpload)
     SelectRows({Q("page.txt")});
     // The editor's own "Save and Upload" put a new text on the server; closed without changes.
     auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
-    editor.Then = [this] { ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), "renewed")); };
+    editor.Then = [this] {
+        ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), "renewed"));
+        // As the editor's upload leaves it.
+        Pane().FileStorage()->SetLocalFileName(LocalCopy());
+    };
     editor.ModifiedAndSaved = true;
     aQuickViewExecute(*Window, TQuickViewAction::EditRemoteInternal);
     EXPECT_EQ(OnServer(), "renewed");
@@ -198,13 +207,64 @@ TEST_F(QuickViewTest, DoubleClickOpensQuickViewWhenSetSo)
     EXPECT_EQ(ReadFile(LocalCopy()), Page);
 }
 
-TEST_F(QuickViewTest, SftpEditUploadsTheChange)
+TEST_F(QuickViewTest, SftpUploadsRenewTheRow)
 {
     ASSERT_TRUE(StartAndConnect(true)) << Log().toStdString();
     SelectRows({Q("page.txt")});
     aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
     EXPECT_EQ(OnServer(), Page + " edited");
+    // The listing that renews the row went to the storage, not into the edited copy.
+    EXPECT_EQ(ReadFile(LocalCopy()), Page + " edited");
     EXPECT_EQ(RowSize(Q("page.txt")), Page.size() + 7);
+
+    // Also after the editor's own upload, which leaves the storage naming the copy.
+    SelectRows({Q("page.txt")});
+    auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
+    editor.Then = [this] {
+        ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), "renewed"));
+        Pane().FileStorage()->SetLocalFileName(LocalCopy());
+    };
+    editor.ModifiedAndSaved = true;
+    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteInternal);
+    EXPECT_EQ(ReadFile(LocalCopy()), Page + " edited");
+    EXPECT_EQ(RowSize(Q("page.txt")), 7);
+}
+
+} // namespace
+
+namespace {
+
+// The names of a menu's items; a sub-menu by its item's name, followed by its own items.
+QStringList QuickViewMenuNames(const QMenu *AMenu)
+{
+    QStringList names;
+    for (const QAction *item : AMenu->actions()) {
+        if (item->isSeparator())
+            continue;
+        names << item->objectName();
+        if (item->menu())
+            names << QuickViewMenuNames(item->menu());
+    }
+    return names;
+}
+
+TEST_F(QuickViewTest, CommandsSitInThePanesMenus)
+{
+    ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
+    SelectRows({Q("page.txt")});
+    Window->ActionStates().Refresh();
+    const QStringList remote = QuickViewMenuNames(Window->findChild<QMenu *>(Q("pmRemoteFiles")));
+    for (const char *name : {"aQuickView", "miEdit", "aEditRemoteInternal", "aEditRemoteAssoc", "aEditRemoteWith"}) {
+        EXPECT_TRUE(remote.contains(Q(name))) << name;
+        EXPECT_TRUE(Window->findChild<QAction *>(Q(name))->isEnabled()) << name;
+    }
+    const QStringList local = QuickViewMenuNames(Window->LocalExplorer()->FilesPopup());
+    for (const char *name : {"aOpenLocFile", "Edit1", "aEditLocFileAssociated", "aEditInternalLoc", "aEditLocalWith"})
+        EXPECT_TRUE(local.contains(Q(name))) << name;
+
+    // The commands run on the selection.
+    Dialogs.Expect(Q("FileEditor"), mrOk, LocalCopy());
+    Window->findChild<QAction *>(Q("aEditRemoteInternal"))->trigger();
 }
 
 } // namespace
