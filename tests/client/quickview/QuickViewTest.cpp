@@ -41,7 +41,7 @@ TEST_F(QuickViewTest, QuickViewNeverUploads)
     probe.start();
 
     // The built-in viewer: the user's changes to the copy stay local.
-    SelectRows({Q("page.txt")});
+    SelectListRows({Q("page.txt")});
     auto &viewer = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
     QByteArray downloaded;
     viewer.Then = [&] {
@@ -59,7 +59,7 @@ TEST_F(QuickViewTest, QuickViewNeverUploads)
 
     // The associated application, which changes the file: still nothing goes up.
     g_UseInternalViewer = false;
-    SelectRows({Q("page.txt")});
+    SelectListRows({Q("page.txt")});
     aQuickViewExecute(*Window, TQuickViewAction::QuickView);
     EXPECT_EQ(ReadFile(LocalCopy()), Page + " edited");
     EXPECT_EQ(OnServer(), Page);
@@ -92,7 +92,7 @@ TEST_F(QuickViewTest, ExternalEditorsUploadOnlyAChange)
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), Page));
         SetPlainTextApplication(c.Associated);
-        SelectRows({Q("page.txt")});
+        SelectListRows({Q("page.txt")});
         if (c.Picked)
             Dialogs.Expect(Q("OpenProgramName"), mrOk, Q("Edit with")).Text =
                 *c.Picked ? Xdg.filePath(Q("bin/") + Q(c.Picked)) : QString();
@@ -130,7 +130,7 @@ TEST_F(QuickViewTest, FallbackWhenNoApplicationStarts)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), Page));
-        SelectRows({Q("page.txt")});
+        SelectListRows({Q("page.txt")});
         auto &fallback = Dialogs.Expect(Q("ExecuteQuickViewDialog"), c.Answer,
                                         Q("System returned the following error while starting external viewer:"));
         fallback.Text = Saver;
@@ -147,7 +147,7 @@ TEST_F(QuickViewTest, FallbackWhenNoApplicationStarts)
     SetPlainTextApplication(Saver);
     ASSERT_TRUE(Served->WriteFile(Q("docs/data.bin"), QByteArray("\x00\x01\x02\x03", 4)));
     RefreshSmart(*Window);
-    SelectRows({Q("data.bin")});
+    SelectListRows({Q("data.bin")});
     Dialogs.Expect(Q("ExecuteQuickViewDialog"), 2, Q("while starting external viewer"));
     aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
     EXPECT_EQ(ReadFile(Served->FilePath(Q("docs/data.bin"))), QByteArray("\x00\x01\x02\x03 edited", 11));
@@ -156,16 +156,8 @@ TEST_F(QuickViewTest, FallbackWhenNoApplicationStarts)
 TEST_F(QuickViewTest, EditorUploadRenewsTheRowWithoutASecondUpload)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
-    SelectRows({Q("page.txt")});
-    // The editor's own "Save and Upload" put a new text on the server; closed without changes.
-    auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
-    editor.Then = [this] {
-        ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), "renewed"));
-        // As the editor's upload leaves it.
-        Pane().FileStorage()->SetLocalFileName(LocalCopy());
-    };
-    editor.ModifiedAndSaved = true;
-    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteInternal);
+    SelectListRows({Q("page.txt")});
+    EditorUploadsAndCloses();
     EXPECT_EQ(OnServer(), "renewed");
     EXPECT_EQ(ReadFile(LocalCopy()), Page);
     EXPECT_EQ(RowSize(Q("page.txt")), 7);
@@ -174,7 +166,7 @@ TEST_F(QuickViewTest, EditorUploadRenewsTheRowWithoutASecondUpload)
 TEST_F(QuickViewTest, RefusedSelections)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
-    SelectRows({Q("page.txt"), Q("other.txt")});
+    SelectListRows({Q("page.txt"), Q("other.txt")});
     Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Select only one file for viewing."));
     aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
 
@@ -184,7 +176,7 @@ TEST_F(QuickViewTest, RefusedSelections)
     dots.SetItemType(ditFile);
     TRemoteFileListModel *rows = Pane().ActivePage()->FileRows();
     rows->SetRows({TRemoteFileRow{&dots, Q(".."), QString()}});
-    SelectRows({Q("..")});
+    SelectListRows({Q("..")});
     Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Invalid file name."));
     aQuickViewExecute(*Window, TQuickViewAction::QuickView);
     rows->SetRows({});
@@ -196,7 +188,7 @@ TEST_F(QuickViewTest, DoubleClickOpensQuickViewWhenSetSo)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
     const auto doubleClick = [this] {
-        SelectRows({Q("page.txt")});
+        SelectListRows({Q("page.txt")});
         emit Pane().Files()->doubleClicked(Pane().Files()->selectionModel()->selectedRows().first());
     };
     g_DoubleClickAction = 2;
@@ -210,7 +202,7 @@ TEST_F(QuickViewTest, DoubleClickOpensQuickViewWhenSetSo)
 TEST_F(QuickViewTest, SftpUploadsRenewTheRow)
 {
     ASSERT_TRUE(StartAndConnect(true)) << Log().toStdString();
-    SelectRows({Q("page.txt")});
+    SelectListRows({Q("page.txt")});
     aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
     EXPECT_EQ(OnServer(), Page + " edited");
     // The listing that renews the row went to the storage, not into the edited copy.
@@ -218,14 +210,8 @@ TEST_F(QuickViewTest, SftpUploadsRenewTheRow)
     EXPECT_EQ(RowSize(Q("page.txt")), Page.size() + 7);
 
     // Also after the editor's own upload, which leaves the storage naming the copy.
-    SelectRows({Q("page.txt")});
-    auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
-    editor.Then = [this] {
-        ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), "renewed"));
-        Pane().FileStorage()->SetLocalFileName(LocalCopy());
-    };
-    editor.ModifiedAndSaved = true;
-    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteInternal);
+    SelectListRows({Q("page.txt")});
+    EditorUploadsAndCloses();
     EXPECT_EQ(ReadFile(LocalCopy()), Page + " edited");
     EXPECT_EQ(RowSize(Q("page.txt")), 7);
 }
@@ -251,7 +237,7 @@ QStringList QuickViewMenuNames(const QMenu *AMenu)
 TEST_F(QuickViewTest, CommandsSitInThePanesMenus)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
-    SelectRows({Q("page.txt")});
+    SelectListRows({Q("page.txt")});
     Window->ActionStates().Refresh();
     const QStringList remote = QuickViewMenuNames(Window->findChild<QMenu *>(Q("pmRemoteFiles")));
     for (const char *name : {"aQuickView", "miEdit", "aEditRemoteInternal", "aEditRemoteAssoc", "aEditRemoteWith"}) {

@@ -5,11 +5,9 @@
 #include "tests/client/browsing/BrowsingTesting.h"
 
 #include "client/ovQuickView.h"
-#include "client/ovSortListView.h"
 #include "engine/ovQuickViewFolder.h"
 #include "tests/fixtures/SshdServer.h"
 
-#include <QItemSelectionModel>
 #include <QThread>
 
 class QuickViewTest : public BrowsingTest
@@ -102,22 +100,6 @@ protected:
                && Connect(site) && GotoDirectory(*Window, Base + Q("/docs"));
     }
 
-    /// Selects the rows of the shown folder with these names; the last one is the current row.
-    void SelectRows(const QStringList &ANames)
-    {
-        TSortListView *list = Pane().Files();
-        const auto &rows = Pane().ActivePage()->FileRows()->Rows();
-        list->selectionModel()->clearSelection();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (ANames.contains(rows[i].Caption)) {
-                const QModelIndex index = list->model()->index(int(i), 0);
-                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-            }
-        }
-        ASSERT_EQ(list->selectionModel()->selectedRows().size(), ANames.size());
-    }
-
     /// The size the list shows for a row; -1 when there is none.
     qint64 RowSize(const QString &ACaption)
     {
@@ -126,6 +108,19 @@ protected:
                 return row.Entry->Size();
         }
         return -1;
+    }
+
+    /// "Edit with internal editor": the editor stores "renewed" on the server with its own "Save and
+    /// Upload" (which leaves the storage naming the copy) and closes without further changes.
+    void EditorUploadsAndCloses()
+    {
+        auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
+        editor.Then = [this] {
+            ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), "renewed"));
+            Pane().FileStorage()->SetLocalFileName(LocalCopy());
+        };
+        editor.ModifiedAndSaved = true;
+        aQuickViewExecute(*Window, TQuickViewAction::EditRemoteInternal);
     }
 
     QString LocalCopy() const { return DefaultQuickViewFolder() + Q("page.txt"); }
