@@ -153,6 +153,21 @@ TEST_F(QuickViewTest, FallbackWhenNoApplicationStarts)
     EXPECT_EQ(ReadFile(Served->FilePath(Q("docs/data.bin"))), QByteArray("\x00\x01\x02\x03 edited", 11));
 }
 
+TEST_F(QuickViewTest, AFailedUploadKeepsTheRowAndTheEditedCopy)
+{
+    ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
+    // The server may read the file but not write it.
+    ASSERT_TRUE(QFile::setPermissions(Served->FilePath(Q("docs/page.txt")), QFile::ReadOwner | QFile::ReadGroup));
+    SelectListRows({Q("page.txt")});
+    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
+    EXPECT_EQ(OnServer(), Page);
+    EXPECT_EQ(RowSize(Q("page.txt")), Page.size());
+    EXPECT_EQ(ReadFile(LocalCopy()), Page + " edited");
+    EXPECT_EQ(LinesStarting(Q("S Uploading /docs/page.txt failed; the edited copy stays in ") + LocalCopy()).size(), 1)
+        << Log().toStdString();
+    EXPECT_FALSE(Window->AreActionsDisabled());
+}
+
 TEST_F(QuickViewTest, EditorUploadRenewsTheRowWithoutASecondUpload)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
