@@ -156,7 +156,8 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
     if (selected.isEmpty())
         return;
     if (selected.size() > 1) {
-        Dialogs().MessageDlg(MainText("IDS_16", "Select only one file for viewing."), TMsgDlgType::mtWarning, mbOK, 865);
+        Dialogs().MessageDlg(MainText("IDS_16", "Select only one file for viewing."), TMsgDlgType::mtWarning, mbOK,
+                             865);
         return;
     }
     auto *storage = dynamic_cast<TFTPFileStorage *>(pane.FileStorage());
@@ -174,7 +175,8 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
         g_QuickViewFolder = DefaultQuickViewFolder();
     const QString name = QuickViewLocalName(caption);
     if (name.isEmpty()) {
-        Dialogs().MessageDlg(MainText("IDS_77A", "Invalid file name.") + u' ' + caption, TMsgDlgType::mtWarning, mbOK, 0);
+        Dialogs().MessageDlg(MainText("IDS_77A", "Invalid file name.") + u' ' + caption, TMsgDlgType::mtWarning,
+                             mbOK, 0);
         return;
     }
     if (!ForceQuickViewFolder(g_QuickViewFolder)) {
@@ -229,10 +231,10 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
                 if (!builtIn())
                     return;
             } else if (answer == 2 || answer == 3) {
+                const QStringList textEditor =
+                    DesktopEntryCommand(DefaultDesktopEntry(QStringLiteral("text/plain")), localFile);
                 const auto start = [&](QString &AError) {
-                    return answer == 2 ? RunCommandAndWait(DesktopEntryCommand(DefaultDesktopEntry(QStringLiteral("text/plain")),
-                                                                               localFile),
-                                                           &AError)
+                    return answer == 2 ? RunCommandAndWait(textEditor, &AError)
                                        : ExecuteAndWait(application, localFile, &AError);
                 };
                 if (StartAndWait(start, localFile, t0, !quickView, error) <= 32)
@@ -253,8 +255,9 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
         uploaded = UploadWithProgress(*storage, QFileInfo(localFile).size(), &AForm);
         // The edit stays in the local copy: the user can still send it.
         if (!uploaded)
-            AForm.AddSimpleLogEvent(FormatText(MainText("strQuickViewUploadFailed", "Uploading %s failed; the edited copy stays in %s"),
-                                               {storage->HostFileName(), localFile}));
+            AForm.AddSimpleLogEvent(
+                FormatText(MainText("strQuickViewUploadFailed", "Uploading %s failed; the edited copy stays in %s"),
+                           {storage->HostFileName(), localFile}));
     }
     // A storage with a local file name lists into that file: the copy would be overwritten.
     storage->SetLocalFileName(QString());

@@ -154,8 +154,9 @@ bool IsInstalled(const QString &AProgram)
 QStringList DesktopEntryCommand(const QString &AEntryId, const QString &AFileName)
 {
     const QHash<QString, QString> entry = KeyFileGroup(DesktopEntryFile(AEntryId), u"Desktop Entry");
+    const QString tryExec = Unescaped(entry.value(QStringLiteral("TryExec")));
     if (entry.value(QStringLiteral("Type")) != u"Application" || entry.value(QStringLiteral("Hidden")) == u"true"
-        || (entry.contains(QStringLiteral("TryExec")) && !IsInstalled(Unescaped(entry.value(QStringLiteral("TryExec"))))))
+        || (!tryExec.isEmpty() && !IsInstalled(tryExec)))
         return {};
     QStringList command;
     bool hasFile = false;
@@ -199,8 +200,10 @@ QString DefaultDesktopEntry(const QString &AMimeType)
         QStringList candidates;
         for (const QString &list : lists)
             candidates += DesktopIds(KeyFileGroup(list, u"Added Associations").value(type));
-        for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
-            candidates += DesktopIds(KeyFileGroup(folder + QStringLiteral("/mimeinfo.cache"), u"MIME Cache").value(type));
+        for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+            const QString cache = folder + QStringLiteral("/mimeinfo.cache");
+            candidates += DesktopIds(KeyFileGroup(cache, u"MIME Cache").value(type));
+        }
         for (const QString &id : candidates)
             if (!removed.contains(id) && usable(id))
                 return id;
