@@ -10,11 +10,11 @@
 #include "client/ovRemoteFileList.h"
 #include "client/ovSortListView.h"
 #include "client/ovLogArea.h"
+#include "client/ovQuickView.h"
 #include "client/ovVisualStyle.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovFilterModel.h"
-#include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
 #include "engine/ovTaskPlannerSettings.h"
@@ -154,9 +154,9 @@ void TfrmFTPTrakonMain::ExecutePreferences()
     Step(TMainFormStep::ApplyLanguage);
     ApplyVisualStyle(g_Theme);
     Step(TMainFormStep::UpdateImageLists);
-    if (!g_QuickViewFolder.isEmpty()) {
+    {
         const TWaitCursor wait;
-        ShrinkFolderToSize(g_QuickViewFolder, qint64(g_MaxQuickViewFolderSize) * 1024 * 1024);
+        ShrinkQuickViewFolder(*this);
     }
     ApplyToolbarIconSize();
     if (FTaskServiceInstalled && FTaskServiceStarted)

@@ -15,6 +15,7 @@
 #include "client/ovRemoteMoveCommands.h"
 #include "client/ovRemoteNameCommands.h"
 #include "client/ovRemoteObjectCommands.h"
+#include "client/ovQuickView.h"
 #include "client/ovStorageEvents.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferItemMaker.h"
@@ -68,6 +69,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TLocalFileOperations(*this);
     new TLocalShellCommands(*this);
     new THandOverCommands(*this);
+    new TQuickViewCommands(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();

@@ -6,13 +6,12 @@
 #include "client/ovMainFormImages.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovMainUnit.h"
+#include "client/ovQuickView.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovClasses.h"
 #include "engine/ovOptions.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -29,10 +28,7 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
     for (QTimer *timer : {timReanimate, timCheckPendingTaskTimer, timDisconnect, timCheckTaskPlanner})
         timer->stop();
     // Damaged files and a broken registry never stop the end: every step on its own.
-    SwallowExceptions([] {
-        if (!g_QuickViewFolder.isEmpty())
-            ShrinkFolderToSize(g_QuickViewFolder, qint64(g_MaxQuickViewFolderSize) * 1024 * 1024);
-    });
+    SwallowExceptions([this] { ShrinkQuickViewFolder(*this); });
     if (FLoadedFiles.Layout) {
         SwallowExceptions([this] { Step(TMainFormStep::SaveLayout); });
         SwallowExceptions([this] { SaveFormPlacement(QStringLiteral("Main"), this); });

@@ -7,6 +7,7 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainStatusText.h"
 #include "client/ovMainUnit.h"
+#include "client/ovQuickView.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
@@ -141,4 +142,6 @@ void OpenFileListEntry(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AIte
         DownloadRemoteDirectoryContent(AForm, SelectedDirectoryPath(AForm.RemoteExplorer().Dirs()->currentItem()),
                                        AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedFolderPath() : QString(),
                                        {AItem->FileName()});
+    else if (g_DoubleClickAction == 1 && !AItem->IsDeviceFile())
+        aQuickViewExecute(AForm, TQuickViewAction::QuickView);
 }

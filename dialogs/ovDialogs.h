@@ -119,6 +119,9 @@ public:
     virtual int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) = 0;
     /// A program to run: an existing file with the executable bit; empty when the user cancelled.
     virtual QString OpenProgramName(const QString &ACaption, const QString &AFolder) = 0;
+    /// Waits, modally, until the user says the edit of AFileName in an editor that returned at
+    /// once is saved ("Done").
+    virtual void EditingDoneBox(const QString &AFileName) = 0;
     /// The encryption settings dialog over AChoice; true with the new choice on OK.
     virtual bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) = 0;
     /// The SSH key-pair generator, modal over the main window.

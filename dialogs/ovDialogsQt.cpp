@@ -7,6 +7,7 @@
 #include "dialogs/ovClosePrompt.h"
 #include "dialogs/ovCustomConf.h"
 #include "dialogs/ovCustomizeShortcuts.h"
+#include "dialogs/ovEditingDoneBox.h"
 #include "dialogs/ovConfigWizard.h"
 #include "dialogs/ovEncryptionSettings.h"
 #include "dialogs/ovFindFile.h"
@@ -161,6 +162,11 @@ QString TQtDialogs::OpenProgramName(const QString &ACaption, const QString &AFol
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+void TQtDialogs::EditingDoneBox(const QString &AFileName)
+{
+    TEditingDoneBox::Execute(AFileName);
 }
 
 bool TQtDialogs::EncryptionSettings(TEncryptionSettingsChoice &AChoice)

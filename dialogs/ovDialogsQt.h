@@ -27,6 +27,7 @@ public:
     TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
     int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) override;
     QString OpenProgramName(const QString &ACaption, const QString &AFolder) override;
+    void EditingDoneBox(const QString &AFileName) override;
     bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override;
     void ShowKeyPairGenerator() override;
     void ShowAbout() override;

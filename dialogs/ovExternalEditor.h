@@ -1,11 +1,10 @@
 #pragma once
 // Opening a file in the desktop's own program for it, never running it: a program, a script or
 // a desktop entry opens in the program set for plain text.
+#include "engine/ovDesktopApplications.h"
+
 #include <QString>
 
 /// Starts the program; False with the system's reason in AError when none could be started.
 bool OpenInExternalEditor(const QString &AFileName, QString &AError);
 
-/// Whether opening AFileName by its own type could run it (a program, a script, a desktop entry
-/// or a file marked executable).
-bool IsRunnableFile(const QString &AFileName);

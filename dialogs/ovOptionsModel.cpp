@@ -1,14 +1,12 @@
 #include "dialogs/ovOptionsModel.h"
 
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovDataFolders.h"
 #include "engine/ovOptions.h"
 #include "engine/ovOptionsThemes.h"
 #include "engine/ovTaskPlannerSettings.h"
 #include "platform/core/StrUtils.h"
 #include "platform/registry/Registry.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -87,11 +85,6 @@ QString QuickViewFolderExitRule(const QString &AText)
     return AText.isEmpty() || AText.endsWith(u'/') ? AText : AText + u'/';
 }
 
-QString DefaultQuickViewFolder()
-{
-    return GetUserDataFolder() + QStringLiteral("QuickView/");
-}
-
 std::vector<TOptionsModel::TRow> TOptionsModel::Rows(int ALanguageCount)
 {
     const auto check = [](const char *AName, bool &AGlobal) {
@@ -154,7 +147,7 @@ std::vector<TOptionsModel::TRow> TOptionsModel::Rows(int ALanguageCount)
                  // A typed folder that does not exist is replaced by the default, not created.
                  const QString folder = AValue.toString();
                  g_QuickViewFolder = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : DefaultQuickViewFolder();
-                 QDir().mkpath(g_QuickViewFolder);
+                 ForceQuickViewFolder(g_QuickViewFolder);
              },
              {}, false, true},
         check("ckbUseInternalViewer", g_UseInternalViewer),

@@ -13,6 +13,8 @@
 // control still holding the value it was filled with leaves its setting alone. Only the copies
 // that always follow (threads, retries, the wait on errors) and the Quick View folder are
 // written in any case.
+#include "engine/ovQuickViewFolder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,8 +48,6 @@ bool AddExtension(QStringList &AList, const QString &AText);
 
 /// The Quick View edit's exit rule: a "/" appended to a text that does not end in one.
 QString QuickViewFolderExitRule(const QString &AText);
-/// The per-user data folder + "QuickView/".
-QString DefaultQuickViewFolder();
 
 class TOptionsModel
 {

@@ -2,13 +2,12 @@
 
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
-#include "engine/ovDataFolders.h"
 #include "engine/ovOptionsCommaText.h"
+#include "engine/ovQuickViewFolder.h"
 #include "platform/core/StrUtils.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/Registry.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -46,8 +45,8 @@ QString keyPath()
 void setUpQuickViewFolder()
 {
     if (g_QuickViewFolder.isEmpty() || !QFileInfo(g_QuickViewFolder).isDir())
-        g_QuickViewFolder = GetUserDataFolder() + QStringLiteral("QuickView/");
-    QDir().mkpath(g_QuickViewFolder);
+        g_QuickViewFolder = DefaultQuickViewFolder();
+    ForceQuickViewFolder(g_QuickViewFolder);
 }
 
 void appendFilter(std::vector<TSetting> &table, const QString &name, TFilesFilter &filter)

@@ -158,6 +158,8 @@ public:
     {
         return Next(QStringLiteral("OpenProgramName"), ACaption).Text;
     }
+    /// The question holds the file; Then may change the file as the editor would before Done.
+    void EditingDoneBox(const QString &AFileName) override { Next(QStringLiteral("EditingDoneBox"), AFileName); }
     /// The question reads "<caption>\nmethod <n>\npassword <text>", plus "\ndefaults" in the
     /// default-settings mode: the fields as preset.
     bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override

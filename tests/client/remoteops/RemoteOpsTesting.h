@@ -106,17 +106,7 @@ protected:
     {
         ASSERT_TRUE(GotoDirectory(*Window, AFolder.isEmpty() ? Base + u'/' : Remote(AFolder))) << Log().toStdString();
         RefreshSmart(*Window);
-        TSortListView *list = Pane().Files();
-        const auto &rows = Pane().ActivePage()->FileRows()->Rows();
-        list->selectionModel()->clearSelection();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (ANames.contains(rows[i].Caption)) {
-                const QModelIndex index = list->model()->index(int(i), 0);
-                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-            }
-        }
-        ASSERT_EQ(list->selectionModel()->selectedRows().size(), ANames.size());
+        SelectListRows(ANames);
     }
 
     /// The node of a folder below the tree, its listing loaded.

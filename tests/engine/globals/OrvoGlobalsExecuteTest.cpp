@@ -1,0 +1,203 @@
+// Starting files the way the desktop would: the default application of a type from the
+// mimeapps.list files and desktop entries of temporary XDG folders, and programs run without a
+// shell, waited for or not.
+#include "engine/OrvoGlobalsExecute.h"
+#include "engine/ovDesktopApplications.h"
+#include "tests/support/TestText.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesktopApplications : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CURRENT_DESKTOP"})
+            FSaved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.filePath(Q("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath(Q("data"))));
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+    void TearDown() override
+    {
+        for (const TSaved &saved : FSaved) {
+            if (saved.Set)
+                qputenv(saved.Name, saved.Value);
+            else
+                qunsetenv(saved.Name);
+        }
+    }
+
+    static void Write(const QString &AName, const QByteArray &AContent, bool AExecutable = false)
+    {
+        QDir().mkpath(QFileInfo(AName).absolutePath());
+        QFile file(AName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(AContent);
+        file.close();
+        if (AExecutable)
+            file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+    static QByteArray Read(const QString &AName)
+    {
+        QFile file(AName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /// A program in the temporary bin folder that writes each of its arguments on a line of
+    /// Record, after AWaitSeconds.
+    QString Recorder(const QString &AName, const QString &ARecord, const char *AWaitSeconds = "0")
+    {
+        const QString path = Dir.filePath(Q("bin/") + AName);
+        Write(path,
+              "#!/bin/sh\nsleep " + QByteArray(AWaitSeconds) + "\nprintf '%s\\n' \"$@\" > '"
+                  + QFile::encodeName(ARecord) + "'\n",
+              true);
+        return path;
+    }
+    void Entry(const QString &AId, const QByteArray &ABody)
+    {
+        Write(Dir.filePath(Q("data/applications/") + AId), "[Desktop Entry]\n" + ABody);
+    }
+    void MimeApps(const QByteArray &AContent) { Write(Dir.filePath(Q("config/mimeapps.list")), AContent); }
+
+    QTemporaryDir Dir;
+
+private:
+    struct TSaved
+    {
+        const char *Name;
+        QByteArray Value;
+        bool Set;
+    };
+    std::vector<TSaved> FSaved;
+};
+
+TEST_F(DesktopApplications, ExecLinesGiveTheFileAsOneArgument)
+{
+    const QString program = Recorder(Q("viewer"), Dir.filePath(Q("unused")));
+    const QByteArray exec = "Type=Application\nName=V\nExec=" + QFile::encodeName(program);
+    const QString file = Q("/tmp/a b \"c\" $(x).txt");
+    struct Case
+    {
+        const char *Name;
+        QByteArray Body;
+        QStringList Command; // empty: no usable entry
+    };
+    const Case cases[] = {
+        {"file code", exec + " --new %f\n", {program, Q("--new"), file}},
+        {"url list code", exec + " %U\n", {program, file}},
+        {"no code appends the file", exec + " -x\n", {program, Q("-x"), file}},
+        {"other codes go, %% stays", exec + " %i %c --p=100%% %k %F\n", {program, Q("--p=100%"), file}},
+        {"quoted words stay whole", exec + " \"two words\" \"a\\\\$b\" %f\n", {program, Q("two words"), Q("a$b"), file}},
+        {"hidden", exec + " %f\nHidden=true\n", {}},
+        {"not an application", "Type=Link\nExec=" + QFile::encodeName(program) + " %f\n", {}},
+        {"program missing", "Type=Application\nExec=/nonexistent/viewer %f\n", {}},
+        {"TryExec missing", exec + " %f\nTryExec=no-such-program-here\n", {}},
+    };
+    for (const Case &c : cases) {
+        Entry(Q("case.desktop"), c.Body);
+        EXPECT_EQ(DesktopEntryCommand(Q("case.desktop"), file), c.Command) << c.Name;
+    }
+    EXPECT_TRUE(DesktopEntryCommand(Q("missing.desktop"), file).isEmpty());
+    EXPECT_TRUE(DesktopEntryCommand(Q("../case.desktop"), file).isEmpty());
+}
+
+TEST_F(DesktopApplications, DefaultApplicationFollowsTheMimeAppsRules)
+{
+    const QString program = Recorder(Q("viewer"), Dir.filePath(Q("unused")));
+    for (const char *id : {"plain.desktop", "added.desktop", "removed.desktop", "html.desktop"})
+        Entry(Q(id), "Type=Application\nExec=" + QFile::encodeName(program) + " %f\n");
+    Write(Dir.filePath(Q("data/applications/vendor/sub.desktop")),
+          "[Desktop Entry]\nType=Application\nExec=" + QFile::encodeName(program) + " %f\n");
+    MimeApps("[Default Applications]\ntext/plain=gone.desktop;plain.desktop;\ntext/html=html.desktop\n"
+             "image/png=vendor-sub.desktop\n"
+             "[Added Associations]\napplication/pdf=removed.desktop;added.desktop;\n"
+             "[Removed Associations]\napplication/pdf=removed.desktop;\n");
+    struct Case
+    {
+        const char *Type;
+        const char *Entry;
+    };
+    const Case cases[] = {
+        {"text/plain", "plain.desktop"},      // the first installed default
+        {"text/x-csrc", "plain.desktop"},     // from the type it derives from
+        {"text/html", "html.desktop"},        // its own default before its parent's
+        {"image/png", "vendor-sub.desktop"},  // an entry in a vendor folder
+        {"application/pdf", "added.desktop"}, // an added association, less the removed one
+        {"audio/ogg", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DefaultDesktopEntry(Q(c.Type)), Q(c.Entry)) << c.Type;
+}
+
+TEST_F(DesktopApplications, ExecuteAndWaitWaitsForTheApplication)
+{
+    const QString record = Dir.filePath(Q("record"));
+    Entry(Q("slow.desktop"), "Type=Application\nExec=" + QFile::encodeName(Recorder(Q("slow"), record, "1")) + " %f\n");
+    MimeApps("[Default Applications]\ntext/plain=slow.desktop\n");
+    const QString document = Dir.filePath(Q("notes one.txt"));
+    Write(document, "text");
+    QString error;
+    EXPECT_EQ(ExecuteAndWait(document, QString(), &error), ExecuteStarted) << error.toStdString();
+    // The application wrote its record only after its pause: the call waited for it.
+    EXPECT_EQ(Read(record), QFile::encodeName(document) + '\n');
+}
+
+TEST_F(DesktopApplications, AProgramFileIsOpenedNeverRun)
+{
+    const QString record = Dir.filePath(Q("record"));
+    Entry(Q("editor.desktop"), "Type=Application\nExec=" + QFile::encodeName(Recorder(Q("editor"), record)) + " %f\n");
+    MimeApps("[Default Applications]\ntext/plain=editor.desktop\n");
+    const QString ran = Dir.filePath(Q("ran"));
+    const QString script = Dir.filePath(Q("setup.sh"));
+    Write(script, "#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\n", true);
+    EXPECT_EQ(ExecuteAndWait(script, QString()), ExecuteStarted);
+    EXPECT_EQ(Read(record), QFile::encodeName(script) + '\n');
+    EXPECT_FALSE(QFile::exists(ran));
+}
+
+TEST_F(DesktopApplications, StartsThatCannotHappen)
+{
+    const QString document = Dir.filePath(Q("clip.ogg"));
+    Write(document, "OggS");
+    QString error;
+    EXPECT_EQ(ExecuteAndWait(document, QString(), &error), SE_ERR_NOASSOC);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ExecuteFile(document, QString()), SE_ERR_NOASSOC);
+    error.clear();
+    EXPECT_EQ(ExecuteAndWait(Dir.filePath(Q("no-such-program")), document, &error), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(RunCommandAndWait({}), 0);
+}
+
+TEST_F(DesktopApplications, AProgramGetsTheParameterAsOneArgument)
+{
+    const QString record = Dir.filePath(Q("record"));
+    const QString program = Recorder(Q("tool"), record);
+    const QString marker = Dir.filePath(Q("injected"));
+    const QString parameter = Q("a b; touch ") + marker + Q(" \"q\" $(touch ") + marker + Q(")");
+    EXPECT_EQ(ExecuteAndWait(program, parameter), ExecuteStarted);
+    EXPECT_EQ(Read(record), parameter.toUtf8() + '\n');
+    EXPECT_FALSE(QFile::exists(marker));
+
+    // Not waited for: the record comes once the program has run.
+    QFile::remove(record);
+    EXPECT_EQ(ExecuteFile(program, Q("x y")), ExecuteStarted);
+    QElapsedTimer waited;
+    waited.start();
+    while (Read(record).isEmpty() && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    EXPECT_EQ(Read(record), "x y\n");
+}
+
+} // namespace
