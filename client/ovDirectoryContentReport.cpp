@@ -6,15 +6,13 @@
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovOptionsModel.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovQuickViewFolder.h"
 #include "engine/ovServices.h"
 #include "platform/core/AtomicFile.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -23,10 +21,9 @@ namespace {
 QString DirectoryContentFileName()
 {
     QString folder = g_QuickViewFolder.isEmpty() ? DefaultQuickViewFolder() : g_QuickViewFolder;
+    ForceQuickViewFolder(folder);
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder + MainText("IDS_30", "Show directory content") + QStringLiteral(".txt");
 }
 
