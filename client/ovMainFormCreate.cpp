@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
+#include "client/ovDragDrop.h"
 #include "client/ovFolderTransferCommands.h"
 #include "client/ovKeepAlive.h"
 #include "client/ovMainFormFactory.h"
@@ -58,6 +59,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    FDragDrop = new TDragDrop(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();
