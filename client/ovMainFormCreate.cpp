@@ -9,6 +9,7 @@
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFileListEvents.h"
+#include "client/ovRemoteMoveCommands.h"
 #include "client/ovRemoteNameCommands.h"
 #include "client/ovRemoteObjectCommands.h"
 #include "client/ovStorageEvents.h"
@@ -59,6 +60,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    new TRemoteMoveCommands(*this);
     FDragDrop = new TDragDrop(*this);
     CreateTaskPlanner();
     Loaded();

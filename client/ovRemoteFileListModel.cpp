@@ -25,6 +25,14 @@ void TRemoteFileListModel::SetRows(std::vector<TRemoteFileRow> ARows)
     endResetModel();
 }
 
+void TRemoteFileListModel::SetRow(int ARow, TRemoteFileRow ARowValue)
+{
+    if (ARow < 0 || size_t(ARow) >= FRows.size())
+        return;
+    FRows[size_t(ARow)] = std::move(ARowValue);
+    emit dataChanged(index(ARow, 0), index(ARow, ColumnCount - 1));
+}
+
 const TCustomRemoteFileListItem *TRemoteFileListModel::EntryAt(int ARow) const
 {
     return ARow >= 0 && size_t(ARow) < FRows.size() ? FRows[size_t(ARow)].Entry : nullptr;

@@ -20,6 +20,8 @@ public:
     void SetRows(std::vector<TRemoteFileRow> ARows);
     const std::vector<TRemoteFileRow> &Rows() const { return FRows; }
     void Clear() { SetRows({}); }
+    /// Replaces one row in place; the selection stays. Nothing for a row out of range.
+    void SetRow(int ARow, TRemoteFileRow ARowValue);
     /// The entry behind a row; null for none or a row without one.
     const TCustomRemoteFileListItem *EntryAt(int ARow) const;
 

@@ -73,7 +73,7 @@ QTreeWidgetItem *FindTreeNode(const QTreeWidgetItem *AParentNode, const QString 
     return FindChild(AParentNode, AText, Qt::CaseSensitive);
 }
 
-QTreeWidgetItem *FindOrLoadNodeByPath(TfrmFTPTrakonMain &AForm, const QString &APath)
+QTreeWidgetItem *FindOrLoadNodeByPath(TfrmFTPTrakonMain &AForm, const QString &APath, Qt::CaseSensitivity ACase)
 {
     TRemoteDirTree *tree = AForm.RemoteExplorer().Dirs();
     QTreeWidgetItem *node = tree->topLevelItem(0);
@@ -85,13 +85,13 @@ QTreeWidgetItem *FindOrLoadNodeByPath(TfrmFTPTrakonMain &AForm, const QString &A
     for (qsizetype i = 1; i < parts.size() && node; ++i) {
         if (parts.at(i).isEmpty())
             continue;
-        QTreeWidgetItem *child = FindChildNode(node, parts.at(i));
+        QTreeWidgetItem *child = FindChild(node, parts.at(i), ACase);
         if (!child) {
             const QPersistentModelIndex parent(tree->indexFromItem(node));
             RefreshSmart(AForm, node);
             if (!tab.Valid() || !parent.isValid())
                 return nullptr;
-            child = FindChildNode(tree->itemFromIndex(parent), parts.at(i));
+            child = FindChild(tree->itemFromIndex(parent), parts.at(i), ACase);
         }
         node = child;
     }

@@ -23,6 +23,8 @@ std::unique_ptr<TCustomRemoteFileListItem> FindRemoteEntry(TfrmFTPTrakonMain &AF
 QTreeWidgetItem *FindChildNode(const QTreeWidgetItem *ANode, const QString &AName);
 /// The first child whose text equals AText exactly; null when none or no node.
 QTreeWidgetItem *FindTreeNode(const QTreeWidgetItem *AParentNode, const QString &AText);
-/// The node of a "/"-separated path ("/" the root): a part missing among the children has its
-/// parent merge-refreshed and searched again; null when a part stays missing.
-QTreeWidgetItem *FindOrLoadNodeByPath(TfrmFTPTrakonMain &AForm, const QString &APath);
+/// The node of a "/"-separated path ("/" the root), names compared as ACase says: a part missing
+/// among the children has its parent merge-refreshed and searched again; null when a part stays
+/// missing.
+QTreeWidgetItem *FindOrLoadNodeByPath(TfrmFTPTrakonMain &AForm, const QString &APath,
+                                      Qt::CaseSensitivity ACase = Qt::CaseInsensitive);

@@ -109,7 +109,10 @@ bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const
         AForm.AddSimpleLogEvent(AFolder ? FormatText(MainText("IDS_223", "Renamed %s directory as %s"), {AOldPath, ANewPath})
                                         : FormatText(MainText("IDS_115", "Renamed %s as %s"), {AOldPath, ANewPath}));
         QTreeWidgetItem *node = pane.Dirs()->currentItem();
-        if (AFolder && node && node->text(0) == LastPathPart(AOldPath)) {
+        // Only the selected folder itself renamed in its place: a folder of the same name elsewhere,
+        // or one moved into another folder, leaves the node to the refreshes.
+        if (AFolder && node && GetRelativeDirectory(node) == AOldPath
+            && ExtractUrlPath(AOldPath) == ExtractUrlPath(ANewPath)) {
             const QString name = LastPathPart(ANewPath);
             node->setText(0, name);
             if (TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node))

@@ -142,9 +142,11 @@ public:
     {
         return Next(QStringLiteral("ExecuteOptionsDialog"), QString()).Result == mrOk;
     }
-    TModalResult ConflictDialog(TConflictKind, const TConflictQuestion &AQuestion) override
+    // The question names the dialog ("file", "folder", "move file", "move folder") and the object.
+    TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override
     {
-        return Next(QStringLiteral("ConflictDialog"), AQuestion.FileName).Result;
+        static const char *const kinds[] = {"file", "folder", "move file", "move folder"};
+        return Next(QStringLiteral("ConflictDialog"), QLatin1String(kinds[int(AKind)]) + u' ' + AQuestion.FileName).Result;
     }
     int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) override
     {
