@@ -15,7 +15,9 @@
 #include "client/ovSharedTaskDialog.h"
 #include "engine/OrvoGlobalsFilesFilter.h"
 #include "engine/ovCustomCommands.h"
+#include "engine/ovRemoteFileStorageTypes.h"
 #include "engine/ovServices.h"
+#include "platform/core/DateTime.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -37,6 +39,7 @@ class QTabWidget;
 class QTimer;
 class TCustomRemoteFileStorageThread;
 class TFileListCommands;
+class TSortListView;
 class TLocalExplorer;
 class TLogArea;
 class TMessageReceiver;
@@ -203,6 +206,23 @@ public:
     // --- Transfer items and worker messages (ovTransferItemMaker.h, ovTransferMessages.h) ---
     TTransferItemMaker &TransferItemMaker() const { return *FTransferItemMaker; }
     TTransferMessages &TransferMessages() const { return *FTransferMessages; }
+
+    // --- Server-to-server copy (ovServerToServer.cpp) ---
+    /// Copies the selected files of a connection tab's file list (not its folders, device files
+    /// or links) into ATargetFolder of the tab holding ATargetList, one transfer item each; the
+    /// folders end in "/". A copy between tabs of different protocols is refused with a message.
+    void StartServerToServerCopy(TSortListView *ASourceList, TSortListView *ATargetList, const QString &ATargetFolder,
+                                 const QString &ASourceFolder);
+    /// One copy item on the transfer list: a download from the From server into a private
+    /// temporary folder, then an upload to the To server. Protocol, TLS settings, key and site
+    /// come from ASourceStorage. TaskID gets the item's id, 0 when no item was made.
+    void ServerToServer(const QString &FromServer, const QString &FromUser, const QString &FromPassword,
+                        const QString &FromPort, TOFtpConnectionType FromProxyType, const QString &FromProxyUser,
+                        const QString &FromProxyPassword, const QString &FromProxy, const QString &FromProxyPort,
+                        const QString &FromFile, const QString &ToServer, const QString &ToUser,
+                        const QString &ToPassword, const QString &ToPort, const QString &ToFile, bool APassive,
+                        TDateTime AFileDate, qint64 AFileSize, bool AResume, quint32 &TaskID,
+                        const TCustomRemoteFileStorage &ASourceStorage);
 
     // --- Task Planner page (ovMainFormTaskPlanner.cpp) ---
     TTaskPlannerPage *TaskPlannerPage() const { return FTaskPlannerPage; }

@@ -1,6 +1,7 @@
 #include "client/ovPrivateTransferFolders.h"
 
 #include "client/ovMainForm.h"
+#include "client/ovTransferItemKeeper.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovTempFiles.h"
 
@@ -27,6 +28,8 @@ TPrivateTransferFolders::TPrivateTransferFolders(TfrmFTPTrakonMain &AForm) : QOb
 {
     setObjectName(KeeperName);
     connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Sweep(); });
+    // A failed item keeps its file until it leaves the list.
+    AForm.TransferItems().OnItemFreed = [this] { Sweep(); };
 }
 
 TPrivateTransferFolders::~TPrivateTransferFolders()
@@ -53,15 +56,24 @@ void TPrivateTransferFolders::Release(const QString &AFolder)
     Sweep();
 }
 
+void TPrivateTransferFolders::ReleaseForDownload(const QString &AFolder)
+{
+    if (!FDownloadFolders.contains(AFolder))
+        FDownloadFolders << AFolder;
+    Release(AFolder);
+}
+
 void TPrivateTransferFolders::Sweep()
 {
     for (qsizetype i = FFolders.size() - 1; i >= 0; --i) {
         const QString folder = FFolders.at(i);
-        if (QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
-            || !Needed(folder)) {
+        const bool emptied = !FDownloadFolders.contains(folder)
+                             && QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (emptied || !Needed(folder)) {
             FWatcher.removePath(folder);
             QDir(folder).removeRecursively();
             FFolders.removeAt(i);
+            FDownloadFolders.removeOne(folder);
         }
     }
 }
@@ -71,7 +83,8 @@ bool TPrivateTransferFolders::Needed(const QString &AFolder) const
     for (const TTaskInfoContainer *container : {FForm.TaskContainer(), FForm.QueueContainer()}) {
         const TTaskInfoItems &items = container->TaskInfoItems();
         for (int i = 0; i < items.Count(); ++i) {
-            if (items.Items(i)->LocalFile.startsWith(AFolder))
+            const TTaskInfo *item = items.Items(i);
+            if (item->TaskState() != TTaskInfo::tsCompleted && item->LocalFile.startsWith(AFolder))
                 return true;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The private temporary folders that packed and encrypted uploads take their files from. Each
-// folder goes once no item of the window's transfer list or queue takes a file from it any more
-// or it is empty (its uploads delete their sources), and at the latest with the window.
+// The private temporary folders that packed and encrypted uploads take their files from, and
+// that server-to-server copies download into. Each folder goes once no item of the window's
+// transfer list or queue that has not completed takes a file from it any more, or, for uploads,
+// once it is empty (they delete their sources); at the latest with the window.
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QStringList>
@@ -20,6 +21,8 @@ public:
     static QString Create();
     /// The items are made: from now on AFolder goes as soon as nothing needs it.
     void Release(const QString &AFolder);
+    /// As Release, for a folder that a download is still to fill: being empty keeps it.
+    void ReleaseForDownload(const QString &AFolder);
 
 private:
     explicit TPrivateTransferFolders(TfrmFTPTrakonMain &AForm);
@@ -29,5 +32,6 @@ private:
 
     TfrmFTPTrakonMain &FForm;
     QStringList FFolders;
+    QStringList FDownloadFolders;
     QFileSystemWatcher FWatcher;
 };

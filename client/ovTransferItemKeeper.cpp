@@ -20,6 +20,8 @@ void TTransferItemKeeper::WorkerReleased(TCustomRemoteFileStorageThread *AThread
     if (FToFree.count(item) && !HasWorker(item)) {
         FToFree.erase(item);
         FreeNow(item);
+        if (OnItemFreed)
+            OnItemFreed();
     }
 }
 
@@ -32,10 +34,13 @@ void TTransferItemKeeper::FreeItem(TTaskInfo *AItem)
 {
     if (!AItem)
         return;
-    if (HasWorker(AItem))
+    if (HasWorker(AItem)) {
         FToFree.insert(AItem);
-    else
-        FreeNow(AItem);
+        return;
+    }
+    FreeNow(AItem);
+    if (OnItemFreed)
+        OnItemFreed();
 }
 
 void TTransferItemKeeper::FreeNow(TTaskInfo *AItem)

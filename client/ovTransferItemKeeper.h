@@ -7,6 +7,7 @@
 //
 // The window feeds the worker side from its message handler; the views and the message handlers
 // free items only through FreeItem.
+#include <functional>
 #include <map>
 #include <set>
 
@@ -31,6 +32,9 @@ public:
 
     /// Takes the item out of its container and frees it at once.
     static void FreeNow(TTaskInfo *AItem);
+
+    /// Run after FreeItem or WorkerReleased has freed an item.
+    std::function<void()> OnItemFreed;
 
 private:
     std::map<TCustomRemoteFileStorageThread *, TTaskInfo *> FHeld;

@@ -1,0 +1,193 @@
+// Server-to-server copy: one transfer item per file that downloads from the source tab's server
+// into a private temporary folder and then, switched by its worker, uploads to the target tab's
+// server. Both legs run on the source's protocol, TLS settings and key, so tabs of different
+// protocols cannot share an item.
+#include "client/ovMainForm.h"
+
+#include "client/ovPrivateTransferFolders.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovSortListView.h"
+#include "client/ovTransferBatch.h"
+#include "client/ovTransferView.h"
+#include "dialogs/ovDialogs.h"
+#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsNames.h"
+#include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageTaskSite.h"
+#include "engine/ovTaskIDs.h"
+#include "platform/core/Exception.h"
+
+#include <QItemSelectionModel>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+/// The connection tab's page that shows AList; null when none does (the template page has no
+/// connection).
+TRemoteExplorerPage *PageOfFileList(TRemoteExplorer &APane, const TSortListView *AList, int &AIndex)
+{
+    QTabWidget *pages = APane.PageControl();
+    for (int i = 1; i < pages->count(); ++i) {
+        auto *page = dynamic_cast<TRemoteExplorerPage *>(pages->widget(i));
+        if (page && page->Files() == AList) {
+            AIndex = i;
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+/// The storage of the tab that shows AList: the page at index i has the storage i - 1.
+TCustomRemoteFileStorage *StorageOfFileList(TRemoteExplorer &APane, const TSortListView *AList)
+{
+    int index = 0;
+    if (!AList || !PageOfFileList(APane, AList, index) || index - 1 >= APane.FileStorages().size())
+        return nullptr;
+    return APane.FileStorages().at(index - 1);
+}
+
+/// Why the two tabs cannot share a copy item; empty when they can.
+QString ServerToServerRefusal(const TCustomRemoteFileStorage &AFrom, const TCustomRemoteFileStorage &ATo)
+{
+    if (IsDropboxProtocol(AFrom.Protocol()) || IsDropboxProtocol(ATo.Protocol()))
+        return MainText("strServerToServerDropbox",
+                        "Files cannot be copied from server to server to or from a Dropbox connection.");
+    if (AFrom.Protocol() == ATo.Protocol())
+        return {};
+    return FormatText(MainText("strServerToServerProtocols",
+                               "Files cannot be copied from server to server between connections of different "
+                               "protocols (%s to %s)."),
+                      {GetProtocolDisplayName(AFrom.Protocol()), GetProtocolDisplayName(ATo.Protocol())});
+}
+
+/// The selected rows of the list in list order.
+std::vector<int> SelectedFileRows(const TSortListView &AList)
+{
+    std::vector<int> rows;
+    if (const QItemSelectionModel *selection = AList.selectionModel()) {
+        for (const QModelIndex &index : selection->selectedRows())
+            rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSortListView *ATargetList,
+                                                const QString &ATargetFolder, const QString &ASourceFolder)
+{
+    TRemoteExplorer &pane = RemoteExplorer();
+    int sourceIndex = 0;
+    const TRemoteExplorerPage *sourcePage = ASourceList ? PageOfFileList(pane, ASourceList, sourceIndex) : nullptr;
+    TCustomRemoteFileStorage *source = StorageOfFileList(pane, ASourceList);
+    TCustomRemoteFileStorage *target = StorageOfFileList(pane, ATargetList);
+    if (!sourcePage || !source || !target)
+        return;
+    const QString refusal = ServerToServerRefusal(*source, *target);
+    if (!refusal.isEmpty()) {
+        Dialogs().MessageDlg(refusal, TMsgDlgType::mtError, mbOK, 0);
+        return;
+    }
+    // Every protocol but Dropbox's has an FTP storage.
+    const auto *from = dynamic_cast<const TFTPFileStorage *>(source);
+    const auto *to = dynamic_cast<const TFTPFileStorage *>(target);
+    if (!from || !to)
+        return;
+    try {
+        const TTransferBatch batch(pane);
+        for (int row : SelectedFileRows(*ASourceList)) {
+            if (GeneratingListCancelled)
+                break;
+            const TCustomRemoteFileListItem *entry = sourcePage->FileRows()->EntryAt(row);
+            if (!entry || entry->IsFolder() || entry->IsDeviceFile() || entry->IsLink())
+                continue;
+            quint32 taskID = 0;
+            ServerToServer(from->HostName(), from->Username(), from->Password(), from->Port(), from->ConnectionType(),
+                           from->ProxyUser(), from->ProxyPassword(), from->ProxyServer(), from->ProxyPort(),
+                           ASourceFolder + entry->FileName(), to->HostName(), to->Username(), to->Password(),
+                           to->Port(), ATargetFolder + entry->FileName(), from->Passive() || to->Passive(),
+                           entry->ModifiedDate(), entry->Size(), false, taskID, *from);
+        }
+    } catch (const EAbort &) {
+        return;
+    }
+    pane.StartQueuedTransfers();
+}
+
+void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString &FromUser, const QString &FromPassword,
+                                       const QString &FromPort, TOFtpConnectionType FromProxyType,
+                                       const QString &FromProxyUser, const QString &FromProxyPassword,
+                                       const QString &FromProxy, const QString &FromProxyPort, const QString &FromFile,
+                                       const QString &ToServer, const QString &ToUser, const QString &ToPassword,
+                                       const QString &ToPort, const QString &ToFile, bool APassive,
+                                       TDateTime AFileDate, qint64 AFileSize, bool AResume, quint32 &TaskID,
+                                       const TCustomRemoteFileStorage &ASourceStorage)
+{
+    TaskID = 0;
+    // A folder of its own: copies of equal names from different folders never share a file.
+    const QString folder = TPrivateTransferFolders::Create();
+    if (folder.isEmpty())
+        return;
+    const QString temporaryFile = folder + ExtractUrlFileName(FromFile);
+    GeneratingListIncFiles();
+
+    TRemoteServerInfo *site = ASourceStorage.ServerInfo();
+    TTaskInfo &item = NewTransferItem(*TaskContainer(), ttGet, site);
+    if (site)
+        item.ProfileName = TfrmFTPServers::FullPathToProfile(site);
+    item.SetFilesize(AFileSize);
+    item.LocalFile = temporaryFile;
+    item.RemoteURL = FromFile;
+    item.Hostname = FromServer;
+    item.Port = FromPort;
+    item.Username = FromUser;
+    item.Password = FromPassword;
+    item.Passive = APassive;
+    item.ProxyType = FromProxyType;
+    item.ProxyUser = FromProxyUser;
+    item.ProxyPassword = FromProxyPassword;
+    item.ProxyName = FromProxy;
+    item.ProxyPort = FromProxyPort;
+    item.IsVMS = false;
+    item.Protocol = ASourceStorage.Protocol();
+    if (const auto *ftp = dynamic_cast<const TFTPFileStorage *>(&ASourceStorage);
+        ftp && IsSFTPProtocol(ftp->Protocol())) {
+        item.Authentication = quint32(ftp->Authentication());
+        if (ftp->Authentication() != 1) {
+            item.PrivateKey = ftp->PrivateKey();
+            item.KeyPassword = ftp->KeyPassword;
+        }
+    }
+    item.Binary = UseBinaryMode(temporaryFile);
+    item.FileDate = AFileDate;
+    item.TaskID = NewTaskID();
+    item.ResumeTransfer = AResume;
+
+    TServer2ServerInfo &legs = item.Server2ServerInfo();
+    legs.Activated = true;
+    legs.ServerFrom = FromServer;
+    legs.PortFrom = FromPort;
+    legs.UserFrom = FromUser;
+    legs.PasswordFrom = FromPassword;
+    legs.FileFrom = FromFile;
+    legs.ServerTo = ToServer;
+    legs.PortTo = ToPort;
+    legs.UserTo = ToUser;
+    legs.PasswordTo = ToPassword;
+    legs.FileTo = ToFile;
+
+    TaskID = item.TaskID;
+    item.SetTaskState(TTaskInfo::tsPending);
+    TransferView()->Model().AddNode(&item);
+    TPrivateTransferFolders::Of(*this).ReleaseForDownload(folder);
+    RemoteExplorer().StartQueuedTransfers();
+}
