@@ -71,8 +71,8 @@ public:
     void DropOnLocalTree(const TDragSource &ASource, const QPoint &APosition);
     void Drop(const TDragSource &ASource, TDragView ATarget, const QPoint &APosition);
 
-    /// The menus of choices ("popUploadFileRight", "pmUploadFolderRight", "popDownloadFileRight",
-    /// "pmDownloadFolderRight"), filled with the window's actions of that moment.
+    /// A menu of choices ("popUploadFileRight", "pmUploadFolderRight", "popDownloadFileRight",
+    /// "pmDownloadFolderRight", children of the window), filled with the window's actions.
     QMenu *DropMenu(const char *AName);
 
     /// Shows a menu of choices at a point of the screen (tests answer it instead).

@@ -24,8 +24,9 @@ TDragDrop::TDragDrop(TfrmFTPTrakonMain &AForm)
 {
     ShowMenu = [](QMenu *AMenu, const QPoint &AGlobal) { AMenu->popup(AGlobal); };
     ExecDrag = [](QDrag *ADrag) { ADrag->exec(Qt::CopyAction); };
+    // Empty until a drop shows them: they then take the window's actions of that moment.
     for (const char *name : {"popUploadFileRight", "pmUploadFolderRight", "popDownloadFileRight", "pmDownloadFolderRight"})
-        DropMenu(name);
+        (new QMenu(&AForm))->setObjectName(QLatin1String(name));
     if (TLocalExplorer *local = AForm.LocalExplorer()) {
         WireView(local->Files());
         WireView(local->Dirs());

@@ -46,10 +46,6 @@ QMenu *TDragDrop::DropMenu(const char *AName)
 {
     const QString name = QLatin1String(AName);
     auto *menu = FForm.findChild<QMenu *>(name, Qt::FindDirectChildrenOnly);
-    if (!menu) {
-        menu = new QMenu(&FForm);
-        menu->setObjectName(name);
-    }
     menu->clear();
     for (const TDropMenuItems &items : DropMenuItems) {
         if (name != QLatin1String(items.Name))

@@ -67,28 +67,30 @@ TEST_F(DropOnServersTest, MovesAskFirstAndGoWhereTheDropIs)
     EXPECT_TRUE(Menus.isEmpty());
 }
 
-TEST_F(DropOnServersTest, CopyFromAnotherTabAfterHoveringOverItsHeader)
+TEST_F(DropOnServersTest, CopyIntoTheSecondTabAfterHoveringOverItsHeader)
 {
-    // The first tab shows /other; the second, on the same server, /top with file.txt selected.
+    // The second tab, on the same server, shows /other; the first /top with a file and a folder
+    // selected.
     const int first = ActiveTab();
-    ShowRemote(Q("/other"));
     Pane().OnCreateNewConnection(Site);
     const int second = ActiveTab();
     ASSERT_NE(second, first);
+    ShowRemote(Q("/other"));
+    Pane().PageControl()->setCurrentIndex(first);
     ShowRemote(Q("/top"));
     SelectRemoteRows({Q("file.txt"), Q("one")});
     const TDragSource source = From(TDragView::RemoteList);
 
-    // The drag from the second tab's list hovers over the first tab's header.
+    // The drag from the first tab's list hovers over the second tab's header.
     std::unique_ptr<QMimeData> data(Drags().MimeData(source));
     QTabBar *tabs = Pane().PageControl()->tabBar();
-    const QPoint header = tabs->tabRect(first).center();
+    const QPoint header = tabs->tabRect(second).center();
     QDragEnterEvent enter(header, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tabs, &enter);
     QDragMoveEvent move(header, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tabs, &move);
     EXPECT_FALSE(move.isAccepted()) << "the header takes no drop";
-    ASSERT_EQ(ActiveTab(), first);
+    ASSERT_EQ(ActiveTab(), second);
     ASSERT_EQ(SelectedPath(), Q("/other"));
 
     // Dropped on its list: the selected file (not the folder) copies into the folder it shows.
