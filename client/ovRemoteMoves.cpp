@@ -78,24 +78,24 @@ QString UniqueMoveNameKeepingExtension(const QString &AName)
 }
 
 // Names count with their case: on a server that tells "Foo" from "foo" the other one stays.
-bool TakesPart(const QStringList &AJustOnlyObjects, const QString &AName)
+bool TakesPartInMove(const QStringList &AJustOnlyObjects, const QString &AName)
 {
     return AJustOnlyObjects.isEmpty() || AJustOnlyObjects.contains(AName);
 }
 
 // A real folder, not a link to one: only these are merged.
-bool IsPlainFolder(const TCustomRemoteFileListItem &AEntry)
+bool IsPlainMoveFolder(const TCustomRemoteFileListItem &AEntry)
 {
     return AEntry.IsFolder() && !AEntry.IsLink();
 }
 
-void MarkNotLoaded(QTreeWidgetItem *ANode)
+void MarkMovedNodeNotLoaded(QTreeWidgetItem *ANode)
 {
     if (TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode))
         item->SetActive(false);
 }
 
-bool WalkCancelled()
+bool MoveWalkCancelled()
 {
     return PreparingTransfer && GeneratingListCancelled;
 }
@@ -150,7 +150,7 @@ public:
     /// False when the walk has to stop before the next object.
     bool GoesOn()
     {
-        Ended = Ended || !Tab.Valid() || WalkCancelled();
+        Ended = Ended || !Tab.Valid() || MoveWalkCancelled();
         return !Ended;
     }
 
@@ -237,13 +237,13 @@ bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, con
         for (int i = 0; i < entries->Count() && level.GoesOn(); ++i) {
             const TCustomRemoteFileListItem &entry = *entries->Items(i);
             const QString name = entry.FileName();
-            if (!TakesPart(AJustOnlyObjects, name))
+            if (!TakesPartInMove(AJustOnlyObjects, name))
                 continue;
             const bool first = handled++ == 0;
             if (level.MovesIntoItself(name, shownFrom, shownTo))
                 continue;
             // A link is one object: it meets what is not a folder.
-            const bool folder = IsPlainFolder(entry);
+            const bool folder = IsPlainMoveFolder(entry);
             const std::unique_ptr<TCustomRemoteFileListItem> target = FindRemoteEntry(AForm, to, name, folder);
             if (!level.GoesOn())
                 break;
@@ -266,11 +266,11 @@ bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, con
                     continue;
                 if (step == TMoveConflictStep::Unique)
                     newName = folder ? UniqueMoveName(name) : UniqueMoveNameKeepingExtension(name);
-                else if (folder && IsPlainFolder(*target)
+                else if (folder && IsPlainMoveFolder(*target)
                          && !(storage->CheckSupportRenameEmptyDirectoryOnMove() && IsRemoteFolderEmpty(AForm, to + name))) {
                     MoveDirectoryContent(AForm, from + name, to + name, {}, AOverwriteAnswerFile, AOverwriteAnswerFolder);
                     if (level.GoesOn())
-                        MarkNotLoaded(FindOrLoadNodeByPath(AForm, to + name));
+                        MarkMovedNodeNotLoaded(FindOrLoadNodeByPath(AForm, to + name));
                     continue;
                 }
             }
@@ -281,12 +281,12 @@ bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, con
             if (!renamed)
                 ShowMoveFailure(AForm, name, shownFrom, shownTo);
             else if (target && folder && level.GoesOn())
-                MarkNotLoaded(FindOrLoadNodeByPath(AForm, to + newName));
+                MarkMovedNodeNotLoaded(FindOrLoadNodeByPath(AForm, to + newName));
         }
     }
     level.RemoveEmptiedSource(AJustOnlyObjects);
     if (level.Result && level.Tab.Valid())
-        MarkNotLoaded(FindOrLoadNodeByPath(AForm, to));
+        MarkMovedNodeNotLoaded(FindOrLoadNodeByPath(AForm, to));
     if (TCustomRemoteFileStorage *kept = level.Tab.Storage())
         kept->SetHostDirName(remembered);
     return level.Result;
@@ -312,7 +312,7 @@ bool MoveRemoteObjects(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const 
         for (int i = 0; i < entries->Count() && level.GoesOn(); ++i) {
             const TCustomRemoteFileListItem &entry = *entries->Items(i);
             const QString name = entry.FileName();
-            if (!TakesPart(AJustOnlyObjects, name))
+            if (!TakesPartInMove(AJustOnlyObjects, name))
                 continue;
             const bool first = handled++ == 0;
             if (level.MovesIntoItself(name, from, to))
@@ -344,7 +344,7 @@ bool MoveRemoteObjects(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const 
                 if (step == TMoveConflictStep::Unique)
                     newName = UniqueMoveName(name);
                 else
-                    merge = folderConflict && IsPlainFolder(entry) && IsPlainFolder(*target)
+                    merge = folderConflict && IsPlainMoveFolder(entry) && IsPlainMoveFolder(*target)
                             && (!storage->CheckSupportRenameEmptyDirectoryOnMove()
                                 || !RemoteFolderIsEmpty(AForm, to + name));
             }
@@ -362,12 +362,12 @@ bool MoveRemoteObjects(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const 
                     ShowMoveFailure(AForm, name, from, to);
             }
             if (folderConflict && level.GoesOn())
-                MarkNotLoaded(FindTreeNodeByPath(AForm, to + newName));
+                MarkMovedNodeNotLoaded(FindTreeNodeByPath(AForm, to + newName));
         }
     }
     level.RemoveEmptiedSource(AJustOnlyObjects);
     if (level.Result && level.Tab.Valid())
-        MarkNotLoaded(FindTreeNodeByPath(AForm, to));
+        MarkMovedNodeNotLoaded(FindTreeNodeByPath(AForm, to));
     if (TCustomRemoteFileStorage *kept = level.Tab.Storage()) {
         kept->SetHostDirName(remembered);
         kept->SetHostFileName(QString());

@@ -148,6 +148,17 @@ TEST_P(MovesTest, UniqueNamesTakeTheFormOfTheirWalk)
     }
 }
 
+TEST_P(MovesTest, TheSelectedFolderKeepsItsNameWhenAnotherOfItsNameMoves)
+{
+    ASSERT_TRUE(Make({Q("q/b/in.txt"), Q("r/b/")}));
+    ASSERT_TRUE(GotoDirectory(*Window, Base + Q("/a/b")));
+    Dialogs.Expect(Q("ConflictDialog"), crStoreUnique, Q("move folder b"));
+    EXPECT_TRUE(Move(TMoveWalk::DragAndDrop, Q("/q"), Q("/r"))) << Log().toStdString();
+    EXPECT_EQ(Listing(Q("/r")).filter(QRegularExpression(Q("^\\d+_b/$"))).size(), 1);
+    EXPECT_EQ(SelectedPath(), Base + Q("/a/b"));
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
+}
+
 TEST_P(MovesTest, FileMeetingAFolderOfItsName)
 {
     ASSERT_TRUE(Make({Q("s/f"), Q("t/f/")}));
@@ -255,6 +266,28 @@ TEST_P(MovesTest, MovingSomeRowsNeverRemovesTheSource)
         EXPECT_TRUE(Listing(Q("/a")).contains(name));
         EXPECT_TRUE(Listing(Q("/ab")).isEmpty());
         EXPECT_TRUE(Listing(QString()).contains(Q("ab/")));
+    }
+}
+
+TEST_P(MovesTest, AnEmptiedSourceThatCannotGoIsReported)
+{
+    if (GetParam().Kind == TServerUnderTest::Pyftpdlib)
+        GTEST_SKIP() << "pyftpdlib works with the rights of the test program, which may remove any folder";
+    for (const TMoveWalkCase &walk : MoveWalks) {
+        SCOPED_TRACE(walk.Name);
+        const QString from = Q("/ro_%1/src").arg(walk.Name);
+        const QString to = Q("/ro_%1/dst").arg(walk.Name);
+        ASSERT_TRUE(Make({from + Q("/z.txt"), to + u'/'}));
+        // The login may change the two folders but not their parent.
+        ASSERT_TRUE(QFile::setPermissions(Disk + Q("/ro_%1").arg(walk.Name),
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        Dialogs.Expect(Q("TaskDialog"), mrOk,
+                       Q("Unable to delete the directory from old location.\nThe directory \"%1%2\" could not be "
+                         "deleted from old location.")
+                           .arg(Base, from));
+        EXPECT_TRUE(Move(walk.Walk, from, to)) << Log().toStdString();
+        EXPECT_EQ(Listing(to), QStringList{Q("z.txt")});
+        EXPECT_TRUE(Listing(from).isEmpty());
     }
 }
 
