@@ -9,7 +9,8 @@
 // ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
 // ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
 // clipboard, toolbar images), ovMainFormCommands.cpp (the window commands) and
-// ovMainFormRecording.cpp (the script recorder), ovMainFormTransfers.cpp (transfer list and queue).
+// ovMainFormRecording.cpp (the script recorder), ovMainFormTransfers.cpp (transfer list and queue),
+// ovServerToServer.cpp (server-to-server copy).
 #include "engine/ui/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"

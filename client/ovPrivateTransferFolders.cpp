@@ -67,8 +67,8 @@ void TPrivateTransferFolders::Sweep()
 {
     for (qsizetype i = FFolders.size() - 1; i >= 0; --i) {
         const QString folder = FFolders.at(i);
-        const bool emptied = !FDownloadFolders.contains(folder)
-                             && QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        const bool emptied = !FDownloadFolders.contains(folder) && QDir(folder).isEmpty(everything);
         if (emptied || !Needed(folder)) {
             FWatcher.removePath(folder);
             QDir(folder).removeRecursively();

@@ -30,28 +30,23 @@
 
 namespace {
 
-/// The connection tab's page that shows AList; null when none does (the template page has no
-/// connection).
-TRemoteExplorerPage *PageOfFileList(TRemoteExplorer &APane, const TSortListView *AList, int &AIndex)
+/// The index of the connection tab's page that shows AList; 0 when none does (page 0 is the
+/// template, which has no connection).
+int PageIndexOfFileList(const TRemoteExplorer &APane, const TSortListView *AList)
 {
-    QTabWidget *pages = APane.PageControl();
-    for (int i = 1; i < pages->count(); ++i) {
-        auto *page = dynamic_cast<TRemoteExplorerPage *>(pages->widget(i));
-        if (page && page->Files() == AList) {
-            AIndex = i;
-            return page;
-        }
+    const QTabWidget *pages = APane.PageControl();
+    for (int i = 1; AList && i < pages->count(); ++i) {
+        const auto *page = dynamic_cast<const TRemoteExplorerPage *>(pages->widget(i));
+        if (page && page->Files() == AList)
+            return i;
     }
-    return nullptr;
+    return 0;
 }
 
-/// The storage of the tab that shows AList: the page at index i has the storage i - 1.
-TCustomRemoteFileStorage *StorageOfFileList(TRemoteExplorer &APane, const TSortListView *AList)
+/// The storage of a connection tab: the page at index i has the storage i - 1.
+TCustomRemoteFileStorage *StorageOfPage(const TRemoteExplorer &APane, int AIndex)
 {
-    int index = 0;
-    if (!AList || !PageOfFileList(APane, AList, index) || index - 1 >= APane.FileStorages().size())
-        return nullptr;
-    return APane.FileStorages().at(index - 1);
+    return AIndex >= 1 && AIndex - 1 < APane.FileStorages().size() ? APane.FileStorages().at(AIndex - 1) : nullptr;
 }
 
 /// Why the two tabs cannot share a copy item; empty when they can.
@@ -59,12 +54,12 @@ QString ServerToServerRefusal(const TCustomRemoteFileStorage &AFrom, const TCust
 {
     if (IsDropboxProtocol(AFrom.Protocol()) || IsDropboxProtocol(ATo.Protocol()))
         return MainText("strServerToServerDropbox",
-                        "Files cannot be copied from server to server to or from a Dropbox connection.");
+                        "A Dropbox connection cannot take part in a copy from server to server.");
     if (AFrom.Protocol() == ATo.Protocol())
         return {};
     return FormatText(MainText("strServerToServerProtocols",
-                               "Files cannot be copied from server to server between connections of different "
-                               "protocols (%s to %s)."),
+                               "Files can be copied from server to server only between connections of the same "
+                               "protocol (here %s to %s)."),
                       {GetProtocolDisplayName(AFrom.Protocol()), GetProtocolDisplayName(ATo.Protocol())});
 }
 
@@ -86,10 +81,10 @@ void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSor
                                                 const QString &ATargetFolder, const QString &ASourceFolder)
 {
     TRemoteExplorer &pane = RemoteExplorer();
-    int sourceIndex = 0;
-    const TRemoteExplorerPage *sourcePage = ASourceList ? PageOfFileList(pane, ASourceList, sourceIndex) : nullptr;
-    TCustomRemoteFileStorage *source = StorageOfFileList(pane, ASourceList);
-    TCustomRemoteFileStorage *target = StorageOfFileList(pane, ATargetList);
+    const int sourceIndex = PageIndexOfFileList(pane, ASourceList);
+    const auto *sourcePage = dynamic_cast<const TRemoteExplorerPage *>(pane.PageControl()->widget(sourceIndex));
+    TCustomRemoteFileStorage *source = StorageOfPage(pane, sourceIndex);
+    TCustomRemoteFileStorage *target = StorageOfPage(pane, PageIndexOfFileList(pane, ATargetList));
     if (!sourcePage || !source || !target)
         return;
     const QString refusal = ServerToServerRefusal(*source, *target);

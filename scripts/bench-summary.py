@@ -7,6 +7,7 @@ Listing: lines/s at 200,000 and 2,000,000 Unix lines and how much longer the lar
 and spread over the runs ListingParseBench*.json). Plain download: the engine against lftp and
 curl. TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
 the delay of the window's thread, its CPU share and the throughput against ten curl processes.
+Server-to-server copy: its time against curl's download and upload, and its peak memory.
 """
 import glob
 import json
@@ -90,6 +91,17 @@ def parallel(folder):
               f" ({run['curl_MB_s']:.0f} MB/s; aim >= 90 %)")
 
 
+def server_to_server(folder):
+    path = os.path.join(folder, "ServerToServerBench.json")
+    if not os.path.exists(path):
+        print("server-to-server copy: ServerToServerBench did not run")
+        return
+    for name, run in load(path).items():
+        print(f"server-to-server copy {name.split('/')[-1]}: {run['copy_MB_s']:.0f} MB/s,"
+              f" {run['time_vs_curl']:.2f}x the time of curl's download and upload (aim <= 1.1),"
+              f" peak memory +{run['peak_growth_MiB']:.0f} MiB (aim: flat in the size)")
+
+
 def main():
     folder, openssl_mb_s = sys.argv[1], float(sys.argv[2] or 0)
     print("== Summary")
@@ -97,6 +109,7 @@ def main():
     downloads(folder)
     tls(folder, openssl_mb_s)
     parallel(folder)
+    server_to_server(folder)
 
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@
 namespace {
 
 /// The permission bits of a file or folder; -1 when it is missing.
-int ModeOf(const QString &APath)
+int FileModeBits(const QString &APath)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(APath).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
@@ -162,7 +162,7 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
         EXPECT_EQ(item.Port, legs.PortFrom);
         EXPECT_EQ(QFileInfo(item.LocalFile).fileName(), names[int(i)]);
         const QString folder = QFileInfo(item.LocalFile).path();
-        EXPECT_EQ(ModeOf(folder), 0700);
+        EXPECT_EQ(FileModeBits(folder), 0700);
         folders << folder;
     }
     folders.removeDuplicates();
@@ -238,7 +238,7 @@ TEST_F(ServerToServerTest, AFailedSecondLegKeepsItsFilePrivateUntilTheItemGoes)
     ASSERT_EQ(item->TaskState(), TTaskInfo::tsFailed);
     EXPECT_EQ(item->TaskType, ttPut) << "the upload failed";
     EXPECT_EQ(FileSha256(file), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
-    EXPECT_EQ(ModeOf(QFileInfo(file).path()), 0700);
+    EXPECT_EQ(FileModeBits(QFileInfo(file).path()), 0700);
 
     Window->TransferView()->SelectRow(0, true);
     Dialogs.Expect(Q("TaskDialog"), mrYes);
@@ -260,6 +260,25 @@ TEST_F(ServerToServerTest, WithTheQueuePageShownTheItemsStillGoToTheTransferList
     EXPECT_EQ(Window->QueueContainer()->TaskInfoItems().Count(), 0);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_TRUE(Arrived(Q("in/queued.bin"), content));
+}
+
+TEST_F(ServerToServerTest, ACompletedRowThatStaysLeavesNoTemporaryFile)
+{
+    const QByteArray content = PseudoRandomBytes(15000, 7);
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("stays.bin"), content));
+    g_DelCompleted = false;
+    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(Select(*Source, {Q("stays.bin")}));
+
+    Copy(Q("/in/"), Q("/"));
+    ASSERT_EQ(CopyItems().size(), 1u);
+    const TTaskInfo *item = CopyItems()[0];
+    const QString folder = QFileInfo(item->LocalFile).path();
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(item->TaskState(), TTaskInfo::tsCompleted);
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 1);
+    EXPECT_TRUE(Arrived(Q("in/stays.bin"), content));
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&folder] { return !QFileInfo::exists(folder); }));
 }
 
 TEST_F(ServerToServerTest, APyftpdlibSourceCopiesToVsftpd)
@@ -297,7 +316,7 @@ TEST_F(ServerToServerTest, AnSftpTabOntoAnFtpTabIsRefusedWithoutAnItem)
     ASSERT_TRUE(TargetPage);
     ASSERT_TRUE(Select(*Source, {Q("secure.bin")}));
 
-    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("(SFTP (using SSH2) to FTP (default))"));
+    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("(here SFTP (using SSH2) to FTP (default))"));
     Copy(Q("/in/"), sshd.Root() + u'/');
     EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
     EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
