@@ -112,4 +112,6 @@ private:
     TfrmFTPTrakonMain &FForm;
     Qt::MouseButton FPressedButton = Qt::NoButton;
     TDeferredMenu FDeferredMenu;
+    /// The viewport a drag began in, until its release: that release is no click of the view's.
+    QPointer<QWidget> FDragViewport;
 };

@@ -98,12 +98,14 @@ bool TDragDrop::MouseEvent(QAbstractItemView *AView, const TDragSource &ASource,
     case QEvent::MouseButtonPress:
         FPressedButton = static_cast<QMouseEvent *>(AEvent)->button();
         FDeferredMenu = {};
+        FDragViewport = nullptr;
         return false;
     case QEvent::MouseMove: {
         const Qt::MouseButtons buttons = static_cast<QMouseEvent *>(AEvent)->buttons();
         if (!Armed(AView))
             return false;
-        const bool selection = AView->selectionModel()->hasSelection() || AView->currentIndex().isValid();
+        const bool list = ASource.View == TDragView::LocalList || ASource.View == TDragView::RemoteList;
+        const bool selection = list ? AView->selectionModel()->hasSelection() : AView->currentIndex().isValid();
         if (!(buttons & Qt::LeftButton) && !((buttons & Qt::RightButton) && selection))
             return false;
         StartDrag(AView, ASource);
@@ -112,6 +114,12 @@ bool TDragDrop::MouseEvent(QAbstractItemView *AView, const TDragSource &ASource,
     case QEvent::MouseButtonRelease:
         if (Armed(AView))
             SetArmed(AView, false);
+        if (FDragViewport == AView->viewport()) {
+            // Qt hands the release over after the drop: to the view it would be a click that
+            // selects anew what the drop's menu is to work on.
+            FDragViewport = nullptr;
+            return true;
+        }
         if (FDeferredMenu.Viewport == AView->viewport()) {
             QCoreApplication::postEvent(AView->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, FDeferredMenu.Position,
                                                                                  FDeferredMenu.Global));
@@ -151,6 +159,7 @@ void TDragDrop::StartDrag(QAbstractItemView *AView, const TDragSource &ASource)
     }
     QPointer<QDrag> drag = new QDrag(AView);
     drag->setMimeData(MimeData(ASource));
+    FDragViewport = AView->viewport();
     ExecDrag(drag);
     delete drag.data();
     if (ASource.View == TDragView::LocalList || ASource.View == TDragView::RemoteList)

@@ -74,6 +74,11 @@ TEST_F(DragMarkerTest, PressArmsMoveDragsReleaseDisarms)
                            : (remote ? RemoteNodePoint(name) : LocalNodePoint(name));
             ASSERT_TRUE(view->viewport()->rect().contains(point)) << text.toStdString();
 
+            // The rows of a list drag were mostly selected before: the press keeps them.
+            const bool list = c.View == V::LocalList || c.View == V::RemoteList;
+            const int row = view->indexAt(point).row();
+            if (list && row >= 0 && move)
+                view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             QTest::mousePress(view->viewport(), c.Button, Qt::NoModifier, point);
             EXPECT_EQ(TDragDrop::Armed(view), c.ArmedByPress) << text.toStdString();
             if (c.ArmedByPress && view != View(tree))
@@ -85,8 +90,12 @@ TEST_F(DragMarkerTest, PressArmsMoveDragsReleaseDisarms)
                 if (c.ArmedByPress)
                     EXPECT_EQ(TDragDrop::Armed(view), c.ArmedAfterDrag) << text.toStdString();
             }
-            QTest::mouseRelease(view->viewport(), c.Button, Qt::NoModifier, point + QPoint(0, move ? 2 : 0));
+            // After a drag the release comes where the drop was, outside the view: the dragged
+            // rows stay selected for the drop's menu.
+            QTest::mouseRelease(view->viewport(), c.Button, Qt::NoModifier, move ? QPoint(-40, -40) : point);
             EXPECT_FALSE(TDragDrop::Armed(view)) << text.toStdString();
+            if (list && move && c.ArmedByPress)
+                EXPECT_TRUE(view->selectionModel()->isRowSelected(row, QModelIndex())) << text.toStdString();
             if (!move)
                 EXPECT_TRUE(Started.isEmpty()) << text.toStdString();
         }
