@@ -51,7 +51,61 @@ QString LocalFolder(const TfrmFTPTrakonMain &AForm)
     return AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedFolderPath() : QString();
 }
 
+
+/// The remote tree's selected folder (not the root) as its parent folder and its name; False when
+/// there is none.
+bool RemoteTreeFolder(const TfrmFTPTrakonMain &AForm, QString &AParent, QString &AName)
+{
+    const QTreeWidgetItem *node = AForm.RemoteExplorer().Dirs()->currentItem();
+    if (!node || !node->parent() || LocalFolder(AForm).isEmpty())
+        return false;
+    AParent = SelectedDirectoryPath(node->parent());
+    AName = node->text(0);
+    return true;
+}
+
+/// The same for the local tree.
+bool LocalTreeFolder(const TfrmFTPTrakonMain &AForm, QString &AParent, QString &AName)
+{
+    QString folder = LocalFolder(AForm);
+    if (folder.size() <= 1 || !AForm.RemoteExplorer().Dirs()->currentItem())
+        return false;
+    folder.chop(1);
+    AParent = WithTrailing(folder.left(folder.lastIndexOf(u'/')), u'/');
+    AName = LastPathPart(folder);
+    return true;
+}
+
 } // namespace
+
+void DownloadTreeFolder(TfrmFTPTrakonMain &AForm, bool AAskFolder, bool ARequestMask)
+{
+    QString parent, name;
+    if (!RemoteTreeFolder(AForm, parent, name))
+        return;
+    QString target = LocalFolder(AForm);
+    if (AAskFolder) {
+        target = Dialogs().SelectFolder(
+            MainText(QStringLiteral("IDS_155"), QStringLiteral("Select target directory to download remote directory.")),
+            target);
+        if (target.isEmpty())
+            return;
+    }
+    DownloadRemoteDirectoryContent(AForm, parent, target, {name}, false, ARequestMask, false, false);
+}
+
+void UploadTreeFolder(TfrmFTPTrakonMain &AForm, bool ARequestMask, bool AOptimize, bool ACompressed)
+{
+    QString parent, name;
+    if (!LocalTreeFolder(AForm, parent, name))
+        return;
+    if (ACompressed)
+        UploadLocalDirectoryContentCompressed(AForm, parent, RemoteFolder(AForm), {name});
+    else
+        UploadLocalDirectoryContent(AForm, parent, RemoteFolder(AForm), {name}, false, ARequestMask, false, AOptimize,
+                                    false);
+}
+
 
 TFolderTransferCommands::TFolderTransferCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
 {
@@ -71,11 +125,11 @@ TFolderTransferCommands::TFolderTransferCommands(TfrmFTPTrakonMain &AForm) : QOb
          [form] { DownloadRemoteDirectoryContent(*form, false, false, true, false); }},
         {"actRemoteExplorerDownloadDecrypted", "Download in decrypted state", "actRemoteExplorerDownloadDecompressed",
          [form] { DownloadRemoteDirectoryContentDecrypted(*form); }},
-        {"actRemoteExplorerDownloadFolder", "Download directory", nullptr, [this] { DownloadTreeFolder(false, false); }},
+        {"actRemoteExplorerDownloadFolder", "Download directory", nullptr, [form] { DownloadTreeFolder(*form, false, false); }},
         {"actRemoteExplorerDownloadFolderTo", "Download directory to...", nullptr,
-         [this] { DownloadTreeFolder(true, false); }},
+         [form] { DownloadTreeFolder(*form, true, false); }},
         {"actRemoteExplorerDownloadFolderByMask", "Download with mask...", "actRemoteExplorerDownloadFolderTo",
-         [this] { DownloadTreeFolder(false, true); }},
+         [form] { DownloadTreeFolder(*form, false, true); }},
         {"actRemoteExplorerUpload", "Upload", nullptr, [form] { UploadLocalDirectoryContent(*form); }},
         {"actRemoteExplorerUploadAs", "Upload as...", "actRemoteExplorerUpload",
          [form] {
@@ -109,13 +163,13 @@ TFolderTransferCommands::TFolderTransferCommands(TfrmFTPTrakonMain &AForm) : QOb
          }},
         {"actRemoteExplorerUploadFromClipboard", "Upload from Clipboard", "actRemoteExplorerUploadEncrypted",
          [this] { UploadFromClipboard(); }},
-        {"actRemoteExplorerUploadFolder", "Upload directory", nullptr, [this] { UploadTreeFolder(false, false, false); }},
+        {"actRemoteExplorerUploadFolder", "Upload directory", nullptr, [form] { UploadTreeFolder(*form, false, false, false); }},
         {"actRemoteExplorerUploadFolderOptimized", "Upload optimized for Web", "actRemoteExplorerUploadFolder",
-         [this] { UploadTreeFolder(false, true, false); }},
+         [form] { UploadTreeFolder(*form, false, true, false); }},
         {"actRemoteExplorerUploadFolderByMask", "Upload directory with mask...", "actRemoteExplorerUploadFolderOptimized",
-         [this] { UploadTreeFolder(true, false, false); }},
+         [form] { UploadTreeFolder(*form, true, false, false); }},
         {"actRemoteExplorerUploadFolderCompressed", "Upload compressed", "actRemoteExplorerUploadFolderByMask",
-         [this] { UploadTreeFolder(false, false, true); }},
+         [form] { UploadTreeFolder(*form, false, false, true); }},
     };
     for (const auto &command : commands) {
         QAction *action = RemoteExplorerAction(FForm, command.Name, command.Caption);
@@ -179,55 +233,6 @@ bool TFolderTransferCommands::eventFilter(QObject *AWatched, QEvent *AEvent)
     default:
         return QObject::eventFilter(AWatched, AEvent);
     }
-}
-
-bool TFolderTransferCommands::RemoteTreeFolder(QString &AParent, QString &AName) const
-{
-    const QTreeWidgetItem *node = FForm.RemoteExplorer().Dirs()->currentItem();
-    if (!node || !node->parent() || LocalFolder(FForm).isEmpty())
-        return false;
-    AParent = SelectedDirectoryPath(node->parent());
-    AName = node->text(0);
-    return true;
-}
-
-bool TFolderTransferCommands::LocalTreeFolder(QString &AParent, QString &AName) const
-{
-    QString folder = LocalFolder(FForm);
-    if (folder.size() <= 1 || !FForm.RemoteExplorer().Dirs()->currentItem())
-        return false;
-    folder.chop(1);
-    AParent = WithTrailing(folder.left(folder.lastIndexOf(u'/')), u'/');
-    AName = LastPathPart(folder);
-    return true;
-}
-
-void TFolderTransferCommands::DownloadTreeFolder(bool AAskFolder, bool ARequestMask)
-{
-    QString parent, name;
-    if (!RemoteTreeFolder(parent, name))
-        return;
-    QString target = LocalFolder(FForm);
-    if (AAskFolder) {
-        target = Dialogs().SelectFolder(
-            MainText(QStringLiteral("IDS_155"), QStringLiteral("Select target directory to download remote directory.")),
-            target);
-        if (target.isEmpty())
-            return;
-    }
-    DownloadRemoteDirectoryContent(FForm, parent, target, {name}, false, ARequestMask, false, false);
-}
-
-void TFolderTransferCommands::UploadTreeFolder(bool ARequestMask, bool AOptimize, bool ACompressed)
-{
-    QString parent, name;
-    if (!LocalTreeFolder(parent, name))
-        return;
-    if (ACompressed)
-        UploadLocalDirectoryContentCompressed(FForm, parent, RemoteFolder(FForm), {name});
-    else
-        UploadLocalDirectoryContent(FForm, parent, RemoteFolder(FForm), {name}, false, ARequestMask, false, AOptimize,
-                                    false);
 }
 
 void TFolderTransferCommands::DownloadTo()

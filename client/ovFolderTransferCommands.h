@@ -8,6 +8,12 @@ class QEvent;
 class TRemoteExplorerPage;
 class TfrmFTPTrakonMain;
 
+/// "Download directory" and its variants: the remote tree's selected folder (not the root) into
+/// the local tree's folder, or into one asked for.
+void DownloadTreeFolder(TfrmFTPTrakonMain &AForm, bool AAskFolder, bool ARequestMask);
+/// "Upload directory" and its variants: the local tree's selected folder into the remote tree's.
+void UploadTreeFolder(TfrmFTPTrakonMain &AForm, bool ARequestMask, bool AOptimize, bool ACompressed);
+
 class TFolderTransferCommands : public QObject
 {
 public:
@@ -18,13 +24,6 @@ protected:
 
 private:
     void WirePage(TRemoteExplorerPage *APage);
-    /// The remote tree's selected folder (not the root) as its parent folder and its name;
-    /// False when there is none.
-    bool RemoteTreeFolder(QString &AParent, QString &AName) const;
-    /// The same for the local tree.
-    bool LocalTreeFolder(QString &AParent, QString &AName) const;
-    void DownloadTreeFolder(bool AAskFolder, bool ARequestMask);
-    void UploadTreeFolder(bool ARequestMask, bool AOptimize, bool ACompressed);
     void DownloadTo();
     void UploadFromClipboard();
 

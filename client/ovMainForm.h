@@ -34,6 +34,7 @@ class QUrl;
 class TActionStateRefresher;
 class TClipboardMonitor;
 class TConnector;
+class TDragDrop;
 class TWindowLayout;
 class QTabWidget;
 class QTimer;
@@ -191,6 +192,8 @@ public:
     TKeepAlive &KeepAlive() const { return *FKeepAlive; }
     /// The view-style and sort commands of both file lists.
     TFileListCommands *FileListCommands() const { return FFileListCommands; }
+    /// Drag and drop between the views of both panes.
+    TDragDrop &DragDrop() const { return *FDragDrop; }
 
     // --- Transfer list and queue (ovMainFormTransfers.cpp) ---
     TTransferView *TransferView() const { return FTransferView; }
@@ -324,6 +327,7 @@ private:
     TStorageEvents *FStorageEvents = nullptr; // children of the window
     TKeepAlive *FKeepAlive = nullptr;
     TConnector *FConnector = nullptr;
+    TDragDrop *FDragDrop = nullptr; // a child of the remote pane
     TTransferView *FTransferView = nullptr; // children of the transfer pages
     TTransferView *FQueueView = nullptr;
     std::unique_ptr<TTransferItemKeeper> FTransferItems;

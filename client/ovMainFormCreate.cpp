@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
+#include "client/ovDragDrop.h"
 #include "client/ovFavoritesMenu.h"
 #include "client/ovFolderTransferCommands.h"
 #include "client/ovHandOverCommands.h"
@@ -70,6 +71,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TLocalShellCommands(*this);
     new THandOverCommands(*this);
     new TQuickViewCommands(*this);
+    FDragDrop = new TDragDrop(*this);
     CreateTaskPlanner();
     Loaded();
     Construct();

@@ -231,12 +231,19 @@ void CreateAddToTaskPlannerCommands(TfrmFTPTrakonMain &AForm)
         dirs->addAction(download);
         remoteTree = new TTreeMenuSource(dirs);
     }
+    // The menus of choices of a folder dragged from a tree offer the tree's folder too.
+    QPointer<TTreeMenuSource> localTreeDrag;
+    if (QMenu *dragged = Menu(AForm, "pmUploadFolderRight"))
+        localTreeDrag = new TTreeMenuSource(dragged);
+    QPointer<TTreeMenuSource> remoteTreeDrag;
+    if (QMenu *dragged = Menu(AForm, "pmDownloadFolderRight"))
+        remoteTreeDrag = new TTreeMenuSource(dragged);
     AForm.TransferCommands().QueueMenu()->addAction(queue);
-    QObject::connect(upload, &QAction::triggered, &AForm, [&AForm, localTree] {
-        AddUploadScheduleTasks(AForm, FromTree(localTree));
+    QObject::connect(upload, &QAction::triggered, &AForm, [&AForm, localTree, localTreeDrag] {
+        AddUploadScheduleTasks(AForm, FromTree(localTree) || FromTree(localTreeDrag));
     });
-    QObject::connect(download, &QAction::triggered, &AForm, [&AForm, remoteTree] {
-        AddDownloadScheduleTasks(AForm, FromTree(remoteTree));
+    QObject::connect(download, &QAction::triggered, &AForm, [&AForm, remoteTree, remoteTreeDrag] {
+        AddDownloadScheduleTasks(AForm, FromTree(remoteTree) || FromTree(remoteTreeDrag));
     });
     QObject::connect(queue, &QAction::triggered, &AForm, [&AForm] { AddQueueItemsToTaskPlanner(AForm); });
 }
