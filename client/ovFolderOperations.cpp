@@ -75,7 +75,7 @@ public:
     {
     }
 
-    void Walk(QTreeWidgetItem *ANode, const QString &ALocalFolder)
+    void Walk(QTreeWidgetItem *ANode, const QString &ALocalFolder, int ADepth = 0)
     {
         TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
         const QPersistentModelIndex node(tree->indexFromItem(ANode));
@@ -96,8 +96,10 @@ public:
         }
         if (!FRecurse)
             return;
-        LogLinksPassedOver(tree->itemFromIndex(node), remoteFolder);
-        for (const QPersistentModelIndex &child : WalkedChildren(tree->itemFromIndex(node))) {
+        QList<QPersistentModelIndex> children;
+        for (int i = 0; i < ANode->childCount(); ++i)
+            children << QPersistentModelIndex(tree->indexFromItem(ANode->child(i)));
+        for (const QPersistentModelIndex &child : children) {
             if (GeneratingListCancelled)
                 return;
             if (!child.isValid())
@@ -108,8 +110,10 @@ public:
                 PassOver(remoteFolder + name);
                 continue;
             }
+            if (!DownloadWalkEnters(FForm, remoteFolder, TRemoteDirTree::ItemOf(childNode), name, ADepth))
+                continue;
             GeneratingListIncFolders();
-            Walk(childNode, ALocalFolder + name + u'/');
+            Walk(childNode, ALocalFolder + name + u'/', ADepth + 1);
         }
     }
 
@@ -133,18 +137,6 @@ private:
         GeneratingListIncFiles();
         FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
                                            false);
-    }
-
-    /// Links to folders are not followed (one could lead back up); each is named in the log.
-    void LogLinksPassedOver(const QTreeWidgetItem *ANode, const QString &ARemoteFolder)
-    {
-        for (int i = 0; i < ANode->childCount(); ++i) {
-            const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
-            if (item && item->IsLink())
-                FForm.AddSimpleLogEvent(FormatText(
-                    MainText("strLinkNotFollowed", "! Link \"%s\" was passed over: links to folders are not followed."),
-                    {ARemoteFolder + ANode->child(i)->text(0)}));
-        }
     }
 
     void PassOver(const QString &ARemotePath)

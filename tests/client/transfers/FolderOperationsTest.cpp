@@ -220,21 +220,24 @@ TEST_P(FolderOperationsTest, CancelDuringTheDownloadWalkStopsEveryLevel)
     EXPECT_FALSE(PreparingTransfer);
 }
 
-TEST_P(FolderOperationsTest, DownloadNeverEntersLinksToFoldersAndLogsEach)
+TEST_P(FolderOperationsTest, DownloadEntersLinksToOtherFoldersButNoneThatLeadBackUp)
 {
     ASSERT_TRUE(Ftp->WriteFile(Q("loop/h.txt"), "data"));
+    ASSERT_TRUE(Ftp->WriteFile(Q("other/o.txt"), "other"));
     ASSERT_TRUE(QFile::link(Q("./"), ServerPath(Q("loop/self"))));
     ASSERT_TRUE(QFile::link(Q("../"), ServerPath(Q("loop/up"))));
+    ASSERT_TRUE(QFile::link(Q("../other/"), ServerPath(Q("loop/twin"))));
     quint32 id = 0;
     int count = -1;
     MakeDownloadFolder(*Window, Node(Q("/loop")), Local.filePath(Q("dl")), id, count, true);
     ASSERT_TRUE(WaitForRunEnd());
+    const auto sha = [](const QByteArray &AData) { return QCryptographicHash::hash(AData, QCryptographicHash::Sha256); };
     EXPECT_EQ(TreeHashes(Local.filePath(Q("dl"))),
-              (std::map<QString, QByteArray>{{Q("h.txt"), QCryptographicHash::hash("data", QCryptographicHash::Sha256)}}));
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(Lines.filter(Q("was passed over: links to folders are not followed.")),
-              (QStringList{Q("S ! Link \"/loop/self\" was passed over: links to folders are not followed."),
-                           Q("S ! Link \"/loop/up\" was passed over: links to folders are not followed.")}));
+              (std::map<QString, QByteArray>{{Q("h.txt"), sha("data")}, {Q("twin/o.txt"), sha("other")}}));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Lines.filter(Q("was not entered")),
+              (QStringList{Q("S ! Folder \"/loop/self\" was not entered: it leads back up or lies too deep."),
+                           Q("S ! Folder \"/loop/up\" was not entered: it leads back up or lies too deep.")}));
 }
 
 TEST_P(FolderOperationsTest, TheRecorderGetsOneCallPerFolderOperationAndNoneForItsFiles)
