@@ -1,5 +1,6 @@
 #include "client/ovFolderOperations.h"
 
+#include "client/ovConflictAnswer.h"
 #include "client/ovFilesFilterMatch.h"
 #include "client/ovFormGuards.h"
 #include "client/ovLocalFilter.h"
@@ -128,7 +129,7 @@ private:
         const QString localFile = ALocalFolder + RemoteFileNameFor(MakeValidFileName(name), FSite);
         if (g_TransferOnlyNewFiles) {
             const QFileInfo local(localFile);
-            if (local.exists() && QDateTimeToDateTime(local.lastModified()) >= AEntry.ModifiedDate())
+            if (local.exists() && !StampLater(AEntry.ModifiedDate(), QDateTimeToDateTime(local.lastModified())))
                 return;
         }
         if (!FilterAccepts(FForm.TempFilter(), AEntry) || !FilterAccepts(g_FilterRemote, AEntry))
@@ -242,8 +243,8 @@ private:
         TCustomRemoteFileList *listing = folder ? folder->SubItems() : nullptr;
         const int index = listing ? listing->IndexOf(AName) : -1;
         return index >= 0
-               && listing->Items(index)->ModifiedDate()
-                      >= QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ALocal.Modified));
+               && !StampLater(QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ALocal.Modified)),
+                              listing->Items(index)->ModifiedDate());
     }
 
     TfrmFTPTrakonMain &FForm;

@@ -165,9 +165,15 @@ TEST_P(FolderOperationsTest, OnlyNewFilesLeavesWhatTheTargetHoldsAtTheSameTimeOr
         SCOPED_TRACE(onlyNew ? "only new" : "every file");
         g_TransferOnlyNewFiles = onlyNew;
         const QString target = Local.filePath(onlyNew ? Q("new") : Q("all"));
-        // a.bin as on the server, a little later; sub/b.bin older than the server's.
+        // a.bin as on the server with its time; sub/b.bin older than the server's. The listing
+        // shows a recent time to the minute only (read as hh:mm:00.999); a time in the first
+        // second of its minute is the same time stamp all the same.
+        const QTime now = QTime::currentTime();
+        const QDateTime stamp =
+            QDateTime(QDate::currentDate(), QTime(now.hour(), now.minute())).addSecs(-600).addMSecs(500);
+        ASSERT_TRUE(SetDate(ServerPath(Q("top/a.bin")), stamp));
         ASSERT_TRUE(Write(target + Q("/a.bin"), files.at(Q("a.bin"))));
-        ASSERT_TRUE(SetDate(target + Q("/a.bin"), QFileInfo(ServerPath(Q("top/a.bin"))).lastModified().addSecs(2)));
+        ASSERT_TRUE(SetDate(target + Q("/a.bin"), stamp));
         ASSERT_TRUE(Write(target + Q("/sub/b.bin"), Q("old").toUtf8()));
         ASSERT_TRUE(SetDate(target + Q("/sub/b.bin"), QDateTime(QDate(2001, 1, 1), QTime(12, 0))));
         const QDateTime kept = QFileInfo(target + Q("/a.bin")).lastModified();
