@@ -7,6 +7,7 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
 #include "client/ovWindowRoutines.h"
+#include "dialogs/ovDirDownSplash.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsTransferMode.h"
@@ -124,7 +125,7 @@ PVirtualNode TTransferItemMaker::AddDownloadTask(TCustomRemoteFileListItem *ARem
                                 {ALocalFileName}));
         return nullptr;
     }
-    QCoreApplication::processEvents();
+    PumpGeneratingListEvents();
     if (GeneratingListCancelled)
         return nullptr;
     TTaskInfo *item = storage->CreateDownloadTask(TargetContainer(), ARemoteFileItem, ARemoteFileName, ALocalFileName,
@@ -157,7 +158,7 @@ PVirtualNode TTransferItemMaker::AddUpload(const QString &ALocalFileName, const 
                                 {storage->HostName(), ARemoteFileName}));
         return nullptr;
     }
-    QCoreApplication::processEvents();
+    PumpGeneratingListEvents();
     if (GeneratingListCancelled)
         return nullptr;
     QString error;
