@@ -36,6 +36,13 @@ bool IsPendingOrRunning(quint8 AState)
            || AState == TTaskInfo::tsDownloading;
 }
 
+// Exactly ==, compared from the end: the paths of one folder walk share long beginnings and
+// differ in their last characters, and every new item is compared with every listed one.
+bool SamePath(const QString &A, const QString &B)
+{
+    return A.size() == B.size() && std::equal(A.crbegin(), A.crend(), B.crbegin());
+}
+
 // Host names are the same whatever the case of their ASCII letters.
 bool SameHostName(const QString &A, const QString &B)
 {
@@ -89,8 +96,9 @@ bool TTransferItemMaker::IsSameActiveTask(const QString &ARemoteFileName, const 
         if (!item || !IsPendingOrRunning(item->TaskState()))
             continue;
         // Local names as the file system sees them: a name in another letter case is another file.
-        const bool same = AByLocalFile ? item->LocalFile == ALocalFileName
-                                       : item->RemoteURL == ARemoteFileName && SameHostName(item->Hostname, AHostName);
+        const bool same = AByLocalFile ? SamePath(item->LocalFile, ALocalFileName)
+                                       : SamePath(item->RemoteURL, ARemoteFileName)
+                                             && SameHostName(item->Hostname, AHostName);
         if (same)
             return true;
     }
