@@ -8,6 +8,7 @@
 #include "tests/fixtures/VsftpdServer.h"
 
 #include <QFile>
+#include <QProcess>
 
 inline TRemoteServerInfo *AddBenchSite(const VsftpdServer &AServer, const QString &AHostDirName)
 {
@@ -36,4 +37,21 @@ inline QString WriteBenchNetrc(const QString &AFolder, const VsftpdServer &AServ
                    .arg(VsftpdServer::Host(), AServer.User(), AServer.Password())
                    .toUtf8());
     return file.error() == QFileDevice::NoError ? path : QString();
+}
+
+/// Runs ACommands in lftp against the server, through a script written to AScript: lftp reads
+/// the login from there rather than from its command line. True when lftp succeeded.
+inline bool RunLftp(const VsftpdServer &AServer, const QString &AScript, const QString &ACommands)
+{
+    QFile script(AScript);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(QStringLiteral("set cmd:fail-exit yes\nset ftp:passive-mode yes\nset ftp:ssl-allow no\n"
+                                "open -u '%1','%2' -p %3 %4\n%5\nquit\n")
+                     .arg(AServer.User(), AServer.Password())
+                     .arg(AServer.Port())
+                     .arg(VsftpdServer::Host(), ACommands)
+                     .toUtf8());
+    script.close();
+    return QProcess::execute(QStringLiteral("lftp"), {QStringLiteral("-f"), AScript}) == 0;
 }

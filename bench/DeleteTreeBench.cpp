@@ -21,9 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <vector>
@@ -48,22 +46,6 @@ bool MakeTree(VsftpdServer &AServer)
 bool TreeGone(VsftpdServer &AServer)
 {
     return !QFileInfo::exists(AServer.Folder().FilePath(QStringLiteral("tree")));
-}
-
-// lftp reads the login from its script rather than from its command line.
-bool LftpRemoveTree(VsftpdServer &AServer, const QString &AScript)
-{
-    QFile script(AScript);
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    script.write(QStringLiteral("set cmd:fail-exit yes\nset ftp:passive-mode yes\nset ftp:ssl-allow no\n"
-                                "open -u '%1','%2' -p %3 %4\nrm -r tree\nquit\n")
-                     .arg(AServer.User(), AServer.Password())
-                     .arg(AServer.Port())
-                     .arg(VsftpdServer::Host())
-                     .toUtf8());
-    script.close();
-    return QProcess::execute(QStringLiteral("lftp"), {QStringLiteral("-f"), AScript}) == 0;
 }
 
 void DeleteTree(benchmark::State &state)
@@ -109,7 +91,7 @@ void DeleteTree(benchmark::State &state)
             if (fault || !MakeTree(server))
                 break;
             clock.start();
-            if (!LftpRemoveTree(server, local.filePath(QStringLiteral("lftp-script"))) || !TreeGone(server))
+            if (!RunLftp(server, local.filePath(QStringLiteral("lftp-script")), QStringLiteral("rm -r tree")) || !TreeGone(server))
                 fault = "lftp did not remove the tree";
             lftpMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         }

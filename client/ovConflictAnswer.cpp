@@ -1,5 +1,7 @@
 #include "client/ovConflictAnswer.h"
 
+#include "engine/OrvoGlobalsFiles.h"
+
 bool ConflictAnswerAsks(TModalResult AAnswer)
 {
     return AAnswer == mrNone || (AAnswer >= crOverwrite && AAnswer <= crSkip);
@@ -10,10 +12,15 @@ bool ConflictFileAnswerAsks(TModalResult AAnswer)
     return AAnswer == mrNone || AAnswer == crOverwrite || AAnswer == crStoreUnique || AAnswer == crSkip;
 }
 
+bool StampLater(TDateTime AStamp, TDateTime AOther)
+{
+    return ClearMilliseconds(AStamp) > ClearMilliseconds(AOther);
+}
+
 TConflictStep ConflictFileStep(TModalResult AAnswer, qint64 ASourceSize, TDateTime ASourceDate, qint64 ATargetSize,
                                TDateTime ATargetDate)
 {
-    const bool newer = ASourceDate > ATargetDate;
+    const bool newer = StampLater(ASourceDate, ATargetDate);
     const bool sameSize = ASourceSize == ATargetSize;
     switch (AAnswer & ~crApplyAll) {
     case crOverwriteNewer:

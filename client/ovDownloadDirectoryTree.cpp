@@ -6,6 +6,7 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovRemoteLookups.h"
 #include "client/ovRemotePaths.h"
@@ -25,10 +26,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Deeper levels than this are passed over: no real tree needs them, and they would only come
-// from a server that answers every folder with another one.
-constexpr int MaxWalkDepth = 64;
 
 bool PresentLocally(const QString &APath)
 {
@@ -93,13 +90,8 @@ private:
         const QString name = AEntry.FileName();
         if (!NameSelected(ANames, name) || !CheckPlainName(FForm, ARemote, name))
             return true;
-        if (AEntry.IsFolder() && (AEntry.IsLink() || ADepth + 1 >= MaxWalkDepth)) {
-            FForm.AddSimpleLogEvent(FormatText(
-                MainText(QStringLiteral("strWalkLinkNotEntered"),
-                         QStringLiteral("! Folder \"%s\" was not entered: it is a link or lies too deep.")),
-                {ARemote + name}));
+        if (AEntry.IsFolder() && !DownloadWalkEnters(FForm, ARemote, &AEntry, name, ADepth))
             return true;
-        }
         QString localName = MakeValidFileName(name);
         const QString remotePath = ARemote + name;
         TFilesFilter temp = FForm.TempFilter();

@@ -1,5 +1,6 @@
 #include "client/ovFolderOperations.h"
 
+#include "client/ovConflictAnswer.h"
 #include "client/ovFilesFilterMatch.h"
 #include "client/ovFormGuards.h"
 #include "client/ovLocalFilter.h"
@@ -75,7 +76,7 @@ public:
     {
     }
 
-    void Walk(QTreeWidgetItem *ANode, const QString &ALocalFolder)
+    void Walk(QTreeWidgetItem *ANode, const QString &ALocalFolder, int ADepth = 0)
     {
         TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
         const QPersistentModelIndex node(tree->indexFromItem(ANode));
@@ -96,8 +97,10 @@ public:
         }
         if (!FRecurse)
             return;
-        LogLinksPassedOver(tree->itemFromIndex(node), remoteFolder);
-        for (const QPersistentModelIndex &child : WalkedChildren(tree->itemFromIndex(node))) {
+        QList<QPersistentModelIndex> children;
+        for (int i = 0; i < ANode->childCount(); ++i)
+            children << QPersistentModelIndex(tree->indexFromItem(ANode->child(i)));
+        for (const QPersistentModelIndex &child : children) {
             if (GeneratingListCancelled)
                 return;
             if (!child.isValid())
@@ -108,8 +111,10 @@ public:
                 PassOver(remoteFolder + name);
                 continue;
             }
+            if (!DownloadWalkEnters(FForm, remoteFolder, TRemoteDirTree::ItemOf(childNode), name, ADepth))
+                continue;
             GeneratingListIncFolders();
-            Walk(childNode, ALocalFolder + name + u'/');
+            Walk(childNode, ALocalFolder + name + u'/', ADepth + 1);
         }
     }
 
@@ -124,7 +129,7 @@ private:
         const QString localFile = ALocalFolder + RemoteFileNameFor(MakeValidFileName(name), FSite);
         if (g_TransferOnlyNewFiles) {
             const QFileInfo local(localFile);
-            if (local.exists() && QDateTimeToDateTime(local.lastModified()) >= AEntry.ModifiedDate())
+            if (local.exists() && !StampLater(AEntry.ModifiedDate(), QDateTimeToDateTime(local.lastModified())))
                 return;
         }
         if (!FilterAccepts(FForm.TempFilter(), AEntry) || !FilterAccepts(g_FilterRemote, AEntry))
@@ -133,18 +138,6 @@ private:
         GeneratingListIncFiles();
         FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
                                            false);
-    }
-
-    /// Links to folders are not followed (one could lead back up); each is named in the log.
-    void LogLinksPassedOver(const QTreeWidgetItem *ANode, const QString &ARemoteFolder)
-    {
-        for (int i = 0; i < ANode->childCount(); ++i) {
-            const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode->child(i));
-            if (item && item->IsLink())
-                FForm.AddSimpleLogEvent(FormatText(
-                    MainText("strLinkNotFollowed", "! Link \"%s\" was passed over: links to folders are not followed."),
-                    {ARemoteFolder + ANode->child(i)->text(0)}));
-        }
     }
 
     void PassOver(const QString &ARemotePath)
@@ -250,8 +243,8 @@ private:
         TCustomRemoteFileList *listing = folder ? folder->SubItems() : nullptr;
         const int index = listing ? listing->IndexOf(AName) : -1;
         return index >= 0
-               && listing->Items(index)->ModifiedDate()
-                      >= QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ALocal.Modified));
+               && !StampLater(QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(ALocal.Modified)),
+                              listing->Items(index)->ModifiedDate());
     }
 
     TfrmFTPTrakonMain &FForm;

@@ -5,6 +5,7 @@
 #include "client/ovRemoteListing.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogs.h"
+#include "dialogs/ovDirDownSplash.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
@@ -27,7 +28,7 @@ TKeptStorageFolder::~TKeptStorageFolder()
 
 bool WalkGoesOn(const TActiveTab &ATab)
 {
-    QCoreApplication::processEvents();
+    PumpGeneratingListEvents();
     return !GeneratingListCancelled && ATab.Valid();
 }
 

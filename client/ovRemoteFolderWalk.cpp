@@ -6,9 +6,13 @@
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteListing.h"
+#include "client/ovRemotePaths.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDirDownSplash.h"
+#include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovRemoteWalkGuard.h"
+#include "engine/ovServices.h"
 
 #include <QPersistentModelIndex>
 
@@ -23,6 +27,19 @@ QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode)
             children << QPersistentModelIndex(ANode->treeWidget()->indexFromItem(ANode->child(i)));
     }
     return children;
+}
+
+bool DownloadWalkEnters(TfrmFTPTrakonMain &AForm, const QString &AFolder, TCustomRemoteFileListItem *AItem,
+                        const QString &AName, int ADepth)
+{
+    TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
+    if (AItem && storage && WalkEntersRemoteFolder(*storage, AFolder, *AItem, ADepth))
+        return true;
+    AForm.AddSimpleLogEvent(FormatText(
+        MainText(QStringLiteral("strWalkLinkNotEntered"),
+                 QStringLiteral("! Folder \"%s\" was not entered: it leads back up or lies too deep.")),
+        {WithTrailing(AFolder, u'/') + AName}));
+    return false;
 }
 
 void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)

@@ -5,10 +5,18 @@
 #include <QPersistentModelIndex>
 
 class QTreeWidgetItem;
+class QString;
+class TCustomRemoteFileListItem;
 class TfrmFTPTrakonMain;
 
 /// The child nodes of ANode that walks enter, in their order: folders, never links to folders.
 QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode);
+
+/// Whether a folder download, listing AFolder ADepth levels below its start, enters AItem, a
+/// folder of that listing named AName: links that lead back up and levels too deep are not
+/// entered (ovRemoteWalkGuard.h); each such folder gets a simple-log line.
+bool DownloadWalkEnters(TfrmFTPTrakonMain &AForm, const QString &AFolder, TCustomRemoteFileListItem *AItem,
+                        const QString &AName, int ADepth);
 
 /// Visits ANode and every folder below it depth first, in the children's order: each is counted
 /// on the "Generating list" window and selected, so that the tree lists it. Links to folders are

@@ -7,6 +7,7 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
 #include "client/ovWindowRoutines.h"
+#include "dialogs/ovDirDownSplash.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsTransferMode.h"
@@ -33,6 +34,13 @@ bool IsPendingOrRunning(quint8 AState)
 {
     return AState == TTaskInfo::tsPending || AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsPendingSecondLeg
            || AState == TTaskInfo::tsDownloading;
+}
+
+// Exactly ==, compared from the end: the paths of one folder walk share long beginnings and
+// differ in their last characters, and every new item is compared with every listed one.
+bool SamePath(const QString &A, const QString &B)
+{
+    return A.size() == B.size() && std::equal(A.crbegin(), A.crend(), B.crbegin());
 }
 
 // Host names are the same whatever the case of their ASCII letters.
@@ -88,8 +96,9 @@ bool TTransferItemMaker::IsSameActiveTask(const QString &ARemoteFileName, const 
         if (!item || !IsPendingOrRunning(item->TaskState()))
             continue;
         // Local names as the file system sees them: a name in another letter case is another file.
-        const bool same = AByLocalFile ? item->LocalFile == ALocalFileName
-                                       : item->RemoteURL == ARemoteFileName && SameHostName(item->Hostname, AHostName);
+        const bool same = AByLocalFile ? SamePath(item->LocalFile, ALocalFileName)
+                                       : SamePath(item->RemoteURL, ARemoteFileName)
+                                             && SameHostName(item->Hostname, AHostName);
         if (same)
             return true;
     }
@@ -124,7 +133,7 @@ PVirtualNode TTransferItemMaker::AddDownloadTask(TCustomRemoteFileListItem *ARem
                                 {ALocalFileName}));
         return nullptr;
     }
-    QCoreApplication::processEvents();
+    PumpGeneratingListEvents();
     if (GeneratingListCancelled)
         return nullptr;
     TTaskInfo *item = storage->CreateDownloadTask(TargetContainer(), ARemoteFileItem, ARemoteFileName, ALocalFileName,
@@ -157,7 +166,7 @@ PVirtualNode TTransferItemMaker::AddUpload(const QString &ALocalFileName, const 
                                 {storage->HostName(), ARemoteFileName}));
         return nullptr;
     }
-    QCoreApplication::processEvents();
+    PumpGeneratingListEvents();
     if (GeneratingListCancelled)
         return nullptr;
     QString error;

@@ -108,7 +108,9 @@ void TTransferScheduler::UpdateTransferStatusPanels()
 {
     QLabel *panels[3];
     for (int i = 0; i < 3; ++i) {
-        panels[i] = FForm.findChild<QLabel *>(QStringLiteral("stsbrMainPanel%1").arg(i + 4));
+        if (!FPanels[i])
+            FPanels[i] = FForm.findChild<QLabel *>(QStringLiteral("stsbrMainPanel%1").arg(i + 4));
+        panels[i] = FPanels[i];
         if (!panels[i])
             return;
     }

@@ -8,8 +8,10 @@
 // The token pools (one per family: FTP, FTPS and FTPES share one) are made on the first pass
 // with N tokens, SFTP with at most 3; N is g_MaxThreadsCount, or 1 in a process started hidden.
 // Workers give their tokens back when they park or end.
+#include <QPointer>
 #include <QtGlobal>
 
+class QLabel;
 class QTimer;
 class TCustomRemoteFileStorageThread;
 class TTaskInfo;
@@ -50,4 +52,7 @@ private:
     void FailItem(TTaskInfo &AItem, const QString &ALine);
 
     TfrmFTPTrakonMain &FForm;
+    /// The status bar's Remaining, Transferred and Threads panels, found once: the panels are
+    /// updated for every item a walk queues.
+    QPointer<QLabel> FPanels[3];
 };

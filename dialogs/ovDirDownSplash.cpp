@@ -5,6 +5,7 @@
 #include "engine/ui/ovFormLangBinding.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,15 @@ void TfrmDirDownSplash::Show(QLabel *ACount, int AValue)
     ACount->setText(QString::number(AValue));
     // The event loop paints the changed number; a forced repaint per file would draw the whole
     // window each time.
+    PumpGeneratingListEvents();
+}
+
+void PumpGeneratingListEvents()
+{
+    static QElapsedTimer lastPump;
+    if (lastPump.isValid() && lastPump.elapsed() < 25)
+        return;
+    lastPump.start();
     QCoreApplication::processEvents();
 }
 

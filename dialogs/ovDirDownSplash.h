@@ -39,3 +39,8 @@ private:
     int FFolders = 0;
     std::unique_ptr<TFormLangBinding> FLang;
 };
+
+/// Lets pending events run while a list is generated, at most once every 25 ms: the walks call
+/// it for every entry and item, and each run lays out and repaints the windows anew (the
+/// transfer list's layout alone grows with every row). Cancel still answers within that time.
+void PumpGeneratingListEvents();

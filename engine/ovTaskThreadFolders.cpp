@@ -1,9 +1,8 @@
 // Folder uploads and downloads of a task.
 //
 // Remote names become local path components only when they are plain names (no "/", no NUL,
-// not "." or ".."). A folder download enters folder links but not one that leads back to a
-// folder it is in, and never goes deeper than kMaxFolderDepth; an upload enters each canonical
-// local folder once.
+// not "." or ".."). A folder download enters folders under the remote walk guard
+// (ovRemoteWalkGuard.h); an upload enters each canonical local folder once.
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsMasks.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -12,24 +11,11 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovPlainNames.h"
+#include "engine/ovRemoteWalkGuard.h"
 #include "engine/ovTaskThread.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-constexpr int kMaxFolderDepth = 64;
-
-// Whether the link target is the folder itself or one of the folders above it.
-bool LeadsBack(const QString &ATarget, const QString &AFolder)
-{
-    if (ATarget.isEmpty())
-        return false;
-    return IncludeTrailingSlash(AFolder).startsWith(IncludeTrailingSlash(ATarget));
-}
-
-} // namespace
 
 QString TOrvoFTPTaskThread::SiteFolderPath(const QString &ARelative, bool AFile) const
 {
@@ -120,9 +106,7 @@ void TOrvoFTPTaskThread::DownloadFolder(const QString &ALocalFolder, const QStri
             continue;
         const QString local = ALocalFolder + u'/' + name;
         if (item->IsFolder()) {
-            if (ADepth + 1 >= kMaxFolderDepth)
-                continue;
-            if (item->IsLink() && LeadsBack(FStorage->GetLinkTarget(folder, item), folder))
+            if (!WalkEntersRemoteFolder(*FStorage, folder, *item, ADepth))
                 continue;
             DownloadFolder(local, ChildRelative(ARelative, name) + u'/', ADepth + 1);
         } else if (MatchesFileMask(name)) {

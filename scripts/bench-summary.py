@@ -102,6 +102,21 @@ def server_to_server(folder):
               f" peak memory +{run['peak_growth_MiB']:.0f} MiB (aim: flat in the size)")
 
 
+def folders(folder):
+    path = os.path.join(folder, "FolderTransferBench.json")
+    if not os.path.exists(path):
+        print("folder transfers: FolderTransferBench did not run")
+        return
+    for run in load(path).values():
+        for direction, mirror in (("down", "mirror"), ("up", "mirror -R")):
+            if f"{direction}_ms" not in run:
+                continue
+            print(f"folder {direction}load: walk {run[f'{direction}_walk_ms']:.0f} ms (aim < 2000 for 10,000 files),"
+                  f" {run[f'{direction}_files_s']:.1f} files/s, {run[f'{direction}_vs_lftp']:.2f}x lftp {mirror}"
+                  f" ({run[f'lftp_{direction}_files_s']:.0f} files/s; aim >= 0.8x),"
+                  f" peak {run[f'{direction}_peak_MiB']:.0f} MiB")
+
+
 def main():
     folder, openssl_mb_s = sys.argv[1], float(sys.argv[2] or 0)
     print("== Summary")
@@ -110,6 +125,7 @@ def main():
     tls(folder, openssl_mb_s)
     parallel(folder)
     server_to_server(folder)
+    folders(folder)
 
 
 if __name__ == "__main__":

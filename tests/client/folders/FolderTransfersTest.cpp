@@ -245,14 +245,24 @@ TEST_F(FolderTransfersTest, AnEmptyNewNamePassesTheEntryOver)
     EXPECT_EQ(QDir(ServerRoot).entryList(QDir::Files), QStringList{Q("renamed.txt")});
 }
 
-TEST_F(FolderTransfersTest, LinksBackUpEndWithOneLogLineEach)
+TEST_F(FolderTransfersTest, LinksBackUpEndWithOneLogLineEachAndOtherLinksAreEntered)
 {
     ASSERT_TRUE(WriteTree(ServerRoot, 5));
     ASSERT_TRUE(QFile::link(Q("../"), ServerRoot + Q("tree/up")));
+    ASSERT_TRUE(QFile::link(Q("../../tree/"), ServerRoot + Q("tree/sub/top")));
+    ASSERT_TRUE(QFile::link(Q("sub/"), ServerRoot + Q("tree/twin")));
     DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("tree")});
     ASSERT_TRUE(Done());
-    EXPECT_EQ(Lines.filter(Q("/tree/up\" was not entered")).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Lines.filter(Q("\" was not entered")).size(), 3) << Lines.join(u'\n').toStdString();
+    for (const QString &link : {Q("/tree/up"), Q("/tree/sub/top"), Q("/tree/twin/top")})
+        EXPECT_EQ(Lines.filter(link + Q("\" was not entered")).size(), 1) << link.toStdString();
     EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("tree/up")));
+    EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("tree/sub/top")));
+    // The link to a sibling is a folder of its own here, with the sibling's files.
+    for (const QString &file : {Q("a.bin"), Q("deeper/b.bin")})
+        EXPECT_EQ(FileSha256(LocalRoot() + Q("tree/twin/") + file), FileSha256(ServerRoot + Q("tree/sub/") + file))
+            << file.toStdString();
+    EXPECT_FALSE(QFileInfo(LocalRoot() + Q("tree/twin")).isSymLink());
 
     QDir(ServerRoot + Q("tree")).removeRecursively();
     ASSERT_TRUE(QFile::link(LocalRoot(), LocalRoot() + Q("tree/sub/parent")));

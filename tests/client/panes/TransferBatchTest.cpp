@@ -10,6 +10,7 @@
 #include "tests/support/TestText.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
@@ -127,19 +128,22 @@ TEST_F(TransferBatchTest, CancelDuringAWalkStopsIt)
         window = GeneratingListWindow;
         ASSERT_FALSE(window.isNull());
         window->show();
-        for (; !GeneratingListCancelled && steps < 100; ++steps) {
+        QElapsedTimer bound;
+        bound.start();
+        for (; !GeneratingListCancelled && bound.elapsed() < 10000; ++steps) {
             if (steps == 3)
                 QMetaObject::invokeMethod(window->btnCancel, &QPushButton::click, Qt::QueuedConnection);
-            // Counting lets pending messages run: the Cancel arrives here.
+            // Counting lets pending messages run now and then: the Cancel arrives here.
             GeneratingListIncFolders();
             RunDeferredDeletes();
             GeneratingListIncFiles();
         }
+        RunDeferredDeletes();
         EXPECT_TRUE(window.isNull());
         EXPECT_FALSE(PreparingTransfer);
         GeneratingListIncFiles();
     }
-    EXPECT_EQ(steps, 4);
+    EXPECT_GE(steps, 4);
     EXPECT_TRUE(GeneratingListCancelled);
     EXPECT_FALSE(pane.Navigator().Locked());
 }

@@ -165,9 +165,15 @@ TEST_P(FolderOperationsTest, OnlyNewFilesLeavesWhatTheTargetHoldsAtTheSameTimeOr
         SCOPED_TRACE(onlyNew ? "only new" : "every file");
         g_TransferOnlyNewFiles = onlyNew;
         const QString target = Local.filePath(onlyNew ? Q("new") : Q("all"));
-        // a.bin as on the server, a little later; sub/b.bin older than the server's.
+        // a.bin as on the server with its time; sub/b.bin older than the server's. The listing
+        // shows a recent time to the minute only (read as hh:mm:00.999); a time in the first
+        // second of its minute is the same time stamp all the same.
+        const QTime now = QTime::currentTime();
+        const QDateTime stamp =
+            QDateTime(QDate::currentDate(), QTime(now.hour(), now.minute())).addSecs(-600).addMSecs(500);
+        ASSERT_TRUE(SetDate(ServerPath(Q("top/a.bin")), stamp));
         ASSERT_TRUE(Write(target + Q("/a.bin"), files.at(Q("a.bin"))));
-        ASSERT_TRUE(SetDate(target + Q("/a.bin"), QFileInfo(ServerPath(Q("top/a.bin"))).lastModified().addSecs(2)));
+        ASSERT_TRUE(SetDate(target + Q("/a.bin"), stamp));
         ASSERT_TRUE(Write(target + Q("/sub/b.bin"), Q("old").toUtf8()));
         ASSERT_TRUE(SetDate(target + Q("/sub/b.bin"), QDateTime(QDate(2001, 1, 1), QTime(12, 0))));
         const QDateTime kept = QFileInfo(target + Q("/a.bin")).lastModified();
@@ -220,21 +226,24 @@ TEST_P(FolderOperationsTest, CancelDuringTheDownloadWalkStopsEveryLevel)
     EXPECT_FALSE(PreparingTransfer);
 }
 
-TEST_P(FolderOperationsTest, DownloadNeverEntersLinksToFoldersAndLogsEach)
+TEST_P(FolderOperationsTest, DownloadEntersLinksToOtherFoldersButNoneThatLeadBackUp)
 {
     ASSERT_TRUE(Ftp->WriteFile(Q("loop/h.txt"), "data"));
+    ASSERT_TRUE(Ftp->WriteFile(Q("other/o.txt"), "other"));
     ASSERT_TRUE(QFile::link(Q("./"), ServerPath(Q("loop/self"))));
     ASSERT_TRUE(QFile::link(Q("../"), ServerPath(Q("loop/up"))));
+    ASSERT_TRUE(QFile::link(Q("../other/"), ServerPath(Q("loop/twin"))));
     quint32 id = 0;
     int count = -1;
     MakeDownloadFolder(*Window, Node(Q("/loop")), Local.filePath(Q("dl")), id, count, true);
     ASSERT_TRUE(WaitForRunEnd());
+    const auto sha = [](const QByteArray &AData) { return QCryptographicHash::hash(AData, QCryptographicHash::Sha256); };
     EXPECT_EQ(TreeHashes(Local.filePath(Q("dl"))),
-              (std::map<QString, QByteArray>{{Q("h.txt"), QCryptographicHash::hash("data", QCryptographicHash::Sha256)}}));
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(Lines.filter(Q("was passed over: links to folders are not followed.")),
-              (QStringList{Q("S ! Link \"/loop/self\" was passed over: links to folders are not followed."),
-                           Q("S ! Link \"/loop/up\" was passed over: links to folders are not followed.")}));
+              (std::map<QString, QByteArray>{{Q("h.txt"), sha("data")}, {Q("twin/o.txt"), sha("other")}}));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Lines.filter(Q("was not entered")),
+              (QStringList{Q("S ! Folder \"/loop/self\" was not entered: it leads back up or lies too deep."),
+                           Q("S ! Folder \"/loop/up\" was not entered: it leads back up or lies too deep.")}));
 }
 
 TEST_P(FolderOperationsTest, TheRecorderGetsOneCallPerFolderOperationAndNoneForItsFiles)

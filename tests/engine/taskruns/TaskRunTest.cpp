@@ -187,13 +187,16 @@ TEST_P(TaskRunTest, StopEndsTheRunAtTheNextFile)
     EXPECT_EQ(QDir(R("many")).entryList(QDir::Files).size(), task->FilesCompleted());
 }
 
-// The servers list links without telling whether they lead to folders: they come as files whose
-// download fails, and the run ends.
+// Links listed without telling whether they lead to folders come as files whose download fails;
+// those whose target ends in "/" are folders, and the ones leading back up are not entered. The
+// run ends either way.
 TEST_P(TaskRunTest, FolderDownloadEndsWithLinkCycles)
 {
     ASSERT_TRUE(Server->Write(Q("cyc/a.txt"), "a"));
     ASSERT_TRUE(QFile::link(Q(".."), R("cyc/up")));
     ASSERT_TRUE(QFile::link(Q("."), R("cyc/self")));
+    ASSERT_TRUE(QFile::link(Q("../"), R("cyc/upFolder")));
+    ASSERT_TRUE(QFile::link(Q("./"), R("cyc/selfFolder")));
     const auto task = Make(ttGet, L("cyc"), Q("cyc"));
     task->IsFolder = true;
     Run(task);
