@@ -17,7 +17,7 @@ THandOverCommands::THandOverCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm)
     };
     wire(RemoteExplorerAction(FForm, "aDirContent", "Folder content..."), [this] { ShowRemoteDirectoryContent(FForm); });
     wire(RemoteExplorerAction(FForm, "aCopyURL", "Copy URL"), [this] { CopyURL(FForm); });
-    PlaceActionAfter(FForm, "actRemoteExplorerRenameFile", "aCopyURL");
+    PlaceActionAfter(FForm, "aMoveRemoteToFolder", "aCopyURL");
     auto *copyLog = new QAction(MainText(QStringLiteral("aCopyLog"), QStringLiteral("Copy")), &FForm);
     copyLog->setObjectName(QStringLiteral("aCopyLog"));
     wire(copyLog, [this] { CopyLogSelection(); });

@@ -41,7 +41,7 @@ TQuickViewCommands::TQuickViewCommands(TfrmFTPTrakonMain &AForm) : QObject(&AFor
         {remote("aEditRemoteInternal", "Edit with internal editor", TQuickViewAction::EditRemoteInternal),
          remote("aEditRemoteAssoc", "Edit with associated editor", TQuickViewAction::EditRemoteAssoc),
          remote("aEditRemoteWith", "Edit with...", TQuickViewAction::EditRemoteWith)});
-    PlaceActionAfter(FForm, "actRemoteExplorerDownloadTo", "aQuickView");
+    PlaceActionAfter(FForm, "actRemoteExplorerMoveToLocal", "aQuickView");
     PlaceActionAfter(FForm, "aQuickView", "miEdit");
 
     TLocalExplorer *localPane = FForm.LocalExplorer();
