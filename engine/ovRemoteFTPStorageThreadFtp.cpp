@@ -57,7 +57,7 @@ bool TFTPStorageThread::FtpAttempt()
             }
         }
     }
-    ProcessThreadMessages();
+    DispatchThreadMessages();
     WaitEngineIdle();
     if (engine->Connected() && CanContinue()) {
         TaskResult = 0;

@@ -152,7 +152,9 @@ void TCustomRemoteFileStorageThread::Execute()
         }
         if (!CanContinue())
             break;
-        ProcessThreadMessages();
+        // A parked thread may have been given its next item while it reported the last one.
+        if (!FReadyToStart)
+            ProcessThreadMessages();
         if (!CanContinue())
             break;
         if (idle.elapsed() > 3000 && !FRestarting) {
@@ -234,6 +236,11 @@ bool TCustomRemoteFileStorageThread::CanContinue()
 void TCustomRemoteFileStorageThread::ProcessThreadMessages()
 {
     PumpMessages(100);
+}
+
+void TCustomRemoteFileStorageThread::DispatchThreadMessages()
+{
+    PumpMessages(0);
 }
 
 void TCustomRemoteFileStorageThread::Wait(int AMilliseconds)
@@ -398,7 +405,7 @@ void TCustomRemoteFileStorageThread::FileTransferred()
         TI->SetTaskState(TTaskInfo::tsCompleted);
         SendMessage(WM_TRANSFER_DONE);
         Wait(3 * RunningThreadCount());
-        ProcessThreadMessages();
+        DispatchThreadMessages();
     } catch (...) {
     }
 }
@@ -415,7 +422,7 @@ void TCustomRemoteFileStorageThread::TransferCompleted()
         SendMessage(WM_TRANSFER_COMPLETED);
         // The main window may let the item go now.
         TI = nullptr;
-        ProcessThreadMessages();
+        DispatchThreadMessages();
     } catch (...) {
     }
 }
@@ -426,7 +433,7 @@ void TCustomRemoteFileStorageThread::TransferFailed()
         return;
     if (FSubPart < 2) {
         SendMessage(WM_TRANSFER_FAILED);
-        ProcessThreadMessages();
+        DispatchThreadMessages();
     } else if (TMultipartDetails *part = Part()) {
         part->PartActive = false;
         part->PartCompleted = false;
@@ -438,7 +445,7 @@ void TCustomRemoteFileStorageThread::AttemptFailed()
     try {
         TI->SetTaskState(TTaskInfo::tsRetrying);
         SendMessage(WM_TRANSFER_REPAINT);
-        ProcessThreadMessages();
+        DispatchThreadMessages();
     } catch (...) {
     }
 }

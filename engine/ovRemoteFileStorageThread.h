@@ -119,7 +119,11 @@ protected:
     /// Arguments: remote file, local file, direction, file date, file size, node, passive.
     virtual void PrepareTransfer(const QString &, const QString &, TTaskType, TDateTime, qint64, PVirtualNode, bool) {}
     virtual void DoTransfer() {}
+    /// Waits at most 100 ms for this thread's messages and handles them: the wait of a poll.
     virtual void ProcessThreadMessages();
+    /// Handles the messages already queued for this thread without waiting: after a step, where
+    /// none is expected, a wait would only add its 100 ms to every file.
+    void DispatchThreadMessages();
     virtual void TransferCompleted();
     virtual void FileTransferred();
     virtual void TransferFailed();

@@ -55,7 +55,7 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
     }
     if (CanContinue())
         TransferCompleted();
-    ProcessThreadMessages();
+    DispatchThreadMessages();
 }
 
 void TCustomRemoteFileStorageThread::FinishTransfer()
