@@ -85,3 +85,9 @@ QVariant TLocalFileListModel::headerData(int ASection, Qt::Orientation AOrientat
         return {};
     return FileListColumnTitle(ASection);
 }
+
+Qt::ItemFlags TLocalFileListModel::flags(const QModelIndex &AIndex) const
+{
+    const Qt::ItemFlags flags = TFileRowsModel::flags(AIndex);
+    return AIndex.isValid() && AIndex.column() == LocalColName ? flags | Qt::ItemIsEditable : flags;
+}

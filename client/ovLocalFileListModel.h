@@ -26,6 +26,8 @@ public:
     int columnCount(const QModelIndex &AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex &AIndex, int ARole) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+    /// The name column is edited in place (renaming the entry).
+    Qt::ItemFlags flags(const QModelIndex &AIndex) const override;
 
 private:
     mutable std::vector<TLocalFileRow> FRows; // mutable for the type names looked up late

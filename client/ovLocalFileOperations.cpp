@@ -3,6 +3,8 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovLocalPanePopups.h"
 #include "client/ovMainForm.h"
+#include "client/ovRenameDelegate.h"
+#include "client/ovSortListView.h"
 #include "engine/ovServices.h"
 
 #include <QAction>
@@ -30,4 +32,10 @@ void TLocalFileOperations::AddActions()
                                  static_cast<void (TLocalFileOperations::*)()>(&TLocalFileOperations::RenameFolder));
     TLocalExplorer &pane = *FForm.LocalExplorer();
     AddLocalPaneGroup(pane, {newFolder, renameFolder, deleteFolder, byMask}, {newFolder, renameFile, deleteFile, byMask});
+    // F2 edits a row's name in place; the typed name goes to the command's own rename.
+    TSortListView *files = pane.Files();
+    files->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    files->setItemDelegateForColumn(0, new TRenameDelegate(files, [this](const QString &AName) {
+                                        SwallowExceptions([&] { RenameFile(AName); });
+                                    }));
 }

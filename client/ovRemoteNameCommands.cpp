@@ -8,45 +8,11 @@
 #include "client/ovRemoteMakeDir.h"
 #include "client/ovRemoteRename.h"
 #include "client/ovRemoteSearch.h"
+#include "client/ovRenameDelegate.h"
 #include "client/ovSortListView.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QPointer>
-#include <QStyledItemDelegate>
-#include <QTimer>
-
-#include <functional>
-
-namespace {
-
-// An in-place editor that hands the typed name to a rename instead of writing it into the view:
-// the rename refreshes the view itself. An empty or unchanged name changes nothing.
-class TRenameDelegate : public QStyledItemDelegate
-{
-public:
-    TRenameDelegate(QObject *AParent, std::function<void(const QString &)> ARename)
-        : QStyledItemDelegate(AParent), FRename(std::move(ARename))
-    {
-    }
-
-    void setModelData(QWidget *AEditor, QAbstractItemModel *, const QModelIndex &AIndex) const override
-    {
-        const auto *edit = qobject_cast<QLineEdit *>(AEditor);
-        if (!edit)
-            return;
-        const QString name = edit->text();
-        if (name.isEmpty() || name == AIndex.data(Qt::DisplayRole).toString())
-            return;
-        // After the editor has closed: the rename asks questions and rebuilds the rows.
-        QTimer::singleShot(0, parent(), [rename = FRename, name] { rename(name); });
-    }
-
-private:
-    std::function<void(const QString &)> FRename;
-};
-
-} // namespace
 
 TRemoteNameCommands::TRemoteNameCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
 {
