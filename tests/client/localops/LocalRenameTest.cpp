@@ -1,9 +1,7 @@
 // New local folders and renames: the names refused with their messages, and on a file system
 // that tells letter cases apart, a.txt renamed to A.txt.
+#include "tests/client/InPlaceEditing.h"
 #include "tests/client/localops/LocalOpsTesting.h"
-
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
@@ -115,31 +113,17 @@ TEST_F(LocalRenameTest, RenamesOfRowsAreRefusedWithTheirReasonsOrDone)
 TEST_F(LocalRenameTest, F2EditsTheNameInPlaceWithTheCommandsChecks)
 {
     ASSERT_TRUE(Write(Tree + Q("/a.txt")));
-    const auto editTo = [this](const QString &AName) {
-        QTreeView *files = Pane->Files();
-        // F2 edits the current row: the one the user clicked.
-        files->selectionModel()->setCurrentIndex(files->selectionModel()->selectedRows().value(0),
-                                                 QItemSelectionModel::NoUpdate);
-        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(files, &f2);
-        auto *editor = files->viewport()->findChild<QLineEdit *>();
-        if (!editor)
-            return false;
-        editor->setText(AName);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &enter);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return true;
+    const auto editSelected = [this](const QString &AName) {
+        return EditInPlace(Pane->Files(), Pane->Files()->selectionModel()->selectedRows().value(0), AName);
     };
     SelectRows({Q("a.txt")});
     Dialogs.Expect(Q("TaskDialog"), mrOk,
                    Q("Invalid file name.\nA file name cannot contain any of the following characters:") + ForbiddenList);
-    ASSERT_TRUE(editTo(Q("x:y.txt")));
+    ASSERT_TRUE(editSelected(Q("x:y.txt")));
     EXPECT_EQ(Entries(Tree), QStringList{Q("a.txt")});
 
     SelectRows({Q("a.txt")});
-    ASSERT_TRUE(editTo(Q("edited.txt")));
+    ASSERT_TRUE(editSelected(Q("edited.txt")));
     EXPECT_EQ(Entries(Tree), QStringList{Q("edited.txt")});
     EXPECT_EQ(SelectedRowNames(), QStringList{Q("edited.txt")});
     EXPECT_EQ(Read(Tree + Q("/edited.txt")), "data");

@@ -1,6 +1,7 @@
 // Renaming remote files and folders on vsftpd, pyftpdlib and sshd, checked with fresh listings:
 // the commands, the refusals before anything is sent, the SFTP rename onto an existing file, the
 // in-place editors and the recorded lines.
+#include "tests/client/InPlaceEditing.h"
 #include "tests/client/renaming/RenamingTesting.h"
 
 #include "client/ovRemoteRename.h"
@@ -8,8 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
@@ -135,35 +134,23 @@ TEST_F(RenameVsftpdTest, RefusedNamesSendNothing)
 TEST_F(RenameVsftpdTest, InPlaceEditorsRenameOnTheServer)
 {
     TfrmFTPTrakonMain &window = *Window;
-    const auto editTo = [](QAbstractItemView *AView, const QModelIndex &AIndex, const QString &AName) {
-        AView->edit(AIndex);
-        auto *editor = AView->viewport()->findChild<QLineEdit *>();
-        if (!editor)
-            return false;
-        editor->setText(AName);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &enter);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        return true;
-    };
     ASSERT_TRUE(SelectRow(Q("/ab"), Q("x.txt")));
     // An unchanged name changes nothing.
-    ASSERT_TRUE(editTo(Pane().Files(), Pane().Files()->currentIndex(), Q("x.txt")));
+    ASSERT_TRUE(EditInPlace(Pane().Files(), Pane().Files()->currentIndex(), Q("x.txt")));
     EXPECT_EQ(Listing(Q("/ab")), QStringList{Q("x.txt")});
-    ASSERT_TRUE(editTo(Pane().Files(), Pane().Files()->currentIndex(), Q("edited.txt")));
+    ASSERT_TRUE(EditInPlace(Pane().Files(), Pane().Files()->currentIndex(), Q("edited.txt")));
     EXPECT_EQ(Listing(Q("/ab")), QStringList{Q("edited.txt")});
     EXPECT_EQ(RowNames(), QStringList{Q("edited.txt")});
 
     ASSERT_TRUE(GotoDirectory(window, Q("/loop")));
     QTreeWidgetItem *node = Selected();
-    ASSERT_TRUE(editTo(Pane().Dirs(), Pane().Dirs()->indexFromItem(node), Q("ring")));
+    ASSERT_TRUE(EditInPlace(Pane().Dirs(), Pane().Dirs()->indexFromItem(node), Q("ring")));
     EXPECT_EQ(SelectedPath(), Q("/ring"));
     EXPECT_TRUE(Listing(QString()).contains(Q("ring/")));
     // The root cannot be edited.
     QTreeWidgetItem *root = Pane().Dirs()->topLevelItem(0);
     Pane().Dirs()->setCurrentItem(root);
-    EXPECT_FALSE(editTo(Pane().Dirs(), Pane().Dirs()->indexFromItem(root), Q("x")));
+    EXPECT_FALSE(EditInPlace(Pane().Dirs(), Pane().Dirs()->indexFromItem(root), Q("x")));
 }
 
 TEST_F(RenameVsftpdTest, RecordsRenamesOfAwkwardNames)
