@@ -56,36 +56,6 @@ int Rounds = 3;
 std::vector<int> SizesMiB = {256, 1024};
 const QString CopiedName = QStringLiteral("big.bin");
 
-struct TMemory
-{
-    qint64 RssKiB = 0;
-    qint64 HwmKiB = 0;
-};
-
-TMemory ReadMemory()
-{
-    TMemory memory;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return memory;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto value = [&] { return line.mid(6).trimmed().split(' ').value(0).toLongLong(); };
-        if (line.startsWith("VmRSS:"))
-            memory.RssKiB = value();
-        else if (line.startsWith("VmHWM:"))
-            memory.HwmKiB = value();
-    }
-    return memory;
-}
-
-// The next peak of the resident set is the copy's.
-void ResetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 QByteArray FileHash(const QString &APath)
 {
     QFile file(APath);
@@ -225,8 +195,8 @@ void CopyBetweenServers(benchmark::State &state)
             // The window.
             QFile::remove(arrived);
             WaitForIdleWorkers();
-            const TMemory before = ReadMemory();
-            ResetPeakMemory();
+            const qint64 before = ResidentBytes();
+            ResetPeakResident();
             QElapsedTimer clock;
             clock.start();
             window->StartServerToServerCopy(sourcePage->Files(), targetPage->Files(), QStringLiteral("/"),
@@ -247,9 +217,8 @@ void CopyBetweenServers(benchmark::State &state)
                 },
                 3600000);
             const double copySeconds = double(clock.nsecsElapsed()) / 1e9;
-            const TMemory after = ReadMemory();
-            rssGrowth = std::max(rssGrowth, after.RssKiB - before.RssKiB);
-            peakGrowth = std::max(peakGrowth, after.HwmKiB - before.RssKiB);
+            rssGrowth = std::max(rssGrowth, (ResidentBytes() - before) / 1024);
+            peakGrowth = std::max(peakGrowth, (PeakResidentBytes() - before) / 1024);
             if (QFileInfo(arrived).size() != size || (round == 0 && FileHash(arrived) != sourceHash)) {
                 fault = "the copy is incomplete";
                 break;
