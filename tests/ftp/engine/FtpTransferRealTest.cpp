@@ -65,9 +65,12 @@ protected:
         e.SetUserName(Server->User());
         e.SetPassWord(Server->Password());
         e.SetPassive(c.Passive);
+        // Refusals (a request that could not start) join the display lines a failure shows.
+        e.OnError = [this](TCustomFtpCli *, QString &message) { H.Display << message; };
         if (c.PortRange) {
-            // A small range of its own per process, so that parallel runs don't meet.
-            const unsigned base = 40000 + (QCoreApplication::applicationPid() % 2000) * 3;
+            // A small range of its own per process, so that parallel runs don't meet, and below
+            // the system's ephemeral ports (32768 up), which other tests' connections take.
+            const unsigned base = 20000 + (QCoreApplication::applicationPid() % 4000) * 3;
             e.SetDataPortRangeStart(base);
             e.SetDataPortRangeEnd(base + 2);
         }
@@ -92,7 +95,8 @@ protected:
         H.Engine->SetLocalFileName(local);
         const bool ok = call(*H.Engine);
         if (!ok)
-            ADD_FAILURE() << H.Engine->ErrorMessage().toStdString() << " / " << H.Engine->LastResponse().toStdString();
+            ADD_FAILURE() << H.Engine->ErrorMessage().toStdString() << " / " << H.Engine->LastResponse().toStdString()
+                          << " / " << H.Display.join(u'\n').right(600).toStdString();
         return ok;
     }
 
