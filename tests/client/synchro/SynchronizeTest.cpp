@@ -8,7 +8,9 @@
 #include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDirDownSplash.h"
+#include "engine/ovHostFingerprints.h"
 #include "engine/ovRecordedScriptWriter.h"
+#include "platform/ini/IniFile.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
@@ -32,7 +34,9 @@ constexpr TSynchroOptions SyncByDate = 1 << soByDate;
 constexpr TSynchroOptions SyncBySize = 1 << soBySize;
 constexpr TSynchroOptions SyncRecursive = 1 << soRecursive;
 
-class SynchronizeTest : public TransferWindowTest
+using SynchronizeTestBase = TransferWindowTest;
+
+class SynchronizeTest : public SynchronizeTestBase
 {
 protected:
     /// Starts the server, fills nothing yet and connects a site to it.
@@ -48,7 +52,10 @@ protected:
             ServerRoot = Sshd->Root();
             site = AddSite(Q("sshd"), Sshd->Port(), Sshd->User(), Sshd->Password(), TRemoteConnectionProtocol::rcpSFTP);
             site->HostDirName = RemoteBase;
-            Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer"));
+            // The workers cannot ask about the host key: it is known.
+            TIniFile ini(HostFingerprintsFileName(), true);
+            ini.WriteString(Q("Default"), SshdServer::Host(), SshdServer::Fingerprint(Sshd->RsaHostPublicKey()));
+            ini.UpdateFile();
         } else {
             Ftp = std::make_unique<TAnyServer>(TServerCase{
                 "ftp", AServer == TSynchroServer::Vsftpd ? TServerKind::Vsftpd : TServerKind::Pyftpdlib, FtpTls::None});
@@ -58,7 +65,7 @@ protected:
             site->HostDirName = Q("/");
         }
         site->UseUTF8 = true;
-        ASSERT_TRUE(PutRemote(Q("tree/.keep"), "k", 0));
+        ASSERT_TRUE(PutRemote(Q("tree/keep"), "k", 0));
         Pane().OnCreateNewConnection(site);
         ASSERT_NE(Pane().FileStorage(), nullptr);
         ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
@@ -104,7 +111,7 @@ protected:
     /// The local pane shows the local tree's folder ASub, the remote pane the remote one.
     void SelectFolders(const QString &ASub)
     {
-        const QString local = LocalTree() + u'/' + ASub;
+        const QString local = ASub.isEmpty() ? LocalTree() : LocalTree() + u'/' + ASub;
         Window->LocalExplorer()->SetSelectedFolder(local);
         QCoreApplication::processEvents();
         ASSERT_EQ(WithoutTrailing(Window->LocalExplorer()->SelectedLocalFolder()), local);
@@ -135,7 +142,7 @@ protected:
         QAction *action = Window->findChild<QAction *>(Q("aSynchronize"));
         ASSERT_TRUE(action);
         action->trigger();
-        ASSERT_TRUE(WaitForTransfers());
+        ASSERT_TRUE(WaitForTransfers()) << Lines.join(u'\n').toStdString();
         EXPECT_EQ(Pane().PathText(), StartFolder);
     }
 
@@ -151,6 +158,13 @@ protected:
     {
         QFile file(APath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    void TearDown() override
+    {
+        SynchronizeTestBase::TearDown();
+        if (Sshd)
+            QFile::remove(HostFingerprintsFileName());
     }
 
     ZoneScope Zone{"UTC"};
@@ -225,13 +239,13 @@ class SynchronizeServersTest : public SynchronizeTest, public ::testing::WithPar
 TEST_P(SynchronizeServersTest, OneSidedFilesCrossNewFoldersAreMadeAndNothingIsDeleted)
 {
     ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
-    ASSERT_TRUE(PutLocal(Q("tree/up.txt"), PseudoRandomBytes(3000, 1)));
+    ASSERT_TRUE(PutLocal(Q("tree/up.bin"), PseudoRandomBytes(3000, 1)));
     ASSERT_TRUE(PutLocal(Q("tree/sub/deeper/new.bin"), PseudoRandomBytes(200000, 2)));
     ASSERT_TRUE(PutLocal(Q("tree/sub/.hidden"), "hidden"));
     ASSERT_TRUE(PutLocal(Q("tree/..."), "dots only"));
-    ASSERT_TRUE(PutRemote(Q("tree/down.txt"), PseudoRandomBytes(5000, 3)));
+    ASSERT_TRUE(PutRemote(Q("tree/down.bin"), PseudoRandomBytes(5000, 3)));
     ASSERT_TRUE(PutRemote(Q("tree/rsub/r.bin"), PseudoRandomBytes(100000, 4)));
-    ASSERT_TRUE(PutLocal(Q("tree/.keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
     ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
     Window->SetRecordingStarted(true);
 
@@ -241,7 +255,7 @@ TEST_P(SynchronizeServersTest, OneSidedFilesCrossNewFoldersAreMadeAndNothingIsDe
     QStringList local = TreeDigest(LocalTree());
     EXPECT_EQ(local.filter(Q("...=")).size(), 1); // never uploaded
     local.removeIf([](const QString &ALine) { return ALine.startsWith(Q("...=")); });
-    EXPECT_EQ(remote, local) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(remote.join(u'\n').toStdString(), local.join(u'\n').toStdString()) << Lines.join(u'\n').toStdString();
     EXPECT_EQ(remote.size(), 6);
     // The run's own two lines; none of the transfers it queued.
     const QStringList script = Window->RecordingScript()->mid(RecordingStartLines().size());
@@ -263,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeServersTest,
 TEST_F(SynchronizeTest, AnAutomationRunAsksNothingAndLeavesItsCountAndTaskID)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(PutLocal(Q("tree/.keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
     ASSERT_TRUE(PutLocal(Q("tree/a.txt"), "a"));
     ASSERT_TRUE(PutLocal(Q("tree/s/b.txt"), "b"));
     ASSERT_TRUE(PutRemote(Q("tree/c.txt"), "c"));
