@@ -230,6 +230,8 @@ private:
             // A folder name that cannot be a local folder has no local files to compare with.
             if (UsableLocalName(name))
                 ScanRemoteNode(childNode, ASubPath + name + u'/');
+            else
+                PassOver(ASubPath + name);
         }
     }
 
@@ -243,9 +245,7 @@ private:
         file.IsFolder = AEntry.IsFolder();
         if (!file.IsFolder) {
             if (!UsableLocalName(file.Name)) {
-                FForm.AddSimpleLogEvent(FormatText(
-                    MainText("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
-                    {FRemoteBase + ASubPath + file.Name}));
+                PassOver(ASubPath + file.Name);
                 return;
             }
             file.OtherName = RemoteFileNameFor(MakeValidFileName(file.Name), FSite);
@@ -253,6 +253,13 @@ private:
         file.Size = AEntry.Size();
         file.Modified = AEntry.ModifiedDate();
         FRemote.push_back(std::move(file));
+    }
+
+    void PassOver(const QString &ASubPath) const
+    {
+        FForm.AddSimpleLogEvent(FormatText(
+            MainText("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
+            {FRemoteBase + ASubPath}));
     }
 
     /// The preview's rows of the files the comparison leaves.

@@ -250,6 +250,24 @@ TEST_P(SynchronizeServersTest, OneSidedFilesCrossNewFoldersAreMadeAndNothingIsDe
     Window->SetRecordingStarted(true);
 
     ASSERT_NO_FATAL_FAILURE(RunInteractive(AllSynchroOptions, "uploads 3, downloads 2"));
+    // The preview's rows: paths, the sub-path below each start folder, what was compared.
+    const QString remoteTree = RemoteBase + Q("/tree/");
+    QStringList rows;
+    for (const QList<TSynchroRow> *list : {&Dialogs.SynchroPreviewShown.Downloads, &Dialogs.SynchroPreviewShown.Uploads})
+        for (const TSynchroRow &row : *list)
+            rows << QStringList{row.From, row.To, row.SubPath, row.LocalSize, row.RemoteSize,
+                                row.LocalTime.isEmpty() ? Q("-") : Q("time"), row.RemoteTime.isEmpty() ? Q("-") : Q("time")}
+                        .join(u'|');
+    rows.sort();
+    const QString localTree = LocalTree() + u'/';
+    QStringList expected{
+        remoteTree + Q("down.bin|") + localTree + Q("down.bin|||5000|-|time"),
+        remoteTree + Q("rsub/r.bin|") + localTree + Q("rsub/r.bin|rsub/||100000|-|time"),
+        localTree + Q("up.bin|") + remoteTree + Q("up.bin||3000||time|-"),
+        localTree + Q("sub/deeper/new.bin|") + remoteTree + Q("sub/deeper/new.bin|sub/deeper/|200000||time|-"),
+        localTree + Q("sub/.hidden|") + remoteTree + Q("sub/.hidden|sub/|6||time|-")};
+    expected.sort();
+    EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 
     QStringList remote = TreeDigest(RemoteTree());
     QStringList local = TreeDigest(LocalTree());
