@@ -84,11 +84,13 @@ public:
         }
         if (ApplicationClosing || FForm.Destroying())
             return;
+        // Going back lists the folder in a batch of its own, which clears the flag.
+        const bool cancelled = GeneratingListCancelled;
         batch.reset();
         if (tab.Valid() && FPane.PathText() != startFolder)
             SwallowExceptions([&] { GotoDirectory(FForm, startFolder); });
         QCoreApplication::processEvents();
-        if (!completed || GeneratingListCancelled || !tab.Valid())
+        if (!completed || cancelled || GeneratingListCancelled || !tab.Valid())
             return;
         if (FRemoteFoldersMade)
             SwallowExceptions([&] { RefreshSmart(FForm); });

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -334,31 +336,68 @@ TEST_F(SynchronizeTest, AnAutomationRunAsksNothingAndLeavesItsCountAndTaskID)
     EXPECT_EQ(Pane().PathText(), StartFolder);
 }
 
-TEST_F(SynchronizeTest, CancelDuringTheScanShowsNoPreviewAndReturnsToTheStartFolder)
+TEST_F(SynchronizeTest, ARunEndedEarlyQueuesNothingAndReturnsToTheStartFolder)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE(PutLocal(Q("tree/many/f%1").arg(i), "x"));
-    ASSERT_TRUE(PutRemote(Q("tree/many/remote.txt"), "r"));
-    ASSERT_NO_FATAL_FAILURE(SelectFolders(Q("many")));
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (GeneratingListWindow && GeneratingListWindow->Files() >= 1)
-            GeneratingListWindow->btnCancel->click();
-    });
-    watch.start(0);
-    Dialogs.Expect(Q("ExecuteSynchroRules"), mrOk).Number = AllSynchroOptions;
-    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("will now gather"));
-    Window->aSynchronizeExecute();
-    watch.stop();
+    for (const char *file : {"tree/many/r1/x", "tree/many/r2/x", "tree/many/r3/x", "tree/many/r4/x"})
+        ASSERT_TRUE(PutRemote(Q(file), "r"));
+    const struct
+    {
+        const char *Name;
+        TModalResult Rules, Question; // mrNone: not asked
+        std::function<bool()> CancelWhen;
+    } cases[] = {
+        {"rules cancelled", mrCancel, mrNone, nullptr},
+        {"gathering declined", mrOk, mrNo, nullptr},
+        {"cancel in the local scan", mrOk, mrYes, [] { return GeneratingListWindow->Files() >= 1; }},
+        // The walk has left the start folder by then.
+        {"cancel in the remote walk", mrOk, mrYes, [] { return GeneratingListWindow->Folders() >= 2; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(SelectFolders(Q("many")));
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (GeneratingListWindow && c.CancelWhen && c.CancelWhen()) {
+                GeneratingListWindow->btnCancel->click();
+                cancelled = true;
+            }
+        });
+        watch.start(0);
+        Dialogs.Expect(Q("ExecuteSynchroRules"), c.Rules).Number = AllSynchroOptions;
+        if (c.Question != mrNone)
+            Dialogs.Expect(Q("MessageDlg"), c.Question, Q("will now gather"));
+        Window->aSynchronizeExecute();
+        watch.stop();
 
-    EXPECT_TRUE(GeneratingListCancelled);
-    EXPECT_EQ(Pane().PathText(), StartFolder);
-    EXPECT_TRUE(Window->isEnabled());
-    EXPECT_FALSE(PreparingTransfer);
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
-    EXPECT_EQ(Window->AddedTasks.size(), 0);
-    EXPECT_FALSE(QFileInfo::exists(LocalTree() + Q("/many/remote.txt")));
+        EXPECT_EQ(cancelled, bool(c.CancelWhen));
+        EXPECT_EQ(Pane().PathText(), StartFolder);
+        EXPECT_TRUE(Window->isEnabled());
+        EXPECT_FALSE(PreparingTransfer);
+        EXPECT_EQ(GeneratingListWindow, nullptr);
+        EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+        EXPECT_EQ(Window->AddedTasks.size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(LocalTree() + Q("/many/r1")));
+    }
+}
+
+TEST_F(SynchronizeTest, LocalLinksToFoldersAreFollowedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // A link back up does not loop; a link to a folder outside is followed, once.
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("elsewhere/e.bin"), "e"));
+    ASSERT_TRUE(QFile::link(Q(".."), LocalTree() + Q("/up")));
+    ASSERT_TRUE(QFile::link(Q("../elsewhere"), LocalTree() + Q("/llink")));
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
+    ASSERT_NO_FATAL_FAILURE(RunInteractive(SyncByDate | SyncRecursive, "uploads 1, downloads 0"));
+
+    ASSERT_EQ(Dialogs.SynchroPreviewShown.Uploads.size(), 1);
+    EXPECT_EQ(Dialogs.SynchroPreviewShown.Uploads[0].To, RemoteBase + Q("/tree/llink/e.bin"));
+    EXPECT_EQ(ReadAll(RemoteTree() + Q("/llink/e.bin")), "e") << Lines.join(u'\n').toStdString();
 }
 
 } // namespace
