@@ -348,12 +348,14 @@ TEST_F(SynchronizeTest, ARunEndedEarlyQueuesNothingAndReturnsToTheStartFolder)
         const char *Name;
         TModalResult Rules, Question; // mrNone: not asked
         std::function<bool()> CancelWhen;
+        bool PreviewFails = false; // the preview raises: the run's list of items is emptied
     } cases[] = {
         {"rules cancelled", mrCancel, mrNone, nullptr},
         {"gathering declined", mrOk, mrNo, nullptr},
         {"cancel in the local scan", mrOk, mrYes, [] { return GeneratingListWindow->Files() >= 1; }},
         // The walk has left the start folder by then.
         {"cancel in the remote walk", mrOk, mrYes, [] { return GeneratingListWindow->Folders() >= 2; }},
+        {"preview failing", mrOk, mrYes, nullptr, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -370,6 +372,10 @@ TEST_F(SynchronizeTest, ARunEndedEarlyQueuesNothingAndReturnsToTheStartFolder)
         Dialogs.Expect(Q("ExecuteSynchroRules"), c.Rules).Number = AllSynchroOptions;
         if (c.Question != mrNone)
             Dialogs.Expect(Q("MessageDlg"), c.Question, Q("will now gather"));
+        if (c.PreviewFails) {
+            Dialogs.Expect(Q("ExecuteSynchroPreview"), mrOk).Then = [] { throw std::runtime_error("preview failed"); };
+            Window->AddedTasks = {TransferViewNode(12345)};
+        }
         Window->aSynchronizeExecute();
         watch.stop();
 
