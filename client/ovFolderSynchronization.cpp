@@ -78,7 +78,8 @@ public:
         try {
             completed = Synchronize(tab);
         } catch (...) {
-            // The items queued so far stay: they are whole transfers of their own.
+            // The items queued so far stay, and start: they are whole transfers of their own.
+            completed = true;
             FForm.AddedTasks.clear();
             BringToFront(FForm);
         }
@@ -98,7 +99,7 @@ public:
     }
 
 private:
-    /// The steps up to the queueing; False when the run ended early.
+    /// The steps up to the queueing; False when the run ended early (nothing queued).
     bool Synchronize(const TActiveTab &ATab)
     {
         if (!FAutomation && !Dialogs().ExecuteSynchroRules(FForm.SynchroOptions))
