@@ -1,8 +1,8 @@
 // Every test program runs its cases inside a Qt application, so that code under test can rely
 // on an event loop on the main thread: a QCoreApplication, as the Task Planner service has, or
 // a QApplication in widget tests (built with ORVO_TEST_WIDGETS), which draw offscreen. Every
-// data folder and registry hive points into a temporary folder of the run, so no test touches
-// the real ones.
+// data folder, registry hive and the home folder point into a temporary folder of the run, so no
+// test touches the real ones.
 #ifdef ORVO_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -38,6 +38,10 @@ int main(int argc, char **argv)
     redirect("ORVO_COMMON_DATA_DIR", root, QStringLiteral("common-data"));
     redirect("ORVO_REGISTRY_HKCU", root, QStringLiteral("hkcu"));
     redirect("ORVO_REGISTRY_HKLM", root, QStringLiteral("hklm"));
+    // The home folder always: the local pane starts there, and a test whose set-up went wrong must
+    // never copy over or delete the real user's files.
+    QDir().mkpath(root.filePath(QStringLiteral("home")));
+    qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
 
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

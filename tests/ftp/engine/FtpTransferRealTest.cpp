@@ -8,7 +8,6 @@
 #include "tests/support/TestText.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
@@ -68,9 +67,8 @@ protected:
         // Refusals (a request that could not start) join the display lines a failure shows.
         e.OnError = [this](TCustomFtpCli *, QString &message) { H.Display << message; };
         if (c.PortRange) {
-            // A small range of its own per process, so that parallel runs don't meet, and below
-            // the system's ephemeral ports (32768 up), which other tests' connections take.
-            const unsigned base = 20000 + (QCoreApplication::applicationPid() % 4000) * 3;
+            const unsigned base = ServerProcess::FreePortRange(3);
+            ASSERT_NE(base, 0u);
             e.SetDataPortRangeStart(base);
             e.SetDataPortRangeEnd(base + 2);
         }
