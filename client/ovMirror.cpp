@@ -31,6 +31,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovServices.h"
@@ -250,6 +251,8 @@ void MirrorUploadFile(TfrmFTPTrakonMain &AForm, TOrvo_FTP_Automation &AAutomatio
 
 void MirrorRemoteToLocal(TfrmFTPTrakonMain &AForm, const TMirrorOptions &AOptions)
 {
+    // A script has no line for a mirror run; its deletes and queued items are not recorded either.
+    const TRecordingPause pause(&AForm);
     TLocalExplorer *local = AForm.LocalExplorer();
     if (!local || !MirrorConnected(AForm))
         return;
@@ -302,6 +305,7 @@ void MirrorRemoteToLocal(TfrmFTPTrakonMain &AForm, const TMirrorOptions &AOption
 
 void MirrorLocalToRemote(TfrmFTPTrakonMain &AForm, const TMirrorOptions &AOptions)
 {
+    const TRecordingPause pause(&AForm);
     TLocalExplorer *local = AForm.LocalExplorer();
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     if (!local || !MirrorConnected(AForm))

@@ -4,6 +4,7 @@
 
 #include "client/ovTransferBatch.h"
 
+#include <QAction>
 #include <QTimer>
 
 namespace {
@@ -114,6 +115,13 @@ TEST_F(MirrorRunsTest, TheLocalClearOptionAsksAndTheRemoteOneDoesNot)
               ContentDigest(Files({{"a.txt", "s-a"}, {"n.txt", "n"}, {"sub/b.txt", "s-b"}, {"gone/c.txt", "c"}})))
         << Lines.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(Server->Folder().Path() + Q("/beside.txt")));
+
+    // With sub-folders the folders go too, with their content, though never opened.
+    ASSERT_NO_FATAL_FAILURE(RunMirror(false, Mirror(true, false, 1, true)));
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(TreeDigest(RemoteRoot()), TreeDigest(LocalRoot())) << Lines.join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("gone")));
+    EXPECT_TRUE(QFile::exists(Server->Folder().Path() + Q("/beside.txt")));
 }
 
 TEST_F(MirrorRunsTest, IdenticalTreesGiveNoDeletionsAndNoTransfers)
@@ -205,6 +213,46 @@ TEST_F(MirrorRunsTest, ACancelDuringTheListingDeletesAndQueuesNothing)
     ASSERT_NO_FATAL_FAILURE(RunMirror(true, Mirror(true, true, 1)));
     EXPECT_EQ(QueuedItems(), 0);
     EXPECT_EQ(TreeDigest(LocalRoot()), ContentDigest(Files({{"extra.txt", "x"}, {"sub/extra.txt", "x"}})));
+}
+
+TEST_F(MirrorRunsTest, TheActionsAskForTheOptionsAndRecordNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    ASSERT_TRUE(PutAll(true, {{"a.txt", "s-a"}, {"sub/b.txt", "s-b"}}));
+    ASSERT_TRUE(PutAll(false, {{"extra.txt", "x"}}));
+    Window->SetRecordingStarted(true);
+    const QStringList recorded = *Window->RecordingScript();
+    const auto trigger = [this](const char *AName) {
+        auto *action = Window->findChild<QAction *>(Q(AName));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << AName;
+        ASSERT_EQ(Window->LocalExplorer()->SelectedLocalFolder(), LocalRoot());
+        ASSERT_EQ(SelectedDirectoryPath(Pane().Dirs()->currentItem()), RemoteTop + u'/' + Case + u'/');
+        action->trigger();
+    };
+
+    // Cancel in the options runs nothing.
+    Dialogs.Expect(Q("ExecuteMirrorOptions"), mrCancel, Q("local"));
+    ASSERT_NO_FATAL_FAILURE(trigger("aMirrorOnLocal"));
+    EXPECT_EQ(QueuedItems(), 0);
+    EXPECT_EQ(TreeDigest(LocalRoot()), ContentDigest(Files({{"extra.txt", "x"}})));
+
+    Dialogs.Expect(Q("ExecuteMirrorOptions"), mrOk, Q("local")).Mirror = Mirror(true, true, 1);
+    ASSERT_NO_FATAL_FAILURE(trigger("aMirrorOnLocal"));
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(TreeDigest(LocalRoot()), ContentDigest(Files({{"a.txt", "s-a"}, {"sub/b.txt", "s-b"}})))
+        << Lines.join(u'\n').toStdString();
+
+    // The server side's options: the dialog is told so, and hides its recycle box.
+    ASSERT_TRUE(PutAll(false, {{"up/c.txt", "l-c"}}));
+    ASSERT_TRUE(PutAll(true, {{"old.txt", "o"}}));
+    Dialogs.Expect(Q("ExecuteMirrorOptions"), mrOk, Q("remote")).Mirror = Mirror(true, true, 2);
+    ASSERT_NO_FATAL_FAILURE(trigger("aMirrorOnRemote"));
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(TreeDigest(RemoteRoot()), TreeDigest(LocalRoot())) << Lines.join(u'\n').toStdString();
+    // Neither the deletes nor the transfers of a run become script lines.
+    EXPECT_EQ(*Window->RecordingScript(), recorded);
+    Window->RecordingScript()->clear();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <map>
 
 /// "path=SHA-256" lines of files given by content, sorted as TreeDigest sorts them.
@@ -36,21 +37,31 @@ protected:
         TransferWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        Site = AddSite(Q("mirror"), Server->Port(), Server->User(), Server->Password());
-        Site->HostDirName = Q("/");
-        MakeConnectWindow();
-        ASSERT_TRUE(Connector().ConnectToProfile(Site)) << Lines.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(ConnectServer());
         Window->LocalExplorer()->SetStartupLocked(false);
         // Never the home folder: a run on the start folder would delete real files.
-        ShowFolders(Q("/"), Local.path());
+        ASSERT_NO_FATAL_FAILURE(ShowFolders(RemoteTop + u'/', Local.path()));
         NextCase();
+    }
+
+    /// Makes the window and connects it; here to the suite's vsftpd through a site.
+    virtual void ConnectServer()
+    {
+        Site = AddSite(Q("mirror"), Server->Port(), Server->User(), Server->Password());
+        Site->HostDirName = Q("/");
+        ServerFolder = Server->Folder().Path();
+        WriteRemote = [](const QString &APath, const QByteArray &AContent) {
+            return Server->Folder().WriteFile(APath, AContent);
+        };
+        MakeConnectWindow();
+        ASSERT_TRUE(Connector().ConnectToProfile(Site)) << Lines.join(u'\n').toStdString();
     }
 
     /// A mirror run, only once both panes show the case's folders.
     void RunMirror(bool AOnLocal, const TMirrorOptions &AOptions)
     {
         ASSERT_EQ(Window->LocalExplorer()->SelectedLocalFolder(), LocalRoot());
-        ASSERT_EQ(SelectedDirectoryPath(Pane().Dirs()->currentItem()), u'/' + Case + u'/');
+        ASSERT_EQ(SelectedDirectoryPath(Pane().Dirs()->currentItem()), RemoteTop + u'/' + Case + u'/');
         if (AOnLocal)
             MirrorRemoteToLocal(*Window, AOptions);
         else
@@ -82,7 +93,7 @@ protected:
     /// A file of the server below the case's folder.
     bool PutRemote(const QString &APath, const QByteArray &AContent, int AHoursLater = 0)
     {
-        return Server->Folder().WriteFile(Case + u'/' + APath, AContent)
+        return WriteRemote(Case + u'/' + APath, AContent)
                && SetStamp(RemoteRoot() + APath, Stamp(AHoursLater));
     }
     /// A file of the local pane below the case's folder.
@@ -93,21 +104,22 @@ protected:
         return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
                && file.write(AContent) == AContent.size() && (file.close(), SetStamp(path, Stamp(AHoursLater)));
     }
-    QString RemoteRoot() const { return Server->Folder().Path() + u'/' + Case + u'/'; }
+    QString RemoteRoot() const { return ServerFolder + u'/' + Case + u'/'; }
     QString LocalRoot() const { return Local.path() + u'/' + Case + u'/'; }
 
     /// Shows the case's folders in both panes (each made when missing).
     void ShowCaseFolders()
     {
         ASSERT_TRUE(QDir().mkpath(LocalRoot()));
-        ASSERT_TRUE(Server->Folder().WriteFile(Case + Q("/.keep-folder"), QByteArray()));
+        ASSERT_TRUE(WriteRemote(Case + Q("/.keep-folder"), QByteArray()));
         ASSERT_TRUE(QFile::remove(RemoteRoot() + Q(".keep-folder")));
-        ShowFolders(u'/' + Case, LocalRoot());
+        ShowFolders(RemoteTop + u'/' + Case, LocalRoot());
     }
     void ShowFolders(const QString &ARemote, const QString &ALocal)
     {
-        // The folder is new: the root's listing learns of it first.
-        RefreshSmart(*Window, Pane().Dirs()->topLevelItem(0));
+        // The folder is new: the listing of the server's folder learns of it first.
+        ASSERT_TRUE(GotoDirectory(*Window, RemoteTop + u'/')) << Lines.join(u'\n').toStdString();
+        RefreshSmart(*Window, Pane().Dirs()->currentItem());
         ASSERT_TRUE(GotoDirectory(*Window, ARemote)) << Lines.join(u'\n').toStdString();
         TLocalExplorer &local = *Window->LocalExplorer();
         local.SetSelectedFolder(ALocal.endsWith(u'/') ? ALocal.chopped(1) : ALocal);
@@ -138,6 +150,11 @@ protected:
     int QueuedItems() const { return Window->TaskContainer()->TaskInfoItems().Count(); }
 
     TRemoteServerInfo *Site = nullptr;
+    /// The server's folder on this machine, its path on the server ("" for the login's root), and
+    /// how a file gets there.
+    QString ServerFolder;
+    QString RemoteTop;
+    std::function<bool(const QString &, const QByteArray &)> WriteRemote;
     QString Case;
     static inline int CaseCount = 0;
 };
