@@ -16,9 +16,9 @@ class TfrmFTPTrakonMain;
 struct TMirrorOptions;
 
 /// The files below the local folder ABaseDir (with a trailing "/"), named for ARemoteBase on the
-/// server as uploads to ASite name them. A source visits each folder once however links lead to it; a target never enters a
-/// link to a folder and lists it as one entry. A folder that cannot be read leaves the list
-/// incomplete.
+/// server as uploads to ASite name them. A source visits each folder once however links lead to
+/// it; a target never enters a link to a folder and lists it as one entry. A folder that cannot
+/// be read leaves the list incomplete.
 std::unique_ptr<TFileInfoList> BuildLocalFileList(const QString &ABaseDir, const QString &ARemoteBase, bool ARecursive,
                                                   bool ATarget, const TRemoteServerInfo *ASite);
 /// The files below the remote folder ARemoteBase, each folder listed afresh from the server, keyed
