@@ -10,6 +10,7 @@
 #include "client/ovLocalShellCommands.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
+#include "client/ovMirror.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFileListEvents.h"
@@ -67,6 +68,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TFolderTransferCommands(*this);
     connect(findChild<QAction *>(QStringLiteral("aSynchronize")), &QAction::triggered, this,
             [this] { SwallowExceptions([this] { aSynchronizeExecute(); }); });
+    new TMirrorCommands(*this);
     new TRemoteMoveCommands(*this);
     CreateFavoritesCommands(*this);
     new TLocalFileOperations(*this);

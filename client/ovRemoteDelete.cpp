@@ -252,6 +252,13 @@ void DeleteFolderNodes(TfrmFTPTrakonMain &AForm, const QList<QTreeWidgetItem *> 
                 if (!index.isValid())
                     continue;
             }
+            const TCustomRemoteFileListItem *listed = TRemoteDirTree::ItemOf(tree->itemFromIndex(index));
+            // A folder never opened has no loaded listing to tell that it is empty.
+            if (!(listed && listed->IsLink()) && !LoadListingIfNeeded(AForm, index)) {
+                if (!tab.Valid())
+                    break;
+                continue;
+            }
             QTreeWidgetItem *node = tree->itemFromIndex(index);
             TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node);
             const bool isLink = item && item->IsLink();

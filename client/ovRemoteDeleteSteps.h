@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QPersistentModelIndex;
+
 class QTreeWidgetItem;
 class TCustomRemoteFileStorage;
 class TfrmFTPTrakonMain;
@@ -15,6 +17,10 @@ TModalResult AskDelete(TfrmFTPTrakonMain &AForm, const QString &AQuestion, bool 
 /// "Deleted file %s" and "Deleted directory %s" on the simple log.
 void LogDeletedFile(TfrmFTPTrakonMain &AForm, const QString &APath);
 void LogDeletedFolder(TfrmFTPTrakonMain &AForm, const QString &APath);
+
+/// Lists the folder of ANode into it unless its listing is loaded: only a loaded listing tells
+/// whether a folder is empty. False when the tab, the tree or the node went during the wait.
+bool LoadListingIfNeeded(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &ANode);
 
 /// The storage deletes the file (or link) APath, counted on the "Generating list" window;
 /// "Deleted file" is logged on success. With ARecord the delete is recorded first. An exception

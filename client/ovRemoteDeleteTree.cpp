@@ -22,26 +22,6 @@
 
 namespace {
 
-// Lists the folder of ANode into it unless its listing is loaded; False when the tab, the tree or
-// the node went during the wait.
-bool LoadListingIfNeeded(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &ANode)
-{
-    TRemoteExplorer &pane = AForm.RemoteExplorer();
-    TRemoteDirTree *tree = pane.Dirs();
-    const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(tree->itemFromIndex(ANode));
-    if (!item || item->Active())
-        return true;
-    const TActiveTab tab(pane);
-    TCustomRemoteFileStorage *storage = pane.FileStorage();
-    storage->SetHostDirName(GetRelativeDirectory(tree->itemFromIndex(ANode)));
-    const bool received = RequestDirectoryContent(AForm, storage);
-    if (!tab.Valid() || !ANode.isValid())
-        return false;
-    if (received)
-        LoadDirectoryContent(AForm, tree->itemFromIndex(ANode));
-    return tab.Valid() && ANode.isValid();
-}
-
 // The names of the entries that go as files: files and links of every kind.
 QStringList FileNames(TCustomRemoteFileListItem *AFolder)
 {
@@ -68,6 +48,24 @@ void LogDeletedFolder(TfrmFTPTrakonMain &AForm, const QString &APath)
 {
     AForm.AddSimpleLogEvent(
         FormatText(MainText(QStringLiteral("IDS_220"), QStringLiteral("Deleted directory %s")), {APath}));
+}
+
+bool LoadListingIfNeeded(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &ANode)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    TRemoteDirTree *tree = pane.Dirs();
+    const TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(tree->itemFromIndex(ANode));
+    if (!item || item->Active())
+        return true;
+    const TActiveTab tab(pane);
+    TCustomRemoteFileStorage *storage = pane.FileStorage();
+    storage->SetHostDirName(GetRelativeDirectory(tree->itemFromIndex(ANode)));
+    const bool received = RequestDirectoryContent(AForm, storage);
+    if (!tab.Valid() || !ANode.isValid())
+        return false;
+    if (received)
+        LoadDirectoryContent(AForm, tree->itemFromIndex(ANode));
+    return tab.Valid() && ANode.isValid();
 }
 
 bool DeleteOneFile(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage, const QString &APath, bool ARecord)

@@ -85,16 +85,25 @@ TEST_F(RemoteDeleteTest, TheQuestionNamesOneRowCountsSeveralAndOffersTheBoxForFo
     EXPECT_EQ(Fresh(Q("mask")), QStringList({Q("lnk"), Q("sub"), Q("x.log"), Q("y.txt")}));
 }
 
-TEST_F(RemoteDeleteTest, ListRowsGoFilesFirstAndAFolderNeverListedCountsAsEmpty)
+TEST_F(RemoteDeleteTest, ListRowsGoFilesFirstAndAFolderNeverListedIsListedBeforeItIsJudged)
 {
     ASSERT_TRUE(Window->isVisible());
+    // A folder never opened is listed first: it goes with its content, and the link inside it
+    // goes alone.
     SelectRows(QString(), {Q("doomed")});
     Dialogs.Expect(Q("TaskDialog"), mrYes, Q("\"doomed\"")).Check = true;
     DeleteFile(*Window);
-    // Only the remove-directory command went, which the server refused.
-    EXPECT_TRUE(Fresh(QString()).contains(Q("doomed")));
-    EXPECT_EQ(SimpleLines(), QStringList());
-    EXPECT_TRUE(LinesStarting(Q("P ")).filter(Q("DELE")).isEmpty());
+    EXPECT_FALSE(Fresh(QString()).contains(Q("doomed"))) << Log().toStdString();
+    EXPECT_TRUE(SimpleLines().contains(Q("S Deleted directory /doomed"))) << SimpleLines().join(u'\n').toStdString();
+    EXPECT_EQ(Fresh(Q("victim")), QStringList({Q("v1.txt"), Q("v2")}));
+    // Without non-empty deletes, its listing shows that it has content.
+    SelectRows(Q("mask"), {Q("sub")});
+    Dialogs.Expect(Q("TaskDialog"), mrYes, Q("\"sub\"")).Check = false;
+    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Non-empty directories may not be deleted."));
+    DeleteFile(*Window);
+    EXPECT_EQ(Fresh(Q("mask/sub")), QStringList({Q("deep"), Q("s.log"), Q("s.txt")}));
+    g_DelNonEmptyFolder = true;
+    Lines.clear();
 
     SelectRows(Q("mask"), {Q("x.log"), Q("lnk")});
     Dialogs.Expect(Q("TaskDialog"), mrYes, Q("selected 2 objects"));
