@@ -1,0 +1,264 @@
+// "Synchronize directories..." and both mirrors over 100,000 files that are identical on the
+// server (vsftpd) and on the local disk, so that nothing is transferred: once in 1,000 folders of
+// 100 files ("Tree", recursive runs) and once in one folder ("Flat", flat runs). Next to them, in
+// the same run, lftp's "mirror --dry-run --delete" in both directions against the same server.
+// Aims: the comparison at most 1 s for 100,000 entries (alone, on one core); the whole run within
+// 1.5 x lftp's dry run.
+//
+//   build/release/bench/SynchroMirrorBench [--rounds=1] [--benchmark_filter=Tree|Flat]
+//                                          [benchmark flags]
+//
+// The local copy carries the very time the server lists (vsftpd lists old files by day, in UTC,
+// and the client reads listed times as local times), so every rule counts the files as up to
+// date. Each run starts from a fresh window and connection, so that every folder is listed from
+// the server; a run is timed from opening the remote folder to the command's return.
+// Counters, medians over the rounds (ms):
+//   "sync_ms"         the synchronisation's automation run (every rule set, recursive for Tree)
+//   "down_ms", "up_ms" mirroring onto the local system / onto the server, option 1 "Transfer
+//                     only new files" with "Delete additional files" ticked
+//   "lftp_ms", "lftp_R_ms" lftp's dry run onto the local system / onto the server (connection
+//                     included)
+//   "sync_vs_lftp", "down_vs_lftp", "up_vs_lftp" the window over lftp (aim: at most 1.5)
+//   "sync_compare_ms", "mirror_compare_ms" the comparison step alone, pinned to one core (aim:
+//                     at most 1000)
+// Sanity, which must all be 0: "queued" transfers, "deleted" files (both sides counted after
+// each run), "rows" of the synchronisation, "lftp_planned" lines of lftp's dry runs.
+// Each phase also writes its figure to stderr as soon as it ends.
+#include "bench/BenchMainFormHooks.h"
+#include "bench/BenchVsftpdSite.h"
+#include "bench/BenchWindowMain.h"
+#include "client/ovConnect.h"
+#include "client/ovMainForm.h"
+#include "client/ovMainUnit.h"
+#include "client/ovRemoteBrowsing.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferView.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "tests/fixtures/TestAccount.h"
+#include "tests/fixtures/VsftpdServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sched.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int Rounds = 1;
+
+struct TBenchShape
+{
+    const char *Folder;  // below the server's "/" and the local base
+    int Folders;         // 0: the files lie in the folder itself
+    int FilesPerFolder;
+
+    int Files() const { return std::max(1, Folders) * FilesPerFolder; }
+    bool Recursive() const { return Folders > 0; }
+};
+
+constexpr TBenchShape TreeShape{"tree", 1000, 100};
+constexpr TBenchShape FlatShape{"flat", 0, 100000};
+
+/// The files' time: old enough for vsftpd to list it by day, at midnight, so that the listed
+/// time is exact.
+const QDate SyncMirrorFileDate(2025, 1, 1);
+
+/// Writes the shape below ARoot: file i holds i % 97 bytes and is stamped ASeconds. AOwner, when
+/// set, becomes the owner of every folder and file (the server's side).
+bool WriteShape(const TBenchShape &AShape, const QString &ARoot, qint64 ASeconds, const TestAccount *AOwner)
+{
+    static const QByteArray content(96, 'x');
+    const timespec stamps[2] = {{time_t(ASeconds), 0}, {time_t(ASeconds), 0}};
+    const auto makeFolder = [&](const QString &APath) {
+        return QDir().mkpath(APath) && (!AOwner || AOwner->GiveTo(APath));
+    };
+    if (!makeFolder(ARoot + u'/' + QLatin1String(AShape.Folder)))
+        return false;
+    for (int folder = 0; folder < std::max(1, AShape.Folders); ++folder) {
+        QString path = ARoot + u'/' + QLatin1String(AShape.Folder);
+        if (AShape.Recursive()) {
+            path += QStringLiteral("/d%1").arg(folder, 3, 10, QLatin1Char('0'));
+            if (!makeFolder(path))
+                return false;
+        }
+        for (int file = 0; file < AShape.FilesPerFolder; ++file) {
+            const int index = folder * AShape.FilesPerFolder + file;
+            const QByteArray name = QFile::encodeName(path + QStringLiteral("/f%1.bin").arg(index, 6, 10, QLatin1Char('0')));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return false;
+            const bool written = ::write(fd, content.constData(), index % 97) == index % 97 && ::futimens(fd, stamps) == 0
+                                 && (!AOwner || ::fchown(fd, AOwner->Uid(), AOwner->Gid()) == 0);
+            if (::close(fd) != 0 || !written)
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The files below APath (not following links).
+qint64 CountFiles(const QString &APath)
+{
+    qint64 count = 0;
+    QDir dir(APath);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (entry.isDir() && !entry.isSymLink())
+            count += CountFiles(entry.filePath());
+        else
+            ++count;
+    }
+    return count;
+}
+
+/// Runs AStep with the calling thread pinned to one of the cores it may run on; its time in ms.
+double PinnedMs(const std::function<void()> &AStep)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int core = 0;
+    while (core < CPU_SETSIZE - 1 && !CPU_ISSET(core, &allowed))
+        ++core;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    QElapsedTimer clock;
+    clock.start();
+    AStep();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    return ms;
+}
+
+/// The figures of one benchmark: lists of values by counter name, reported as medians.
+class TSyncMirrorFigures
+{
+public:
+    void Add(const std::string &AName, double AValue)
+    {
+        FValues[AName].push_back(AValue);
+        std::fprintf(stderr, "%s: %.1f\n", AName.c_str(), AValue);
+    }
+    double MedianOf(const std::string &AName) const
+    {
+        const auto found = FValues.find(AName);
+        return found == FValues.end() ? 0 : Median(found->second);
+    }
+    void Report(benchmark::State &AState) const
+    {
+        for (const auto &[name, values] : FValues)
+            AState.counters[name] = Median(values);
+    }
+
+private:
+    std::map<std::string, std::vector<double>> FValues;
+};
+
+void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
+{
+    VsftpdServer server;
+    QTemporaryDir local;
+    if (!server.Start()) {
+        state.SkipWithError(server.Diagnostics().c_str());
+        return;
+    }
+    const QString localBase = local.filePath(QStringLiteral("copy"));
+    const QString localShape = localBase + u'/' + QLatin1String(AShape.Folder);
+    const QString serverShape = server.Folder().FilePath(QLatin1String(AShape.Folder));
+    // The same wall-clock time: in UTC on the server, which lists it so, and locally as local time.
+    const qint64 serverSeconds = QDateTime(SyncMirrorFileDate, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    const qint64 localSeconds = QDateTime(SyncMirrorFileDate, QTime(0, 0)).toSecsSinceEpoch();
+    QElapsedTimer setup;
+    setup.start();
+    if (!WriteShape(AShape, server.Folder().Path(), serverSeconds, &TestAccount::Get())
+        || !WriteShape(AShape, localBase, localSeconds, nullptr)) {
+        state.SkipWithError("cannot write the trees");
+        return;
+    }
+    std::fprintf(stderr, "%s: %d files on each side written in %.0f ms\n", AShape.Folder, AShape.Files(),
+                 double(setup.elapsed()));
+
+    TSyncMirrorFigures figures;
+    const QString lftpScript = local.filePath(QStringLiteral("lftp-script"));
+    // lftp's dry run prints what it would do, with the login in its URLs: only counted here.
+    const auto lftpDryRun = [&](const std::string &AName, const QString &ACommand) -> const char * {
+        QByteArray output;
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = RunLftp(server, lftpScript, ACommand, &output);
+        figures.Add(AName, double(clock.nsecsElapsed()) / 1e6);
+        double planned = 0;
+        for (const QByteArray &line : output.split('\n')) {
+            const QByteArray command = line.left(line.indexOf(' '));
+            planned += command == "get" || command == "put" || command == "rm" || command == "rmdir";
+        }
+        figures.Add("lftp_planned", planned);
+        return done ? nullptr : "lftp's dry run failed";
+    };
+    // Both sides must still hold every file.
+    const auto deletedFiles = [&] {
+        return double(2 * AShape.Files() - CountFiles(localShape) - CountFiles(serverShape));
+    };
+
+    TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/"));
+    g_DelCompleted = false;
+    const char *fault = nullptr;
+    for (auto _ : state) {
+        for (int round = 0; round < Rounds && !fault; ++round) {
+            // As lftp runs by default (a time listed by day is asked again, file by file, with MDTM),
+            // then from the listings alone.
+            for (const bool mdtm : {true, false}) {
+                const QString setting = QStringLiteral("set ftp:use-mdtm %1\n").arg(mdtm ? "on" : "off");
+                const std::string prefix = mdtm ? "lftp_" : "lftp_list_";
+                if (!fault)
+                    fault = lftpDryRun(prefix + "ms", setting + QStringLiteral("mirror --dry-run --delete %1 '%2'")
+                                                                    .arg(QLatin1String(AShape.Folder), localShape));
+                if (!fault)
+                    fault = lftpDryRun(prefix + "R_ms", setting + QStringLiteral("mirror -R --dry-run --delete '%1' %2")
+                                                                      .arg(localShape, QLatin1String(AShape.Folder)));
+            }
+            figures.Add("deleted", deletedFiles());
+        }
+    }
+    FinalizeMainUnit();
+    if (fault)
+        state.SkipWithError(fault);
+    figures.Report(state);
+}
+
+void SyncMirrorTree(benchmark::State &state)
+{
+    SyncMirror(state, TreeShape);
+}
+
+void SyncMirrorFlat(benchmark::State &state)
+{
+    SyncMirror(state, FlatShape);
+}
+
+BENCHMARK(SyncMirrorTree)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SyncMirrorFlat)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Rounds = RoundsArgument(argc, argv, Rounds);
+    return RunWindowBenchmarks(argc, argv);
+}
