@@ -72,6 +72,39 @@ TConnectValues TConnectValues::OfSite(const TRemoteServerInfo &ASite)
     return values;
 }
 
+void SetGlobalProxy(TTaskInfo &ATask)
+{
+    ATask.ProxyType = GlobalProxyType();
+    if (g_FTPConnectionType != 0) {
+        ATask.ProxyName = g_FTPProxyServer;
+        ATask.ProxyPort = g_FTPProxyPort;
+        ATask.ProxyUser = g_FTPProxyUser;
+        ATask.ProxyPassword = g_FTPProxyPassword;
+    }
+}
+
+void SetSiteTransfer(TTaskInfo &ATask, TRemoteServerInfo &ASite)
+{
+    ATask.ProfileName = TfrmFTPServers::FullPathToProfile(&ASite);
+    ATask.ServerInfo = &ASite;
+    ATask.Protocol = ASite.Protocol();
+    ATask.Hostname = ASite.Hostname;
+    ATask.Port = ASite.Port;
+    ATask.Username = ASite.Username;
+    ATask.Password = ASite.Password;
+    ATask.Passive = ASite.Passive;
+    if (ASite.UseGlobalProxy()) {
+        SetGlobalProxy(ATask);
+    } else if (!ASite.ProxyName.isEmpty()) {
+        const TConnectValues proxy = TConnectValues::OfSite(ASite);
+        ATask.ProxyType = proxy.ProxyType;
+        ATask.ProxyName = proxy.PersonalProxy;
+        ATask.ProxyPort = proxy.PersonalProxyPort;
+        ATask.ProxyUser = proxy.ProxyUser;
+        ATask.ProxyPassword = proxy.ProxyPassword;
+    }
+}
+
 TConnector::TConnector(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
 {
     const auto onTrigger = [this](const char *AName, std::function<void()> ARun) {
@@ -241,31 +274,8 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
                 remote = site->HostDirName + u'/' + remote;
             while (remote.contains(QLatin1String("//")))
                 remote.replace(QLatin1String("//"), QLatin1String("/"));
-            task->ProfileName = TfrmFTPServers::FullPathToProfile(site);
-            task->ServerInfo = site;
-            task->Protocol = site->Protocol();
-            task->Hostname = site->Hostname;
-            task->Port = site->Port;
-            task->Username = site->Username;
-            task->Password = site->Password;
-            task->Passive = site->Passive;
+            SetSiteTransfer(*task, *site);
             task->RemoteURL = remote;
-            if (site->UseGlobalProxy()) {
-                task->ProxyType = GlobalProxyType();
-                if (g_FTPConnectionType != 0) {
-                    task->ProxyName = g_FTPProxyServer;
-                    task->ProxyPort = g_FTPProxyPort;
-                    task->ProxyUser = g_FTPProxyUser;
-                    task->ProxyPassword = g_FTPProxyPassword;
-                }
-            } else if (!site->ProxyName.isEmpty()) {
-                const TConnectValues proxy = TConnectValues::OfSite(*site);
-                task->ProxyType = proxy.ProxyType;
-                task->ProxyName = proxy.PersonalProxy;
-                task->ProxyPort = proxy.PersonalProxyPort;
-                task->ProxyUser = proxy.ProxyUser;
-                task->ProxyPassword = proxy.ProxyPassword;
-            }
         } else {
             task->Protocol = TRemoteConnectionProtocol::rcpFTP;
             task->Hostname = address.Host;

@@ -23,6 +23,7 @@ class TCustomRemoteFileStorage;
 class TFTPFileStorage;
 class TRemoteExplorer;
 class TRemoteServerInfo;
+class TTaskInfo;
 class TfrmFTPTrakonMain;
 
 /// The values of a connection made without a site profile (or from one, field by field).
@@ -49,6 +50,11 @@ struct TConnectValues
     /// A site's values, as a site path passes them.
     static TConnectValues OfSite(const TRemoteServerInfo &ASite);
 };
+
+/// The proxy of a transfer item from the global FTP proxy settings.
+void SetGlobalProxy(TTaskInfo &ATask);
+/// A transfer item's site, server, login, mode and proxy from the site ASite.
+void SetSiteTransfer(TTaskInfo &ATask, TRemoteServerInfo &ASite);
 
 class TConnector : public QObject
 {

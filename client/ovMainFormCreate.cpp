@@ -10,6 +10,7 @@
 #include "client/ovLocalShellCommands.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
+#include "client/ovMirror.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFileListEvents.h"
@@ -65,6 +66,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    new TMirrorCommands(*this);
     new TRemoteMoveCommands(*this);
     CreateFavoritesCommands(*this);
     new TLocalFileOperations(*this);

@@ -1,0 +1,53 @@
+#pragma once
+// The comparisons of a folder synchronisation over files already listed on both sides: which
+// remote files are downloaded and which local files uploaded, by the rules of TSynchroOptions.
+// Nothing here touches a widget, a server or the disk. Each side is indexed once, so a folder of
+// 100,000 files compares in linear time; the indexes keep the first match of the list order.
+#include "engine/ovTask.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+#include <vector>
+
+/// One listed entry of either side.
+struct TSynchroFile
+{
+    QString SubPath;       // below the start folder, "/"-separated with a trailing "/"; empty at the top
+    QString Name;          // its name on its own side
+    QString OtherName;     // the name a transfer gives it on the other side
+    qint64 Size = 0;
+    TDateTime Modified = 0; // as its side reports it: local time
+    bool IsFolder = false;  // remote folders count only where an upload looks for a remote entry
+};
+
+/// A file left to transfer: its index in its side's list and the index of the file of the other
+/// side it was compared with (-1 when the other side has none).
+struct TSynchroTransfer
+{
+    int Index = -1;
+    int Compared = -1;
+
+    bool operator==(const TSynchroTransfer &) const = default;
+};
+
+/// The transfers left after a comparison, each in the order of its side's list.
+struct TSynchroComparison
+{
+    std::vector<TSynchroTransfer> Downloads; // indexes into the remote files
+    std::vector<TSynchroTransfer> Uploads;   // indexes into the local files
+};
+
+/// The recursive run over whole trees. A remote file is looked for as the local file its
+/// download writes (same sub-path, OtherName, names exact as the file system has them); a local
+/// file as the remote entry its upload writes, a folder too. A pair is up to date when every
+/// rule set holds: soByName the names equal with their case, soByDate the target not older,
+/// soBySize (only without soByDate) the target not smaller. Times count to the second.
+TSynchroComparison CompareSynchroRecursive(const std::vector<TSynchroFile> &ALocal,
+                                           const std::vector<TSynchroFile> &ARemote, TSynchroOptions AOptions);
+
+/// The flat run over one folder each: a file is paired with the first entry of the other side
+/// whose name equals its OtherName without regard to case (a remote folder only for uploads);
+/// soBySize counts also with soByDate.
+TSynchroComparison CompareSynchroFlat(const std::vector<TSynchroFile> &ALocal, const std::vector<TSynchroFile> &ARemote,
+                                      TSynchroOptions AOptions);
