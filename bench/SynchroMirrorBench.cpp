@@ -29,16 +29,23 @@
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
+#include "client/ovLocalExplorer.h"
 #include "client/ovMainUnit.h"
+#include "client/ovMirror.h"
+#include "client/ovMirrorLists.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
-#include "client/ovTransferView.h"
+#include "client/ovTransferBatch.h"
+#include "dialogs/ovDialogsQt.h"
+#include "dialogs/ovMirrorOptionsModel.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/VsftpdServer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
@@ -155,10 +162,11 @@ public:
         FValues[AName].push_back(AValue);
         std::fprintf(stderr, "%s: %.1f\n", AName.c_str(), AValue);
     }
-    double MedianOf(const std::string &AName) const
+    /// The latest value of AName; 0 before the first.
+    double Last(const std::string &AName) const
     {
         const auto found = FValues.find(AName);
-        return found == FValues.end() ? 0 : Median(found->second);
+        return found == FValues.end() || found->second.empty() ? 0 : found->second.back();
     }
     void Report(benchmark::State &AState) const
     {
@@ -169,6 +177,82 @@ public:
 private:
     std::map<std::string, std::vector<double>> FValues;
 };
+
+/// The window's questions answered as the user would: the mirror options given here; any message
+/// box is noted (the runs must raise none) and closed.
+class TSyncMirrorDialogs : public TQtDialogs
+{
+public:
+    TSyncMirrorDialogs() { SetDialogs(this); }
+    ~TSyncMirrorDialogs() override { SetDialogs(nullptr); }
+
+    bool ExecuteMirrorOptions(TMirrorOptions &AOptions) override
+    {
+        const bool onLocalSystem = AOptions.OnLocalSystem;
+        AOptions = Mirror;
+        AOptions.OnLocalSystem = onLocalSystem;
+        return true;
+    }
+    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, int) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(AMsg));
+        ++Messages;
+        return mrOk;
+    }
+
+    TMirrorOptions Mirror;
+    int Messages = 0;
+};
+
+/// Option 1 "Transfer only new files" with "Delete additional files" ticked: identical trees must
+/// give neither transfers nor deletions.
+TMirrorOptions BenchMirrorOptions(const TBenchShape &AShape)
+{
+    TMirrorOptions options;
+    options.ProcessSubFolders = AShape.Recursive();
+    options.EmptyTarget = false;
+    options.DeleteExtraOnTarget = true;
+    options.ExistingOnTarget = 1;
+    return options;
+}
+
+/// Runs the window's loop until ADone or ALimitMs.
+bool PumpSyncMirror(const std::function<bool()> &ADone, qint64 ALimitMs = 60000)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!ADone()) {
+        if (limit.elapsed() > ALimitMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+/// A fresh window connected to ASite, showing the local folder ALocal; null when it does not
+/// connect.
+std::unique_ptr<TfrmFTPTrakonMain> ConnectedSyncMirrorWindow(TRemoteServerInfo *ASite, const QString &ALocal)
+{
+    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
+    window->Parameters.clear();
+    window->resize(1200, 800);
+    window->show();
+    QApplication::processEvents();
+    if (!window->Connector().ConnectToProfile(ASite))
+        return nullptr;
+    TLocalExplorer &local = *window->LocalExplorer();
+    local.SetStartupLocked(false);
+    local.SetSelectedFolder(ALocal);
+    if (!PumpSyncMirror([&] { return local.SelectedLocalFolder() == ALocal + u'/'; }))
+        return nullptr;
+    return window;
+}
+
+/// The transfers the window holds: its transfer list's items.
+int QueuedTransfers(const TfrmFTPTrakonMain &AWindow)
+{
+    return AWindow.TaskContainer()->TaskInfoItems().Count();
+}
 
 void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
 {
@@ -218,6 +302,64 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
 
     TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/"));
     g_DelCompleted = false;
+    TSyncMirrorDialogs dialogs;
+    dialogs.Mirror = BenchMirrorOptions(AShape);
+    const QString remoteShape = u'/' + QLatin1String(AShape.Folder);
+    // The sanity figures after a window's run; its fault, nullptr when there is none.
+    const auto afterRun = [&](TfrmFTPTrakonMain &AWindow, int AMessages) -> const char * {
+        figures.Add("queued", QueuedTransfers(AWindow));
+        figures.Add("deleted", deletedFiles());
+        return dialogs.Messages != AMessages ? "the run showed a message" : nullptr;
+    };
+    // A mirror as the user runs it: the remote folder opened, then the command with its options.
+    const auto mirrorRun = [&](const std::string &AName, const char *AAction) -> const char * {
+        auto window = ConnectedSyncMirrorWindow(site, localShape);
+        if (!window)
+            return "the window did not connect";
+        QAction *action = window->findChild<QAction *>(QLatin1String(AAction));
+        const int messages = dialogs.Messages;
+        QElapsedTimer clock;
+        clock.start();
+        if (!GotoDirectory(*window, remoteShape))
+            return "the window did not open the remote folder";
+        const double openMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!action || !action->isEnabled())
+            return "the mirror command is not available";
+        action->trigger();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        std::fprintf(stderr, "%s: the remote folder opened after %.0f ms\n", AName.c_str(), openMs);
+        figures.Add(AName + "_ms", ms);
+        figures.Add(AName + "_vs_lftp", ms / figures.Last(AName == "up" ? "lftp_R_ms" : "lftp_ms"));
+        figures.Add(AName + "_vs_lftp_list", ms / figures.Last(AName == "up" ? "lftp_list_R_ms" : "lftp_list_ms"));
+        return afterRun(*window, messages);
+    };
+    // The mirror's comparison of both lists, listed beforehand; both directions.
+    const auto mirrorCompare = [&]() -> const char * {
+        auto window = ConnectedSyncMirrorWindow(site, localShape);
+        if (!window)
+            return "the window did not connect";
+        const QString localBase = localShape + u'/';
+        const QString remoteBase = remoteShape + u'/';
+        for (const bool onLocal : {true, false}) {
+            std::unique_ptr<TFileInfoList> localList =
+                BuildLocalFileList(localBase, remoteBase, AShape.Recursive(), onLocal, site);
+            std::unique_ptr<TFileInfoList> remoteList;
+            {
+                const TTransferBatch batch(window->RemoteExplorer());
+                remoteList = BuildRemoteFileList(*window, localBase, remoteBase, AShape.Recursive(), !onLocal);
+            }
+            if (localList->Count() != AShape.Files() || remoteList->Count() != AShape.Files())
+                return "the mirror's lists are incomplete";
+            TMirrorPlan plan;
+            figures.Add(onLocal ? "mirror_compare_ms" : "mirror_R_compare_ms", PinnedMs([&] {
+                            plan = onLocal ? PlanMirror(*remoteList, *localList, dialogs.Mirror)
+                                           : PlanMirror(*localList, *remoteList, dialogs.Mirror);
+                        }));
+            if (!plan.Transfers.empty() || !plan.Deletions.empty())
+                return "the mirror's comparison found differences";
+        }
+        return nullptr;
+    };
     const char *fault = nullptr;
     for (auto _ : state) {
         for (int round = 0; round < Rounds && !fault; ++round) {
@@ -233,7 +375,12 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
                     fault = lftpDryRun(prefix + "R_ms", setting + QStringLiteral("mirror -R --dry-run --delete '%1' %2")
                                                                       .arg(localShape, QLatin1String(AShape.Folder)));
             }
-            figures.Add("deleted", deletedFiles());
+            for (const bool onLocal : {true, false}) {
+                if (!fault)
+                    fault = mirrorRun(onLocal ? "down" : "up", onLocal ? "aMirrorOnLocal" : "aMirrorOnRemote");
+            }
+            if (!fault)
+                fault = mirrorCompare();
         }
     }
     FinalizeMainUnit();
