@@ -35,6 +35,7 @@
 #include "client/ovMirrorLists.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovSynchroCompare.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogsQt.h"
 #include "dialogs/ovMirrorOptionsModel.h"
@@ -248,6 +249,34 @@ std::unique_ptr<TfrmFTPTrakonMain> ConnectedSyncMirrorWindow(TRemoteServerInfo *
     return window;
 }
 
+/// The synchronisation's view of the files of a mirror list: sub-path and name on their own side,
+/// the name a transfer gives them on the other side (ARemote: the files listed from the server).
+std::vector<TSynchroFile> SynchroFilesOf(const TFileInfoList &AList, const QString &ARemoteBase, bool ARemote)
+{
+    std::vector<TSynchroFile> files;
+    files.reserve(size_t(AList.Count()));
+    for (int i = 0; i < AList.Count(); ++i) {
+        const TFileInfoData &data = AList.FileData(i);
+        const QString below = data.RemoteName.mid(ARemoteBase.size());
+        const qsizetype slash = below.lastIndexOf(u'/');
+        const QString &local = AList.LocalPath(i);
+        TSynchroFile file;
+        file.SubPath = below.left(slash + 1);
+        file.Name = data.FileName;
+        file.OtherName = ARemote ? local.mid(local.lastIndexOf(u'/') + 1) : below.mid(slash + 1);
+        file.Size = data.Filesize;
+        file.Modified = data.FileDate;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+/// Every rule, recursive for a tree.
+TSynchroOptions BenchSynchroOptions(const TBenchShape &AShape)
+{
+    return AShape.Recursive() ? AllSynchroOptions : TSynchroOptions(AllSynchroOptions & ~(1 << soRecursive));
+}
+
 /// The transfers the window holds: its transfer list's items.
 int QueuedTransfers(const TfrmFTPTrakonMain &AWindow)
 {
@@ -333,8 +362,9 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
         figures.Add(AName + "_vs_lftp_list", ms / figures.Last(AName == "up" ? "lftp_list_R_ms" : "lftp_list_ms"));
         return afterRun(*window, messages);
     };
-    // The mirror's comparison of both lists, listed beforehand; both directions.
-    const auto mirrorCompare = [&]() -> const char * {
+    // The comparisons alone, over both sides listed beforehand: the synchronisation's, then the
+    // mirror's in both directions.
+    const auto compareAlone = [&]() -> const char * {
         auto window = ConnectedSyncMirrorWindow(site, localShape);
         if (!window)
             return "the window did not connect";
@@ -357,6 +387,19 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
                         }));
             if (!plan.Transfers.empty() || !plan.Deletions.empty())
                 return "the mirror's comparison found differences";
+            // The lists' files, sorted by now, as the synchronisation sees them.
+            if (onLocal) {
+                const std::vector<TSynchroFile> localFiles = SynchroFilesOf(*localList, remoteBase, false);
+                const std::vector<TSynchroFile> remoteFiles = SynchroFilesOf(*remoteList, remoteBase, true);
+                const TSynchroOptions options = BenchSynchroOptions(AShape);
+                TSynchroComparison left;
+                figures.Add("sync_compare_ms", PinnedMs([&] {
+                                left = AShape.Recursive() ? CompareSynchroRecursive(localFiles, remoteFiles, options)
+                                                          : CompareSynchroFlat(localFiles, remoteFiles, options);
+                            }));
+                if (!left.Downloads.empty() || !left.Uploads.empty())
+                    return "the synchronisation's comparison found differences";
+            }
         }
         return nullptr;
     };
@@ -380,7 +423,7 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
                     fault = mirrorRun(onLocal ? "down" : "up", onLocal ? "aMirrorOnLocal" : "aMirrorOnRemote");
             }
             if (!fault)
-                fault = mirrorCompare();
+                fault = compareAlone();
         }
     }
     FinalizeMainUnit();
