@@ -12,17 +12,21 @@
 // and the client reads listed times as local times), so every rule counts the files as up to
 // date. Each run starts from a fresh window and connection, so that every folder is listed from
 // the server; a run is timed from opening the remote folder to the command's return.
-// Counters, medians over the rounds (ms):
-//   "sync_ms"         the synchronisation's automation run (every rule set, recursive for Tree)
+// Counters, medians over the rounds (times in ms):
+//   "sync_ms"          the synchronisation's automation run (every rule set, recursive for Tree)
 //   "down_ms", "up_ms" mirroring onto the local system / onto the server, option 1 "Transfer
-//                     only new files" with "Delete additional files" ticked
-//   "lftp_ms", "lftp_R_ms" lftp's dry run onto the local system / onto the server (connection
-//                     included)
-//   "sync_vs_lftp", "down_vs_lftp", "up_vs_lftp" the window over lftp (aim: at most 1.5)
-//   "sync_compare_ms", "mirror_compare_ms" the comparison step alone, pinned to one core (aim:
-//                     at most 1000)
-// Sanity, which must all be 0: "queued" transfers, "deleted" files (both sides counted after
-// each run), "rows" of the synchronisation, "lftp_planned" lines of lftp's dry runs.
+//                      only new files" with "Delete additional files" ticked
+//   "lftp_ms", "lftp_R_ms" lftp's dry run onto the local system / onto the server, connection
+//                      included, as lftp runs by default: it asks the time of every file listed
+//                      by day again with MDTM
+//   "lftp_list_ms", "lftp_list_R_ms" the same with "set ftp:use-mdtm off": the listings alone
+//   "<run>_vs_lftp"    the run over lftp's dry run (sync and down over "lftp_ms", up over
+//                      "lftp_R_ms"; aim: at most 1.5), "<run>_vs_lftp_list" over the listings alone
+//   "sync_compare_ms", "mirror_compare_ms", "mirror_R_compare_ms" the comparison step alone, over
+//                      lists made beforehand, pinned to one core (aim: at most 1000)
+// Sanity, the largest of any run, which must all be 0: "queued" transfers, "deleted" files (both
+// sides counted after each run), "rows" of the synchronisation, "lftp_planned" transfers and
+// deletions in lftp's dry runs.
 // Each phase also writes its figure to stderr as soon as it ends.
 #include "bench/BenchMainFormHooks.h"
 #include "bench/BenchVsftpdSite.h"
@@ -55,6 +59,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -169,10 +174,13 @@ public:
         const auto found = FValues.find(AName);
         return found == FValues.end() || found->second.empty() ? 0 : found->second.back();
     }
+    /// Medians, but the sanity counts, which must all be 0, by their largest value.
     void Report(benchmark::State &AState) const
     {
-        for (const auto &[name, values] : FValues)
-            AState.counters[name] = Median(values);
+        for (const auto &[name, values] : FValues) {
+            const bool sanity = name == "queued" || name == "deleted" || name == "rows" || name == "lftp_planned";
+            AState.counters[name] = sanity ? *std::max_element(values.begin(), values.end()) : Median(values);
+        }
     }
 
 private:
@@ -340,6 +348,25 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
         figures.Add("deleted", deletedFiles());
         return dialogs.Messages != AMessages ? "the run showed a message" : nullptr;
     };
+    // The synchronisation as the automation runs it: no question, no preview.
+    const auto syncRun = [&]() -> const char * {
+        auto window = ConnectedSyncMirrorWindow(site, localShape);
+        if (!window)
+            return "the window did not connect";
+        window->SynchroOptions = BenchSynchroOptions(AShape);
+        const int messages = dialogs.Messages;
+        QElapsedTimer clock;
+        clock.start();
+        if (!GotoDirectory(*window, remoteShape))
+            return "the window did not open the remote folder";
+        window->aSynchronizeExecute(true);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        figures.Add("sync_ms", ms);
+        figures.Add("sync_vs_lftp", ms / figures.Last("lftp_ms"));
+        figures.Add("sync_vs_lftp_list", ms / figures.Last("lftp_list_ms"));
+        figures.Add("rows", window->SynchroCount);
+        return afterRun(*window, messages);
+    };
     // A mirror as the user runs it: the remote folder opened, then the command with its options.
     const auto mirrorRun = [&](const std::string &AName, const char *AAction) -> const char * {
         auto window = ConnectedSyncMirrorWindow(site, localShape);
@@ -418,6 +445,8 @@ void SyncMirror(benchmark::State &state, const TBenchShape &AShape)
                     fault = lftpDryRun(prefix + "R_ms", setting + QStringLiteral("mirror -R --dry-run --delete '%1' %2")
                                                                       .arg(localShape, QLatin1String(AShape.Folder)));
             }
+            if (!fault)
+                fault = syncRun();
             for (const bool onLocal : {true, false}) {
                 if (!fault)
                     fault = mirrorRun(onLocal ? "down" : "up", onLocal ? "aMirrorOnLocal" : "aMirrorOnRemote");
