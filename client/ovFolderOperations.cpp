@@ -60,12 +60,14 @@ TScriptServer RecordedServer(TRemoteExplorer &APane)
     return server;
 }
 
-/// A remote name that can be a local path component: "", ".", "..", a "/" or a NUL would name
-/// another place than a file of the target folder.
+} // namespace
+
 bool UsableLocalName(const QString &AName)
 {
     return !AName.isEmpty() && !IsDotName(AName) && !AName.contains(u'/') && !AName.contains(QChar(0));
 }
+
+namespace {
 
 class TMainFormDownloadWalk
 {

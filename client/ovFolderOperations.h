@@ -33,6 +33,10 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QModelIndex &AFromNode, QT
 bool DoUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AStartPath, const QString &ALocalFolderName,
                     const QString &AFTPBaseFolder, const QString &AFtpFolderName, quint32 &ATaskID, int &ACount);
 
+/// A remote name that can be a local path component: "", ".", "..", a "/" or a NUL would name
+/// another place than a file of the target folder.
+bool UsableLocalName(const QString &AName);
+
 /// A fresh listing of the remote folder APath holds no entry; False when it cannot be listed.
 bool IsRemoteFolderEmpty(TfrmFTPTrakonMain &AForm, const QString &APath);
 /// AAncestor is one of ANode's parents; False for no node.

@@ -10,7 +10,7 @@
 // ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
 // clipboard, toolbar images), ovMainFormCommands.cpp (the window commands) and
 // ovMainFormRecording.cpp (the script recorder), ovMainFormTransfers.cpp (transfer list and queue),
-// ovServerToServer.cpp (server-to-server copy).
+// ovServerToServer.cpp (server-to-server copy), ovFolderSynchronization.cpp (synchronisation).
 #include "engine/ui/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"
@@ -18,6 +18,7 @@
 #include "engine/ovCustomCommands.h"
 #include "engine/ovRemoteFileStorageTypes.h"
 #include "engine/ovServices.h"
+#include "engine/ovTask.h"
 #include "platform/core/DateTime.h"
 
 #include <QList>
@@ -55,6 +56,7 @@ class TTransferView;
 class TTransferItemMaker;
 class TTransferMessages;
 class TTaskPlannerPage;
+struct TTransferViewNode;
 
 class TfrmFTPTrakonMain : public QMainWindow,
                           public IMainTranslations,
@@ -224,6 +226,20 @@ public:
                         const QString &ToPassword, const QString &ToPort, const QString &ToFile, bool APassive,
                         TDateTime AFileDate, qint64 AFileSize, bool AResume, quint32 &TaskID,
                         const TCustomRemoteFileStorage &ASourceStorage);
+
+    // --- Folder synchronisation (ovFolderSynchronization.cpp) ---
+    /// Synchronises the local tree's selected folder with the remote tree's. An interactive run
+    /// asks for the rules, asks before the lists are gathered and shows the preview; an
+    /// automation run (AAutomation) does none of it and leaves its results below.
+    void aSynchronizeExecute(bool AAutomation = false);
+    /// The rules of the next run; the rules dialog edits them, the automation sets them.
+    TSynchroOptions SynchroOptions = AllSynchroOptions;
+    /// The transfer items the current run queued; emptied when a run fails.
+    QList<TTransferViewNode *> AddedTasks;
+    /// The last run's task id of its transfers (0 when an interactive run queued none) and the
+    /// number of transfers its comparison left.
+    quint32 SynchroTaskID = 0;
+    int SynchroCount = 0;
 
     // --- Task Planner page (ovMainFormTaskPlanner.cpp) ---
     TTaskPlannerPage *TaskPlannerPage() const { return FTaskPlannerPage; }

@@ -66,6 +66,8 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);
+    connect(findChild<QAction *>(QStringLiteral("aSynchronize")), &QAction::triggered, this,
+            [this] { SwallowExceptions([this] { aSynchronizeExecute(); }); });
     new TMirrorCommands(*this);
     new TRemoteMoveCommands(*this);
     CreateFavoritesCommands(*this);

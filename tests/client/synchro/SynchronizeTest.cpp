@@ -1,0 +1,332 @@
+// "Synchronize..." on a main window connected to real servers, with the real workers: what each
+// rule transfers, one-sided files, new remote folders, the recorder, the automation's results
+// and a Cancel; both trees checked by SHA-256 afterwards.
+#include "tests/client/transfers/TransferItemsTesting.h"
+
+#include "client/ovLocalExplorer.h"
+#include "client/ovRemoteBrowsing.h"
+#include "client/ovRemoteRefresh.h"
+#include "client/ovTransferBatch.h"
+#include "dialogs/ovDirDownSplash.h"
+#include "engine/ovRecordedScriptWriter.h"
+#include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/SshdServer.h"
+#include "tests/support/TestBytes.h"
+#include "tests/support/TestText.h"
+#include "tests/support/ZoneScope.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+enum class TSynchroServer { Vsftpd, Pyftpdlib, Sshd };
+
+constexpr TSynchroOptions SyncByName = 1 << soByName;
+constexpr TSynchroOptions SyncByDate = 1 << soByDate;
+constexpr TSynchroOptions SyncBySize = 1 << soBySize;
+constexpr TSynchroOptions SyncRecursive = 1 << soRecursive;
+
+class SynchronizeTest : public TransferWindowTest
+{
+protected:
+    /// Starts the server, fills nothing yet and connects a site to it.
+    void Start(TSynchroServer AServer = TSynchroServer::Vsftpd)
+    {
+        // Listings without a zone of their own (vsftpd's) give GMT: the test's local time is too.
+        MakeConnectWindow();
+        TRemoteServerInfo *site = nullptr;
+        if (AServer == TSynchroServer::Sshd) {
+            Sshd = std::make_unique<SshdServer>();
+            ASSERT_TRUE(Sshd->Start());
+            RemoteBase = Sshd->Root();
+            ServerRoot = Sshd->Root();
+            site = AddSite(Q("sshd"), Sshd->Port(), Sshd->User(), Sshd->Password(), TRemoteConnectionProtocol::rcpSFTP);
+            site->HostDirName = RemoteBase;
+            Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer"));
+        } else {
+            Ftp = std::make_unique<TAnyServer>(TServerCase{
+                "ftp", AServer == TSynchroServer::Vsftpd ? TServerKind::Vsftpd : TServerKind::Pyftpdlib, FtpTls::None});
+            ASSERT_TRUE(Ftp->Start()) << Ftp->Diagnostics();
+            ServerRoot = QFileInfo(Ftp->FilePath(Q("x"))).path();
+            site = AddSite(Q("ftp"), Ftp->Port(), Ftp->User(), Ftp->Password());
+            site->HostDirName = Q("/");
+        }
+        site->UseUTF8 = true;
+        ASSERT_TRUE(PutRemote(Q("tree/.keep"), "k", 0));
+        Pane().OnCreateNewConnection(site);
+        ASSERT_NE(Pane().FileStorage(), nullptr);
+        ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+        ASSERT_TRUE(QDir().mkpath(LocalTree()));
+    }
+
+    /// The trees that are synchronised, on this machine.
+    QString LocalTree() const { return Local.filePath(Q("tree")); }
+    QString RemoteTree() const { return ServerRoot + Q("/tree"); }
+
+    /// A file of ASize bytes (or AData) below a tree, modified AMinutes after the test's stamp.
+    static bool PutFile(const QString &APath, const QByteArray &AData, int AMinutes)
+    {
+        QDir().mkpath(QFileInfo(APath).path());
+        QFile file(APath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(AData) != AData.size())
+            return false;
+        file.close();
+        const qint64 seconds = Stamp() + AMinutes * 60;
+        const utimbuf times{seconds, seconds};
+        return utime(QFile::encodeName(APath).constData(), &times) == 0;
+    }
+    bool PutLocal(const QString &APath, const QByteArray &AData, int AMinutes = 0)
+    {
+        return PutFile(Local.filePath(APath), AData, AMinutes);
+    }
+    bool PutRemote(const QString &APath, const QByteArray &AData, int AMinutes = 0)
+    {
+        // The server's account owns what it may replace.
+        const bool written = Sshd ? Sshd->Folder().WriteFile(APath, AData) : Ftp->WriteFile(APath, AData);
+        return written && PutFile(ServerRoot + u'/' + APath, AData, AMinutes);
+    }
+    /// A whole minute of yesterday: listings of recent files show the minute.
+    static qint64 Stamp()
+    {
+        static const qint64 stamp = [] {
+            const qint64 now = QDateTime::currentSecsSinceEpoch() - 86400;
+            return now - now % 60;
+        }();
+        return stamp;
+    }
+
+    /// The local pane shows the local tree's folder ASub, the remote pane the remote one.
+    void SelectFolders(const QString &ASub)
+    {
+        const QString local = LocalTree() + u'/' + ASub;
+        Window->LocalExplorer()->SetSelectedFolder(local);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(WithoutTrailing(Window->LocalExplorer()->SelectedLocalFolder()), local);
+        // The tree lists the folders the test made since.
+        ASSERT_TRUE(GotoDirectory(*Window, RemoteBase + Q("/tree")));
+        RefreshSmart(*Window);
+        ASSERT_TRUE(GotoDirectory(*Window, RemoteBase + Q("/tree/") + ASub)) << Lines.join(u'\n').toStdString();
+        StartFolder = Pane().PathText();
+    }
+    static QString WithoutTrailing(QString APath)
+    {
+        while (APath.endsWith(u'/'))
+            APath.chop(1);
+        return APath;
+    }
+
+    /// An interactive run with the rules AOptions: the preview holds APreview ("uploads 1,
+    /// downloads 2") and is confirmed; an empty APreview expects "All files are up-to-date.".
+    void RunInteractive(TSynchroOptions AOptions, const char *APreview)
+    {
+        Dialogs.Expect(Q("ExecuteSynchroRules"), mrOk).Number = AOptions;
+        Dialogs.Expect(Q("MessageDlg"), mrYes, Q("will now gather file information from the local directory"));
+        if (*APreview)
+            Dialogs.Expect(Q("ExecuteSynchroPreview"), mrOk, Q(APreview));
+        else
+            Dialogs.Expect(Q("MessageDlg"), mrOk, Q("All files are up-to-date."));
+        Pane().Dirs()->setFocus();
+        QAction *action = Window->findChild<QAction *>(Q("aSynchronize"));
+        ASSERT_TRUE(action);
+        action->trigger();
+        ASSERT_TRUE(WaitForTransfers());
+        EXPECT_EQ(Pane().PathText(), StartFolder);
+    }
+
+    bool WaitForTransfers()
+    {
+        return TTransferRecorder::PumpUntil([this] {
+            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
+                   && Window->TransferView()->Model().NodeCount() == 0;
+        });
+    }
+
+    static QByteArray ReadAll(const QString &APath)
+    {
+        QFile file(APath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    ZoneScope Zone{"UTC"};
+    std::unique_ptr<TAnyServer> Ftp;
+    std::unique_ptr<SshdServer> Sshd;
+    QString ServerRoot;  // the server's folder on this machine
+    QString RemoteBase;  // and its path on the server ("" for the FTP servers' root)
+    QString StartFolder; // the remote pane's path when the run started
+};
+
+TEST_F(SynchronizeTest, EachRuleTransfersWhatItCountsAsOutOfDate)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const struct
+    {
+        const char *Name;
+        TSynchroOptions Options;
+        std::vector<std::tuple<const char *, const char *, int>> Local, Remote; // name, content, minutes
+        const char *Preview;
+        std::vector<std::pair<const char *, const char *>> LocalAfter, RemoteAfter;
+    } cases[] = {
+        {"date-flat", SyncByDate, {{"new", "old", 0}, {"same", "L", 0}}, {{"new", "newer", 2}, {"same", "R", 0}},
+         "uploads 0, downloads 1", {{"new", "newer"}, {"same", "L"}}, {{"new", "newer"}, {"same", "R"}}},
+        {"date-recursive", SyncByDate | SyncRecursive, {{"new", "old", 0}, {"same", "L", 0}},
+         {{"new", "newer", 2}, {"same", "R", 0}}, "uploads 0, downloads 1", {{"new", "newer"}, {"same", "L"}},
+         {{"new", "newer"}, {"same", "R"}}},
+        // The remote file is larger at the same time: only the flat run counts its size.
+        {"size-date-flat", SyncBySize | SyncByDate, {{"f", "short", 0}}, {{"f", "longer", 0}},
+         "uploads 0, downloads 1", {{"f", "longer"}}, {{"f", "longer"}}},
+        {"size-date-recursive", SyncBySize | SyncByDate | SyncRecursive, {{"f", "short", 0}}, {{"f", "longer", 0}},
+         "", {{"f", "short"}}, {{"f", "longer"}}},
+        // Names differing in case only: the flat run pairs them and finds the case differs; the
+        // recursive one finds no target of either name (the file system tells cases apart).
+        {"name-flat", SyncByName, {{"Readme.txt", "L", 0}}, {{"readme.txt", "R", 0}}, "uploads 1, downloads 1",
+         {{"Readme.txt", "L"}, {"readme.txt", "R"}}, {{"Readme.txt", "L"}, {"readme.txt", "R"}}},
+        {"name-recursive", SyncByName | SyncRecursive, {{"Readme.txt", "L", 0}}, {{"readme.txt", "R", 0}},
+         "uploads 1, downloads 1", {{"Readme.txt", "L"}, {"readme.txt", "R"}},
+         {{"Readme.txt", "L"}, {"readme.txt", "R"}}},
+        {"no-rule-flat", 0, {{"f", "L", 0}}, {{"f", "Remote", 5}}, "", {{"f", "L"}}, {{"f", "Remote"}}},
+        {"no-rule-recursive", SyncRecursive, {{"f", "L", 0}}, {{"f", "Remote", 5}}, "", {{"f", "L"}},
+         {{"f", "Remote"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString sub = Q(c.Name);
+        for (const auto &[name, content, minutes] : c.Local)
+            ASSERT_TRUE(PutLocal(Q("tree/") + sub + u'/' + Q(name), content, minutes));
+        for (const auto &[name, content, minutes] : c.Remote)
+            ASSERT_TRUE(PutRemote(Q("tree/") + sub + u'/' + Q(name), content, minutes));
+        ASSERT_NO_FATAL_FAILURE(SelectFolders(sub));
+        ASSERT_NO_FATAL_FAILURE(RunInteractive(c.Options, c.Preview));
+        QStringList localAfter, remoteAfter, localExpected, remoteExpected;
+        for (const auto &[name, content] : c.LocalAfter) {
+            localExpected << Q(name) + u'=' + Q(content);
+            localAfter << Q(name) + u'=' + QString::fromUtf8(ReadAll(LocalTree() + u'/' + sub + u'/' + Q(name)));
+        }
+        for (const auto &[name, content] : c.RemoteAfter) {
+            remoteExpected << Q(name) + u'=' + Q(content);
+            remoteAfter << Q(name) + u'=' + QString::fromUtf8(ReadAll(RemoteTree() + u'/' + sub + u'/' + Q(name)));
+        }
+        EXPECT_EQ(localAfter, localExpected) << Lines.join(u'\n').toStdString();
+        EXPECT_EQ(remoteAfter, remoteExpected);
+        EXPECT_EQ(QDir(LocalTree() + u'/' + sub).entryList(QDir::Files).size(), qsizetype(c.LocalAfter.size()));
+        EXPECT_EQ(QDir(RemoteTree() + u'/' + sub).entryList(QDir::Files).size(), qsizetype(c.RemoteAfter.size()));
+    }
+}
+
+class SynchronizeServersTest : public SynchronizeTest, public ::testing::WithParamInterface<TSynchroServer>
+{
+};
+
+TEST_P(SynchronizeServersTest, OneSidedFilesCrossNewFoldersAreMadeAndNothingIsDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+    ASSERT_TRUE(PutLocal(Q("tree/up.txt"), PseudoRandomBytes(3000, 1)));
+    ASSERT_TRUE(PutLocal(Q("tree/sub/deeper/new.bin"), PseudoRandomBytes(200000, 2)));
+    ASSERT_TRUE(PutLocal(Q("tree/sub/.hidden"), "hidden"));
+    ASSERT_TRUE(PutLocal(Q("tree/..."), "dots only"));
+    ASSERT_TRUE(PutRemote(Q("tree/down.txt"), PseudoRandomBytes(5000, 3)));
+    ASSERT_TRUE(PutRemote(Q("tree/rsub/r.bin"), PseudoRandomBytes(100000, 4)));
+    ASSERT_TRUE(PutLocal(Q("tree/.keep"), "k"));
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
+    Window->SetRecordingStarted(true);
+
+    ASSERT_NO_FATAL_FAILURE(RunInteractive(AllSynchroOptions, "uploads 3, downloads 2"));
+
+    QStringList remote = TreeDigest(RemoteTree());
+    QStringList local = TreeDigest(LocalTree());
+    EXPECT_EQ(local.filter(Q("...=")).size(), 1); // never uploaded
+    local.removeIf([](const QString &ALine) { return ALine.startsWith(Q("...=")); });
+    EXPECT_EQ(remote, local) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(remote.size(), 6);
+    // The run's own two lines; none of the transfers it queued.
+    const QStringList script = Window->RecordingScript()->mid(RecordingStartLines().size());
+    ASSERT_EQ(script.size(), 2) << script.join(u'\n').toStdString();
+    EXPECT_TRUE(script[0].contains(Q("Synchronizing"))) << script[0].toStdString();
+    EXPECT_TRUE(script[1].contains(Q("SynchronizeDirWait"))) << script[1].toStdString();
+    EXPECT_TRUE(script[1].endsWith(Q("\"1\", \"1\", \"1\", \"1\""))) << script[1].toStdString();
+    Window->RecordingScript()->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeServersTest,
+                         ::testing::Values(TSynchroServer::Vsftpd, TSynchroServer::Pyftpdlib, TSynchroServer::Sshd),
+                         [](const ::testing::TestParamInfo<TSynchroServer> &AInfo) {
+                             return std::string(AInfo.param == TSynchroServer::Vsftpd      ? "vsftpd"
+                                                : AInfo.param == TSynchroServer::Pyftpdlib ? "pyftpdlib"
+                                                                                           : "sshd");
+                         });
+
+TEST_F(SynchronizeTest, AnAutomationRunAsksNothingAndLeavesItsCountAndTaskID)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(PutLocal(Q("tree/.keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("tree/a.txt"), "a"));
+    ASSERT_TRUE(PutLocal(Q("tree/s/b.txt"), "b"));
+    ASSERT_TRUE(PutRemote(Q("tree/c.txt"), "c"));
+    for (const char *same : {"tree/same.txt", "tree/idle/same.txt"}) {
+        ASSERT_TRUE(PutRemote(Q(same), "same"));
+        ASSERT_TRUE(PutLocal(Q(same), "same"));
+    }
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
+    // Only the main window and the "Generating list" window show meanwhile.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            const QString name = widget->objectName() + u':' + QLatin1String(widget->metaObject()->className());
+            if (widget->isVisible() && widget != Window.get() && widget != GeneratingListWindow && !shown.contains(name))
+                shown << name;
+        }
+    });
+    watch.start(0);
+    Window->SynchroOptions = SyncByDate | SyncRecursive;
+    Window->aSynchronizeExecute(true);
+    watch.stop();
+
+    EXPECT_EQ(shown, QStringList());
+    EXPECT_EQ(Window->SynchroCount, 3);
+    EXPECT_NE(Window->SynchroTaskID, 0u);
+    EXPECT_EQ(Window->AddedTasks.size(), 3);
+    ASSERT_TRUE(WaitForTransfers());
+    EXPECT_EQ(TreeDigest(RemoteTree()), TreeDigest(LocalTree()));
+
+    // Nothing to do: no row and no transfer.
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(Q("idle")));
+    Window->aSynchronizeExecute(true);
+    EXPECT_EQ(Window->SynchroCount, 0);
+    EXPECT_EQ(Window->AddedTasks.size(), 0);
+    EXPECT_EQ(Pane().PathText(), StartFolder);
+}
+
+TEST_F(SynchronizeTest, CancelDuringTheScanShowsNoPreviewAndReturnsToTheStartFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(PutLocal(Q("tree/many/f%1").arg(i), "x"));
+    ASSERT_TRUE(PutRemote(Q("tree/many/remote.txt"), "r"));
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(Q("many")));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (GeneratingListWindow && GeneratingListWindow->Files() >= 1)
+            GeneratingListWindow->btnCancel->click();
+    });
+    watch.start(0);
+    Dialogs.Expect(Q("ExecuteSynchroRules"), mrOk).Number = AllSynchroOptions;
+    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("will now gather"));
+    Window->aSynchronizeExecute();
+    watch.stop();
+
+    EXPECT_TRUE(GeneratingListCancelled);
+    EXPECT_EQ(Pane().PathText(), StartFolder);
+    EXPECT_TRUE(Window->isEnabled());
+    EXPECT_FALSE(PreparingTransfer);
+    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->AddedTasks.size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(LocalTree() + Q("/many/remote.txt")));
+}
+
+} // namespace
