@@ -130,10 +130,12 @@ def synchro_mirror(folder):
             if f"{key}_ms" in run:
                 print(f"{what} ({shape}, 100,000 files): {run[f'{key}_ms']:.0f} ms, {run[f'{key}_vs_lftp']:.2f}x lftp's"
                       f" dry run (aim <= 1.5), {run[f'{key}_vs_lftp_list']:.2f}x lftp's without MDTM")
-        compares = ", ".join(f"{key} {run[key]:.0f} ms" for key in ("sync_compare_ms", "mirror_compare_ms",
-                                                                   "mirror_R_compare_ms") if key in run)
+        compares = ", ".join(f"{what} {run[key]:.0f} ms" for key, what in (
+            ("sync_compare_ms", "synchronisation"), ("mirror_compare_ms", "mirror on local"),
+            ("mirror_R_compare_ms", "mirror on remote")) if key in run)
         print(f"comparisons alone ({shape}, one core): {compares} (aim <= 1000); queued {run.get('queued', 0):.0f},"
-              f" deleted {run.get('deleted', 0):.0f}, rows {run.get('rows', 0):.0f} (all must be 0)")
+              f" deleted {run.get('deleted', 0):.0f}, rows {run.get('rows', 0):.0f},"
+              f" lftp's planned {run.get('lftp_planned', 0):.0f} (all must be 0)")
 
 
 def main():
