@@ -84,11 +84,13 @@ public:
         }
         if (ApplicationClosing || FForm.Destroying())
             return;
+        // Going back lists the folder in a batch of its own, which clears the flag.
+        const bool cancelled = GeneratingListCancelled;
         batch.reset();
         if (tab.Valid() && FPane.PathText() != startFolder)
             SwallowExceptions([&] { GotoDirectory(FForm, startFolder); });
         QCoreApplication::processEvents();
-        if (!completed || GeneratingListCancelled || !tab.Valid())
+        if (!completed || cancelled || GeneratingListCancelled || !tab.Valid())
             return;
         if (FRemoteFoldersMade)
             SwallowExceptions([&] { RefreshSmart(FForm); });
@@ -230,6 +232,8 @@ private:
             // A folder name that cannot be a local folder has no local files to compare with.
             if (UsableLocalName(name))
                 ScanRemoteNode(childNode, ASubPath + name + u'/');
+            else
+                PassOver(ASubPath + name);
         }
     }
 
@@ -243,9 +247,7 @@ private:
         file.IsFolder = AEntry.IsFolder();
         if (!file.IsFolder) {
             if (!UsableLocalName(file.Name)) {
-                FForm.AddSimpleLogEvent(FormatText(
-                    MainText("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
-                    {FRemoteBase + ASubPath + file.Name}));
+                PassOver(ASubPath + file.Name);
                 return;
             }
             file.OtherName = RemoteFileNameFor(MakeValidFileName(file.Name), FSite);
@@ -253,6 +255,13 @@ private:
         file.Size = AEntry.Size();
         file.Modified = AEntry.ModifiedDate();
         FRemote.push_back(std::move(file));
+    }
+
+    void PassOver(const QString &ASubPath) const
+    {
+        FForm.AddSimpleLogEvent(FormatText(
+            MainText("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
+            {FRemoteBase + ASubPath}));
     }
 
     /// The preview's rows of the files the comparison leaves.

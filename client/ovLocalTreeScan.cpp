@@ -18,7 +18,7 @@ struct TCloseScannedDir
     void operator()(DIR *ADir) const { closedir(ADir); }
 };
 
-bool DotsOnlyName(const char *AName)
+bool ScannedDotsOnlyName(const char *AName)
 {
     for (; *AName; ++AName)
         if (*AName != '.')
@@ -32,7 +32,7 @@ qint64 ScanMilliseconds(const struct stat &AStatus)
 }
 
 /// A folder still to be read: its path and its place below the base.
-struct TPendingFolder
+struct TScanPendingFolder
 {
     QString Path;
     QString SubPath;
@@ -53,11 +53,11 @@ TLocalTreeScanResult ScanLocalTree(const QString &ABase, bool ARecursive, TLocal
     if (stat(QFile::encodeName(base).constData(), &baseStatus) == 0)
         visited.emplace(baseStatus.st_dev, baseStatus.st_ino);
 
-    std::vector<TPendingFolder> pending{{base, QString()}};
-    std::vector<TPendingFolder> children;
+    std::vector<TScanPendingFolder> pending{{base, QString()}};
+    std::vector<TScanPendingFolder> children;
     TLocalTreeFile file;
     while (!pending.empty()) {
-        const TPendingFolder folder = std::move(pending.back());
+        const TScanPendingFolder folder = std::move(pending.back());
         pending.pop_back();
         const std::unique_ptr<DIR, TCloseScannedDir> dir(opendir(QFile::encodeName(folder.Path).constData()));
         if (!dir) {
@@ -70,7 +70,7 @@ TLocalTreeScanResult ScanLocalTree(const QString &ABase, bool ARecursive, TLocal
         children.clear();
         while (const dirent *entry = readdir(dir.get())) {
             const char *name = entry->d_name;
-            if (DotsOnlyName(name))
+            if (ScannedDotsOnlyName(name))
                 continue;
             struct stat status;
             bool isLink = entry->d_type == DT_LNK;

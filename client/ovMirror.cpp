@@ -190,7 +190,8 @@ void ClearLocalMirrorTarget(TfrmFTPTrakonMain &AForm, const QString &ALocalBase,
     SelectMirrorRows(local->Files(), local->FileRows()->Rows(), false, [&](const TLocalFileRow &ARow) {
         return ARow.Name != QLatin1String("..") && (AOptions.ProcessSubFolders || !ARow.IsFolder);
     });
-    remove->trigger();
+    // The command itself, with its question, whichever pane half has the focus.
+    emit remove->triggered();
 }
 
 } // namespace

@@ -51,8 +51,11 @@ bool TFTPStorageThread::SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode
 void TFTPStorageThread::CreateStorage()
 {
     const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(TI->Protocol);
-    std::unique_ptr<TCustomRemoteFileStorage> made(storageClass ? storageClass->Create(nullptr, FServerInfo.get())
-                                                                : nullptr);
+    // An item of a connection made without a site carries no site: its protocol makes the storage.
+    std::unique_ptr<TCustomRemoteFileStorage> made(
+        storageClass ? (FServerInfo ? storageClass->Create(nullptr, FServerInfo.get())
+                                    : storageClass->Create(nullptr, TI->Protocol))
+                     : nullptr);
     if (!dynamic_cast<TFTPFileStorage *>(made.get()))
         throw Exception(QStringLiteral("No FTP storage for this item"));
     FRemoteFileStorage = std::move(made);

@@ -66,6 +66,8 @@ public:
     }
     /// Every question asked, as "kind: text".
     QStringList Asked;
+    /// The rows the last synchronisation preview was shown with.
+    TSynchroPreview SynchroPreviewShown;
 
     bool InputPassword(const QString &ACaption, const QString &APrompt, const QString &, QString &Password,
                        bool &HidePW, bool) override
@@ -317,6 +319,7 @@ public:
     /// resume box.
     bool ExecuteSynchroPreview(TSynchroPreview &APreview) override
     {
+        SynchroPreviewShown = APreview;
         const TAnswer answer = Next(QStringLiteral("ExecuteSynchroPreview"),
                                     QStringLiteral("uploads %1, downloads %2")
                                         .arg(APreview.Uploads.size())

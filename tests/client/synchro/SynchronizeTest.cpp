@@ -8,7 +8,9 @@
 #include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDirDownSplash.h"
+#include "engine/ovHostFingerprints.h"
 #include "engine/ovRecordedScriptWriter.h"
+#include "platform/ini/IniFile.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -32,7 +36,9 @@ constexpr TSynchroOptions SyncByDate = 1 << soByDate;
 constexpr TSynchroOptions SyncBySize = 1 << soBySize;
 constexpr TSynchroOptions SyncRecursive = 1 << soRecursive;
 
-class SynchronizeTest : public TransferWindowTest
+using SynchronizeTestBase = TransferWindowTest;
+
+class SynchronizeTest : public SynchronizeTestBase
 {
 protected:
     /// Starts the server, fills nothing yet and connects a site to it.
@@ -48,7 +54,10 @@ protected:
             ServerRoot = Sshd->Root();
             site = AddSite(Q("sshd"), Sshd->Port(), Sshd->User(), Sshd->Password(), TRemoteConnectionProtocol::rcpSFTP);
             site->HostDirName = RemoteBase;
-            Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer"));
+            // The workers cannot ask about the host key: it is known.
+            TIniFile ini(HostFingerprintsFileName(), true);
+            ini.WriteString(Q("Default"), SshdServer::Host(), SshdServer::Fingerprint(Sshd->RsaHostPublicKey()));
+            ini.UpdateFile();
         } else {
             Ftp = std::make_unique<TAnyServer>(TServerCase{
                 "ftp", AServer == TSynchroServer::Vsftpd ? TServerKind::Vsftpd : TServerKind::Pyftpdlib, FtpTls::None});
@@ -58,7 +67,7 @@ protected:
             site->HostDirName = Q("/");
         }
         site->UseUTF8 = true;
-        ASSERT_TRUE(PutRemote(Q("tree/.keep"), "k", 0));
+        ASSERT_TRUE(PutRemote(Q("tree/keep"), "k", 0));
         Pane().OnCreateNewConnection(site);
         ASSERT_NE(Pane().FileStorage(), nullptr);
         ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
@@ -104,7 +113,7 @@ protected:
     /// The local pane shows the local tree's folder ASub, the remote pane the remote one.
     void SelectFolders(const QString &ASub)
     {
-        const QString local = LocalTree() + u'/' + ASub;
+        const QString local = ASub.isEmpty() ? LocalTree() : LocalTree() + u'/' + ASub;
         Window->LocalExplorer()->SetSelectedFolder(local);
         QCoreApplication::processEvents();
         ASSERT_EQ(WithoutTrailing(Window->LocalExplorer()->SelectedLocalFolder()), local);
@@ -135,7 +144,7 @@ protected:
         QAction *action = Window->findChild<QAction *>(Q("aSynchronize"));
         ASSERT_TRUE(action);
         action->trigger();
-        ASSERT_TRUE(WaitForTransfers());
+        ASSERT_TRUE(WaitForTransfers()) << Lines.join(u'\n').toStdString();
         EXPECT_EQ(Pane().PathText(), StartFolder);
     }
 
@@ -151,6 +160,13 @@ protected:
     {
         QFile file(APath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    void TearDown() override
+    {
+        SynchronizeTestBase::TearDown();
+        if (Sshd)
+            QFile::remove(HostFingerprintsFileName());
     }
 
     ZoneScope Zone{"UTC"};
@@ -225,23 +241,41 @@ class SynchronizeServersTest : public SynchronizeTest, public ::testing::WithPar
 TEST_P(SynchronizeServersTest, OneSidedFilesCrossNewFoldersAreMadeAndNothingIsDeleted)
 {
     ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
-    ASSERT_TRUE(PutLocal(Q("tree/up.txt"), PseudoRandomBytes(3000, 1)));
+    ASSERT_TRUE(PutLocal(Q("tree/up.bin"), PseudoRandomBytes(3000, 1)));
     ASSERT_TRUE(PutLocal(Q("tree/sub/deeper/new.bin"), PseudoRandomBytes(200000, 2)));
     ASSERT_TRUE(PutLocal(Q("tree/sub/.hidden"), "hidden"));
     ASSERT_TRUE(PutLocal(Q("tree/..."), "dots only"));
-    ASSERT_TRUE(PutRemote(Q("tree/down.txt"), PseudoRandomBytes(5000, 3)));
+    ASSERT_TRUE(PutRemote(Q("tree/down.bin"), PseudoRandomBytes(5000, 3)));
     ASSERT_TRUE(PutRemote(Q("tree/rsub/r.bin"), PseudoRandomBytes(100000, 4)));
-    ASSERT_TRUE(PutLocal(Q("tree/.keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
     ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
     Window->SetRecordingStarted(true);
 
     ASSERT_NO_FATAL_FAILURE(RunInteractive(AllSynchroOptions, "uploads 3, downloads 2"));
+    // The preview's rows: paths, the sub-path below each start folder, what was compared.
+    const QString remoteTree = RemoteBase + Q("/tree/");
+    QStringList rows;
+    for (const QList<TSynchroRow> *list : {&Dialogs.SynchroPreviewShown.Downloads, &Dialogs.SynchroPreviewShown.Uploads})
+        for (const TSynchroRow &row : *list)
+            rows << QStringList{row.From, row.To, row.SubPath, row.LocalSize, row.RemoteSize,
+                                row.LocalTime.isEmpty() ? Q("-") : Q("time"), row.RemoteTime.isEmpty() ? Q("-") : Q("time")}
+                        .join(u'|');
+    rows.sort();
+    const QString localTree = LocalTree() + u'/';
+    QStringList expected{
+        remoteTree + Q("down.bin|") + localTree + Q("down.bin|||5000|-|time"),
+        remoteTree + Q("rsub/r.bin|") + localTree + Q("rsub/r.bin|rsub/||100000|-|time"),
+        localTree + Q("up.bin|") + remoteTree + Q("up.bin||3000||time|-"),
+        localTree + Q("sub/deeper/new.bin|") + remoteTree + Q("sub/deeper/new.bin|sub/deeper/|200000||time|-"),
+        localTree + Q("sub/.hidden|") + remoteTree + Q("sub/.hidden|sub/|6||time|-")};
+    expected.sort();
+    EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 
     QStringList remote = TreeDigest(RemoteTree());
     QStringList local = TreeDigest(LocalTree());
     EXPECT_EQ(local.filter(Q("...=")).size(), 1); // never uploaded
     local.removeIf([](const QString &ALine) { return ALine.startsWith(Q("...=")); });
-    EXPECT_EQ(remote, local) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(remote.join(u'\n').toStdString(), local.join(u'\n').toStdString()) << Lines.join(u'\n').toStdString();
     EXPECT_EQ(remote.size(), 6);
     // The run's own two lines; none of the transfers it queued.
     const QStringList script = Window->RecordingScript()->mid(RecordingStartLines().size());
@@ -263,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeServersTest,
 TEST_F(SynchronizeTest, AnAutomationRunAsksNothingAndLeavesItsCountAndTaskID)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(PutLocal(Q("tree/.keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
     ASSERT_TRUE(PutLocal(Q("tree/a.txt"), "a"));
     ASSERT_TRUE(PutLocal(Q("tree/s/b.txt"), "b"));
     ASSERT_TRUE(PutRemote(Q("tree/c.txt"), "c"));
@@ -302,31 +336,74 @@ TEST_F(SynchronizeTest, AnAutomationRunAsksNothingAndLeavesItsCountAndTaskID)
     EXPECT_EQ(Pane().PathText(), StartFolder);
 }
 
-TEST_F(SynchronizeTest, CancelDuringTheScanShowsNoPreviewAndReturnsToTheStartFolder)
+TEST_F(SynchronizeTest, ARunEndedEarlyQueuesNothingAndReturnsToTheStartFolder)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE(PutLocal(Q("tree/many/f%1").arg(i), "x"));
-    ASSERT_TRUE(PutRemote(Q("tree/many/remote.txt"), "r"));
-    ASSERT_NO_FATAL_FAILURE(SelectFolders(Q("many")));
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (GeneratingListWindow && GeneratingListWindow->Files() >= 1)
-            GeneratingListWindow->btnCancel->click();
-    });
-    watch.start(0);
-    Dialogs.Expect(Q("ExecuteSynchroRules"), mrOk).Number = AllSynchroOptions;
-    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("will now gather"));
-    Window->aSynchronizeExecute();
-    watch.stop();
+    for (const char *file : {"tree/many/r1/x", "tree/many/r2/x", "tree/many/r3/x", "tree/many/r4/x"})
+        ASSERT_TRUE(PutRemote(Q(file), "r"));
+    const struct
+    {
+        const char *Name;
+        TModalResult Rules, Question; // mrNone: not asked
+        std::function<bool()> CancelWhen;
+        bool PreviewFails = false; // the preview raises: the run's list of items is emptied
+    } cases[] = {
+        {"rules cancelled", mrCancel, mrNone, nullptr},
+        {"gathering declined", mrOk, mrNo, nullptr},
+        {"cancel in the local scan", mrOk, mrYes, [] { return GeneratingListWindow->Files() >= 1; }},
+        // The walk has left the start folder by then.
+        {"cancel in the remote walk", mrOk, mrYes, [] { return GeneratingListWindow->Folders() >= 2; }},
+        {"preview failing", mrOk, mrYes, nullptr, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(SelectFolders(Q("many")));
+        bool cancelled = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (GeneratingListWindow && c.CancelWhen && c.CancelWhen()) {
+                GeneratingListWindow->btnCancel->click();
+                cancelled = true;
+            }
+        });
+        watch.start(0);
+        Dialogs.Expect(Q("ExecuteSynchroRules"), c.Rules).Number = AllSynchroOptions;
+        if (c.Question != mrNone)
+            Dialogs.Expect(Q("MessageDlg"), c.Question, Q("will now gather"));
+        if (c.PreviewFails) {
+            Dialogs.Expect(Q("ExecuteSynchroPreview"), mrOk).Then = [] { throw std::runtime_error("preview failed"); };
+            Window->AddedTasks = {TransferViewNode(12345)};
+        }
+        Window->aSynchronizeExecute();
+        watch.stop();
 
-    EXPECT_TRUE(GeneratingListCancelled);
-    EXPECT_EQ(Pane().PathText(), StartFolder);
-    EXPECT_TRUE(Window->isEnabled());
-    EXPECT_FALSE(PreparingTransfer);
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
-    EXPECT_EQ(Window->AddedTasks.size(), 0);
-    EXPECT_FALSE(QFileInfo::exists(LocalTree() + Q("/many/remote.txt")));
+        EXPECT_EQ(cancelled, bool(c.CancelWhen));
+        EXPECT_EQ(Pane().PathText(), StartFolder);
+        EXPECT_TRUE(Window->isEnabled());
+        EXPECT_FALSE(PreparingTransfer);
+        EXPECT_EQ(GeneratingListWindow, nullptr);
+        EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+        EXPECT_EQ(Window->AddedTasks.size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(LocalTree() + Q("/many/r1")));
+    }
+}
+
+TEST_F(SynchronizeTest, LocalLinksToFoldersAreFollowedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // A link back up does not loop; a link to a folder outside is followed, once.
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
+    ASSERT_TRUE(PutLocal(Q("elsewhere/e.bin"), "e"));
+    ASSERT_TRUE(QFile::link(Q(".."), LocalTree() + Q("/up")));
+    ASSERT_TRUE(QFile::link(Q("../elsewhere"), LocalTree() + Q("/llink")));
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
+    ASSERT_NO_FATAL_FAILURE(RunInteractive(SyncByDate | SyncRecursive, "uploads 1, downloads 0"));
+
+    ASSERT_EQ(Dialogs.SynchroPreviewShown.Uploads.size(), 1);
+    EXPECT_EQ(Dialogs.SynchroPreviewShown.Uploads[0].To, RemoteBase + Q("/tree/llink/e.bin"));
+    EXPECT_EQ(ReadAll(RemoteTree() + Q("/llink/e.bin")), "e") << Lines.join(u'\n').toStdString();
 }
 
 } // namespace
