@@ -40,8 +40,10 @@ inline QString WriteBenchNetrc(const QString &AFolder, const VsftpdServer &AServ
 }
 
 /// Runs ACommands in lftp against the server, through a script written to AScript: lftp reads
-/// the login from there rather than from its command line. True when lftp succeeded.
-inline bool RunLftp(const VsftpdServer &AServer, const QString &AScript, const QString &ACommands)
+/// the login from there rather than from its command line. True when lftp succeeded. With
+/// AOutput, lftp's standard output goes there instead of to the benchmark's.
+inline bool RunLftp(const VsftpdServer &AServer, const QString &AScript, const QString &ACommands,
+                    QByteArray *AOutput = nullptr)
 {
     QFile script(AScript);
     if (!script.open(QIODevice::WriteOnly))
@@ -53,5 +55,12 @@ inline bool RunLftp(const VsftpdServer &AServer, const QString &AScript, const Q
                      .arg(VsftpdServer::Host(), ACommands)
                      .toUtf8());
     script.close();
-    return QProcess::execute(QStringLiteral("lftp"), {QStringLiteral("-f"), AScript}) == 0;
+    if (!AOutput)
+        return QProcess::execute(QStringLiteral("lftp"), {QStringLiteral("-f"), AScript}) == 0;
+    QProcess lftp;
+    lftp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lftp.start(QStringLiteral("lftp"), {QStringLiteral("-f"), AScript});
+    const bool done = lftp.waitForFinished(-1) && lftp.exitStatus() == QProcess::NormalExit && lftp.exitCode() == 0;
+    *AOutput = lftp.readAllStandardOutput();
+    return done;
 }

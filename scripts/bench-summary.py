@@ -8,6 +8,8 @@ and spread over the runs ListingParseBench*.json). Plain download: the engine ag
 curl. TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
 the delay of the window's thread, its CPU share and the throughput against ten curl processes.
 Server-to-server copy: its time against curl's download and upload, and its peak memory.
+Synchronising and mirroring 100,000 identical files: each run against lftp's dry run, the
+comparisons alone, and that nothing was queued or deleted.
 """
 import glob
 import json
@@ -117,6 +119,25 @@ def folders(folder):
                   f" peak {run[f'{direction}_peak_MiB']:.0f} MiB")
 
 
+def synchro_mirror(folder):
+    path = os.path.join(folder, "SynchroMirrorBench.json")
+    if not os.path.exists(path):
+        print("synchronising and mirroring: SynchroMirrorBench did not run")
+        return
+    for name, run in load(path).items():
+        shape = name.split("/")[0].replace("SyncMirror", "").lower()
+        for key, what in (("sync", "synchronisation"), ("down", "mirror on local"), ("up", "mirror on remote")):
+            if f"{key}_ms" in run:
+                print(f"{what} ({shape}, 100,000 files): {run[f'{key}_ms']:.0f} ms, {run[f'{key}_vs_lftp']:.2f}x lftp's"
+                      f" dry run (aim <= 1.5), {run[f'{key}_vs_lftp_list']:.2f}x lftp's without MDTM")
+        compares = ", ".join(f"{what} {run[key]:.0f} ms" for key, what in (
+            ("sync_compare_ms", "synchronisation"), ("mirror_compare_ms", "mirror on local"),
+            ("mirror_R_compare_ms", "mirror on remote")) if key in run)
+        print(f"comparisons alone ({shape}, one core): {compares} (aim <= 1000); queued {run.get('queued', 0):.0f},"
+              f" deleted {run.get('deleted', 0):.0f}, rows {run.get('rows', 0):.0f},"
+              f" lftp's planned {run.get('lftp_planned', 0):.0f} (all must be 0)")
+
+
 def main():
     folder, openssl_mb_s = sys.argv[1], float(sys.argv[2] or 0)
     print("== Summary")
@@ -126,6 +147,7 @@ def main():
     parallel(folder)
     server_to_server(folder)
     folders(folder)
+    synchro_mirror(folder)
 
 
 if __name__ == "__main__":
