@@ -206,13 +206,16 @@ TEST_F(ServerToServerTest, EqualNamesFromTwoFoldersKeepTheirOwnContent)
     ASSERT_TRUE(Target.Folder().MakeFolder(Q("site1")));
     ASSERT_TRUE(Target.Folder().MakeFolder(Q("site2")));
     ASSERT_TRUE(ConnectBoth());
+    QStringList temporary;
     for (const char *site : {"site1", "site2"}) {
         ASSERT_TRUE(ShowSourceFolder(u'/' + Q(site)));
         ASSERT_TRUE(Select(*Source, {Q("index.html")}));
         Copy(u'/' + Q(site) + u'/', u'/' + Q(site) + u'/');
+        // Taken at once: the first copy may be done, and gone from the list, before the second.
+        const std::vector<TTaskInfo *> items = CopyItems();
+        ASSERT_FALSE(items.empty());
+        temporary << items.back()->LocalFile;
     }
-    const QStringList temporary = TemporaryFiles();
-    ASSERT_EQ(temporary.size(), 2);
     EXPECT_NE(temporary[0], temporary[1]);
 
     ASSERT_TRUE(WaitForRunEnd());
