@@ -5,7 +5,6 @@
 #include <QString>
 
 class QPersistentModelIndex;
-
 class QTreeWidgetItem;
 class TCustomRemoteFileStorage;
 class TfrmFTPTrakonMain;
