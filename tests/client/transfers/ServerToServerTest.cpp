@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -81,9 +82,17 @@ protected:
         Pane().PageControl()->setCurrentWidget(TargetPage);
         return shown;
     }
+    /// Queues the copy of the selected rows. No worker starts before WaitForRunEnd, so that the
+    /// items can be looked at as they were made: a running one switches to its second leg, a
+    /// finished one may leave the list.
     void Copy(const QString &ATargetFolder, const QString &ASourceFolder)
     {
+        const int threads = g_MaxThreadsCount;
+        TTransferScheduler::ResetTransferSemaphores();
+        g_MaxThreadsCount = 0;
         Window->StartServerToServerCopy(Source->Files(), TargetPage->Files(), ATargetFolder, ASourceFolder);
+        g_MaxThreadsCount = threads;
+        TTransferScheduler::ResetTransferSemaphores();
     }
     /// The copy items of the transfer list.
     std::vector<TTaskInfo *> CopyItems() const
@@ -105,6 +114,7 @@ protected:
     }
     bool WaitForRunEnd()
     {
+        Pane().StartQueuedTransfers();
         return TTransferRecorder::PumpUntil([this] {
             return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
         });
@@ -158,6 +168,7 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
         EXPECT_EQ(legs.PortFrom, QString::number(Server->Port()));
         EXPECT_EQ(legs.PortTo, QString::number(Target.Port()));
         EXPECT_EQ(legs.PasswordTo, Target.Password());
+        EXPECT_EQ(item.TaskState(), TTaskInfo::tsPending);
         EXPECT_EQ(item.RemoteURL, legs.FileFrom);
         EXPECT_EQ(item.Port, legs.PortFrom);
         EXPECT_EQ(QFileInfo(item.LocalFile).fileName(), names[int(i)]);
@@ -173,8 +184,10 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
     EXPECT_TRUE(Arrived(Q("in/page.html"), text));
     EXPECT_TRUE(Arrived(Q("in/small.dat"), small));
     EXPECT_FALSE(QFileInfo::exists(Target.Folder().FilePath(Q("in/folder"))));
-    for (const QString &folder : folders)
-        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    // A folder goes when the file system reports its copy removed, a moment after the run.
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] {
+        return std::none_of(folders.begin(), folders.end(), [](const QString &AFolder) { return QFileInfo::exists(AFolder); });
+    })) << folders.join(u' ').toStdString();
     // The passwords travel only inside the items.
     EXPECT_FALSE(Lines.join(u'\n').contains(Server->Password()));
 }
@@ -206,16 +219,13 @@ TEST_F(ServerToServerTest, EqualNamesFromTwoFoldersKeepTheirOwnContent)
     ASSERT_TRUE(Target.Folder().MakeFolder(Q("site1")));
     ASSERT_TRUE(Target.Folder().MakeFolder(Q("site2")));
     ASSERT_TRUE(ConnectBoth());
-    QStringList temporary;
     for (const char *site : {"site1", "site2"}) {
         ASSERT_TRUE(ShowSourceFolder(u'/' + Q(site)));
         ASSERT_TRUE(Select(*Source, {Q("index.html")}));
         Copy(u'/' + Q(site) + u'/', u'/' + Q(site) + u'/');
-        // Taken at once: the first copy may be done, and gone from the list, before the second.
-        const std::vector<TTaskInfo *> items = CopyItems();
-        ASSERT_FALSE(items.empty());
-        temporary << items.back()->LocalFile;
     }
+    const QStringList temporary = TemporaryFiles();
+    ASSERT_EQ(temporary.size(), 2);
     EXPECT_NE(temporary[0], temporary[1]);
 
     ASSERT_TRUE(WaitForRunEnd());
