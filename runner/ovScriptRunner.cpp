@@ -61,6 +61,11 @@ bool TScriptRunner::StartClient(const QDBusConnection &ABus, TScriptStop &AStop)
     return false;
 }
 
+QDBusMessage TScriptRunner::Call(const QDBusConnection &ABus, const QDBusMessage &AMessage)
+{
+    return ABus.call(AMessage, QDBus::Block, NoReplyTimeout);
+}
+
 bool TScriptRunner::Run(const QDBusConnection &ABus, TScriptStop &AStop) const
 {
     if (FCalls.isEmpty())
@@ -72,7 +77,7 @@ bool TScriptRunner::Run(const QDBusConnection &ABus, TScriptStop &AStop) const
     if (!StartClient(ABus, AStop))
         return false;
     for (const TCall &call : FCalls) {
-        const QDBusMessage reply = ABus.call(call.Message, QDBus::Block, NoReplyTimeout);
+        const QDBusMessage reply = Call(ABus, call.Message);
         if (reply.type() == QDBusMessage::ErrorMessage) {
             AStop = {call.Line, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage()};
             return false;

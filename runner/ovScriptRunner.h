@@ -29,6 +29,8 @@ public:
     /// Starts the client through the bus when its name has no owner yet, then sends the calls in
     /// order and waits for each reply; false, with the stop, at the first error.
     bool Run(const QDBusConnection &ABus, TScriptStop &AStop) const;
+    /// One call as the runner makes it: blocking, with no time limit of its own.
+    static QDBusMessage Call(const QDBusConnection &ABus, const QDBusMessage &AMessage);
 
 private:
     struct TCall
