@@ -1,7 +1,6 @@
 #include "runner/ovScriptRunner.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusReply>
 
 #include <limits>
 
@@ -51,13 +50,19 @@ bool TScriptRunner::Prepare(const TRecordedScript &AScript, TScriptStop &AStop)
 
 bool TScriptRunner::StartClient(const QDBusConnection &ABus, TScriptStop &AStop) const
 {
-    QDBusConnectionInterface *bus = ABus.interface();
-    if (bus->isServiceRegistered(AutomationBusName))
+    if (ABus.interface()->isServiceRegistered(AutomationBusName))
         return true;
-    const QDBusReply<void> started = bus->startService(AutomationBusName);
-    if (started.isValid())
+    // Answered once the bus has started the client, within the bus's own limit (a sanitized or
+    // busy client may take long to come up).
+    QDBusMessage start = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("StartServiceByName"));
+    start.setArguments({AutomationBusName, 0u});
+    const QDBusMessage reply = Call(ABus, start);
+    if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
-    AStop = {FObjectLine, QStringLiteral("the automation object could not be created: ") + started.error().message()};
+    AStop = {FObjectLine, QStringLiteral("the automation object could not be created: ") + reply.errorMessage()};
     return false;
 }
 

@@ -26,7 +26,7 @@ public:
     /// Turns every call into its message before anything runs; false, with the stop, when an
     /// argument does not convert to its member's type.
     bool Prepare(const TRecordedScript &AScript, TScriptStop &AStop);
-    /// Starts the client through the bus when its name has no owner yet, then sends the calls in
+    /// Has the bus start the client when its name has no owner yet, then sends the calls in
     /// order and waits for each reply; false, with the stop, at the first error.
     bool Run(const QDBusConnection &ABus, TScriptStop &AStop) const;
     /// One call as the runner makes it: blocking, with no time limit of its own.

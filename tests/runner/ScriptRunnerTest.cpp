@@ -112,6 +112,8 @@ protected:
                 QString::fromUtf8(runner.readAllStandardError())};
     }
 
+    DbusSessionBus &Bus() { return FBus; }
+
     TFakeAutomation Object;
 
 private:
@@ -206,14 +208,22 @@ TEST_F(ScriptRunnerTest, AFailingCallStopsTheScriptAtItsLine)
     EXPECT_EQ(Object.Calls, QStringList({Q("CreateFolder(ss): -1|/a"), Q("DeleteFolder(ss): -1|/gone")}));
 }
 
-// Nobody owns the name and no activation file names it: the script stops at the object's line.
+// Nobody owns the name, and the bus cannot start a client for it (no activation file, or the
+// program it names fails): the script stops at the object's line, running nothing.
 TEST_F(ScriptRunnerTest, WithoutAClientTheScriptStopsWhereTheObjectIsCreated)
 {
     const QString path = WriteScript(ScriptHead + "OrvoFTP.CreateFolder \"-1\", \"/a\"\r\n");
-    const TRunResult result = Run(path);
-    EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_TRUE(result.Errors.startsWith(path + Q("(2): the automation object could not be created: ")))
-        << result.Errors.toStdString();
+    const TRunResult unknown = Run(path);
+    EXPECT_EQ(unknown.ExitCode, 1);
+    EXPECT_TRUE(unknown.Errors.startsWith(path + Q("(2): the automation object could not be created: ")))
+        << unknown.Errors.toStdString();
+
+    ASSERT_TRUE(Bus().WriteServiceFile(AutomationBusName, Q("/bin/false")));
+    const TRunResult failed = Run(path);
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_TRUE(failed.Errors.startsWith(path + Q("(2): the automation object could not be created: ")))
+        << failed.Errors.toStdString();
+    EXPECT_NE(failed.Errors, unknown.Errors);
 }
 
 // Transfers take as long as they take: a Wait member's reply after more than the bus library's
