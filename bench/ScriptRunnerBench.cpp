@@ -50,12 +50,12 @@ void BM_RunnerChangeCurrentDir(benchmark::State &state)
     {
         QDBusConnection server = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bench-server"));
         QDBusConnection runner = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bench-runner"));
-        if (!server.registerService(AutomationBusName) || !server.registerVirtualObject(AutomationObjectPath, &object)) {
+        if (!server.registerService(ScriptObjectBusName) || !server.registerVirtualObject(ScriptObjectPath, &object)) {
             state.SkipWithError("the object could not be served");
         } else {
             constexpr int Calls = 1000;
-            QDBusMessage call = QDBusMessage::createMethodCall(AutomationBusName, AutomationObjectPath,
-                                                               AutomationInterface, QStringLiteral("ChangeCurrentDir"));
+            QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                               ScriptObjectInterface, QStringLiteral("ChangeCurrentDir"));
             call.setArguments({QStringLiteral("1"), QStringLiteral("/pub/a")});
             int failed = 0;
             for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_RunnerChangeCurrentDir(benchmark::State &state)
                 state.counters["ms_per_call"] = took.count() / Calls;
             }
             state.counters["failed"] = failed;
-            server.unregisterObject(AutomationObjectPath);
+            server.unregisterObject(ScriptObjectPath);
         }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bench-server"));

@@ -23,8 +23,8 @@ bool TScriptRunner::Prepare(const TRecordedScript &AScript, TScriptStop &AStop)
     FObjectLine = AScript.ObjectLine;
     for (const TScriptCall &call : AScript.Calls) {
         const TScriptMemberInfo &info = ScriptMemberInfo(call.Member);
-        QDBusMessage message = QDBusMessage::createMethodCall(AutomationBusName, AutomationObjectPath,
-                                                              AutomationInterface, QLatin1String(info.Name));
+        QDBusMessage message = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                              ScriptObjectInterface, QLatin1String(info.Name));
         QVariantList args;
         for (qsizetype i = 0; i < call.Args.size(); ++i) {
             if (!IsFlagArgument(call.Member, i)) {
@@ -50,7 +50,7 @@ bool TScriptRunner::Prepare(const TRecordedScript &AScript, TScriptStop &AStop)
 
 bool TScriptRunner::StartClient(const QDBusConnection &ABus, TScriptStop &AStop) const
 {
-    if (ABus.interface()->isServiceRegistered(AutomationBusName))
+    if (ABus.interface()->isServiceRegistered(ScriptObjectBusName))
         return true;
     // Answered once the bus has started the client, within the bus's own limit (a sanitized or
     // busy client may take long to come up).
@@ -58,7 +58,7 @@ bool TScriptRunner::StartClient(const QDBusConnection &ABus, TScriptStop &AStop)
                                                         QStringLiteral("/org/freedesktop/DBus"),
                                                         QStringLiteral("org.freedesktop.DBus"),
                                                         QStringLiteral("StartServiceByName"));
-    start.setArguments({AutomationBusName, 0u});
+    start.setArguments({ScriptObjectBusName, 0u});
     const QDBusMessage reply = Call(ABus, start);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;

@@ -8,11 +8,6 @@
 #include <QList>
 #include <QString>
 
-/// Where the client serves its automation object.
-inline const QString AutomationBusName = QStringLiteral("com.keltrix.OrvoFtp10");
-inline const QString AutomationObjectPath = QStringLiteral("/Orvo_FTP_Automation");
-inline const QString AutomationInterface = QStringLiteral("com.keltrix.OrvoFtp10.IOrvo_FTP_Automation");
-
 /// Why the script stopped, and at which line of the script (0: the file as a whole).
 struct TScriptStop
 {

@@ -72,15 +72,15 @@ protected:
     void TearDown() override
     {
         if (FConnection) {
-            FConnection->unregisterObject(AutomationObjectPath);
+            FConnection->unregisterObject(ScriptObjectPath);
             FConnection.reset();
             QDBusConnection::disconnectFromBus(Q("ScriptRunnerTest"));
         }
     }
     bool ServeObject()
     {
-        return FConnection->registerService(AutomationBusName)
-               && FConnection->registerVirtualObject(AutomationObjectPath, &Object);
+        return FConnection->registerService(ScriptObjectBusName)
+               && FConnection->registerVirtualObject(ScriptObjectPath, &Object);
     }
     QString WriteScript(const QByteArray &AText)
     {
@@ -218,7 +218,7 @@ TEST_F(ScriptRunnerTest, WithoutAClientTheScriptStopsWhereTheObjectIsCreated)
     EXPECT_TRUE(unknown.Errors.startsWith(path + Q("(2): the automation object could not be created: ")))
         << unknown.Errors.toStdString();
 
-    ASSERT_TRUE(Bus().WriteServiceFile(AutomationBusName, Q("/bin/false")));
+    ASSERT_TRUE(Bus().WriteServiceFile(ScriptObjectBusName, Q("/bin/false")));
     const TRunResult failed = Run(path);
     EXPECT_EQ(failed.ExitCode, 1);
     EXPECT_TRUE(failed.Errors.startsWith(path + Q("(2): the automation object could not be created: ")))
