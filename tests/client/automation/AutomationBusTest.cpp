@@ -188,6 +188,7 @@ TEST_F(AutomationBusTest, UnreachableSiteGivesNoSession)
 TEST_F(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
 {
     ASSERT_TRUE(PutRemote(Q("wait.bin"), PseudoRandomBytes(200000, 5)));
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
     const struct
     {
         const char *Name;
@@ -205,7 +206,8 @@ TEST_F(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(reply.signature(), QString());
         // The reply came after the file arrived, not before.
-        EXPECT_EQ(FileSha256(target), c.Arrives ? FileSha256(RemoteRoot() + Q("wait.bin")) : QByteArray());
+        EXPECT_EQ(FileSha256(target), c.Arrives ? FileSha256(RemoteRoot() + Q("wait.bin")) : QByteArray())
+            << Lines.join(u'\n').toStdString();
         EXPECT_FALSE(Window->RunningFromScript);
         EXPECT_EQ(Automation->PendingWaitCount(), 0);
     }
@@ -223,8 +225,11 @@ TEST_F(AutomationBusTest, PeersCountUntilTheyLeave)
                                                        AutomationInterfaceName, Q("DownloadFileWait"));
     call.setArguments({SitePath, QString(), QString(), QString(), QString(), LocalRoot() + Q("slow.bin"),
                        RemoteCase() + Q("/slow.bin")});
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
     ClientBus.asyncCall(call, std::numeric_limits<int>::max());
     TTransferRecorder::PumpUntil([&] { return Automation->PendingWaitCount() == 1 || Window->WorkerCount() == 0; });
+    // The connection ends with its last reference.
+    ClientBus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(AutomationTestClientBus);
     EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return AutomationObjectCount() == 0; }));
     EXPECT_EQ(Automation->PendingWaitCount(), 0);
