@@ -8,6 +8,7 @@
 #include "client/ovRemoteDirTree.h"
 #include "dialogs/ovServers.h"
 #include "tests/fixtures/DbusSessionBus.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"
 
 #include <QDBusConnection>
@@ -236,6 +237,79 @@ TEST_F(AutomationBusTest, PeersCountUntilTheyLeave)
     EXPECT_FALSE(Window->RunningFromScript);
     EXPECT_TRUE(Window->isVisible());
     ASSERT_TRUE(RunToEnd());
+}
+
+TEST_F(AutomationBusTest, VisibleWindowMembers)
+{
+    ASSERT_TRUE(PutRemote(Q("tree/a.bin"), PseudoRandomBytes(3000, 7)));
+    ASSERT_TRUE(PutRemote(Q("tree/sub/b.bin"), PseudoRandomBytes(2000, 8)));
+    ASSERT_TRUE(PutRemote(Q("one.bin"), PseudoRandomBytes(1000, 9)));
+    ASSERT_TRUE(PutLocal(Q("up/c.bin"), PseudoRandomBytes(1500, 10)));
+    ASSERT_TRUE(PutLocal(Q("up/deeper/d.bin"), PseudoRandomBytes(500, 11)));
+    ASSERT_TRUE(PutLocal(Q("single.bin"), PseudoRandomBytes(700, 12)));
+    ASSERT_TRUE(QDir().mkpath(LocalRoot() + Q("same")));
+    ASSERT_TRUE(WriteRemote(Case + Q("/same/.keep"), QByteArray()));
+    ASSERT_TRUE(QFile::remove(RemoteRoot() + Q("same/.keep")));
+    const QString none;
+    const QString remote = RemoteCase() + u'/';
+    const QString local = LocalRoot();
+    const auto flags = [](int AValue) { return QVariant::fromValue(static_cast<qint16>(AValue)); };
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("SiteManager"), mrOk).Text = SitePath;
+    dialogs.Expect(Q("SiteManager"), mrCancel);
+    const struct
+    {
+        const char *Member;
+        QVariantList Arguments;
+        QString ReplySignature;
+        QVariantList Reply; // the reply's arguments when given
+    } cases[] = {
+        {"SelectSiteDlg", {}, Q("si"), {SitePath, 0}},
+        {"SelectSiteDlg", {}, Q("si"), {QString(), 1}},
+        {"Visible", {Q("0")}, Q("b"), {true}},
+        {"SetVisible", {Q("0"), false}, QString(), {}},
+        {"Visible", {Q("-1")}, Q("b"), {false}},
+        {"SetVisible", {Q("0"), true}, QString(), {}},
+        {"DownloadFile2", {SitePath, none, none, none, none, local + Q("one.bin"), remote + Q("one.bin")}, Q("u"), {}},
+        {"UploadFile2", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single.bin")}, Q("u"), {}},
+        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single2.bin")}, QString(), {}},
+        // The levels of x/y are made before the folder goes up into them.
+        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x/y")}, QString(), {}},
+        {"UploadDir2", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x2/y2")}, Q("ui"), {}},
+        {"DownloadDirWait", {SitePath, none, none, none, none, local + Q("down"), remote + Q("tree")}, QString(), {}},
+        {"DownloadDir2", {SitePath, none, none, none, none, local + Q("down2"), remote + Q("tree")}, Q("ui"), {}},
+        // Nothing to transfer: the wait ends at once.
+        {"SynchronizeDirWait", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(-1), flags(1)}, QString(), {}},
+        {"SynchronizeDir", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(0), flags(0)}, Q("ui"), {}},
+        {"ConnectToSiteWait", {SitePath}, Q("i"), {0}},
+        {"DisconnectFromSiteWait", {SitePath}, QString(), {}},
+        {"ConnectToSiteWait", {Q("\\\\ovp\\no such site\\")}, Q("i"), {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Member);
+        const qsizetype connectionsBefore = Pane().FileStorages().size();
+        const QDBusMessage reply = Call(Q(c.Member), c.Arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.signature(), c.ReplySignature);
+        if (!c.Reply.isEmpty())
+            EXPECT_EQ(reply.arguments(), c.Reply);
+        if (Q(c.Member).endsWith(Q("2")) || Q(c.Member) == Q("SynchronizeDir"))
+            EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
+        if (Q(c.Member).startsWith(Q("SynchronizeDir")) && !reply.arguments().isEmpty())
+            EXPECT_EQ(reply.arguments().value(1).toInt(), 0);
+        // The connection goes (its tab with it when there are tabs).
+        if (Q(c.Member) == Q("DisconnectFromSiteWait"))
+            EXPECT_TRUE(!Pane().CorrectConnected() || Pane().FileStorages().size() < connectionsBefore);
+    }
+    EXPECT_TRUE(Window->RunningFromScript); // ConnectToSiteWait leaves it
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(FileSha256(RemoteRoot() + Q("single2.bin")), FileSha256(local + Q("single.bin")));
+    EXPECT_EQ(TreeDigest(RemoteRoot() + Q("x/y/up")), TreeDigest(local + Q("up")));
+    EXPECT_EQ(TreeDigest(RemoteRoot() + Q("x2/y2/up")), TreeDigest(local + Q("up")));
+    EXPECT_EQ(TreeDigest(local + Q("down")), TreeDigest(RemoteRoot() + Q("tree")));
+    EXPECT_EQ(TreeDigest(local + Q("down2")), TreeDigest(RemoteRoot() + Q("tree")));
+    EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
 }
 
 TEST(AutomationServiceFileTest, NamesTheProgramHidden)
