@@ -215,6 +215,22 @@ TEST_F(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
     ASSERT_TRUE(RunToEnd());
 }
 
+TEST_F(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
+{
+    // 280 KiB at 8 KiB/s: about 35 s, beyond the 25 s a bus call gets by default.
+    ASSERT_TRUE(PutRemote(Q("slow/big.bin"), PseudoRandomBytes(280 * 1024, 13)));
+    // The window's tree learns of the new folders.
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    Site->UseGlobalLimits = false;
+    Site->DownloadLimit = 8;
+    const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
+                                                           LocalRoot() + Q("slow"), RemoteCase() + Q("/slow")});
+    Site->DownloadLimit = -1;
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(FileSha256(LocalRoot() + Q("slow/big.bin")), FileSha256(RemoteRoot() + Q("slow/big.bin")));
+    ASSERT_TRUE(RunToEnd());
+}
+
 TEST_F(AutomationBusTest, PeersCountUntilTheyLeave)
 {
     EXPECT_EQ(AutomationObjectCount(), 0);
