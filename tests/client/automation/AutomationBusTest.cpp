@@ -104,6 +104,9 @@ TEST_F(AutomationBusTest, EveryMemberRepliesWithItsArguments)
     ASSERT_NE(id, Q("-1")) << Lines.join(u'\n').toStdString();
     const QString remote = RemoteCase() + u'/';
     const QString local = LocalRoot();
+    // The properties of the file shown once, closed with Cancel.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("ExecuteRemoteObjectProperties"), mrCancel, remote);
     const struct
     {
         const char *Member;
@@ -114,6 +117,11 @@ TEST_F(AutomationBusTest, EveryMemberRepliesWithItsArguments)
         {"ChangeCurrentDir", {id, RemoteCase()}, Q("i"), 0},
         {"ChangeCurrentDir", {id, remote + Q("missing")}, Q("i"), 1},
         {"CreateFolder", {id, remote + Q("made")}, QString(), -1},
+        {"CreateFolder", {id, remote + Q("made-and-deleted")}, QString(), -1},
+        {"DeleteFolder", {id, remote + Q("made-and-deleted")}, Q("i"), 0},
+        {"DeleteFolder", {id, remote + Q("never-made")}, Q("i"), 1},
+        {"GetRemoteFileProps", {id, remote + Q("mode.txt")}, Q("i"), 0},
+        {"QuickViewFile", {id, remote + Q("no-such-file.txt")}, QString(), -1},
         {"RenameFile", {id, remote + Q("rename.txt"), remote + Q("renamed.txt")}, Q("i"), 0},
         {"DeleteFile", {id, remote + Q("delete.txt")}, Q("i"), 0},
         {"DeleteFile", {id, remote + Q("no-such-file.txt")}, Q("i"), 1},
@@ -151,6 +159,7 @@ TEST_F(AutomationBusTest, EveryMemberRepliesWithItsArguments)
             EXPECT_GT(reply.arguments().value(1).toInt(), 0);
     }
     EXPECT_TRUE(QFileInfo(RemoteRoot() + Q("made")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("made-and-deleted")));
     EXPECT_TRUE(QFileInfo::exists(RemoteRoot() + Q("renamed.txt")));
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("delete.txt")));
     EXPECT_EQ(QFileInfo(RemoteRoot() + Q("mode.txt")).permissions() & QFileDevice::ReadOther, 0);
