@@ -7,6 +7,7 @@
 #include "client/ovAutomationServiceFile.h"
 #include "client/ovRemoteDirTree.h"
 #include "dialogs/ovServers.h"
+#include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"
@@ -22,9 +23,27 @@ namespace {
 const QString AutomationTestServerBus = QStringLiteral("automation-test-server");
 const QString AutomationTestClientBus = QStringLiteral("automation-test-client");
 
-class AutomationBusTest : public MirrorWindowTest
+enum class TAutomationFtpServer { Vsftpd, Pyftpdlib };
+
+class AutomationBusTest : public MirrorWindowTest, public ::testing::WithParamInterface<TAutomationFtpServer>
 {
 protected:
+    void ConnectServer() override
+    {
+        if (GetParam() == TAutomationFtpServer::Vsftpd) {
+            MirrorWindowTest::ConnectServer();
+            return;
+        }
+        Ftp = std::make_unique<TAnyServer>(TServerCase{"ftp", TServerKind::Pyftpdlib, FtpTls::None});
+        ASSERT_TRUE(Ftp->Start()) << Ftp->Diagnostics();
+        ServerFolder = QFileInfo(Ftp->FilePath(Q("x"))).path();
+        WriteRemote = [this](const QString &APath, const QByteArray &AContent) { return Ftp->WriteFile(APath, AContent); };
+        Site = AddSite(Q("pyftpdlib"), Ftp->Port(), Ftp->User(), Ftp->Password());
+        Site->HostDirName = Q("/");
+        MakeConnectWindow();
+        ASSERT_TRUE(Connector().ConnectToProfile(Site)) << Lines.join(u'\n').toStdString();
+    }
+
     void SetUp() override
     {
         MirrorWindowTest::SetUp();
@@ -89,9 +108,10 @@ protected:
     QDBusConnection ClientBus{QString()};
     std::unique_ptr<TAutomationServer> Automation;
     QString SitePath;
+    std::unique_ptr<TAnyServer> Ftp;
 };
 
-TEST_F(AutomationBusTest, EveryMemberRepliesWithItsArguments)
+TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
 {
     ASSERT_TRUE(PutRemote(Q("down.bin"), PseudoRandomBytes(3000, 1)));
     ASSERT_TRUE(PutRemote(Q("rename.txt"), "r"));
@@ -166,7 +186,7 @@ TEST_F(AutomationBusTest, EveryMemberRepliesWithItsArguments)
     EXPECT_EQ(TOrvo_FTP_Automation::SessionCount(), 0);
 }
 
-TEST_F(AutomationBusTest, SessionsHaveTheirOwnIdsAndFolders)
+TEST_P(AutomationBusTest, SessionsHaveTheirOwnIdsAndFolders)
 {
     ASSERT_TRUE(PutRemote(Q("one/x"), "1"));
     ASSERT_TRUE(PutRemote(Q("two/x"), "2"));
@@ -182,7 +202,7 @@ TEST_F(AutomationBusTest, SessionsHaveTheirOwnIdsAndFolders)
     EXPECT_NE(SessionFolder(ids[2]), RemoteCase() + Q("/two"));
 }
 
-TEST_F(AutomationBusTest, UnreachableSiteGivesNoSession)
+TEST_P(AutomationBusTest, UnreachableSiteGivesNoSession)
 {
     TRemoteServerInfo *dead = AddSite(Q("dead"), 1, Q("u"), Q("p"));
     for (const QString &site : {TfrmFTPServers::FullPathToProfile(dead), Q("\\\\ovp\\no such site\\")}) {
@@ -195,7 +215,7 @@ TEST_F(AutomationBusTest, UnreachableSiteGivesNoSession)
     }
 }
 
-TEST_F(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
+TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
 {
     ASSERT_TRUE(PutRemote(Q("wait.bin"), PseudoRandomBytes(200000, 5)));
     ASSERT_TRUE(QDir().mkpath(LocalRoot()));
@@ -224,7 +244,7 @@ TEST_F(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
     ASSERT_TRUE(RunToEnd());
 }
 
-TEST_F(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
+TEST_P(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
 {
     // 280 KiB at 8 KiB/s: about 35 s, beyond the 25 s a bus call gets by default.
     ASSERT_TRUE(PutRemote(Q("slow/big.bin"), PseudoRandomBytes(280 * 1024, 13)));
@@ -240,7 +260,7 @@ TEST_F(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
     ASSERT_TRUE(RunToEnd());
 }
 
-TEST_F(AutomationBusTest, PeersCountUntilTheyLeave)
+TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
 {
     EXPECT_EQ(AutomationObjectCount(), 0);
     EXPECT_EQ(Result(Q("Visible"), {Q("0")}), 1); // the test's window shows
@@ -264,7 +284,7 @@ TEST_F(AutomationBusTest, PeersCountUntilTheyLeave)
     ASSERT_TRUE(RunToEnd());
 }
 
-TEST_F(AutomationBusTest, VisibleWindowMembers)
+TEST_P(AutomationBusTest, VisibleWindowMembers)
 {
     ASSERT_TRUE(PutRemote(Q("tree/a.bin"), PseudoRandomBytes(3000, 7)));
     ASSERT_TRUE(PutRemote(Q("tree/sub/b.bin"), PseudoRandomBytes(2000, 8)));
@@ -336,6 +356,12 @@ TEST_F(AutomationBusTest, VisibleWindowMembers)
     EXPECT_EQ(TreeDigest(local + Q("down2")), TreeDigest(RemoteRoot() + Q("tree")));
     EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, AutomationBusTest,
+                         ::testing::Values(TAutomationFtpServer::Vsftpd, TAutomationFtpServer::Pyftpdlib),
+                         [](const auto &AInfo) {
+                             return AInfo.param == TAutomationFtpServer::Vsftpd ? "Vsftpd" : "Pyftpdlib";
+                         });
 
 TEST(AutomationServiceFileTest, NamesTheProgramHidden)
 {
