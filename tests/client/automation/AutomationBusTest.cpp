@@ -9,6 +9,7 @@
 #include "dialogs/ovServers.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/DbusSessionBus.h"
+#include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"
 
@@ -242,6 +243,35 @@ TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
         EXPECT_EQ(Automation->PendingWaitCount(), 0);
     }
     ASSERT_TRUE(RunToEnd());
+}
+
+TEST_P(AutomationBusTest, WaitEndsWhenTheTransferFails)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "the scripted server is the same for both";
+    // The server drops the data connection in the middle of the file, on every attempt.
+    FakeFtpServer fake;
+    ASSERT_TRUE(fake.Start(Q("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                             "expect TYPE I\nsend 200 ok\nexpect-re CWD .*\nsend 250 ok\nexpect SIZE f.bin\n"
+                             "send 213 5000\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                             "expect RETR f.bin\ndata-accept\nsend 150 go\ndata-send-zeros 100\ndata-reset\n"
+                             "close\n")));
+    const QString defaultPort = g_DefaultPort;
+    const bool passiveDefault = g_PassiveDefault;
+    g_DefaultPort = QString::number(fake.Port());
+    g_PassiveDefault = true;
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
+    const QDBusMessage reply = Call(Q("DownloadFileWait"), {Q("127.0.0.1"), Q("u"), Q("p"), QString(), QString(),
+                                                            LocalRoot() + Q("f.bin"), Q("/d/f.bin")});
+    g_DefaultPort = defaultPort;
+    g_PassiveDefault = passiveDefault;
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_GE(fake.Connections(), 1);
+    EXPECT_NE(QFileInfo(LocalRoot() + Q("f.bin")).size(), 5000);
+    EXPECT_FALSE(Window->RunningFromScript);
+    // The failed item stays listed; its retries end.
+    Pane().CancelTransfers(false);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
 }
 
 TEST_P(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
