@@ -387,6 +387,20 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
     EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
 }
 
+TEST_P(AutomationBusTest, CloseCheckSeesTheCallers)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "no server involved";
+    ASSERT_EQ(Result(Q("Visible"), {Q("0")}), 1);
+    // A caller holds an object: closing hides the window instead, and the program goes on.
+    EXPECT_FALSE(Window->close());
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(ApplicationClosing);
+    EXPECT_EQ(Result(Q("Visible"), {Q("0")}), 0);
+    // Shown again, the window stays when the caller leaves.
+    Window->show();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, AutomationBusTest,
                          ::testing::Values(TAutomationFtpServer::Vsftpd, TAutomationFtpServer::Pyftpdlib),
                          [](const auto &AInfo) {
