@@ -169,7 +169,9 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
         MakeFTPDir(*FForm, level + u'/');
     }
     FForm->LocalExplorer()->SetSelectedFolder(localDir);
-    GotoDirectory(*FForm, base.startsWith(u'/') ? base : u'/' + base);
+    if (!base.startsWith(u'/'))
+        base.prepend(u'/');
+    GotoDirectory(*FForm, base);
     DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
 }
 

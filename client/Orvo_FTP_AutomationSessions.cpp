@@ -230,10 +230,8 @@ int TOrvo_FTP_Automation::GetRemoteFileProps(const QString &SessionID, const QSt
     if (!form)
         return 1;
     GoToFileFolder(*form, FileName);
-    if (SelectRemoteRow(*form, LastPathPart(FileName))) {
-        form->RemoteExplorer().Files()->setFocus();
-        aPropertiesExecute(*form);
-    }
+    if (SelectRemoteRow(*form, LastPathPart(FileName)))
+        aPropertiesExecute(*form, true);
     return 0;
 }
 

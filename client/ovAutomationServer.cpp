@@ -373,7 +373,9 @@ void TAutomationServer::CheckWaits()
 void TAutomationServer::CloseWhenUnused()
 {
     auto *form = dynamic_cast<TfrmFTPTrakonMain *>(MainForm());
-    if (ObjectCount() > 1 || !form || form->isVisible() || ApplicationClosing)
+    // The objects counted here are the callers' only (the window's own uses are not), so "at
+    // most one left" of a count that includes the object going away is none left.
+    if (ObjectCount() > 0 || !form || form->isVisible() || ApplicationClosing)
         return;
     QPointer<TfrmFTPTrakonMain> guarded(form);
     QMetaObject::invokeMethod(

@@ -58,7 +58,7 @@ private:
     /// Answers AMessage once ATaskID has ACount finished files (at once when ATaskID is 0).
     void WaitForTaskDone(const QDBusMessage &AMessage, quint32 ATaskID, int ACount);
     void CheckWaits();
-    /// The main window closes when it is hidden and at most one object remains.
+    /// The main window closes when it is hidden and no object remains.
     void CloseWhenUnused();
 
     QDBusConnection FBus;
