@@ -1,6 +1,16 @@
 #include "client/Orvo_FTP_Automation.h"
 
 #include "client/ovConnect.h"
+#include "client/ovFolderOperations.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovRemoteBrowsing.h"
+#include "client/ovRemoteDirTree.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteMakeDir.h"
+#include "client/ovRemotePaths.h"
+#include "dialogs/ovDialogs.h"
+#include "dialogs/ovServersStates.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "client/ovMainForm.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovServers.h"
@@ -79,4 +89,203 @@ void TOrvo_FTP_Automation::UploadFile2(const QString &ServerName, const QString 
     if (TTaskInfo *task =
             NewTransfer(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalFile, RemoteFile, false))
         FForm->TransferItemMaker().UploadEx(*task, TaskID);
+}
+
+int TOrvo_FTP_Automation::SelectSiteDlg(QString &ProfileName)
+{
+    ProfileName.clear();
+    TRemoteServerInfo *site = nullptr;
+    if (!Dialogs().SiteManager(TSiteManagerMode::smSelect, site) || !site)
+        return 1;
+    // The path, so that the result can go straight to ConnectToSite.
+    ProfileName = TfrmFTPServers::FullPathToProfile(site);
+    return 0;
+}
+
+bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QString &AUserName,
+                                          const QString &APassword, const QString &AProxyServer,
+                                          const QString &AProxyPort)
+{
+    TRemoteExplorer &pane = FForm->RemoteExplorer();
+    if (!AUserName.isEmpty() || !APassword.isEmpty()) {
+        const TCustomRemoteFileStorage *storage = pane.FileStorage();
+        if (pane.CorrectConnected() && storage && storage->HostName() == AServerName)
+            return true;
+        TConnectValues values;
+        values.Hostname = AServerName;
+        values.Protocol = TRemoteConnectionProtocol::rcpFTP;
+        values.Username = AUserName;
+        values.Password = APassword;
+        values.UsePersonalProxy = !AProxyServer.isEmpty();
+        values.PersonalProxy = AProxyServer;
+        values.PersonalProxyPort = AProxyPort;
+        values.ProxyType = AProxyServer.isEmpty() ? TOFtpConnectionType::ftpDirect : TOFtpConnectionType::ftpProxy;
+        values.Passive = false;
+        values.Authentication = 1;
+        FForm->Connector().DoConnect(values);
+    } else {
+        TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AServerName);
+        if (!(site && pane.ServerInfo() == site && pane.CorrectConnected())) {
+            quint32 none = 0;
+            FForm->Connector().MakeConnect(AServerName, none, false, QString(), false);
+        }
+    }
+    return pane.CorrectConnected();
+}
+
+void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
+                                        const QString &ProxyServer, const QString &ProxyPort,
+                                        const QString &LocalDir, const QString &RemoteDir, quint32 &TaskID,
+                                        int &Count)
+{
+    TaskID = 0;
+    Count = 0;
+    if (!FForm || !ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
+        return;
+    GotoDirectory(*FForm, RemoteDir);
+    QTreeWidgetItem *node = FForm->RemoteExplorer().Dirs()->currentItem();
+    const QString wanted = RemoteDir.size() > 1 && RemoteDir.endsWith(u'/') ? RemoteDir.chopped(1) : RemoteDir;
+    if (GetRelativeDirectory(node).compare(wanted, Qt::CaseInsensitive) == 0)
+        MakeDownloadFolder(*FForm, node, WithTrailing(LocalDir, u'/'), TaskID, Count, true);
+}
+
+void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
+                                      const QString &ProxyServer, const QString &ProxyPort, const QString &LocalDir,
+                                      const QString &RemoteDir, quint32 &TaskID, int &Count)
+{
+    TaskID = 0;
+    Count = 0;
+    if (!FForm || !ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
+        return;
+    QString base = RemoteDir;
+    if (base.size() > 1 && base.endsWith(u'/'))
+        base.chop(1);
+    const QString localDir = LocalDir.size() > 1 && LocalDir.endsWith(u'/') ? LocalDir.chopped(1) : LocalDir;
+    const QString folderName = LastPathPart(localDir);
+    // Every level of the base first: a/b gives /a/ and /a/b/.
+    QString level;
+    for (const QString &part : base.split(u'/', Qt::SkipEmptyParts)) {
+        level += u'/' + part;
+        MakeFTPDir(*FForm, level + u'/');
+    }
+    FForm->LocalExplorer()->SetSelectedFolder(localDir);
+    if (!base.startsWith(u'/'))
+        base.prepend(u'/');
+    GotoDirectory(*FForm, base);
+    DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
+}
+
+void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QString &LocalDir,
+                                          const QString &RemoteDir, qint16 ByName, qint16 ByDateTime, qint16 BySize,
+                                          qint16 Recursive, quint32 &TaskID, int &Count)
+{
+    TaskID = 0;
+    Count = 0;
+    if (!FForm || !ConnectVisible(ServerName, QString(), QString(), QString(), QString()))
+        return;
+    QString remotePath = RemoteDir;
+    if (FForm->RemoteExplorer().ServerInfo()) {
+        remotePath = u'/' + RemoteDir;
+        while (remotePath.contains(QStringLiteral("//")))
+            remotePath.replace(QStringLiteral("//"), QStringLiteral("/"));
+    }
+    GotoDirectory(*FForm, remotePath);
+    FForm->LocalExplorer()->SetSelectedFolder(LocalDir);
+    FForm->SynchroOptions = (ByName ? 1 : 0) | (ByDateTime ? 2 : 0) | (BySize ? 4 : 0) | (Recursive ? 8 : 0);
+    FForm->aSynchronizeExecute(true);
+    TaskID = FForm->SynchroTaskID;
+    Count = FForm->SynchroCount;
+}
+
+int TOrvo_FTP_Automation::ConnectToSiteWait(const QString &ServerName)
+{
+    if (!FForm)
+        return 1;
+    FForm->show();
+    FForm->RunningFromScript = true;
+    TRemoteServerInfo *site = TfrmFTPServers::FindProfile(ServerName);
+    if (site)
+        FForm->Connector().ConnectToProfile(site);
+    return site && FForm->RemoteExplorer().CorrectConnected() ? 0 : 1;
+}
+
+void TOrvo_FTP_Automation::DisconnectFromSiteWait(const QString &)
+{
+    if (FForm)
+        SwallowExceptions([this] { FForm->RemoteExplorer().Disconnect(); });
+}
+
+TAutomationWait TOrvo_FTP_Automation::BeginWait(const std::function<void(TAutomationWait &)> &AStart)
+{
+    TAutomationWait wait;
+    if (!FForm)
+        return wait;
+    FForm->RunningFromScript = true;
+    try {
+        AStart(wait);
+    } catch (...) {
+        EndWait();
+        throw;
+    }
+    return wait;
+}
+
+void TOrvo_FTP_Automation::EndWait()
+{
+    if (FForm)
+        FForm->RunningFromScript = false;
+}
+
+TAutomationWait TOrvo_FTP_Automation::DownloadFileWait(const QString &ServerName, const QString &UserName,
+                                                       const QString &Password, const QString &ProxyServer,
+                                                       const QString &ProxyPort, const QString &LocalFile,
+                                                       const QString &RemoteFile)
+{
+    return BeginWait([&](TAutomationWait &AWait) {
+        DownloadFile2(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalFile, RemoteFile, AWait.TaskID);
+        AWait.Count = 1;
+    });
+}
+
+TAutomationWait TOrvo_FTP_Automation::UploadFileWait(const QString &ServerName, const QString &UserName,
+                                                     const QString &Password, const QString &ProxyServer,
+                                                     const QString &ProxyPort, const QString &LocalFile,
+                                                     const QString &RemoteFile)
+{
+    return BeginWait([&](TAutomationWait &AWait) {
+        UploadFile2(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalFile, RemoteFile, AWait.TaskID);
+        AWait.Count = 1;
+    });
+}
+
+TAutomationWait TOrvo_FTP_Automation::SynchronizeDirWait(const QString &ServerName, const QString &LocalDir,
+                                                         const QString &RemoteDir, qint16 ByName, qint16 ByDateTime,
+                                                         qint16 BySize, qint16 Recursive)
+{
+    return BeginWait([&](TAutomationWait &AWait) {
+        SynchronizeDir(ServerName, LocalDir, RemoteDir, ByName, ByDateTime, BySize, Recursive, AWait.TaskID,
+                       AWait.Count);
+    });
+}
+
+TAutomationWait TOrvo_FTP_Automation::UploadDirWait(const QString &ServerName, const QString &UserName,
+                                                    const QString &Password, const QString &ProxyServer,
+                                                    const QString &ProxyPort, const QString &LocalDir,
+                                                    const QString &RemoteDir)
+{
+    return BeginWait([&](TAutomationWait &AWait) {
+        UploadDir2(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalDir, WithTrailing(RemoteDir, u'/'),
+                   AWait.TaskID, AWait.Count);
+    });
+}
+
+TAutomationWait TOrvo_FTP_Automation::DownloadDirWait(const QString &ServerName, const QString &UserName,
+                                                      const QString &Password, const QString &ProxyServer,
+                                                      const QString &ProxyPort, const QString &LocalDir,
+                                                      const QString &RemoteDir)
+{
+    return BeginWait([&](TAutomationWait &AWait) {
+        DownloadDir2(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalDir, RemoteDir, AWait.TaskID,
+                     AWait.Count);
+    });
 }

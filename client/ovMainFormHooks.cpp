@@ -3,7 +3,9 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 
+#include "client/Orvo_FTP_Automation.h"
 #include "client/ovActionStateRefresher.h"
+#include "client/ovAutomationServer.h"
 #include "client/ovClipboardMonitor.h"
 #include "client/ovConnect.h"
 #include "client/ovCustomCommandsMenu.h"
@@ -246,12 +248,15 @@ std::unique_ptr<IMainLogging> TMainFormHooks::CreateLogging(TfrmFTPTrakonMain &A
 
 bool TMainFormHooks::AutomationHoldsObjects()
 {
-    return false;
+    return AutomationObjectCount() > 0;
 }
 
 bool TMainFormHooks::HideThroughAutomation()
 {
-    return false;
+    if (AutomationObjectCount() == 0)
+        return false;
+    TOrvo_FTP_Automation().SetVisible(QStringLiteral("0"), false);
+    return true;
 }
 
 std::unique_ptr<TMainFormHooks> DefaultMainFormHooks()

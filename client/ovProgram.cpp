@@ -1,5 +1,8 @@
 #include "client/ovProgram.h"
 
+#include "client/Orvo_FTP_Automation.h"
+#include "client/ovAutomationServer.h"
+#include "client/ovAutomationServiceFile.h"
 #include "client/ovElevatedSupportForRunAs.h"
 #include "client/ovMainUnit.h"
 #include "client/ovSingleInstance.h"
@@ -129,7 +132,13 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
         if (!IsHiddenMode())
             mainForm->show();
     }
+    WriteAutomationServiceFile(QCoreApplication::applicationFilePath());
+    auto automation = std::make_unique<TAutomationServer>();
+    automation->Register();
     const int exitCode = QApplication::exec();
+    // The bus name goes first, so that no call reaches a window being freed.
+    automation.reset();
+    TOrvo_FTP_Automation::CloseSessions();
     mainForm.reset();
     return exitCode;
 }

@@ -131,11 +131,16 @@ QList<const TFTPFileListItem *> SelectedEntries(TRemoteExplorer &APane)
 
 void aPropertiesExecute(TfrmFTPTrakonMain &AForm)
 {
+    aPropertiesExecute(AForm, AForm.RemoteExplorer().Files()->hasFocus());
+}
+
+void aPropertiesExecute(TfrmFTPTrakonMain &AForm, bool AOnList)
+{
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     pane.CheckConnection();
     TRemoteDirTree *tree = pane.Dirs();
     QTreeWidgetItem *node = tree->currentItem();
-    const bool listFocused = pane.Files()->hasFocus();
+    const bool listFocused = AOnList;
     if (!TRemoteDirTree::ItemOf(node))
         return;
     TRemoteObjectsSelection selection;

@@ -11,6 +11,9 @@ class TfrmFTPTrakonMain;
 /// "Properties": the properties dialog over the list's selected rows (the list focused) or the
 /// tree's selected folder; after a change the pane is refreshed and the folder selected again.
 void aPropertiesExecute(TfrmFTPTrakonMain &AForm);
+/// The same over the list's selected rows (AOnList) or the tree's folder, whatever has the focus:
+/// a hidden window has none.
+void aPropertiesExecute(TfrmFTPTrakonMain &AForm, bool AOnList);
 /// "Set attributes with mask": the mask dialog, the walk from the selected folder, and the line
 /// "Attributes changed with file mask %s" on the simple log whatever the walk did.
 void aPropertiesByMaskExecute(TfrmFTPTrakonMain &AForm);

@@ -53,6 +53,11 @@ inline const QString ScriptObjectProgID = QStringLiteral("OrvoFtp10.Orvo_FTP_Aut
 inline const QString ScriptObjectLine =
     QStringLiteral("Set OrvoFTP = CreateObject(\"OrvoFtp10.Orvo_FTP_Automation\")");
 
+/// Where the client serves that object on the session bus.
+inline const QString ScriptObjectBusName = QStringLiteral("com.keltrix.OrvoFtp10");
+inline const QString ScriptObjectPath = QStringLiteral("/Orvo_FTP_Automation");
+inline const QString ScriptObjectInterface = QStringLiteral("com.keltrix.OrvoFtp10.IOrvo_FTP_Automation");
+
 /// Passwords are never written in plain text: a recorded password is this marker followed by the
 /// Base64 of its text cipher (EncryptText), inside the string literal.
 inline const QString ScriptPasswordMarker = QStringLiteral("{orvo-cipher}");

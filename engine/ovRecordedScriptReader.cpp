@@ -225,6 +225,8 @@ TRecordedScript ReadRecordedScript(const QByteArray &ABytes)
             if (ObjectLine(scanner)) {
                 if (!scanner.AtEnd())
                     throw TRefusal{QStringLiteral("unexpected text after the line")};
+                if (!objectCreated)
+                    result.ObjectLine = lineNumber;
                 objectCreated = true;
                 continue;
             }

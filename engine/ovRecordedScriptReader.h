@@ -20,6 +20,8 @@ struct TRecordedScript
 {
     /// The calls in script order; empty when refused.
     QList<TScriptCall> Calls;
+    /// The line that creates the object (1-based); 0 when there is none.
+    int ObjectLine = 0;
     /// Empty when the script was accepted; else the reason, with ErrorLine the 1-based line
     /// (0: the file as a whole).
     QString Error;

@@ -16,8 +16,8 @@ packages=(
   vsftpd python3-pyftpdlib python3-openssl openssh-server openssh-client dante-server tinyproxy python3-aiosmtpd
   zip unzip gzip tar bzip2 gcab p7zip-full
   xvfb xauth qt6-qpa-plugins fonts-dejavu-core xdotool imagemagick
-  # a private session bus for the file manager calls
-  dbus-daemon
+  # a private session bus for the file manager calls and the automation tests
+  dbus-daemon dbus-bin
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "client/ovShellVerbs.h"
 #include "engine/ovDataFolders.h"
 #include "tests/client/localops/LocalOpsTesting.h"
+#include "tests/fixtures/DbusSessionBus.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -12,8 +13,6 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -112,48 +111,6 @@ TEST_F(ShellVerbsTest, PasteCopiesIntoTheSelectedFolderAndNeverOverwrites)
     EXPECT_EQ(RowNames(), QStringList({Q("dir"), Q("new.txt"), Q("same.txt")}));
 }
 
-// A private session bus, started for the test and ended with it; none when dbus-daemon is missing.
-class TPrivateSessionBus
-{
-public:
-    bool Start(const QString &AConfigFolder)
-    {
-        const QString daemon = QStandardPaths::findExecutable(Q("dbus-daemon"));
-        if (daemon.isEmpty())
-            return false;
-        const QString config = AConfigFolder + Q("/bus.conf");
-        QFile file(config);
-        // No service files: nothing is started for a name without an owner.
-        const QByteArray text =
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-            "<servicedir>" + AConfigFolder.toUtf8() + "</servicedir><policy context=\"default\">"
-            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-            "</policy></busconfig>\n";
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            return false;
-        file.close();
-        FDaemon.start(daemon, {Q("--config-file=") + config, Q("--nofork"), Q("--print-address=1")});
-        if (!FDaemon.waitForStarted())
-            return false;
-        while (!FDaemon.canReadLine() && FDaemon.waitForReadyRead()) {
-        }
-        Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-        return !Address.isEmpty();
-    }
-    ~TPrivateSessionBus()
-    {
-        FDaemon.kill();
-        FDaemon.waitForFinished();
-    }
-
-    QString Address;
-
-private:
-    QProcess FDaemon;
-};
-
 // The file manager's side: every call written down and answered.
 class TFakeFileManager : public QDBusVirtualObject
 {
@@ -176,9 +133,9 @@ protected:
     {
         // Set before anything of the process opens the session bus.
         FOldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        if (!FConfigFolder.isValid() || !FBus.Start(FConfigFolder.path()))
+        if (!FBus.Start())
             GTEST_SKIP() << "no dbus-daemon";
-        qputenv("DBUS_SESSION_BUS_ADDRESS", FBus.Address.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", FBus.Address().toUtf8());
         LocalOpsTest::SetUp();
         ASSERT_TRUE(Write(Tree + Q("/a.txt")));
         ASSERT_TRUE(QDir().mkpath(Tree + Q("/sub")));
@@ -212,8 +169,7 @@ protected:
     std::unique_ptr<TFakeFileManager> FFileManager;
 
 private:
-    QTemporaryDir FConfigFolder;
-    TPrivateSessionBus FBus;
+    DbusSessionBus FBus;
     QByteArray FOldBus;
 };
 

@@ -95,6 +95,7 @@ TEST(RecordedScriptReader, HandWrittenLines)
                                       {M::CreateFolder, {Q("-1"), Q("/a\té") + Q("z")}}};
     EXPECT_EQ(script.Calls, expected);
     EXPECT_EQ(script.Calls.value(1).Line, 6);
+    EXPECT_EQ(script.ObjectLine, 3);
 }
 
 TEST(RecordedScriptReader, RefusesAnythingElseNamingTheLine)

@@ -1,0 +1,70 @@
+#pragma once
+// The automation object on the D-Bus session bus: "com.keltrix.OrvoFtp10" holds the object
+// "/Orvo_FTP_Automation" with the interface "com.keltrix.OrvoFtp10.IOrvo_FTP_Automation".
+//
+// Every calling peer (unique bus name) counts as one automation object from its first call until
+// its name leaves the bus. The Wait members answer with a delayed reply once their transfers are
+// done, so the main loop keeps running meanwhile. Member calls are never logged: their arguments
+// can hold passwords.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QDBusServiceWatcher;
+class TOrvo_FTP_Automation;
+
+/// The bus, object and interface names.
+extern const QString AutomationServiceName;
+extern const QString AutomationObjectPath;
+extern const QString AutomationInterfaceName;
+
+/// The automation objects the running server counts; 0 without a server.
+int AutomationObjectCount();
+
+class TAutomationServer : public QDBusVirtualObject
+{
+public:
+    explicit TAutomationServer(QDBusConnection ABus = QDBusConnection::sessionBus());
+    ~TAutomationServer() override;
+
+    /// Registers the object and takes the bus name; false when either fails (another process
+    /// holds the name, or there is no bus).
+    bool Register();
+    int ObjectCount() const { return static_cast<int>(FPeers.size()); }
+    /// Wait calls still unanswered.
+    int PendingWaitCount() const { return static_cast<int>(FWaits.size()); }
+
+    bool handleMessage(const QDBusMessage &AMessage, const QDBusConnection &AConnection) override;
+    QString introspect(const QString &APath) const override;
+
+private:
+    struct TMember;
+    struct TWait
+    {
+        QDBusMessage Reply;
+        QString Peer;
+        quint32 TaskID = 0;
+        int Count = 0;
+    };
+
+    static const QList<TMember> &Members();
+    void CountPeer(const QString &APeer);
+    void PeerLeft(const QString &APeer);
+    /// Answers AMessage once ATaskID has ACount finished files (at once when ATaskID is 0).
+    void WaitForTaskDone(const QDBusMessage &AMessage, quint32 ATaskID, int ACount);
+    void CheckWaits();
+    /// The main window closes when it is hidden and no object remains.
+    void CloseWhenUnused();
+
+    QDBusConnection FBus;
+    bool FRegistered = false;
+    QSet<QString> FPeers;
+    QDBusServiceWatcher *FWatcher;
+    QList<TWait> FWaits;
+    QTimer FWaitTimer;
+};

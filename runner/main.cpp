@@ -1,0 +1,49 @@
+// ovScriptRunner <script>: replays a script the client recorded, call by call, against the
+// client's automation object, starting the client when it does not run. A script it does not
+// accept runs not at all; a failing call ends the run. The exit status is 0 only when every call
+// ran; the reason of a stop goes to stderr with the script's line.
+#include "runner/ovScriptRunner.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+void ReportStop(const QString &AScript, const TScriptStop &AStop)
+{
+    const QString where = AStop.Line > 0 ? QStringLiteral("%1(%2)").arg(AScript).arg(AStop.Line) : AScript;
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(where), qUtf8Printable(AStop.Text));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: ovScriptRunner <script>\n");
+        return 2;
+    }
+    const QString path = arguments.at(1);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportStop(path, {0, file.errorString()});
+        return 1;
+    }
+    // One byte more than a script may have, so that the reader sees it is too large.
+    const TRecordedScript script = ReadRecordedScript(file.read(MaxRecordedScriptSize + 1));
+    if (!script.Accepted()) {
+        ReportStop(path, {script.ErrorLine, QStringLiteral("the script was not run: ") + script.Error});
+        return 1;
+    }
+    TScriptRunner runner;
+    TScriptStop stop;
+    if (!runner.Prepare(script, stop) || !runner.Run(QDBusConnection::sessionBus(), stop)) {
+        ReportStop(path, stop);
+        return 1;
+    }
+    return 0;
+}

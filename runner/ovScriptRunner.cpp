@@ -1,0 +1,92 @@
+#include "runner/ovScriptRunner.h"
+
+#include <QDBusConnectionInterface>
+
+#include <limits>
+
+namespace {
+
+// The flags of SynchronizeDirWait are signed bytes, carried as int16 (any value not 0 is set).
+bool IsFlagArgument(TScriptMember AMember, qsizetype AIndex)
+{
+    return AMember == TScriptMember::SynchronizeDirWait && AIndex >= 3;
+}
+
+// No time limit of our own: a Wait member replies when its transfers are done, however long.
+constexpr int NoReplyTimeout = std::numeric_limits<int>::max();
+
+} // namespace
+
+bool TScriptRunner::Prepare(const TRecordedScript &AScript, TScriptStop &AStop)
+{
+    FCalls.clear();
+    FObjectLine = AScript.ObjectLine;
+    for (const TScriptCall &call : AScript.Calls) {
+        const TScriptMemberInfo &info = ScriptMemberInfo(call.Member);
+        QDBusMessage message = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                              ScriptObjectInterface, QLatin1String(info.Name));
+        QVariantList args;
+        for (qsizetype i = 0; i < call.Args.size(); ++i) {
+            if (!IsFlagArgument(call.Member, i)) {
+                args << call.Args.at(i);
+                continue;
+            }
+            bool ok = false;
+            const short flag = call.Args.at(i).trimmed().toShort(&ok);
+            if (!ok || flag < -128 || flag > 127) {
+                FCalls.clear();
+                AStop = {call.Line, QStringLiteral("argument %1 of %2 is not a number from -128 to 127: \"%3\"")
+                                        .arg(i + 1)
+                                        .arg(QLatin1String(info.Name), call.Args.at(i))};
+                return false;
+            }
+            args << QVariant::fromValue(static_cast<qint16>(flag));
+        }
+        message.setArguments(args);
+        FCalls << TCall{call.Line, message};
+    }
+    return true;
+}
+
+bool TScriptRunner::StartClient(const QDBusConnection &ABus, TScriptStop &AStop) const
+{
+    if (ABus.interface()->isServiceRegistered(ScriptObjectBusName))
+        return true;
+    // Answered once the bus has started the client, within the bus's own limit (a sanitized or
+    // busy client may take long to come up).
+    QDBusMessage start = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("/org/freedesktop/DBus"),
+                                                        QStringLiteral("org.freedesktop.DBus"),
+                                                        QStringLiteral("StartServiceByName"));
+    start.setArguments({ScriptObjectBusName, 0u});
+    const QDBusMessage reply = Call(ABus, start);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return true;
+    AStop = {FObjectLine, QStringLiteral("the automation object could not be created: ") + reply.errorMessage()};
+    return false;
+}
+
+QDBusMessage TScriptRunner::Call(const QDBusConnection &ABus, const QDBusMessage &AMessage)
+{
+    return ABus.call(AMessage, QDBus::Block, NoReplyTimeout);
+}
+
+bool TScriptRunner::Run(const QDBusConnection &ABus, TScriptStop &AStop) const
+{
+    if (FCalls.isEmpty())
+        return true;
+    if (!ABus.isConnected()) {
+        AStop = {FObjectLine, QStringLiteral("no session bus: ") + ABus.lastError().message()};
+        return false;
+    }
+    if (!StartClient(ABus, AStop))
+        return false;
+    for (const TCall &call : FCalls) {
+        const QDBusMessage reply = Call(ABus, call.Message);
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            AStop = {call.Line, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage()};
+            return false;
+        }
+    }
+    return true;
+}

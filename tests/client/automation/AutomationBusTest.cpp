@@ -1,0 +1,438 @@
+// The automation object on a private session bus: the members called as a script calls them, with
+// their reply arguments, sessions of their own, delayed Wait replies and the per-peer count.
+#include "tests/client/mirror/MirrorTesting.h"
+
+#include "client/Orvo_FTP_Automation.h"
+#include "client/ovAutomationServer.h"
+#include "client/ovAutomationServiceFile.h"
+#include "client/ovRemoteDirTree.h"
+#include "dialogs/ovServers.h"
+#include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/DbusSessionBus.h"
+#include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestBytes.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+
+#include <limits>
+
+namespace {
+
+const QString AutomationTestServerBus = QStringLiteral("automation-test-server");
+const QString AutomationTestClientBus = QStringLiteral("automation-test-client");
+
+enum class TAutomationFtpServer { Vsftpd, Pyftpdlib };
+
+class AutomationBusTest : public MirrorWindowTest, public ::testing::WithParamInterface<TAutomationFtpServer>
+{
+protected:
+    void ConnectServer() override
+    {
+        if (GetParam() == TAutomationFtpServer::Vsftpd) {
+            MirrorWindowTest::ConnectServer();
+            return;
+        }
+        Ftp = std::make_unique<TAnyServer>(TServerCase{"ftp", TServerKind::Pyftpdlib, FtpTls::None});
+        ASSERT_TRUE(Ftp->Start()) << Ftp->Diagnostics();
+        ServerFolder = QFileInfo(Ftp->FilePath(Q("x"))).path();
+        WriteRemote = [this](const QString &APath, const QByteArray &AContent) { return Ftp->WriteFile(APath, AContent); };
+        Site = AddSite(Q("pyftpdlib"), Ftp->Port(), Ftp->User(), Ftp->Password());
+        Site->HostDirName = Q("/");
+        MakeConnectWindow();
+        ASSERT_TRUE(Connector().ConnectToProfile(Site)) << Lines.join(u'\n').toStdString();
+    }
+
+    void SetUp() override
+    {
+        MirrorWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Bus.Start()) << Bus.Output().toStdString();
+        ServerBus = QDBusConnection::connectToBus(Bus.Address(), AutomationTestServerBus);
+        ASSERT_TRUE(ServerBus.isConnected());
+        Automation = std::make_unique<TAutomationServer>(ServerBus);
+        ASSERT_TRUE(Automation->Register());
+        ASSERT_NO_FATAL_FAILURE(ConnectClient());
+        SitePath = TfrmFTPServers::FullPathToProfile(Site);
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus(AutomationTestClientBus);
+        TOrvo_FTP_Automation::CloseSessions();
+        Automation.reset();
+        QDBusConnection::disconnectFromBus(AutomationTestServerBus);
+        MirrorWindowTest::TearDown();
+    }
+
+    void ConnectClient()
+    {
+        ClientBus = QDBusConnection::connectToBus(Bus.Address(), AutomationTestClientBus);
+        ASSERT_TRUE(ClientBus.isConnected());
+    }
+
+    /// Calls AMember as a script does, without a time limit, and runs the main loop until the
+    /// reply came.
+    QDBusMessage Call(const QString &AMember, const QVariantList &AArguments)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(AutomationServiceName, AutomationObjectPath,
+                                                           AutomationInterfaceName, AMember);
+        call.setArguments(AArguments);
+        QDBusPendingCall pending = ClientBus.asyncCall(call, std::numeric_limits<int>::max());
+        TTransferRecorder::PumpUntil([&] { return pending.isFinished(); }, 180000);
+        return pending.reply();
+    }
+    /// The Result of a member whose last reply argument is Result; -1 when the reply is none.
+    int Result(const QString &AMember, const QVariantList &AArguments)
+    {
+        const QDBusMessage reply = Call(AMember, AArguments);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().constLast().toInt()
+                   : -1;
+    }
+    QString OpenSession()
+    {
+        const QDBusMessage reply = Call(Q("ConnectToSite"), {SitePath});
+        return reply.arguments().value(0).toString();
+    }
+    QString SessionFolder(const QString &AId)
+    {
+        TfrmFTPTrakonMain *form = TOrvo_FTP_Automation(Window.get()).FindSessionForm(AId);
+        return form ? GetRelativeDirectory(form->RemoteExplorer().Dirs()->currentItem()) : QString();
+    }
+    QString RemoteCase() const { return u'/' + Case; }
+
+    DbusSessionBus Bus;
+    QDBusConnection ServerBus{QString()};
+    QDBusConnection ClientBus{QString()};
+    std::unique_ptr<TAutomationServer> Automation;
+    QString SitePath;
+    std::unique_ptr<TAnyServer> Ftp;
+};
+
+TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
+{
+    ASSERT_TRUE(PutRemote(Q("down.bin"), PseudoRandomBytes(3000, 1)));
+    ASSERT_TRUE(PutRemote(Q("rename.txt"), "r"));
+    ASSERT_TRUE(PutRemote(Q("delete.txt"), "d"));
+    ASSERT_TRUE(PutRemote(Q("mode.txt"), "m"));
+    ASSERT_TRUE(PutRemote(Q("tree/inner.bin"), PseudoRandomBytes(2000, 2)));
+    ASSERT_TRUE(PutLocal(Q("up.bin"), PseudoRandomBytes(4000, 3)));
+    ASSERT_TRUE(PutLocal(Q("localtree/a.bin"), PseudoRandomBytes(1000, 4)));
+    const QString id = OpenSession();
+    ASSERT_NE(id, Q("-1")) << Lines.join(u'\n').toStdString();
+    const QString remote = RemoteCase() + u'/';
+    const QString local = LocalRoot();
+    // The properties of the file shown once, closed with Cancel.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("ExecuteRemoteObjectProperties"), mrCancel, remote);
+    const struct
+    {
+        const char *Member;
+        QVariantList Arguments;
+        QString ReplySignature;
+        int Result; // of the last reply argument; -1: not looked at
+    } cases[] = {
+        {"ChangeCurrentDir", {id, RemoteCase()}, Q("i"), 0},
+        {"ChangeCurrentDir", {id, remote + Q("missing")}, Q("i"), 1},
+        {"CreateFolder", {id, remote + Q("made")}, QString(), -1},
+        {"CreateFolder", {id, remote + Q("made-and-deleted")}, QString(), -1},
+        {"DeleteFolder", {id, remote + Q("made-and-deleted")}, Q("i"), 0},
+        {"DeleteFolder", {id, remote + Q("never-made")}, Q("i"), 1},
+        {"GetRemoteFileProps", {id, remote + Q("mode.txt")}, Q("i"), 0},
+        {"QuickViewFile", {id, remote + Q("no-such-file.txt")}, QString(), -1},
+        {"RenameFile", {id, remote + Q("rename.txt"), remote + Q("renamed.txt")}, Q("i"), 0},
+        {"DeleteFile", {id, remote + Q("delete.txt")}, Q("i"), 0},
+        {"DeleteFile", {id, remote + Q("no-such-file.txt")}, Q("i"), 1},
+        {"SetRemoteFileAttribs", {id, remote + Q("mode.txt"), Q("640")}, Q("i"), 0},
+        {"SetRemoteFileAttribs", {id, remote + Q("mode.txt"), Q("0640")}, Q("i"), 1},
+        {"SetRemoteFileAttribs", {id, remote + Q("mode.txt"), Q("8")}, Q("i"), 1},
+        {"SetRemoteFileAttribs", {id, remote + Q("mode.txt"), Q("7 ; rm")}, Q("i"), 1},
+        {"SetFileMaskToUse", {id, QString()}, QString(), -1},
+        {"Visible", {id}, Q("b"), 0},
+        {"DownloadFile", {id, remote + Q("down.bin"), local + Q("down.bin"), false}, Q("u"), -1},
+        {"UploadFile", {id, local + Q("up.bin"), remote + Q("up.bin"), false}, Q("u"), -1},
+        {"DownloadDir", {id, remote + Q("tree"), local + Q("fetched")}, Q("ui"), -1},
+        {"UploadDir", {id, local + Q("localtree"), RemoteCase()}, Q("ui"), -1},
+        {"ChangeCurrentDir", {Q("77x"), RemoteCase()}, QString(), -2}, // no number: an error reply
+        {"ChangeCurrentDir", {Q("12345"), RemoteCase()}, Q("i"), 1},   // no such session
+        {"DisconnectFromSite", {id}, Q("i"), 0},
+        {"DisconnectFromSite", {id}, Q("i"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Member) + ' ' + c.Arguments.value(1).toString().toStdString());
+        const QDBusMessage reply = Call(Q(c.Member), c.Arguments);
+        if (c.Result == -2) {
+            EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+            continue;
+        }
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.signature(), c.ReplySignature);
+        if (c.Result >= 0)
+            EXPECT_EQ(reply.arguments().constLast().toInt(), c.Result);
+        if (Q(c.Member) == Q("SetFileMaskToUse"))
+            EXPECT_EQ(TOrvo_FTP_Automation(Window.get()).FindSessionForm(id)->TempFilter().IncludeMask, Q("*"));
+        if (Q(c.Member).endsWith(Q("File")) && reply.signature() == Q("u"))
+            EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
+        if (Q(c.Member).endsWith(Q("Dir")) && reply.signature() == Q("ui"))
+            EXPECT_GT(reply.arguments().value(1).toInt(), 0);
+    }
+    EXPECT_TRUE(QFileInfo(RemoteRoot() + Q("made")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("made-and-deleted")));
+    EXPECT_TRUE(QFileInfo::exists(RemoteRoot() + Q("renamed.txt")));
+    EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("delete.txt")));
+    EXPECT_EQ(QFileInfo(RemoteRoot() + Q("mode.txt")).permissions() & QFileDevice::ReadOther, 0);
+    EXPECT_EQ(TOrvo_FTP_Automation::SessionCount(), 0);
+}
+
+TEST_P(AutomationBusTest, SessionsHaveTheirOwnIdsAndFolders)
+{
+    ASSERT_TRUE(PutRemote(Q("one/x"), "1"));
+    ASSERT_TRUE(PutRemote(Q("two/x"), "2"));
+    QStringList ids;
+    for (int i = 0; i < 3; ++i)
+        ids << OpenSession();
+    ASSERT_FALSE(ids.contains(Q("-1"))) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 3);
+    EXPECT_EQ(Result(Q("ChangeCurrentDir"), {ids[0], RemoteCase() + Q("/one")}), 0);
+    EXPECT_EQ(Result(Q("ChangeCurrentDir"), {ids[1], RemoteCase() + Q("/two")}), 0);
+    EXPECT_EQ(SessionFolder(ids[0]), RemoteCase() + Q("/one"));
+    EXPECT_EQ(SessionFolder(ids[1]), RemoteCase() + Q("/two"));
+    EXPECT_NE(SessionFolder(ids[2]), RemoteCase() + Q("/two"));
+}
+
+TEST_P(AutomationBusTest, UnreachableSiteGivesNoSession)
+{
+    TRemoteServerInfo *dead = AddSite(Q("dead"), 1, Q("u"), Q("p"));
+    for (const QString &site : {TfrmFTPServers::FullPathToProfile(dead), Q("\\\\ovp\\no such site\\")}) {
+        SCOPED_TRACE(site.toStdString());
+        const QDBusMessage reply = Call(Q("ConnectToSite"), {site});
+        ASSERT_EQ(reply.signature(), Q("si"));
+        EXPECT_EQ(reply.arguments().value(0).toString(), Q("-1"));
+        EXPECT_EQ(reply.arguments().value(1).toInt(), 1);
+        EXPECT_EQ(TOrvo_FTP_Automation::SessionCount(), 0);
+    }
+}
+
+TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
+{
+    ASSERT_TRUE(PutRemote(Q("wait.bin"), PseudoRandomBytes(200000, 5)));
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
+    const struct
+    {
+        const char *Name;
+        QString Site;
+        bool Arrives;
+    } cases[] = {
+        {"queued", SitePath, true},
+        {"nothing queued", Q("\\\\ovp\\no such site\\"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString target = LocalRoot() + QString::fromLatin1(c.Name) + Q(".bin");
+        const QDBusMessage reply = Call(Q("DownloadFileWait"), {c.Site, QString(), QString(), QString(), QString(),
+                                                                 target, RemoteCase() + Q("/wait.bin")});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.signature(), QString());
+        // The reply came after the file arrived, not before.
+        EXPECT_EQ(FileSha256(target), c.Arrives ? FileSha256(RemoteRoot() + Q("wait.bin")) : QByteArray())
+            << Lines.join(u'\n').toStdString();
+        EXPECT_FALSE(Window->RunningFromScript);
+        EXPECT_EQ(Automation->PendingWaitCount(), 0);
+    }
+    ASSERT_TRUE(RunToEnd());
+}
+
+TEST_P(AutomationBusTest, WaitEndsWhenTheTransferFails)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "the scripted server is the same for both";
+    // The server drops the data connection in the middle of the file, on every attempt.
+    FakeFtpServer fake;
+    ASSERT_TRUE(fake.Start(Q("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                             "expect TYPE I\nsend 200 ok\nexpect-re CWD .*\nsend 250 ok\nexpect SIZE f.bin\n"
+                             "send 213 5000\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                             "expect RETR f.bin\ndata-accept\nsend 150 go\ndata-send-zeros 100\ndata-reset\n"
+                             "close\n")));
+    const QString defaultPort = g_DefaultPort;
+    const bool passiveDefault = g_PassiveDefault;
+    g_DefaultPort = QString::number(fake.Port());
+    g_PassiveDefault = true;
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
+    const QDBusMessage reply = Call(Q("DownloadFileWait"), {Q("127.0.0.1"), Q("u"), Q("p"), QString(), QString(),
+                                                            LocalRoot() + Q("f.bin"), Q("/d/f.bin")});
+    g_DefaultPort = defaultPort;
+    g_PassiveDefault = passiveDefault;
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_GE(fake.Connections(), 1);
+    EXPECT_NE(QFileInfo(LocalRoot() + Q("f.bin")).size(), 5000);
+    EXPECT_FALSE(Window->RunningFromScript);
+    // The failed item stays listed; its retries end.
+    Pane().CancelTransfers(false);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+}
+
+TEST_P(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
+{
+    // 280 KiB at 8 KiB/s: about 35 s, beyond the 25 s a bus call gets by default.
+    ASSERT_TRUE(PutRemote(Q("slow/big.bin"), PseudoRandomBytes(280 * 1024, 13)));
+    // The window's tree learns of the new folders.
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    Site->UseGlobalLimits = false;
+    Site->DownloadLimit = 8;
+    const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
+                                                           LocalRoot() + Q("slow"), RemoteCase() + Q("/slow")});
+    Site->DownloadLimit = -1;
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(FileSha256(LocalRoot() + Q("slow/big.bin")), FileSha256(RemoteRoot() + Q("slow/big.bin")));
+    ASSERT_TRUE(RunToEnd());
+}
+
+TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
+{
+    EXPECT_EQ(AutomationObjectCount(), 0);
+    EXPECT_EQ(Result(Q("Visible"), {Q("0")}), 1); // the test's window shows
+    EXPECT_EQ(AutomationObjectCount(), 1);
+    // A caller leaving during a Wait only loses its reply.
+    ASSERT_TRUE(PutRemote(Q("slow.bin"), PseudoRandomBytes(100000, 6)));
+    QDBusMessage call = QDBusMessage::createMethodCall(AutomationServiceName, AutomationObjectPath,
+                                                       AutomationInterfaceName, Q("DownloadFileWait"));
+    call.setArguments({SitePath, QString(), QString(), QString(), QString(), LocalRoot() + Q("slow.bin"),
+                       RemoteCase() + Q("/slow.bin")});
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
+    ClientBus.asyncCall(call, std::numeric_limits<int>::max());
+    TTransferRecorder::PumpUntil([&] { return Automation->PendingWaitCount() == 1 || Window->WorkerCount() == 0; });
+    // The connection ends with its last reference.
+    ClientBus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(AutomationTestClientBus);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return AutomationObjectCount() == 0; }));
+    EXPECT_EQ(Automation->PendingWaitCount(), 0);
+    EXPECT_FALSE(Window->RunningFromScript);
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_TRUE(RunToEnd());
+}
+
+TEST_P(AutomationBusTest, VisibleWindowMembers)
+{
+    ASSERT_TRUE(PutRemote(Q("tree/a.bin"), PseudoRandomBytes(3000, 7)));
+    ASSERT_TRUE(PutRemote(Q("tree/sub/b.bin"), PseudoRandomBytes(2000, 8)));
+    ASSERT_TRUE(PutRemote(Q("one.bin"), PseudoRandomBytes(1000, 9)));
+    ASSERT_TRUE(PutLocal(Q("up/c.bin"), PseudoRandomBytes(1500, 10)));
+    ASSERT_TRUE(PutLocal(Q("up/deeper/d.bin"), PseudoRandomBytes(500, 11)));
+    ASSERT_TRUE(PutLocal(Q("single.bin"), PseudoRandomBytes(700, 12)));
+    ASSERT_TRUE(QDir().mkpath(LocalRoot() + Q("same")));
+    ASSERT_TRUE(WriteRemote(Case + Q("/same/.keep"), QByteArray()));
+    ASSERT_TRUE(QFile::remove(RemoteRoot() + Q("same/.keep")));
+    const QString none;
+    const QString remote = RemoteCase() + u'/';
+    const QString local = LocalRoot();
+    const auto flags = [](int AValue) { return QVariant::fromValue(static_cast<qint16>(AValue)); };
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("SiteManager"), mrOk).Text = SitePath;
+    dialogs.Expect(Q("SiteManager"), mrCancel);
+    const struct
+    {
+        const char *Member;
+        QVariantList Arguments;
+        QString ReplySignature;
+        QVariantList Reply; // the reply's arguments when given
+    } cases[] = {
+        {"SelectSiteDlg", {}, Q("si"), {SitePath, 0}},
+        {"SelectSiteDlg", {}, Q("si"), {QString(), 1}},
+        {"Visible", {Q("0")}, Q("b"), {true}},
+        {"SetVisible", {Q("0"), false}, QString(), {}},
+        {"Visible", {Q("-1")}, Q("b"), {false}},
+        {"SetVisible", {Q("0"), true}, QString(), {}},
+        {"DownloadFile2", {SitePath, none, none, none, none, local + Q("one.bin"), remote + Q("one.bin")}, Q("u"), {}},
+        {"UploadFile2", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single.bin")}, Q("u"), {}},
+        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single2.bin")}, QString(), {}},
+        // The levels of x/y are made before the folder goes up into them.
+        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x/y")}, QString(), {}},
+        {"UploadDir2", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x2/y2")}, Q("ui"), {}},
+        {"DownloadDirWait", {SitePath, none, none, none, none, local + Q("down"), remote + Q("tree")}, QString(), {}},
+        {"DownloadDir2", {SitePath, none, none, none, none, local + Q("down2"), remote + Q("tree")}, Q("ui"), {}},
+        // Nothing to transfer: the wait ends at once.
+        {"SynchronizeDirWait", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(-1), flags(1)}, QString(), {}},
+        {"SynchronizeDir", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(0), flags(0)}, Q("ui"), {}},
+        {"ConnectToSiteWait", {SitePath}, Q("i"), {0}},
+        {"DisconnectFromSiteWait", {SitePath}, QString(), {}},
+        {"ConnectToSiteWait", {Q("\\\\ovp\\no such site\\")}, Q("i"), {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Member);
+        const qsizetype connectionsBefore = Pane().FileStorages().size();
+        const QDBusMessage reply = Call(Q(c.Member), c.Arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.signature(), c.ReplySignature);
+        if (!c.Reply.isEmpty())
+            EXPECT_EQ(reply.arguments(), c.Reply);
+        if (Q(c.Member).endsWith(Q("2")) || Q(c.Member) == Q("SynchronizeDir"))
+            EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
+        if (Q(c.Member).startsWith(Q("SynchronizeDir")) && !reply.arguments().isEmpty())
+            EXPECT_EQ(reply.arguments().value(1).toInt(), 0);
+        // The connection goes (its tab with it when there are tabs).
+        if (Q(c.Member) == Q("DisconnectFromSiteWait"))
+            EXPECT_TRUE(!Pane().CorrectConnected() || Pane().FileStorages().size() < connectionsBefore);
+    }
+    EXPECT_TRUE(Window->RunningFromScript); // ConnectToSiteWait leaves it
+    EXPECT_TRUE(Window->isVisible());
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(FileSha256(RemoteRoot() + Q("single2.bin")), FileSha256(local + Q("single.bin")));
+    EXPECT_EQ(TreeDigest(RemoteRoot() + Q("x/y/up")), TreeDigest(local + Q("up")));
+    EXPECT_EQ(TreeDigest(RemoteRoot() + Q("x2/y2/up")), TreeDigest(local + Q("up")));
+    EXPECT_EQ(TreeDigest(local + Q("down")), TreeDigest(RemoteRoot() + Q("tree")));
+    EXPECT_EQ(TreeDigest(local + Q("down2")), TreeDigest(RemoteRoot() + Q("tree")));
+    EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
+}
+
+TEST_P(AutomationBusTest, CloseCheckSeesTheCallers)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "no server involved";
+    ASSERT_EQ(Result(Q("Visible"), {Q("0")}), 1);
+    // A caller holds an object: closing hides the window instead, and the program goes on.
+    EXPECT_FALSE(Window->close());
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(ApplicationClosing);
+    EXPECT_EQ(Result(Q("Visible"), {Q("0")}), 0);
+    // Shown again, the window stays when the caller leaves.
+    Window->show();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AutomationBusTest,
+                         ::testing::Values(TAutomationFtpServer::Vsftpd, TAutomationFtpServer::Pyftpdlib),
+                         [](const auto &AInfo) {
+                             return AInfo.param == TAutomationFtpServer::Vsftpd ? "Vsftpd" : "Pyftpdlib";
+                         });
+
+TEST(AutomationServiceFileTest, NamesTheProgramHidden)
+{
+    // HOME and the XDG folders are the test's own.
+    const QString file = AutomationServiceFileName();
+    ASSERT_TRUE(file.startsWith(QDir::homePath()) || qEnvironmentVariableIsSet("XDG_DATA_HOME"));
+    QFile::remove(file);
+    const struct
+    {
+        const char *Name;
+        QString Program;
+        QString Exec;
+    } cases[] = {
+        {"plain", Q("/opt/orvo/OrvoFtp10"), Q("Exec=\"/opt/orvo/OrvoFtp10\" /ns")},
+        {"another program", Q("/opt/my \"orvo\"/$OrvoFtp10"), Q("Exec=\"/opt/my \\\"orvo\\\"/\\$OrvoFtp10\" /ns")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteAutomationServiceFile(c.Program));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
+        EXPECT_EQ(lines.value(0), Q("[D-BUS Service]"));
+        EXPECT_EQ(lines.value(1), Q("Name=com.keltrix.OrvoFtp10"));
+        EXPECT_EQ(lines.value(2), c.Exec);
+    }
+    QFile::remove(file);
+}
+
+} // namespace
