@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 bool PresentLocally(const QString &APath)
@@ -49,9 +51,11 @@ public:
         const QString remote = ARemoteDir.isEmpty() ? QStringLiteral("/") : WithTrailing(ARemoteDir, u'/');
         QString local = WithTrailing(ALocalDir, u'/');
         const TKeptStorageFolder kept(tab);
-        if (ADepth == 0)
-            TScriptWriter(&FForm).DownloadDir(RecordedServer(FForm), local, remote);
-        const TRecordingPause pause(&FForm);
+        // A script repeats the top level only: each file there records its item, each folder
+        // its own line (EnterFolder); the levels below record nothing.
+        std::optional<TRecordingPause> pause;
+        if (ADepth > 0)
+            pause.emplace(&FForm);
         if (FRun.TaskID == 0)
             FRun.TaskID = NewTaskID();
 
@@ -163,7 +167,7 @@ private:
             if (answer == crSkip)
                 return true;
             if (answer != crStoreUnique)
-                return Walk(ARemotePath, ALocal + ALocalName, {}, ADepth + 1);
+                return EnterFolder(ARemotePath, ALocal + ALocalName, ADepth);
             ALocalName = UniqueTransferName(ALocalName, true);
         }
         const QString path = ALocal + ALocalName;
@@ -175,7 +179,17 @@ private:
             return false;
         }
         GeneratingListIncFolders();
-        return Walk(ARemotePath, path, {}, ADepth + 1);
+        return EnterFolder(ARemotePath, path, ADepth);
+    }
+
+    /// Walks the sub-folder; a folder of the top level is recorded as the download of its
+    /// content into the local folder, which is what the script's call does.
+    bool EnterFolder(const QString &ARemotePath, const QString &ALocalPath, int ADepth)
+    {
+        if (ADepth == 0)
+            TScriptWriter(&FForm).DownloadDir(RecordedServer(FForm), WithTrailing(ALocalPath, u'/'),
+                                              WithTrailing(ARemotePath, u'/'));
+        return Walk(ARemotePath, ALocalPath, {}, ADepth + 1);
     }
 
     /// The save dialog for the entry: False when cancelled; else the chosen name (with the

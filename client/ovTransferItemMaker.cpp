@@ -266,8 +266,9 @@ void TTransferItemMaker::Record(const TTaskInfo &AItem, bool ADownload) const
     if (!writer.Recording())
         return;
     TScriptServer server;
-    if (FForm.RemoteExplorer().ServerInfo()) {
-        server.SitePath = AItem.ProfileName;
+    if (const TRemoteServerInfo *site = FForm.RemoteExplorer().ServerInfo()) {
+        // The item of a storage holds the site's name only; the script names the site by path.
+        server.SitePath = TfrmFTPServers::FullPathToProfile(AItem.ServerInfo ? AItem.ServerInfo : site);
     } else {
         server.HostName = AItem.Hostname;
         server.Username = AItem.Username;

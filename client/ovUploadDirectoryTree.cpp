@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,9 +49,11 @@ public:
         const QString local = WithTrailing(ALocalDir, u'/');
         const QString remote = WithTrailing(ARemoteDir, u'/');
         const TKeptStorageFolder kept(tab);
-        if (ADepth == 0)
-            TScriptWriter(&FForm).UploadDir(RecordedServer(FForm), local, remote);
-        const TRecordingPause pause(&FForm);
+        // A script repeats the top level only: each file there records its item, each folder
+        // its own line (EnterFolder); the levels below record nothing.
+        std::optional<TRecordingPause> pause;
+        if (ADepth > 0)
+            pause.emplace(&FForm);
         if (FRun.TaskID == 0)
             FRun.TaskID = NewTaskID();
         FRun.VisitedLocalFolders.insert(QFileInfo(local).canonicalFilePath());
@@ -172,7 +175,7 @@ private:
             if (answer == crSkip)
                 return true;
             if (answer != crStoreUnique)
-                return Walk(localPath, ARemote + ARemoteName, {}, ADepth + 1);
+                return EnterFolder(localPath, ARemote, ARemoteName, ADepth);
             ARemoteName = UniqueTransferName(ARemoteName, true);
         }
         const QString remotePath = ARemote + ARemoteName;
@@ -184,7 +187,16 @@ private:
             return false;
         }
         GeneratingListIncFolders();
-        return Walk(localPath, remotePath, {}, ADepth + 1);
+        return EnterFolder(localPath, ARemote, ARemoteName, ADepth);
+    }
+
+    /// Walks the sub-folder; a folder of the top level is recorded as the upload of the local
+    /// folder into ARemote, which is what the script's call does.
+    bool EnterFolder(const QString &ALocalPath, const QString &ARemote, const QString &ARemoteName, int ADepth)
+    {
+        if (ADepth == 0)
+            TScriptWriter(&FForm).UploadDir(RecordedServer(FForm), WithTrailing(ALocalPath, u'/'), ARemote);
+        return Walk(ALocalPath, ARemote + ARemoteName, {}, ADepth + 1);
     }
 
     TfrmFTPTrakonMain &FForm;

@@ -76,11 +76,13 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
 {
     ASSERT_TRUE(WriteTree(ServerRoot, 1));
     ASSERT_TRUE(Write(ServerRoot + Q("tree/a:b.txt"), "colon"));
+    ASSERT_TRUE(Write(ServerRoot + Q("solo.txt"), "solo"));
+    ASSERT_TRUE(Write(ServerRoot + Q("left.txt"), "not chosen"));
     const QString down = LocalRoot() + Q("down/");
     ASSERT_TRUE(QDir().mkpath(down));
 
     Window->SetRecordingStarted(true);
-    DownloadRemoteDirectoryContent(*Window, Q("/"), down, {Q("tree")});
+    DownloadRemoteDirectoryContent(*Window, Q("/"), down, {Q("tree"), Q("solo.txt")});
     ASSERT_TRUE(Done());
     QStringList expected = TreeDigest(ServerRoot + Q("tree"));
     expected.replaceInStrings(Q("a:b.txt"), Q("a_b.txt"));
@@ -89,15 +91,22 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
     // Back up under another name of the parent folder.
     ASSERT_TRUE(MakeServerFolder(Q("up")));
     RefreshSmart(*Window);
-    UploadLocalDirectoryContent(*Window, down, Q("/up"), {Q("tree")});
+    UploadLocalDirectoryContent(*Window, down, Q("/up"), {Q("tree"), Q("solo.txt")});
     ASSERT_TRUE(Done());
     EXPECT_EQ(TreeDigest(ServerRoot + Q("up/tree")), TreeDigest(down + Q("tree"))) << Lines.join(u'\n').toStdString();
-    // The recorder has one line per operation, none for its folders and files.
-    const QString script = Window->RecordingScript()->join(u'\n');
-    EXPECT_EQ(script.count(Q("DownloadDirWait")), 1) << script.toStdString();
-    EXPECT_EQ(script.count(Q("UploadDirWait")), 1);
-    EXPECT_EQ(script.count(Q("FileWait")), 0);
-    EXPECT_EQ(script.count(Q("CreateFolder")), 0);
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("up/solo.txt")), "solo");
+    // The recorder has a call for each chosen entry, as a script repeats it: the walk of a
+    // folder is one line, a file its own; nothing of the levels below, no unchosen neighbour.
+    QStringList calls = Window->RecordingScript()->filter(QRegularExpression(Q("^OrvoFTP\\.")));
+    calls.sort();
+    const QString site = Q("OrvoFTP.%1 \"\\\\ovp\\items\\\", \"\", \"\", \"\", \"\", \"%2\", \"%3\"");
+    EXPECT_EQ(calls.join(u'\n').toStdString(),
+              QStringList({site.arg(Q("DownloadDirWait"), down + Q("tree/"), Q("/tree/")),
+                           site.arg(Q("DownloadFileWait"), down + Q("solo.txt"), Q("/solo.txt")),
+                           site.arg(Q("UploadDirWait"), down + Q("tree/"), Q("/up/")),
+                           site.arg(Q("UploadFileWait"), down + Q("solo.txt"), Q("/up/solo.txt"))})
+                  .join(u'\n')
+                  .toStdString());
     Window->RecordingScript()->clear();
 }
 
