@@ -2,53 +2,15 @@
 // starts hidden on the script's first call (the bus fixture ends it). The script works on a
 // vsftpd site with names that hold a quote, a line break and é.
 #include "tests/client/connect/ConnectTesting.h"
+#include "tests/client/scriptreplay/ScriptReplayTesting.h"
 
 #include "dialogs/ovServers.h"
 #include "engine/ovRecordedScriptWriter.h"
-#include "tests/fixtures/ClientSandbox.h"
-#include "tests/fixtures/DbusSessionBus.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <map>
-
 namespace {
-
-/// "<relative path> <size>" of every file below ARoot and "<path>/" of every folder, sorted; the
-/// files' contents compare through AContents.
-QStringList ReplayTreeOf(const QString &ARoot, std::map<QString, QByteArray> *AContents = nullptr)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(ARoot, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(ARoot).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            tree[relative + u'/'] = QByteArray();
-        } else {
-            QFile file(path);
-            tree[relative] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-        }
-    }
-    QStringList lines;
-    for (const auto &[path, content] : tree)
-        lines << (path.endsWith(u'/') ? path : path + u' ' + QString::number(content.size()));
-    if (AContents)
-        *AContents = tree;
-    return lines;
-}
-
-bool WriteReplayFile(const QString &APath, const QByteArray &AContent)
-{
-    QDir().mkpath(QFileInfo(APath).path());
-    QFile file(APath);
-    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
-}
 
 class ScriptReplayTest : public ConnectTest
 {
@@ -61,22 +23,16 @@ protected:
         Server = std::make_unique<VsftpdServer>();
         ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
         ASSERT_TRUE(Local.isValid());
-        ASSERT_TRUE(Sandbox.IsValid());
+        ASSERT_TRUE(Bus.IsValid());
         TRemoteServerInfo *site = AddSite(Q("replay"), Server->Port(), Server->User(), Server->Password());
         site->HostDirName = Q("/");
         // Names go as UTF-8, so that é is the same name on both sides.
         site->UseUTF8 = true;
         TfrmFTPServers::SaveServers();
         SitePath = TfrmFTPServers::FullPathToProfile(site);
-        // The client the bus starts reads the sites this test wrote, and keeps its lock, socket and
-        // home in the sandbox.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *own : {"XDG_RUNTIME_DIR", "HOME", "QT_QPA_PLATFORM"})
-            environment.insert(QLatin1String(own), Sandbox.Environment().value(QLatin1String(own)));
-        Bus.SetEnvironment(environment);
         if (!Bus.Start())
             GTEST_SKIP() << "no dbus-daemon";
-        ASSERT_TRUE(Bus.WriteServiceFile(ScriptObjectBusName, Q(ORVO_CLIENT_PROGRAM) + Q(" /ns")));
+        ASSERT_TRUE(Bus.ActivateClient());
     }
 
     /// Runs the runner on the script's lines; its exit code, -1 when it did not end in time.
@@ -85,15 +41,7 @@ protected:
         const QString script = Local.filePath(Q("replay.vbs"));
         if (!WriteReplayFile(script, (RecordingStartLines() + ALines).join(Q("\r\n")).toUtf8()))
             return -1;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(Q("DBUS_SESSION_BUS_ADDRESS"), Bus.Address());
-        QProcess runner;
-        runner.setProcessEnvironment(environment);
-        runner.setProcessChannelMode(QProcess::ForwardedChannels);
-        runner.start(QFileInfo(Q(ORVO_CLIENT_PROGRAM)).path() + Q("/ovScriptRunner"), {script});
-        const int exitCode = WaitExitCode(runner, 300'000);
-        KillProcess(runner);
-        return exitCode;
+        return Bus.Run(script);
     }
     static QString Call(const char *AMember, const QStringList &AArgs)
     {
@@ -106,8 +54,7 @@ protected:
 
     std::unique_ptr<VsftpdServer> Server;
     QTemporaryDir Local;
-    ClientSandbox Sandbox{Q(ORVO_CLIENT_PROGRAM)};
-    DbusSessionBus Bus;
+    TScriptReplayBus Bus;
     QString SitePath;
 };
 
@@ -141,16 +88,13 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     });
     EXPECT_EQ(exitCode, 0);
 
-    std::map<QString, QByteArray> contents;
-    EXPECT_EQ(ReplayTreeOf(Server->Folder().Path(), &contents).join(u'\n').toStdString(),
-              QStringList({Q("made é/"), Q("new \"name\" é.txt 3"), Q("synced/"),
-                           Q("synced/s \"é\".bin 5000"), Q("up/"), Q("up/a \"q\".bin 70000"), Q("up/sub/"),
-                           Q("up/sub/é.bin 3000")})
+    EXPECT_EQ(ReplayTreeLines(Server->Folder().Path()).join(u'\n').toStdString(),
+              QStringList({Q("made é/"), ReplayTreeLine(Q("new \"name\" é.txt"), "old"), Q("synced/"),
+                           ReplayTreeLine(Q("synced/s \"é\".bin"), synced), Q("up/"),
+                           ReplayTreeLine(Q("up/a \"q\".bin"), quoted), Q("up/sub/"),
+                           ReplayTreeLine(Q("up/sub/é.bin"), accented)})
                   .join(u'\n')
                   .toStdString());
-    EXPECT_EQ(contents[Q("up/a \"q\".bin")], quoted);
-    EXPECT_EQ(contents[Q("up/sub/é.bin")], accented);
-    EXPECT_EQ(contents[Q("synced/s \"é\".bin")], synced);
     QFile downloaded(down);
     ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
     EXPECT_EQ(downloaded.readAll(), accented);
