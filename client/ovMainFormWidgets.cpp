@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
@@ -164,10 +165,16 @@ void TfrmFTPTrakonMain::CreateWidgets()
     QStatusBar *status = statusBar();
     status->setObjectName(QStringLiteral("stsbrMain"));
     status->addWidget(new QLabel(QStringLiteral("Ready")), 1);
-    // Panels 1 to 6 after the hint panel; the transfer counters fill 4 to 6.
+    // Panels 1 to 6 after the hint panel; the transfer counters fill 4 to 6. Panels 1 and 2 change
+    // with every listed folder: of a fixed size, their texts do not lay the window out again.
+    const QFontMetrics metrics(status->font());
+    const int fixedWidths[] = {metrics.averageCharWidth() * 30,
+                               metrics.horizontalAdvance(QStringLiteral("100.0 %")) + metrics.averageCharWidth() * 2};
     for (int i = 1; i <= 6; ++i) {
         auto *panel = new QLabel;
         panel->setObjectName(QStringLiteral("stsbrMainPanel%1").arg(i));
+        if (i <= 2)
+            panel->setFixedSize(fixedWidths[i - 1], metrics.height());
         status->addPermanentWidget(panel);
     }
 }

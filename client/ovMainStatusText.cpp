@@ -5,9 +5,14 @@
 #include <QLabel>
 #include <QStatusBar>
 
-void SetMainStatusText(TfrmFTPTrakonMain &AForm, int APanel, const QString &AText)
+QLabel *MainStatusPanel(TfrmFTPTrakonMain &AForm, int APanel)
 {
     const QList<QLabel *> panels = AForm.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    if (APanel >= 0 && APanel < panels.size())
-        panels.at(APanel)->setText(AText);
+    return APanel >= 0 && APanel < panels.size() ? panels.at(APanel) : nullptr;
+}
+
+void SetMainStatusText(TfrmFTPTrakonMain &AForm, int APanel, const QString &AText)
+{
+    if (QLabel *panel = MainStatusPanel(AForm, APanel))
+        panel->setText(AText);
 }

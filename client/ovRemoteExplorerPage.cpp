@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -91,15 +92,18 @@ TRemoteExplorerPage::TRemoteExplorerPage(QAction *AUp, QAction *ADisconnect, boo
 
     FStatusBar->setSizeGripEnabled(false);
     // The panels keep their widths and are cut off at the pane's edge, so that they never hold
-    // the pane wider than the window gives it.
+    // the pane wider than the window gives it. Of a fixed size, their texts, which change with
+    // every listed folder, do not lay the window out again.
     auto *panels = new QWidget;
     auto *panelRow = new QHBoxLayout(panels);
     panelRow->setContentsMargins(0, 0, 0, 0);
     panelRow->setSizeConstraint(QLayout::SetNoConstraint);
+    const int panelHeight = std::max(FStatusBar->fontMetrics().height(),
+                                     FStatusBar->style()->pixelMetric(QStyle::PM_SmallIconSize) + 2);
     for (int width : PanelWidths) {
         auto *panel = new QLabel;
         panel->setTextFormat(Qt::PlainText);
-        panel->setFixedWidth(width);
+        panel->setFixedSize(width, panelHeight);
         panelRow->addWidget(panel);
         FPanels << panel;
     }

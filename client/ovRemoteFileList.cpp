@@ -2,6 +2,7 @@
 
 #include "client/ovFilesFilterMatch.h"
 #include "client/ovMainForm.h"
+#include "client/ovMainStatusText.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteDelete.h"
 #include "client/ovRemoteDirTree.h"
@@ -20,9 +21,9 @@
 #include <QComboBox>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPointer>
 #include <QSet>
-#include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 
 #include <vector>
@@ -42,36 +43,39 @@ private:
     TRemoteExplorer &FPane;
 };
 
-// "Please wait..." and the progress of a rebuild on the main status bar, gone with the object.
+// "Please wait..." in panel 1 of the main status bar and the progress of a rebuild in panel 2,
+// both cleared when the object goes.
 class TRebuildStatus
 {
 public:
-    TRebuildStatus(QStatusBar *ABar, bool AWaitText) : FBar(ABar)
+    TRebuildStatus(TfrmFTPTrakonMain &AForm, bool AWaitText)
+        : FWaitPanel(MainStatusPanel(AForm, 1)), FProgressPanel(MainStatusPanel(AForm, 2))
     {
-        if (AWaitText)
-            FWait = MainText(QStringLiteral("IDS_1"), QStringLiteral("Please wait..."));
+        if (AWaitText && FWaitPanel)
+            FWaitPanel->setText(MainText(QStringLiteral("IDS_1"), QStringLiteral("Please wait...")));
     }
     ~TRebuildStatus()
     {
-        if (FBar)
-            FBar->clearMessage();
+        if (FWaitPanel)
+            FWaitPanel->clear();
+        if (FProgressPanel)
+            FProgressPanel->clear();
     }
     TRebuildStatus(const TRebuildStatus &) = delete;
     TRebuildStatus &operator=(const TRebuildStatus &) = delete;
 
-    /// The progress in tenths of a per cent; the bar changes only when the shown text does.
+    /// The progress in tenths of a per cent; the panel changes only when the shown text does.
     void SetProgress(int APermille)
     {
-        if (APermille == FPermille || !FBar)
+        if (APermille == FPermille || !FProgressPanel)
             return;
         FPermille = APermille;
-        const QString progress = QString::number(APermille / 10.0, 'f', 1) + QStringLiteral(" %");
-        FBar->showMessage(FWait.isEmpty() ? progress : FWait + QStringLiteral("   ") + progress);
+        FProgressPanel->setText(QString::number(APermille / 10.0, 'f', 1) + QStringLiteral(" %"));
     }
 
 private:
-    QPointer<QStatusBar> FBar;
-    QString FWait;
+    QPointer<QLabel> FWaitPanel;
+    QPointer<QLabel> FProgressPanel;
     int FPermille = -1;
 };
 
@@ -175,7 +179,7 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
     TSortListView &list = *page->Files();
     TRemoteFileListModel &rows = *page->FileRows();
     const bool sameFolder = WithTrailing(page->PathComboBox()->currentText(), u'/') == SelectedDirectoryPath(ANode);
-    TRebuildStatus status(AForm.statusBar(), !PreparingTransfer);
+    TRebuildStatus status(AForm, !PreparingTransfer);
     const TListPlace place = RememberPlace(list, rows);
     status.SetProgress(0);
     const auto finish = [&] {
