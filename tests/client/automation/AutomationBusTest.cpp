@@ -387,6 +387,38 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
     EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
 }
 
+TEST_P(AutomationBusTest, SynchronizeGoesIntoTheFolderOrNowhere)
+{
+    ASSERT_TRUE(PutLocal(Q("sync/s.bin"), PseudoRandomBytes(2500, 14)));
+    // The pane shows the parent, whose listing is cached from before the folder was made.
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    const auto flag = QVariant::fromValue(static_cast<qint16>(1));
+    const struct
+    {
+        const char *Folder;
+        bool Create;
+    } cases[] = {
+        {"made", true},        // made by the same window just before
+        {"never-made", false}, // missing: nothing goes anywhere else instead
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString folder = Q(c.Folder);
+        if (c.Create) {
+            ASSERT_EQ(Call(Q("CreateFolder"), {Q("-1"), RemoteCase() + u'/' + folder}).type(),
+                      QDBusMessage::ReplyMessage);
+        }
+        const QDBusMessage reply = Call(Q("SynchronizeDirWait"), {SitePath, LocalRoot() + Q("sync"),
+                                                                  Case + u'/' + folder + u'/', flag, flag, flag, flag});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(RunToEnd());
+        const QByteArray expected = c.Create ? FileSha256(LocalRoot() + Q("sync/s.bin")) : QByteArray();
+        EXPECT_EQ(FileSha256(RemoteRoot() + folder + Q("/s.bin")), expected) << Lines.join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("s.bin")));
+        EXPECT_FALSE(QFileInfo::exists(ServerFolder + Q("/s.bin")));
+    }
+}
+
 TEST_P(AutomationBusTest, CloseCheckSeesTheCallers)
 {
     if (GetParam() != TAutomationFtpServer::Vsftpd)
