@@ -7,6 +7,7 @@
 #include "client/ovAutomationServiceFile.h"
 #include "client/ovRemoteDirTree.h"
 #include "dialogs/ovServers.h"
+#include "engine/ovRecordedScript.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/fixtures/FakeFtpServer.h"
@@ -77,8 +78,8 @@ protected:
     /// reply came.
     QDBusMessage Call(const QString &AMember, const QVariantList &AArguments)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(AutomationServiceName, AutomationObjectPath,
-                                                           AutomationInterfaceName, AMember);
+        QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                           ScriptObjectInterface, AMember);
         call.setArguments(AArguments);
         QDBusPendingCall pending = ClientBus.asyncCall(call, std::numeric_limits<int>::max());
         TTransferRecorder::PumpUntil([&] { return pending.isFinished(); }, 180000);
@@ -297,8 +298,8 @@ TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
     EXPECT_EQ(AutomationObjectCount(), 1);
     // A caller leaving during a Wait only loses its reply.
     ASSERT_TRUE(PutRemote(Q("slow.bin"), PseudoRandomBytes(100000, 6)));
-    QDBusMessage call = QDBusMessage::createMethodCall(AutomationServiceName, AutomationObjectPath,
-                                                       AutomationInterfaceName, Q("DownloadFileWait"));
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                       ScriptObjectInterface, Q("DownloadFileWait"));
     call.setArguments({SitePath, QString(), QString(), QString(), QString(), LocalRoot() + Q("slow.bin"),
                        RemoteCase() + Q("/slow.bin")});
     ASSERT_TRUE(QDir().mkpath(LocalRoot()));
@@ -461,6 +462,7 @@ TEST(AutomationServiceFileTest, NamesTheProgramHidden)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
         EXPECT_EQ(lines.value(0), Q("[D-BUS Service]"));
+        // Written out: the name that other programs call stays as it is.
         EXPECT_EQ(lines.value(1), Q("Name=com.keltrix.OrvoFtp10"));
         EXPECT_EQ(lines.value(2), c.Exec);
     }
