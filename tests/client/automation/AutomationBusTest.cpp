@@ -7,7 +7,10 @@
 #include "client/ovAutomationServiceFile.h"
 #include "client/ovRemoteDirTree.h"
 #include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovQuickViewFolder.h"
 #include "engine/ovRecordedScript.h"
+#include "tests/client/quickview/TestDesktopApplications.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/fixtures/FakeFtpServer.h"
@@ -17,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -122,6 +126,20 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
     ASSERT_TRUE(PutRemote(Q("tree/inner.bin"), PseudoRandomBytes(2000, 2)));
     ASSERT_TRUE(PutLocal(Q("up.bin"), PseudoRandomBytes(4000, 3)));
     ASSERT_TRUE(PutLocal(Q("localtree/a.bin"), PseudoRandomBytes(1000, 4)));
+    ASSERT_TRUE(PutRemote(Q("view.txt"), "seen through Quick View"));
+    // Quick View hands its copy to the desktop's application for plain text: a program that keeps
+    // what it was given.
+    QTemporaryDir programs;
+    const QString handed = programs.filePath(Q("handed.txt"));
+    const TTestDesktopApplications desktop(programs.filePath(Q("bin")), qEnvironmentVariable("XDG_DATA_HOME"),
+                                           qEnvironmentVariable("XDG_CONFIG_HOME"));
+    desktop.SetPlainTextApplication(desktop.Program(Q("viewer"), "cp \"$1\" '" + QFile::encodeName(handed) + "'\n"));
+    const bool internalViewer = g_UseInternalViewer;
+    g_UseInternalViewer = false;
+    const auto restoreViewer = qScopeGuard([&] {
+        g_UseInternalViewer = internalViewer;
+        desktop.Remove();
+    });
     const QString id = OpenSession();
     ASSERT_NE(id, Q("-1")) << Lines.join(u'\n').toStdString();
     const QString remote = RemoteCase() + u'/';
@@ -144,6 +162,7 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
         {"DeleteFolder", {id, remote + Q("never-made")}, Q("i"), 1},
         {"GetRemoteFileProps", {id, remote + Q("mode.txt")}, Q("i"), 0},
         {"QuickViewFile", {id, remote + Q("no-such-file.txt")}, QString(), -1},
+        {"QuickViewFile", {id, remote + Q("view.txt")}, QString(), -1},
         {"RenameFile", {id, remote + Q("rename.txt"), remote + Q("renamed.txt")}, Q("i"), 0},
         {"DeleteFile", {id, remote + Q("delete.txt")}, Q("i"), 0},
         {"DeleteFile", {id, remote + Q("no-such-file.txt")}, Q("i"), 1},
@@ -185,6 +204,11 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
     EXPECT_TRUE(QFileInfo::exists(RemoteRoot() + Q("renamed.txt")));
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("delete.txt")));
     EXPECT_EQ(QFileInfo(RemoteRoot() + Q("mode.txt")).permissions() & QFileDevice::ReadOther, 0);
+    const QByteArray viewed = FileSha256(RemoteRoot() + Q("view.txt"));
+    EXPECT_EQ(FileSha256(DefaultQuickViewFolder() + Q("view.txt")), viewed);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return QFileInfo::exists(handed); }));
+    EXPECT_EQ(FileSha256(handed), viewed);
+    EXPECT_FALSE(QFileInfo::exists(DefaultQuickViewFolder() + Q("no-such-file.txt")));
     EXPECT_EQ(TOrvo_FTP_Automation::SessionCount(), 0);
 }
 
