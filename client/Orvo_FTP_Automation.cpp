@@ -12,6 +12,7 @@
 #include "dialogs/ovServersStates.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "client/ovMainForm.h"
+#include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -170,7 +171,14 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     if (!base.startsWith(u'/'))
         base.prepend(u'/');
     GotoDirectory(*FForm, base);
-    DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
+    // The walk runs in the batch bracket, as the window's own folder uploads do: a worker that
+    // ends meanwhile leaves the folders it goes through alone until it is done.
+    try {
+        const TTransferBatch batch(FForm->RemoteExplorer());
+        DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
+    } catch (...) {
+        // No connection: the batch did not start.
+    }
 }
 
 void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QString &LocalDir,
