@@ -12,6 +12,7 @@
 #include "dialogs/ovServersStates.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "client/ovMainForm.h"
+#include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -142,11 +143,9 @@ void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString
     Count = 0;
     if (!FForm || !ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
         return;
-    GotoDirectory(*FForm, RemoteDir);
-    QTreeWidgetItem *node = FForm->RemoteExplorer().Dirs()->currentItem();
-    const QString wanted = RemoteDir.size() > 1 && RemoteDir.endsWith(u'/') ? RemoteDir.chopped(1) : RemoteDir;
-    if (GetRelativeDirectory(node).compare(wanted, Qt::CaseInsensitive) == 0)
-        MakeDownloadFolder(*FForm, node, WithTrailing(LocalDir, u'/'), TaskID, Count, true);
+    if (GoToRemoteFolder(*FForm, RemoteDir))
+        MakeDownloadFolder(*FForm, FForm->RemoteExplorer().Dirs()->currentItem(), WithTrailing(LocalDir, u'/'), TaskID,
+                           Count, true);
 }
 
 void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
@@ -172,7 +171,14 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     if (!base.startsWith(u'/'))
         base.prepend(u'/');
     GotoDirectory(*FForm, base);
-    DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
+    // The walk runs in the batch bracket, as the window's own folder uploads do: a worker that
+    // ends meanwhile leaves the folders it goes through alone until it is done.
+    try {
+        const TTransferBatch batch(FForm->RemoteExplorer());
+        DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
+    } catch (...) {
+        // No connection: the batch did not start.
+    }
 }
 
 void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QString &LocalDir,
@@ -189,7 +195,9 @@ void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QStri
         while (remotePath.contains(QStringLiteral("//")))
             remotePath.replace(QStringLiteral("//"), QStringLiteral("/"));
     }
-    GotoDirectory(*FForm, remotePath);
+    // Where the pane cannot go nothing happens: the run would take whatever folder it shows.
+    if (!GoToRemoteFolder(*FForm, remotePath))
+        return;
     FForm->LocalExplorer()->SetSelectedFolder(LocalDir);
     FForm->SynchroOptions = (ByName ? 1 : 0) | (ByDateTime ? 2 : 0) | (BySize ? 4 : 0) | (Recursive ? 8 : 0);
     FForm->aSynchronizeExecute(true);

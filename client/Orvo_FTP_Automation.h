@@ -118,6 +118,8 @@ private:
     bool ConnectVisible(const QString &AServerName, const QString &AUserName, const QString &APassword,
                         const QString &AProxyServer, const QString &AProxyPort);
     TAutomationWait BeginWait(const std::function<void(TAutomationWait &)> &AStart);
+    /// Goes to AFolder; true when the pane is there then (without regard to case unless AExact).
+    static bool GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact = false);
 
     TfrmFTPTrakonMain *FForm;
 };

@@ -10,6 +10,7 @@
 #include "client/ovRemoteDelete.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteLookups.h"
 #include "client/ovRemoteMakeDir.h"
 #include "client/ovRemotePaths.h"
 #include "client/ovRemotePermissions.h"
@@ -58,15 +59,6 @@ QString AutomationPanePath(TfrmFTPTrakonMain &AForm)
     return WithTrailing(GetRelativeDirectory(SelectedRemoteFolder(AForm)), u'/');
 }
 
-// Goes to AFolder; true when the pane is there then (without regard to case unless AExact).
-bool GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact = false)
-{
-    GotoDirectory(AForm, AFolder);
-    const QString there = GetRelativeDirectory(SelectedRemoteFolder(AForm));
-    const QString wanted = AFolder.size() > 1 && AFolder.endsWith(u'/') ? AFolder.chopped(1) : AFolder;
-    return there.compare(wanted, AExact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
-}
-
 // Goes to AFileName's folder; true when the pane is there.
 bool GoToFileFolder(TfrmFTPTrakonMain &AForm, const QString &AFileName, bool AExact = false)
 {
@@ -109,6 +101,14 @@ void ReleaseSession(quint32 AId, TfrmFTPTrakonMain *AForm)
 }
 
 } // namespace
+
+bool TOrvo_FTP_Automation::GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact)
+{
+    GotoDirectory(AForm, AFolder);
+    const QString there = GetRelativeDirectory(SelectedRemoteFolder(AForm));
+    const QString wanted = AFolder.size() > 1 && AFolder.endsWith(u'/') ? AFolder.chopped(1) : AFolder;
+    return there.compare(wanted, AExact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
 
 int TOrvo_FTP_Automation::SessionCount()
 {
@@ -279,8 +279,11 @@ void TOrvo_FTP_Automation::UploadDir(const QString &SessionID, const QString &Lo
 
 void TOrvo_FTP_Automation::CreateFolder(const QString &SessionID, const QString &FolderPath)
 {
-    if (TfrmFTPTrakonMain *form = FindSessionForm(SessionID))
-        MakeFTPDir(*form, FolderPath);
+    TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
+    // The tree learns of the folder: the parent's cached listing would hide it from the members
+    // that go there next.
+    if (form && MakeFTPDir(*form, FolderPath) && FolderPath.startsWith(u'/'))
+        FindOrLoadNodeByPath(*form, FolderPath, Qt::CaseSensitive);
 }
 
 bool TOrvo_FTP_Automation::Visible(const QString &SessionID)

@@ -3,16 +3,13 @@
 #include "client/Orvo_FTP_Automation.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
+#include "engine/ovRecordedScript.h"
 #include "engine/ovServices.h"
 #include "platform/core/Exception.h"
 
 #include <QCoreApplication>
 #include <QDBusServiceWatcher>
 #include <QPointer>
-
-const QString AutomationServiceName = QStringLiteral("com.keltrix.OrvoFtp10");
-const QString AutomationObjectPath = QStringLiteral("/Orvo_FTP_Automation");
-const QString AutomationInterfaceName = QStringLiteral("com.keltrix.OrvoFtp10.IOrvo_FTP_Automation");
 
 namespace {
 
@@ -250,8 +247,8 @@ TAutomationServer::~TAutomationServer()
     if (RunningAutomationServer == this)
         RunningAutomationServer = nullptr;
     if (FRegistered) {
-        FBus.unregisterObject(AutomationObjectPath);
-        FBus.unregisterService(AutomationServiceName);
+        FBus.unregisterObject(ScriptObjectPath);
+        FBus.unregisterService(ScriptObjectBusName);
     }
 }
 
@@ -259,17 +256,17 @@ bool TAutomationServer::Register()
 {
     if (!FBus.isConnected())
         return false;
-    if (!FBus.registerVirtualObject(AutomationObjectPath, this))
+    if (!FBus.registerVirtualObject(ScriptObjectPath, this))
         return false;
     FRegistered = true;
-    return FBus.registerService(AutomationServiceName);
+    return FBus.registerService(ScriptObjectBusName);
 }
 
 QString TAutomationServer::introspect(const QString &APath) const
 {
-    if (APath != AutomationObjectPath)
+    if (APath != ScriptObjectPath)
         return QString();
-    QString xml = QStringLiteral("<interface name=\"%1\">\n").arg(AutomationInterfaceName);
+    QString xml = QStringLiteral("<interface name=\"%1\">\n").arg(ScriptObjectInterface);
     for (const TMember &member : Members()) {
         xml += QStringLiteral("  <method name=\"%1\">\n").arg(member.Name);
         for (int i = 0; i < member.InSignature.size(); ++i)
@@ -287,9 +284,9 @@ QString TAutomationServer::introspect(const QString &APath) const
 
 bool TAutomationServer::handleMessage(const QDBusMessage &AMessage, const QDBusConnection &AConnection)
 {
-    if (AMessage.type() != QDBusMessage::MethodCallMessage || AMessage.path() != AutomationObjectPath)
+    if (AMessage.type() != QDBusMessage::MethodCallMessage || AMessage.path() != ScriptObjectPath)
         return false;
-    if (!AMessage.interface().isEmpty() && AMessage.interface() != AutomationInterfaceName)
+    if (!AMessage.interface().isEmpty() && AMessage.interface() != ScriptObjectInterface)
         return false;
     const TMember *found = nullptr;
     for (const TMember &member : Members())

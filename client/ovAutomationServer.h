@@ -1,6 +1,6 @@
 #pragma once
-// The automation object on the D-Bus session bus: "com.keltrix.OrvoFtp10" holds the object
-// "/Orvo_FTP_Automation" with the interface "com.keltrix.OrvoFtp10.IOrvo_FTP_Automation".
+// The automation object on the D-Bus session bus, under the bus name, path and interface that
+// engine/ovRecordedScript.h gives the runner as well.
 //
 // Every calling peer (unique bus name) counts as one automation object from its first call until
 // its name leaves the bus. The Wait members answer with a delayed reply once their transfers are
@@ -17,11 +17,6 @@
 
 class QDBusServiceWatcher;
 class TOrvo_FTP_Automation;
-
-/// The bus, object and interface names.
-extern const QString AutomationServiceName;
-extern const QString AutomationObjectPath;
-extern const QString AutomationInterfaceName;
 
 /// The automation objects the running server counts; 0 without a server.
 int AutomationObjectCount();

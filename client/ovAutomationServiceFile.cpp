@@ -1,6 +1,6 @@
 #include "client/ovAutomationServiceFile.h"
 
-#include "client/ovAutomationServer.h"
+#include "engine/ovRecordedScript.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,13 +27,13 @@ QString QuotedExecArgument(const QString &AText)
 QString AutomationServiceFileName()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/dbus-1/services/") + AutomationServiceName + QStringLiteral(".service");
+           QStringLiteral("/dbus-1/services/") + ScriptObjectBusName + QStringLiteral(".service");
 }
 
 QString AutomationServiceFileText(const QString &AProgram)
 {
     return QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 /ns\n")
-        .arg(AutomationServiceName, QuotedExecArgument(AProgram));
+        .arg(ScriptObjectBusName, QuotedExecArgument(AProgram));
 }
 
 bool WriteAutomationServiceFile(const QString &AProgram)

@@ -9,6 +9,7 @@
 #include "client/ovSplashMain.h"
 #include "client/ovVisualStyle.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRecordedScript.h"
 #include "engine/ovOptions.h"
 #include "engine/ovRuntimeFolder.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -82,8 +83,7 @@ void bringToFront(QMainWindow &AWindow)
 // Makes the running automation object's visible window show; fails quietly while none runs.
 void setAutomationVisible()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.keltrix.OrvoFtp10"),
-                                                       QStringLiteral("/Orvo_FTP_Automation"), QString(),
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath, ScriptObjectInterface,
                                                        QStringLiteral("SetVisible"));
     call << QStringLiteral("0") << true;
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -17,6 +17,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
 #include "engine/ovRemoteFileStorageSitesStatistics.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -25,9 +26,29 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// How soon a refresh held back by a running remote operation looks again.
+constexpr int ChangedFolderRetryMs = 200;
+
+// The pane's FTP connection is in the middle of a request (an SFTP storage has no such state).
+bool PaneRequestRunning(TfrmFTPTrakonMain &AForm)
+{
+    const auto *ftp = dynamic_cast<const TFTPFileStorage *>(AForm.RemoteExplorer().FileStorage());
+    if (!ftp || IsSFTPProtocol(ftp->Protocol()) || !ftp->Connected())
+        return false;
+    const TFtpState state = ftp->State();
+    return state != ftpReady && state != ftpNotConnected;
+}
+
+} // namespace
+
 TTransferMessages::TTransferMessages(TfrmFTPTrakonMain &AForm) : FForm(AForm)
 {
     AddSitesReloadedHook(this, [this] { SwallowExceptions([this] { NoteSiteIDs(); }); });
+    FRefreshLater.setSingleShot(true);
+    FRefreshLater.setInterval(ChangedFolderRetryMs);
+    QObject::connect(&FRefreshLater, &QTimer::timeout, &FRefreshLater, [this] { RefreshChangedFolder(); });
 }
 
 TTransferMessages::~TTransferMessages()
@@ -125,14 +146,26 @@ void TTransferMessages::FileFailed(TTaskInfo &AItem)
 void TTransferMessages::ThreadFinished()
 {
     StartNext();
-    SwallowExceptions([this] {
-        if (TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs())
-            RefreshMarkedFolder(FForm, tree->currentItem());
-    });
+    RefreshChangedFolder();
     if (FForm.TransferView()->Model().NodeCount() == 0)
         ResetPendingTaskCount();
     if (FForm.RemoteExplorer().TransferStarted() && RunningThreadCount() + PendingTaskCount() == 0)
         CompleteRun();
+}
+
+void TTransferMessages::RefreshChangedFolder()
+{
+    // A worker can end while the window waits on a request of its own (a listing under the action
+    // lock, a folder walk, a plain command): refreshing then would send a second request on the
+    // busy connection and drop the tree nodes that operation is working through.
+    if (FForm.AreActionsDisabled() || PreparingTransfer || PaneRequestRunning(FForm)) {
+        FRefreshLater.start();
+        return;
+    }
+    SwallowExceptions([this] {
+        if (TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs())
+            RefreshMarkedFolder(FForm, tree->currentItem());
+    });
 }
 
 void TTransferMessages::CompleteRun()

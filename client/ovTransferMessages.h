@@ -9,6 +9,7 @@
 // old entries still exist.
 #include <QHash>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <utility>
@@ -33,6 +34,9 @@ private:
     void FileDone(TTaskInfo &AItem);
     void FileFailed(TTaskInfo &AItem);
     void ThreadFinished();
+    /// The merge refresh of the selected folder when transfers changed it; while the window
+    /// waits on a remote operation of its own, once that has ended.
+    void RefreshChangedFolder();
     void CompleteRun();
     void StartNext();
     /// Today's statistics of the item's site when the site collects them; null otherwise.
@@ -44,4 +48,5 @@ private:
     TfrmFTPTrakonMain &FForm;
     /// Item -> (its TaskID, its site's ServerID) as noted at the last sites reload.
     QHash<const TTaskInfo *, std::pair<quint32, QString>> FSiteIDs;
+    QTimer FRefreshLater;
 };

@@ -7,6 +7,10 @@
 #include "client/ovAutomationServiceFile.h"
 #include "client/ovRemoteDirTree.h"
 #include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovQuickViewFolder.h"
+#include "engine/ovRecordedScript.h"
+#include "tests/client/quickview/TestDesktopApplications.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/fixtures/FakeFtpServer.h"
@@ -16,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -77,8 +82,8 @@ protected:
     /// reply came.
     QDBusMessage Call(const QString &AMember, const QVariantList &AArguments)
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(AutomationServiceName, AutomationObjectPath,
-                                                           AutomationInterfaceName, AMember);
+        QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                           ScriptObjectInterface, AMember);
         call.setArguments(AArguments);
         QDBusPendingCall pending = ClientBus.asyncCall(call, std::numeric_limits<int>::max());
         TTransferRecorder::PumpUntil([&] { return pending.isFinished(); }, 180000);
@@ -121,6 +126,20 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
     ASSERT_TRUE(PutRemote(Q("tree/inner.bin"), PseudoRandomBytes(2000, 2)));
     ASSERT_TRUE(PutLocal(Q("up.bin"), PseudoRandomBytes(4000, 3)));
     ASSERT_TRUE(PutLocal(Q("localtree/a.bin"), PseudoRandomBytes(1000, 4)));
+    ASSERT_TRUE(PutRemote(Q("view.txt"), "seen through Quick View"));
+    // Quick View hands its copy to the desktop's application for plain text: a program that keeps
+    // what it was given.
+    QTemporaryDir programs;
+    const QString handed = programs.filePath(Q("handed.txt"));
+    const TTestDesktopApplications desktop(programs.filePath(Q("bin")), qEnvironmentVariable("XDG_DATA_HOME"),
+                                           qEnvironmentVariable("XDG_CONFIG_HOME"));
+    desktop.SetPlainTextApplication(desktop.Program(Q("viewer"), "cp \"$1\" '" + QFile::encodeName(handed) + "'\n"));
+    const bool internalViewer = g_UseInternalViewer;
+    g_UseInternalViewer = false;
+    const auto restoreViewer = qScopeGuard([&] {
+        g_UseInternalViewer = internalViewer;
+        desktop.Remove();
+    });
     const QString id = OpenSession();
     ASSERT_NE(id, Q("-1")) << Lines.join(u'\n').toStdString();
     const QString remote = RemoteCase() + u'/';
@@ -143,6 +162,7 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
         {"DeleteFolder", {id, remote + Q("never-made")}, Q("i"), 1},
         {"GetRemoteFileProps", {id, remote + Q("mode.txt")}, Q("i"), 0},
         {"QuickViewFile", {id, remote + Q("no-such-file.txt")}, QString(), -1},
+        {"QuickViewFile", {id, remote + Q("view.txt")}, QString(), -1},
         {"RenameFile", {id, remote + Q("rename.txt"), remote + Q("renamed.txt")}, Q("i"), 0},
         {"DeleteFile", {id, remote + Q("delete.txt")}, Q("i"), 0},
         {"DeleteFile", {id, remote + Q("no-such-file.txt")}, Q("i"), 1},
@@ -184,6 +204,11 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
     EXPECT_TRUE(QFileInfo::exists(RemoteRoot() + Q("renamed.txt")));
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("delete.txt")));
     EXPECT_EQ(QFileInfo(RemoteRoot() + Q("mode.txt")).permissions() & QFileDevice::ReadOther, 0);
+    const QByteArray viewed = FileSha256(RemoteRoot() + Q("view.txt"));
+    EXPECT_EQ(FileSha256(DefaultQuickViewFolder() + Q("view.txt")), viewed);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return QFileInfo::exists(handed); }));
+    EXPECT_EQ(FileSha256(handed), viewed);
+    EXPECT_FALSE(QFileInfo::exists(DefaultQuickViewFolder() + Q("no-such-file.txt")));
     EXPECT_EQ(TOrvo_FTP_Automation::SessionCount(), 0);
 }
 
@@ -297,8 +322,8 @@ TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
     EXPECT_EQ(AutomationObjectCount(), 1);
     // A caller leaving during a Wait only loses its reply.
     ASSERT_TRUE(PutRemote(Q("slow.bin"), PseudoRandomBytes(100000, 6)));
-    QDBusMessage call = QDBusMessage::createMethodCall(AutomationServiceName, AutomationObjectPath,
-                                                       AutomationInterfaceName, Q("DownloadFileWait"));
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                       ScriptObjectInterface, Q("DownloadFileWait"));
     call.setArguments({SitePath, QString(), QString(), QString(), QString(), LocalRoot() + Q("slow.bin"),
                        RemoteCase() + Q("/slow.bin")});
     ASSERT_TRUE(QDir().mkpath(LocalRoot()));
@@ -387,6 +412,38 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
     EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
 }
 
+TEST_P(AutomationBusTest, SynchronizeGoesIntoTheFolderOrNowhere)
+{
+    ASSERT_TRUE(PutLocal(Q("sync/s.bin"), PseudoRandomBytes(2500, 14)));
+    // The pane shows the parent, whose listing is cached from before the folder was made.
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    const auto flag = QVariant::fromValue(static_cast<qint16>(1));
+    const struct
+    {
+        const char *Folder;
+        bool Create;
+    } cases[] = {
+        {"made", true},        // made by the same window just before
+        {"never-made", false}, // missing: nothing goes anywhere else instead
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString folder = Q(c.Folder);
+        if (c.Create) {
+            ASSERT_EQ(Call(Q("CreateFolder"), {Q("-1"), RemoteCase() + u'/' + folder}).type(),
+                      QDBusMessage::ReplyMessage);
+        }
+        const QDBusMessage reply = Call(Q("SynchronizeDirWait"), {SitePath, LocalRoot() + Q("sync"),
+                                                                  Case + u'/' + folder + u'/', flag, flag, flag, flag});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        ASSERT_TRUE(RunToEnd());
+        const QByteArray expected = c.Create ? FileSha256(LocalRoot() + Q("sync/s.bin")) : QByteArray();
+        EXPECT_EQ(FileSha256(RemoteRoot() + folder + Q("/s.bin")), expected) << Lines.join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("s.bin")));
+        EXPECT_FALSE(QFileInfo::exists(ServerFolder + Q("/s.bin")));
+    }
+}
+
 TEST_P(AutomationBusTest, CloseCheckSeesTheCallers)
 {
     if (GetParam() != TAutomationFtpServer::Vsftpd)
@@ -429,6 +486,7 @@ TEST(AutomationServiceFileTest, NamesTheProgramHidden)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
         EXPECT_EQ(lines.value(0), Q("[D-BUS Service]"));
+        // Written out: the name that other programs call stays as it is.
         EXPECT_EQ(lines.value(1), Q("Name=com.keltrix.OrvoFtp10"));
         EXPECT_EQ(lines.value(2), c.Exec);
     }

@@ -5,11 +5,14 @@
 #include "client/ovChangedDirectories.h"
 #include "client/ovRemoteLookups.h"
 #include "client/ovRemoteRefresh.h"
+#include "client/ovTransferMessages.h"
 #include "engine/ovRemoteFileStorageSitesTree.h"
+#include "platform/messaging/Message.h"
 #include "tests/fixtures/AnyFtpServer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -117,6 +120,29 @@ TEST_F(RefreshTest, MarkedFolderLoadsAgainOnTheNextVisit)
     EXPECT_FALSE(Marked(Q("127.0.0.1/a/b/")));
     // Listing /a/b leaves the mark of /ab, which only starts alike.
     EXPECT_TRUE(Marked(Q("127.0.0.1/ab/")));
+}
+
+TEST_F(RefreshTest, AWorkerEndingDuringARemoteOperationRefreshesAfterIt)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    ASSERT_TRUE(WriteText(Root + Q("/a/b/uploaded.txt")));
+    AddChangedDirectory(Q("127.0.0.1/a/b/"));
+    // A node that the running operation (here: the held action lock) works with.
+    const QPersistentModelIndex inner(Pane().Dirs()->indexFromItem(FindTreeNode(Selected(), Q("d"))));
+    ASSERT_TRUE(inner.isValid());
+    window.DisableActions();
+    window.TransferMessages().Handle(TMessage(WM_TRANSFER_THREAD_FINISHED));
+    EXPECT_TRUE(inner.isValid());
+    EXPECT_TRUE(Marked(Q("127.0.0.1/a/b/")));
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
+    window.EnableActions();
+    // Once the operation has ended the folder gets its refresh.
+    const QStringList refreshed{Q("c.txt"), Q("d"), Q("uploaded.txt")};
+    const QDeadlineTimer bound(60000);
+    while (RowNames() != refreshed && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(RowNames(), refreshed);
 }
 
 TEST_F(RefreshTest, TabSwitchMergesAMarkedFolderAndIsBlockedWhileConnecting)

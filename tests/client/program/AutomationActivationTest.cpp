@@ -1,6 +1,7 @@
 // The real client on a private session bus: a script's first call starts it hidden through the
 // activation file, it writes its own activation file, and it ends once its last caller has gone;
 // a second start of the program makes a hidden first instance show.
+#include "engine/ovRecordedScript.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/fixtures/DbusSessionBus.h"
@@ -20,14 +21,12 @@ namespace {
 
 // Starts under sanitizers take their time; these only bound a wait.
 constexpr int ActivationEndTimeoutMs = 60000;
-const QString ActivationBusName = QStringLiteral("com.keltrix.OrvoFtp10");
 const QString ActivationCaller = QStringLiteral("activation-test-caller");
 const QString ActivationObserver = QStringLiteral("activation-test-observer");
 
 QDBusMessage VisibleCall(const QString &ASessionID)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(ActivationBusName, QStringLiteral("/Orvo_FTP_Automation"),
-                                                       QStringLiteral("com.keltrix.OrvoFtp10.IOrvo_FTP_Automation"),
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath, ScriptObjectInterface,
                                                        QStringLiteral("Visible"));
     call << ASessionID;
     return call;
@@ -35,7 +34,7 @@ QDBusMessage VisibleCall(const QString &ASessionID)
 
 bool NameOwned(const QDBusConnection &ABus)
 {
-    return ABus.interface()->isServiceRegistered(ActivationBusName).value();
+    return ABus.interface()->isServiceRegistered(ScriptObjectBusName).value();
 }
 
 bool WaitFor(const std::function<bool()> &ACondition)
@@ -81,7 +80,7 @@ protected:
 
 TEST_F(AutomationActivationTest, FirstCallStartsTheClientHiddenAndItsLastCallerEndsIt)
 {
-    ASSERT_TRUE(Bus.WriteServiceFile(ActivationBusName, ClientProgram + QStringLiteral(" /ns")));
+    ASSERT_TRUE(Bus.WriteServiceFile(ScriptObjectBusName, ClientProgram + QStringLiteral(" /ns")));
     {
         QDBusConnection caller = QDBusConnection::connectToBus(Bus.Address(), ActivationCaller);
         ASSERT_TRUE(caller.isConnected());
@@ -91,10 +90,11 @@ TEST_F(AutomationActivationTest, FirstCallStartsTheClientHiddenAndItsLastCallerE
         EXPECT_EQ(reply.arguments(), QVariantList{false});
     }
     // The client wrote its own activation file into its data folder.
-    QFile own(Sandbox.Path() + QStringLiteral("/data/dbus-1/services/com.keltrix.OrvoFtp10.service"));
+    QFile own(Sandbox.Path() + QStringLiteral("/data/dbus-1/services/") + ScriptObjectBusName
+              + QStringLiteral(".service"));
     ASSERT_TRUE(own.open(QIODevice::ReadOnly));
     EXPECT_TRUE(own.readAll().contains(QFile::encodeName(ClientProgram) + "\" /ns"));
-    const uint pid = Observer.interface()->servicePid(ActivationBusName).value();
+    const uint pid = Observer.interface()->servicePid(ScriptObjectBusName).value();
     ASSERT_GT(pid, 0u);
     QDBusConnection::disconnectFromBus(ActivationCaller);
     EXPECT_TRUE(WaitFor([&] { return !NameOwned(Observer); }));

@@ -3,6 +3,7 @@
 // (2,500 bytes) and docs/other.txt, temporary XDG folders whose default application for plain
 // text is a test program, and small "editors" that change the file or leave it.
 #include "tests/client/browsing/BrowsingTesting.h"
+#include "tests/client/quickview/TestDesktopApplications.h"
 
 #include "client/ovQuickView.h"
 #include "engine/ovQuickViewFolder.h"
@@ -36,31 +37,17 @@ protected:
     }
 
     /// An executable shell script in the test's bin folder.
-    QString Program(const QString &AName, const QByteArray &ABody)
-    {
-        const QString path = Xdg.filePath(Q("bin/") + AName);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("#!/bin/sh\n" + ABody);
-        file.close();
-        file.setPermissions(file.permissions() | QFile::ExeOwner);
-        return path;
-    }
+    QString Program(const QString &AName, const QByteArray &ABody) { return Desktop().Program(AName, ABody); }
     /// The desktop's default application for text/plain runs AProgram with the file.
-    void SetPlainTextApplication(const QString &AProgram)
+    void SetPlainTextApplication(const QString &AProgram) { Desktop().SetPlainTextApplication(AProgram); }
+    TTestDesktopApplications Desktop() const
     {
-        WriteFile(Xdg.filePath(Q("XDG_DATA_HOME/applications/test-editor.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Test\nExec=" + QFile::encodeName(AProgram) + " %f\n");
-        WriteFile(Xdg.filePath(Q("XDG_CONFIG_HOME/mimeapps.list")),
-                  "[Default Applications]\ntext/plain=test-editor.desktop;\n");
+        return TTestDesktopApplications(Xdg.filePath(Q("bin")), Xdg.filePath(Q("XDG_DATA_HOME")),
+                                        Xdg.filePath(Q("XDG_CONFIG_HOME")));
     }
     static void WriteFile(const QString &APath, const QByteArray &AContent)
     {
-        QDir().mkpath(QFileInfo(APath).path());
-        QFile file(APath);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(AContent);
+        TTestDesktopApplications::WriteFile(APath, AContent);
     }
     /// Saves a file as a user would, a moment after it was last written, so that its time moves.
     static void SaveLater(const QString &APath, const QByteArray &AContent)
