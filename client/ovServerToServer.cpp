@@ -4,6 +4,7 @@
 // protocols cannot share an item.
 #include "client/ovMainForm.h"
 
+#include "client/ovConnectionTabCaption.h"
 #include "client/ovPrivateTransferFolders.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
@@ -63,6 +64,17 @@ QString ServerToServerRefusal(const TCustomRemoteFileStorage &AFrom, const TCust
                       {GetProtocolDisplayName(AFrom.Protocol()), GetProtocolDisplayName(ATo.Protocol())});
 }
 
+/// The drop made no item: the tab whose connection the copy needs is closed.
+void ReportServerToServerNotStarted(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage)
+{
+    const QString text = FormatText(MainText("strServerToServerNoConnection",
+                                              "The copy from server to server did not start: the connection \"%s\" is "
+                                              "closed."),
+                                     {ConnectionTabCaption(AStorage)});
+    AForm.AddLogEvent(&AStorage, QStringLiteral("! ") + text);
+    AForm.AddSimpleLogEvent(text);
+}
+
 /// The selected rows of the list in list order.
 std::vector<int> SelectedFileRows(const TSortListView &AList)
 {
@@ -97,8 +109,10 @@ void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSor
     const auto *to = dynamic_cast<const TFTPFileStorage *>(target);
     if (!from || !to)
         return;
+    bool batchStarted = false;
     try {
         const TTransferBatch batch(pane);
+        batchStarted = true;
         for (int row : SelectedFileRows(*ASourceList)) {
             if (GeneratingListCancelled)
                 break;
@@ -113,6 +127,9 @@ void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSor
                            entry->ModifiedDate(), entry->Size(), false, taskID, *from);
         }
     } catch (const EAbort &) {
+        // A cancel is the user's own; a batch refused for want of a connection is reported.
+        if (!batchStarted)
+            ReportServerToServerNotStarted(*this, pane.FileStorage() ? *pane.FileStorage() : *target);
         return;
     }
     pane.StartQueuedTransfers();

@@ -3,6 +3,7 @@
 // Sources are vsftpd (the suite's server) and pyftpdlib, the target a vsftpd of each test.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
+#include "client/ovConnectionTabCaption.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
@@ -38,6 +39,11 @@ protected:
         ASSERT_TRUE(Target.Start()) << Target.Diagnostics();
         ASSERT_TRUE(Target.Folder().MakeFolder(Q("in")));
         MakeConnectWindow();
+    }
+    void TearDown() override
+    {
+        ReleaseWorkers();
+        TransferWindowTest::TearDown();
     }
 
     /// A new tab connected to the site; its page.
@@ -82,16 +88,55 @@ protected:
         Pane().PageControl()->setCurrentWidget(TargetPage);
         return shown;
     }
+    /// The storage of a connection tab's page; null when it has none.
+    TCustomRemoteFileStorage *StorageOf(const TRemoteExplorerPage *APage)
+    {
+        const int index = APage ? Pane().PageControl()->indexOf(APage) : -1;
+        return index >= 1 ? Pane().FileStorages().value(index - 1) : nullptr;
+    }
+    /// For failure messages: the connection of each tab, the copy items and the last log lines.
+    std::string Situation()
+    {
+        QStringList lines;
+        for (const auto &[name, page] : {std::pair{"source", Source}, std::pair{"target", TargetPage}}) {
+            const TCustomRemoteFileStorage *storage = StorageOf(page);
+            lines << QLatin1String(name) + QLatin1String(" tab: ")
+                         + QLatin1String(!storage               ? "none"
+                                         : storage->Connected() ? "connected"
+                                                                : "lost its connection");
+        }
+        for (const TTaskInfo *item : CopyItems()) {
+            lines << QStringLiteral("copy item %1: state '%2', %3")
+                         .arg(item->Server2ServerInfo().FileFrom, QChar(item->TaskState()),
+                              QLatin1String(item->TaskType == ttPut ? "second leg" : "first leg"));
+        }
+        lines << QStringLiteral("last log lines:") << Lines.mid(std::max<qsizetype>(0, Lines.size() - 20));
+        return lines.join(u'\n').toStdString();
+    }
     /// Queues the copy of the selected rows. No worker starts before WaitForRunEnd, so that the
     /// items can be looked at as they were made: a running one switches to its second leg, a
     /// finished one may leave the list.
     void Copy(const QString &ATargetFolder, const QString &ASourceFolder)
     {
-        const int threads = g_MaxThreadsCount;
-        TTransferScheduler::ResetTransferSemaphores();
-        g_MaxThreadsCount = 0;
+        HoldWorkers();
         Window->StartServerToServerCopy(Source->Files(), TargetPage->Files(), ATargetFolder, ASourceFolder);
-        g_MaxThreadsCount = threads;
+    }
+    /// Every scheduler pass starts nothing until ReleaseWorkers, the pending-transfer timer's too,
+    /// which fires when a test step takes more than its interval.
+    void HoldWorkers()
+    {
+        if (HeldThreadsCount >= 0)
+            return;
+        HeldThreadsCount = g_MaxThreadsCount;
+        g_MaxThreadsCount = 0;
+        TTransferScheduler::ResetTransferSemaphores();
+    }
+    void ReleaseWorkers()
+    {
+        if (HeldThreadsCount < 0)
+            return;
+        g_MaxThreadsCount = HeldThreadsCount;
+        HeldThreadsCount = -1;
         TTransferScheduler::ResetTransferSemaphores();
     }
     /// The copy items of the transfer list.
@@ -114,6 +159,7 @@ protected:
     }
     bool WaitForRunEnd()
     {
+        ReleaseWorkers();
         Pane().StartQueuedTransfers();
         return TTransferRecorder::PumpUntil([this] {
             return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
@@ -139,6 +185,8 @@ protected:
     VsftpdServer Target;
     TRemoteExplorerPage *Source = nullptr;
     TRemoteExplorerPage *TargetPage = nullptr;
+    /// The thread limit while the workers are held; -1 when they are not.
+    int HeldThreadsCount = -1;
 };
 
 TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
@@ -150,7 +198,7 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
     ASSERT_TRUE(Server->Folder().WriteFile(Q("page.html"), text));
     ASSERT_TRUE(Server->Folder().WriteFile(Q("small.dat"), small));
     ASSERT_TRUE(Server->Folder().WriteFile(Q("folder/inner.txt"), "inner"));
-    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(ConnectBoth()) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("big.bin"), Q("folder"), Q("page.html"), Q("small.dat")}));
 
     Copy(Q("/in/"), Q("/"));
@@ -179,7 +227,7 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
     folders.removeDuplicates();
     EXPECT_EQ(folders.size(), 3) << "one private folder per item";
 
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_TRUE(Arrived(Q("in/big.bin"), big));
     EXPECT_TRUE(Arrived(Q("in/page.html"), text));
     EXPECT_TRUE(Arrived(Q("in/small.dat"), small));
@@ -196,7 +244,7 @@ TEST_F(ServerToServerTest, APassiveSourceAndAnActiveTargetRunBothLegsPassive)
 {
     const QByteArray content = PseudoRandomBytes(50000, 3);
     ASSERT_TRUE(Server->Folder().WriteFile(Q("mode.bin"), content));
-    ASSERT_TRUE(ConnectBoth(false));
+    ASSERT_TRUE(ConnectBoth(false)) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("mode.bin")}));
     const qint64 sourceLog = LogSize(*Server);
     const qint64 targetLog = LogSize(Target);
@@ -204,7 +252,7 @@ TEST_F(ServerToServerTest, APassiveSourceAndAnActiveTargetRunBothLegsPassive)
     Copy(Q("/in/"), Q("/"));
     ASSERT_EQ(CopyItems().size(), 1u);
     EXPECT_TRUE(CopyItems()[0]->Passive);
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_TRUE(Arrived(Q("in/mode.bin"), content));
     for (const QByteArray &log : {LoggedSince(*Server, sourceLog), LoggedSince(Target, targetLog)}) {
         EXPECT_TRUE(log.contains("\"PASV\"") || log.contains("\"EPSV")) << log.toStdString();
@@ -218,17 +266,20 @@ TEST_F(ServerToServerTest, EqualNamesFromTwoFoldersKeepTheirOwnContent)
     ASSERT_TRUE(Server->Folder().WriteFile(Q("site2/index.html"), "<p>second site, longer</p>"));
     ASSERT_TRUE(Target.Folder().MakeFolder(Q("site1")));
     ASSERT_TRUE(Target.Folder().MakeFolder(Q("site2")));
-    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(ConnectBoth()) << Situation();
+    size_t queued = 0;
     for (const char *site : {"site1", "site2"}) {
-        ASSERT_TRUE(ShowSourceFolder(u'/' + Q(site)));
-        ASSERT_TRUE(Select(*Source, {Q("index.html")}));
-        Copy(u'/' + Q(site) + u'/', u'/' + Q(site) + u'/');
+        const QString folder = u'/' + Q(site) + u'/';
+        ASSERT_TRUE(ShowSourceFolder(folder)) << "the source tab did not show " << site << '\n' << Situation();
+        ASSERT_TRUE(Select(*Source, {Q("index.html")})) << "no index.html in " << site << '\n' << Situation();
+        Copy(folder, folder);
+        ++queued;
+        ASSERT_EQ(CopyItems().size(), queued) << "the copy from " << site << " was not queued\n" << Situation();
     }
     const QStringList temporary = TemporaryFiles();
-    ASSERT_EQ(temporary.size(), 2);
     EXPECT_NE(temporary[0], temporary[1]);
 
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_TRUE(Arrived(Q("site1/index.html"), "<p>first site</p>"));
     EXPECT_TRUE(Arrived(Q("site2/index.html"), "<p>second site, longer</p>"));
 }
@@ -240,14 +291,14 @@ TEST_F(ServerToServerTest, AFailedSecondLegKeepsItsFilePrivateUntilTheItemGoes)
     // A folder of root's: the login may not write into it.
     ASSERT_TRUE(QDir().mkdir(Target.Folder().FilePath(Q("locked"))));
     g_RetryAmount = 1;
-    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(ConnectBoth()) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("kept.bin")}));
 
     Copy(Q("/locked/"), Q("/"));
     ASSERT_EQ(CopyItems().size(), 1u);
     TTaskInfo *item = CopyItems()[0];
     const QString file = item->LocalFile;
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     ASSERT_EQ(item->TaskState(), TTaskInfo::tsFailed);
     EXPECT_EQ(item->TaskType, ttPut) << "the upload failed";
     EXPECT_EQ(FileSha256(file), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
@@ -264,14 +315,14 @@ TEST_F(ServerToServerTest, WithTheQueuePageShownTheItemsStillGoToTheTransferList
 {
     const QByteArray content = PseudoRandomBytes(10000, 5);
     ASSERT_TRUE(Server->Folder().WriteFile(Q("queued.bin"), content));
-    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(ConnectBoth()) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("queued.bin")}));
     Window->TransferPages()->setCurrentWidget(Window->QueueView());
 
     Copy(Q("/in/"), Q("/"));
     EXPECT_EQ(CopyItems().size(), 1u);
     EXPECT_EQ(Window->QueueContainer()->TaskInfoItems().Count(), 0);
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_TRUE(Arrived(Q("in/queued.bin"), content));
 }
 
@@ -280,14 +331,14 @@ TEST_F(ServerToServerTest, ACompletedRowThatStaysLeavesNoTemporaryFile)
     const QByteArray content = PseudoRandomBytes(15000, 7);
     ASSERT_TRUE(Server->Folder().WriteFile(Q("stays.bin"), content));
     g_DelCompleted = false;
-    ASSERT_TRUE(ConnectBoth());
+    ASSERT_TRUE(ConnectBoth()) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("stays.bin")}));
 
     Copy(Q("/in/"), Q("/"));
     ASSERT_EQ(CopyItems().size(), 1u);
     const TTaskInfo *item = CopyItems()[0];
     const QString folder = QFileInfo(item->LocalFile).path();
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_EQ(item->TaskState(), TTaskInfo::tsCompleted);
     EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 1);
     EXPECT_TRUE(Arrived(Q("in/stays.bin"), content));
@@ -304,13 +355,31 @@ TEST_F(ServerToServerTest, APyftpdlibSourceCopiesToVsftpd)
     file.close();
     Source = ConnectTab(AddSite(Q("pyftpdlib"), source.Port(), source.User(), source.Password()));
     TargetPage = ConnectTab(AddSite(Q("target"), Target.Port(), Target.User(), Target.Password()));
-    ASSERT_TRUE(Source && TargetPage);
+    ASSERT_TRUE(Source && TargetPage) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("from-pyftpdlib.bin")}));
 
     Copy(Q("/in/"), Q("/"));
     ASSERT_EQ(CopyItems().size(), 1u);
-    ASSERT_TRUE(WaitForRunEnd());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_TRUE(Arrived(Q("in/from-pyftpdlib.bin"), content));
+}
+
+TEST_F(ServerToServerTest, ACopyOntoATabWhoseConnectionIsClosedSaysWhyNothingWasQueued)
+{
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("unsent.bin"), "data"));
+    ASSERT_TRUE(ConnectBoth()) << Situation();
+    ASSERT_TRUE(Select(*Source, {Q("unsent.bin")}));
+    TCustomRemoteFileStorage *target = StorageOf(TargetPage);
+    // Closed by the client itself: no lost session, so nothing connects again.
+    target->Disconnect();
+    ASSERT_FALSE(target->Connected());
+
+    Copy(Q("/in/"), Q("/"));
+    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
+    const QString why = Q("The copy from server to server did not start: the connection \"")
+                        + ConnectionTabCaption(*target) + Q("\" is closed.");
+    EXPECT_TRUE(Lines.contains(Q("S ") + why)) << Situation();
+    EXPECT_TRUE(Lines.contains(Q("P ! ") + why)) << Situation();
 }
 
 TEST_F(ServerToServerTest, AnSftpTabOntoAnFtpTabIsRefusedWithoutAnItem)

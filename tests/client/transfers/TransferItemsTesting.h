@@ -79,7 +79,7 @@ protected:
         Site->HostDirName = QStringLiteral("/");
         MakeConnectWindow();
         Pane().OnCreateNewConnection(Site);
-        ASSERT_NE(Pane().FileStorage(), nullptr);
+        ASSERT_NE(Pane().FileStorage(), nullptr) << Lines.join(u'\n').toStdString();
         ASSERT_TRUE(Pane().FileStorage()->Connected());
     }
     TTransferItemMaker &Maker() { return Window->TransferItemMaker(); }
