@@ -11,8 +11,9 @@
 // Per direction, medians over the rounds: "<dir>_walk_ms" from the command to its return (the
 // walk lists the folders and queues every item), "<dir>_ms" from the command to the last file
 // done, "<dir>_files_s" and "lftp_<dir>_files_s", "<dir>_vs_lftp" (window / lftp files per
-// second, 1.0 is as fast) and "<dir>_peak_MiB" (the process's peak resident memory during the
-// window's run).
+// second, 1.0 is as fast), "<dir>_run_ms" from the command to the end of the run of transfers
+// (the parked workers end 3 s after their last file) and "<dir>_peak_MiB" (the process's peak
+// resident memory during the window's run).
 #include "bench/BenchMainFormHooks.h"
 #include "bench/BenchVsftpdSite.h"
 #include "bench/BenchWindowMain.h"
@@ -94,7 +95,7 @@ qint64 FilesBelow(const QString &APath)
 
 struct TDirectionFigures
 {
-    std::vector<double> WalkMs, WindowMs, LftpMs, PeakMiB;
+    std::vector<double> WalkMs, WindowMs, RunMs, LftpMs, PeakMiB;
 
     void Report(benchmark::State &AState, const std::string &AName) const
     {
@@ -104,6 +105,7 @@ struct TDirectionFigures
         AState.counters[AName + "_files_s"] = window > 0 ? TreeFiles * 1000.0 / window : 0;
         AState.counters["lftp_" + AName + "_files_s"] = lftp > 0 ? TreeFiles * 1000.0 / lftp : 0;
         AState.counters[AName + "_vs_lftp"] = window > 0 ? lftp / window : 0;
+        AState.counters[AName + "_run_ms"] = Median(RunMs);
         AState.counters[AName + "_peak_MiB"] = Median(PeakMiB);
     }
 };
@@ -138,11 +140,13 @@ void FolderTransfers(benchmark::State &state)
     window->resize(1200, 800);
     window->show();
     QApplication::processEvents();
+    // Finished rows leave the list (g_DelCompleted): the last file is done when none is left.
+    const auto filesDone = [&] { return window->TransferView()->Model().NodeCount() == 0; };
     const auto transfersDone = [&] {
         return window->TransferView()->Model().NodeCount() == 0 && window->WorkerCount() == 0
                && !window->RemoteExplorer().TransferStarted();
     };
-    // The window's own loop runs meanwhile, as in the program; a check every 50 ms ends it.
+    // The window's own loop runs meanwhile, as in the program; a check every 10 ms ends it.
     const auto runLoopUntil = [](const std::function<bool()> &ADone, qint64 ALimitMs) {
         QEventLoop loop;
         QElapsedTimer limit;
@@ -152,7 +156,7 @@ void FolderTransfers(benchmark::State &state)
             if (ADone() || (ALimitMs > 0 && limit.elapsed() > ALimitMs))
                 loop.quit();
         });
-        check.start(50);
+        check.start(10);
         loop.exec();
     };
     const auto runInWindow = [&](const char *AName, TDirectionFigures &AFigures, const std::function<void()> &ACommand) {
@@ -162,11 +166,14 @@ void FolderTransfers(benchmark::State &state)
         ACommand();
         AFigures.WalkMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         std::fprintf(stderr, "%s: the walk returned after %.0f ms\n", AName, AFigures.WalkMs.back());
-        runLoopUntil(transfersDone, 0);
+        runLoopUntil(filesDone, 0);
         AFigures.WindowMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        runLoopUntil(transfersDone, 0);
+        AFigures.RunMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         AFigures.PeakMiB.push_back(double(PeakResidentBytes()) / (1024 * 1024));
-        std::fprintf(stderr, "%s: %d files done after %.0f ms (%.1f files/s), peak %.1f MiB\n", AName, TreeFiles,
-                     AFigures.WindowMs.back(), TreeFiles * 1000.0 / AFigures.WindowMs.back(), AFigures.PeakMiB.back());
+        std::fprintf(stderr, "%s: %d files done after %.0f ms (%.1f files/s), the run ended after %.0f ms, peak %.1f MiB\n",
+                     AName, TreeFiles, AFigures.WindowMs.back(), TreeFiles * 1000.0 / AFigures.WindowMs.back(),
+                     AFigures.RunMs.back(), AFigures.PeakMiB.back());
         // The parked workers log out before lftp takes its turn.
         runLoopUntil([] { return RunningThreadCount() == 0; }, 30000);
     };

@@ -174,6 +174,7 @@ void TTransferMessages::CompleteRun()
     TransferTotals() = {};
     FForm.TransferScheduler().UpdateTransferStatusPanels();
     FForm.RemoteExplorer().SetTransferStarted(false);
+    FForm.TransferScheduler().PaceRunPaints();
     const bool generatingList = GeneratingListWindow && GeneratingListWindow->isVisible();
     if (!generatingList && FForm.isVisible() && !ApplicationClosing && !g_DontPlaySounds)
         PlaySoundEvent(QStringLiteral("Orvo-FTP_QueueCompleted"));

@@ -2,6 +2,7 @@
 
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
+#include "client/ovPaintThrottle.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferView.h"
@@ -32,6 +33,16 @@ TTransferScheduler::TTransferScheduler(TfrmFTPTrakonMain &AForm) : FForm(AForm)
 {
 }
 
+TTransferScheduler::~TTransferScheduler() = default;
+
+void TTransferScheduler::PaceRunPaints()
+{
+    if (!FForm.RemoteExplorer().TransferStarted())
+        FRunPaints.reset();
+    else if (!FRunPaints)
+        FRunPaints = std::make_unique<TPaintThrottle>(FForm, TTransferViewModel::RepaintInterval);
+}
+
 int TTransferScheduler::TransferLimit(TTokenFamily AFamily)
 {
     const int limit = IsHiddenMode() ? 1 : g_MaxThreadsCount;
@@ -41,6 +52,7 @@ int TTransferScheduler::TransferLimit(TTokenFamily AFamily)
 void TTransferScheduler::StartQueuedTransfers()
 {
     UpdateTransferStatusPanels();
+    PaceRunPaints();
     TTransferViewModel &list = FForm.TransferView()->Model();
     if (list.NodeCount() == 0)
         return;
@@ -66,6 +78,7 @@ void TTransferScheduler::StartQueuedTransfers()
         if (!pools.TryAcquire(*family))
             return; // the family is exhausted: the rest waits for the next pass
         FForm.RemoteExplorer().SetTransferStarted(true);
+        PaceRunPaints();
         TCustomRemoteFileStorageThread *thread = TakeIdleTransferThread(*item);
         item->SetTaskState(item->TaskType == ttPut ? TTaskInfo::tsUploading : TTaskInfo::tsDownloading);
         if (thread && !thread->Restart(FForm.WorkerReceiver(), node, item, 0))

@@ -11,9 +11,12 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <memory>
+
 class QLabel;
 class QTimer;
 class TCustomRemoteFileStorageThread;
+class TPaintThrottle;
 class TTaskInfo;
 class TfrmFTPTrakonMain;
 enum class TTokenFamily;
@@ -32,6 +35,7 @@ class TTransferScheduler
 {
 public:
     explicit TTransferScheduler(TfrmFTPTrakonMain &AForm);
+    ~TTransferScheduler();
 
     /// One pass over the transfer list.
     void StartQueuedTransfers();
@@ -46,6 +50,11 @@ public:
     void UpdateTransferStatusPanels();
     /// The pending timer: a pass only while no worker lives.
     void CheckPendingTasks(QTimer &ATimer);
+    /// While a run of transfers is open the window paints at most once a repaint interval of the
+    /// transfer list: every file's reports change the rows and the panels, and painting each
+    /// change would cost the window more than the reports themselves. Follows the remote pane's
+    /// transfer-started flag; called by each pass and when the run closes.
+    void PaceRunPaints();
 
 private:
     /// An item that cannot start fails with a log line, and counts as done for the waits.
@@ -55,4 +64,5 @@ private:
     /// The status bar's Remaining, Transferred and Threads panels, found once: the panels are
     /// updated for every item a walk queues.
     QPointer<QLabel> FPanels[3];
+    std::unique_ptr<TPaintThrottle> FRunPaints;
 };

@@ -65,6 +65,10 @@ private:
     void DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
     /// A part's request has ended with its whole range in the shared file.
     void CompletePart(TMultipartDetails &APart);
+    /// TYPE, or straight on to the next step when the session already uses the item's type.
+    void SetTransferType();
+    /// CWD into the storage's HostDirName, or straight on when the session is there already.
+    void ChangeFolder();
     void StartDownloadData();
     void NoteDownloadStart();
     void WaitStep();

@@ -69,7 +69,7 @@ bool TFTPStorageThread::FtpAttempt()
             if (FTaskType == ttPut && storage->Tag() == 1)
                 engine->SizeAsync();
             else
-                engine->TypeSetAsync();
+                SetTransferType();
             while (CanContinue() && TaskResult == 0)
                 WaitStep();
         } catch (...) {
@@ -152,11 +152,11 @@ void TFTPStorageThread::UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode)
     switch (ARqType) {
     case ftpSizeAsync:
         storage->SetResumeAt(AErrCode == 0 ? engine->SizeResult() : 0);
-        engine->TypeSetAsync();
+        SetTransferType();
         break;
     case ftpTypeSetAsync:
         if (SplitRemotePath())
-            engine->CwdAsync();
+            ChangeFolder();
         break;
     case ftpCwdAsync:
         Log(MessageText(strSC_68), storage->LocalFileName(), storage->HostFileName());
@@ -164,7 +164,11 @@ void TFTPStorageThread::UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode)
         FLastProgress = 0;
         if (engine->HostFileName().isEmpty())
             engine->SetHostFileName(TI->RemoteURL);
-        engine->RestPutAsync();
+        // "REST 0" restarts nowhere: a whole upload goes without it.
+        if (storage->ResumeAt() > 0)
+            engine->RestPutAsync();
+        else
+            engine->PutAsync();
         break;
     case ftpPutAsync:
     case ftpRestPutAsync: {
@@ -212,7 +216,7 @@ void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCod
     switch (ARqType) {
     case ftpTypeSetAsync:
         if (SplitRemotePath())
-            engine->CwdAsync();
+            ChangeFolder();
         break;
     case ftpCwdAsync:
         // A whole binary file is checked against the server's SIZE; parts know their range.
@@ -250,6 +254,26 @@ void TFTPStorageThread::DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCod
     default:
         break;
     }
+}
+
+void TFTPStorageThread::SetTransferType()
+{
+    // One worker moves file after file over the same connection: a TYPE or CWD that would set
+    // what the session holds already is a round trip for nothing.
+    TSslFtpClient *engine = Engine();
+    if (engine->Session().TypeIs(engine->Binary()))
+        FtpRequestDone(engine, ftpTypeSetAsync, 0);
+    else
+        engine->TypeSetAsync();
+}
+
+void TFTPStorageThread::ChangeFolder()
+{
+    TSslFtpClient *engine = Engine();
+    if (engine->Session().InFolder(engine->HostDirName()))
+        FtpRequestDone(engine, ftpCwdAsync, 0);
+    else
+        engine->CwdAsync();
 }
 
 void TFTPStorageThread::CompletePart(TMultipartDetails &APart)

@@ -403,8 +403,9 @@ void TCustomRemoteFileStorageThread::FileTransferred()
 {
     try {
         TI->SetTaskState(TTaskInfo::tsCompleted);
+        // A sent message already waits for the window, so nothing more spaces the reports: a
+        // pause here would only be dead time for every file.
         SendMessage(WM_TRANSFER_DONE);
-        Wait(3 * RunningThreadCount());
         DispatchThreadMessages();
     } catch (...) {
     }
@@ -418,7 +419,6 @@ void TCustomRemoteFileStorageThread::TransferCompleted()
         FileTransferred();
         if (TI->Server2ServerInfo().Activated && TI->TaskType == ttPut)
             QFile::remove(TI->LocalFile); // the copy from the first leg
-        Wait(3 * RunningThreadCount());
         SendMessage(WM_TRANSFER_COMPLETED);
         // The main window may let the item go now.
         TI = nullptr;

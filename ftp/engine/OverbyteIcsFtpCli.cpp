@@ -268,6 +268,7 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
     const QByteArray bytes = FtpEncodeLine(line, FCodePage) + "\r\n";
     if (FControlSocket->State() == wsConnected) {
         ++FPendingReplies;
+        FSession.Sent(line);
         FControlSocket->SendStr(bytes);
         return;
     }
@@ -337,6 +338,7 @@ void TCustomFtpCli::CheckReply()
         FErrorMessage = QStringLiteral("426 Operation aborted.");
         FStatusCode = FRequestResult = 426;
     }
+    FSession.Answered(FRequestResult == 0);
     if (FRequestResult == 0)
         InterpretReply();
     if (HandleReplyExtension())

@@ -18,6 +18,7 @@
 //   OverbyteIcsFtpCliTransfer.cpp   downloads, listings and uploads
 //   OverbyteIcsFtpCliZlib.*         MODE Z
 //   OverbyteIcsFtpCliReply.*        cutting and classifying reply lines
+//   OverbyteIcsFtpCliSession.*      the type and folder the session is known to hold
 //   OverbyteIcsFtpCliInterpret.*    reading results out of reply lines
 //   OverbyteIcsFtpCliPasv.*         passive replies and the data connection's texts
 //   OverbyteIcsFtpCliTypes.*        enumerations, sets, names
@@ -25,6 +26,7 @@
 //   OverbyteIcsFtpCliSync.*         TFtpClient: blocking calls
 //   OverbyteIcsFtpCliSsl.*          TSslFtpClient: FTPS
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
+#include "ftp/engine/OverbyteIcsFtpCliSession.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 #include "platform/core/DateTime.h"
 #include "platform/net/SslWSocket.h"
@@ -139,6 +141,8 @@ public:
     void SetAccount(const QString &value) { FAccount = value; }
     const QString &HostDirName() const { return FHostDirName; }
     void SetHostDirName(const QString &value) { FHostDirName = value; }
+    /// The type and working folder this connection's accepted TYPE and CWD have set.
+    const TFtpSessionState &Session() const { return FSession; }
     const QString &HostFileName() const { return FHostFileName; }
     void SetHostFileName(const QString &value) { FHostFileName = value; }
     /// Local file of a transfer; also the raw line of QuoteAsync and the new name of RNTO
@@ -506,6 +510,7 @@ protected:
     QString FPasvResponse;
     TFtpReplyReader FReader;
     TFtpReplyTracker FTracker;
+    TFtpSessionState FSession;
     /// Final replies the server still owes for the commands sent on this connection; a reply
     /// that arrives while more than one is owed answers an earlier command and is skipped.
     int FPendingReplies = 0;

@@ -109,6 +109,7 @@ void TCustomFtpCli::HandleDnsDone(int error)
     FControlSocket->SetLocalAddr6(FLocalAddr6);
     FControlSocket->SetPort(FConnectionType == ftpProxy && !FProxyPort.isEmpty() ? FProxyPort : FPort);
     SetEngineState(ftpWaitingBanner);
+    FSession.Forget();
     try {
         FControlSocket->Connect();
     } catch (const ESocketException &e) {

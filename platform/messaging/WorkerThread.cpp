@@ -31,12 +31,17 @@ void TWorkerThread::PumpMessages(int AMaxWaitMs)
         QThread::msleep(static_cast<unsigned long>(qMax(AMaxWaitMs, 0)));
         return;
     }
-    QDeadlineTimer deadline(qMax(AMaxWaitMs, 0));
+    if (AMaxWaitMs <= 0) {
+        // Only what is there already: no timer to arm and wait for.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QDeadlineTimer deadline(AMaxWaitMs);
     {
         // Bounds the blocking wait below: its expiry is an event of its own.
         QTimer wakeUp;
         wakeUp.setSingleShot(true);
-        wakeUp.start(qMax(AMaxWaitMs, 0));
+        wakeUp.start(AMaxWaitMs);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     // Whatever else is already queued, as long as time remains.

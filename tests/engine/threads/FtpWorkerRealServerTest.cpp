@@ -286,6 +286,71 @@ TEST_P(FtpWorkerTest, UploadCreatesTheMissingFolder)
     EXPECT_EQ(item->Retry(), 2);
 }
 
+// Files handed one after the other to the parked thread: TYPE and CWD go only where the type or
+// the folder changes (also after a folder that a failed attempt made), a whole upload sends no
+// "REST 0", and every file arrives whole.
+TEST_P(FtpWorkerTest, ParkedThreadSetsTypeAndFolderOnlyWhenTheyChange)
+{
+    g_RetryAmount = 2;
+    const QByteArray content = PseudoRandomBytes(20000, 21);
+    ASSERT_TRUE(Server->WriteFile(Q("a/1.bin"), content));
+    ASSERT_TRUE(Server->WriteFile(Q("a/2.bin"), content.left(3000)));
+    ASSERT_TRUE(Server->WriteFile(Q("a/3.txt"), "line one\r\nline two\r\n"));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("4.bin")), content.left(5000)));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("5.bin")), content.left(7000)));
+    const struct
+    {
+        TTaskType Direction;
+        const char *Remote;
+        const char *Local;
+        bool Binary;
+    } files[] = {
+        {ttGet, "/a/1.bin", "1.bin", true},    {ttGet, "/a/2.bin", "2.bin", true},
+        {ttGet, "/a/3.txt", "3.txt", false},   {ttPut, "/a/4.bin", "4.bin", true},
+        {ttPut, "/new/5.bin", "5.bin", true},  {ttGet, "/a/2.bin", "2-again.bin", true},
+    };
+    std::vector<TTaskInfo *> items;
+    for (const auto &file : files) {
+        TTaskInfo *item = Items.MakeItem(file.Direction, Q(file.Remote), Local.filePath(Q(file.Local)));
+        item->Binary = file.Binary;
+        if (file.Direction == ttPut)
+            item->SetFilesize(QFileInfo(item->LocalFile).size());
+        items.push_back(item);
+    }
+    size_t next = 1;
+    Recorder.OnParked = [&](TCustomRemoteFileStorageThread *AThread) {
+        if (next == items.size())
+            return;
+        ASSERT_EQ(IdleThreads().TakeFor(*items[next]), AThread);
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        ASSERT_TRUE(AThread->Restart(&Recorder.Receiver, nullptr, items[next++], 0));
+    };
+    Start(items[0]);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    ASSERT_EQ(next, items.size());
+
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("1.bin"))), content);
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("2.bin"))), content.left(3000));
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("2-again.bin"))), content.left(3000));
+    EXPECT_TRUE(ReadLocal(Local.filePath(Q("3.txt"))).startsWith("line one"));
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("a/4.bin"))), content.left(5000));
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("new/5.bin"))), content.left(7000));
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 6);
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 1) << "the upload into the missing folder, once";
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    for (TTaskInfo *item : {items[1], items[2], items[3], items[5]})
+        EXPECT_EQ(Recorder.Numbers(item), (std::vector<int>{WM_TRANSFER_STATUS, WM_TRANSFER_DONE, WM_TRANSFER_COMPLETED}));
+
+    const QString commands = Recorder.LogLines.filter(QRegularExpression(Q("^> "))).join(u'\n');
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> TYPE "))),
+              (QStringList{Q("> TYPE I"), Q("> TYPE A"), Q("> TYPE I")}))
+        << commands.toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> CWD "))),
+              (QStringList{Q("> CWD /a/"), Q("> CWD /new/"), Q("> CWD /new/"), Q("> CWD /a/")}))
+        << commands.toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))), QStringList()) << commands.toStdString();
+}
+
 // Without the user's trust the fixture's self-signed certificate fails the transfer.
 TEST_P(FtpWorkerTest, UntrustedCertificateFails)
 {
