@@ -23,7 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <vector>
@@ -53,6 +53,8 @@ void SearchThousandFolders(benchmark::State &state)
         return;
     }
     TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/s"));
+    // lftp reads its login from a script file, never from its command line.
+    QTemporaryDir scripts;
     std::vector<double> searchMs;
     std::vector<double> lftpMs;
     std::vector<double> ratios;
@@ -83,13 +85,10 @@ void SearchThousandFolders(benchmark::State &state)
             window.reset();
 
             clock.start();
-            QProcess lftp;
-            lftp.start(QStringLiteral("lftp"),
-                       {QStringLiteral("-u"), server.User() + u',' + server.Password(), QStringLiteral("-p"),
-                        QString::number(server.Port()), QStringLiteral("-e"),
-                        QStringLiteral("set ftp:passive-mode on; find /s; quit"), VsftpdServer::Host()});
-            const bool lftpOk = lftp.waitForFinished(300000) && lftp.exitCode() == 0
-                                && lftp.readAllStandardOutput().count(".txt") == Outer * Inner;
+            QByteArray found;
+            const bool lftpOk = RunLftp(server, scripts.filePath(QStringLiteral("lftp-script")),
+                                        QStringLiteral("find /s"), &found)
+                                && found.count(".txt") == Outer * Inner;
             const double lftpTime = double(clock.nsecsElapsed()) / 1e6;
             if (!lftpOk && !fault)
                 fault = "lftp did not find every file";
