@@ -19,6 +19,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServices.h"
+#include "platform/core/Exception.h"
 
 TOrvo_FTP_Automation::TOrvo_FTP_Automation(TfrmFTPTrakonMain *AForm)
     : FForm(AForm ? AForm : dynamic_cast<TfrmFTPTrakonMain *>(MainForm()))
@@ -176,8 +177,8 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     try {
         const TTransferBatch batch(FForm->RemoteExplorer());
         DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
-    } catch (...) {
-        // No connection: the batch did not start.
+    } catch (const EAbort &) {
+        // No connection (the batch did not start), or the walk was cancelled.
     }
 }
 
