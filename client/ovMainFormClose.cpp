@@ -4,6 +4,7 @@
 #include "client/ovMainUnit.h"
 #include "client/ovSavedConnections.h"
 #include "client/ovTransferBatch.h"
+#include "client/ovTransferMessages.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
@@ -89,6 +90,8 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
             }
         }
         WaitForWorkers(3000);
+        // Completed items still waiting to leave are not saved to run again.
+        TransferMessages().SweepCompletedRows();
         if (prompt.Answer == mrOk) {
             FHooks->SaveTransferList(*this, prompt.FileName);
             if (prompt.LoadAtNextStartup)

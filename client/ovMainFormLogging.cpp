@@ -66,12 +66,20 @@ void TLogging::AddSimpleLogEvent(const QString &AText)
     TLogArea *area = FForm.LogArea();
     if (FForm.Destroying() || !area)
         return;
-    SwallowExceptions([&] {
+    SwallowExceptions([&] { area->AddSimpleLine(SimpleLogStamp() + AText); });
+}
+
+QString TLogging::SimpleLogStamp()
+{
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != FStampSecond) {
         const QLocale locale = QLocale::system();
-        const QDateTime now = QDateTime::currentDateTime();
-        area->AddSimpleLine(locale.toString(now.date(), QLocale::ShortFormat) + u' '
-                            + locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral("  ") + AText);
-    });
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
+        FStamp = locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat)
+                 + QStringLiteral("  ");
+        FStampSecond = second;
+    }
+    return FStamp;
 }
 
 void AddToSiteLog(TRemoteServerInfo *ASite, const QString &AText)

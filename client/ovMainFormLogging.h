@@ -7,6 +7,7 @@
 #include "engine/ovServices.h"
 
 #include <QPointer>
+#include <QString>
 
 class TfrmFTPTrakonMain;
 class TRemoteServerInfo;
@@ -22,10 +23,16 @@ public:
     void AddSimpleLogEvent(const QString &AText) override;
 
 private:
+    /// The date and the time to the second that begin a simple log line.
+    QString SimpleLogStamp();
+
     TfrmFTPTrakonMain &FForm;
     // Compared only; it turns null when that storage goes, so a new one at its address counts
     // as a change.
     QPointer<TCustomRemoteFileStorage> FLastFileStorage;
+    // Formatting the stamp costs more than the rest of a line: it is made once a second.
+    qint64 FStampSecond = -1;
+    QString FStamp;
 };
 
 /// Appends the line to the site's log when the site keeps one. AText is as the storage gave it:

@@ -91,9 +91,10 @@ bool TTransferItemMaker::IsSameActiveTask(const QString &ARemoteFileName, const 
     if (page != FForm.QueueView() && page != FForm.TransferView())
         return false;
     const TTransferViewModel &view = static_cast<TTransferView *>(page)->Model();
-    for (int row = 0; row < view.NodeCount(); ++row) {
-        const TTaskInfo *item = view.ItemAt(row);
-        if (!item || !IsPendingOrRunning(item->TaskState()))
+    const QList<TTaskInfo *> candidates =
+        AByLocalFile ? view.ItemsByLocalFile(ALocalFileName) : view.ItemsByRemoteURL(ARemoteFileName);
+    for (const TTaskInfo *item : candidates) {
+        if (!IsPendingOrRunning(item->TaskState()))
             continue;
         // Local names as the file system sees them: a name in another letter case is another file.
         const bool same = AByLocalFile ? SamePath(item->LocalFile, ALocalFileName)

@@ -49,6 +49,9 @@ TTransferMessages::TTransferMessages(TfrmFTPTrakonMain &AForm) : FForm(AForm)
     FRefreshLater.setSingleShot(true);
     FRefreshLater.setInterval(ChangedFolderRetryMs);
     QObject::connect(&FRefreshLater, &QTimer::timeout, &FRefreshLater, [this] { RefreshChangedFolder(); });
+    FSweepLater.setSingleShot(true);
+    FSweepLater.setInterval(TTransferViewModel::RepaintInterval);
+    QObject::connect(&FSweepLater, &QTimer::timeout, &FSweepLater, [this] { SweepCompletedRows(); });
 }
 
 TTransferMessages::~TTransferMessages()
@@ -64,8 +67,10 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
     if (AMessage.Number == WM_START_NEXT_TRANSFER) {
         const auto *leg = AMessage.PayloadAs<TSecondLegMessage>();
         TTaskInfo *item = leg ? list.Item(leg->Transfer.Node) : nullptr;
-        if (item && item == leg->Transfer.Item)
+        if (item && item == leg->Transfer.Item) {
             ApplySecondLeg(*item, *leg);
+            list.NotePathsChanged(leg->Transfer.Node);
+        }
         StartNext();
         return 0;
     }
@@ -91,9 +96,9 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
         break;
     case WM_TRANSFER_COMPLETED:
         if (item && g_DelCompleted) {
-            SwallowExceptions([&] { list.DeleteNode(transfer->Node); });
-            FSiteIDs.remove(item);
-            SwallowExceptions([&] { FForm.TransferItems().FreeItem(item); });
+            FCompletedRows.emplace_back(transfer->Node, item);
+            if (!FSweepLater.isActive())
+                FSweepLater.start();
         }
         break;
     case WM_TRANSFER_THREAD_FINISHED:
@@ -143,8 +148,23 @@ void TTransferMessages::FileFailed(TTaskInfo &AItem)
     list.RepaintNode(list.NodeOf(&AItem));
 }
 
+void TTransferMessages::SweepCompletedRows()
+{
+    FSweepLater.stop();
+    TTransferViewModel &list = FForm.TransferView()->Model();
+    for (const auto &[node, item] : std::exchange(FCompletedRows, {})) {
+        // A row removed meanwhile (the list cleared) went with its item.
+        if (list.Item(node) != item)
+            continue;
+        SwallowExceptions([&] { list.DeleteNode(node); });
+        FSiteIDs.remove(item);
+        SwallowExceptions([&] { FForm.TransferItems().FreeItem(item); });
+    }
+}
+
 void TTransferMessages::ThreadFinished()
 {
+    SweepCompletedRows();
     StartNext();
     RefreshChangedFolder();
     if (FForm.TransferView()->Model().NodeCount() == 0)

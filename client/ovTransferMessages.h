@@ -3,6 +3,10 @@
 // finished and failed files (site statistics, session totals, the counters the automation's
 // waits read), free completed items, run the next scheduler pass and close a run of transfers.
 //
+// Completed rows leave the list together, at most every repaint interval: the view lays out all
+// its rows again after each removal, and one removal per file made that the window's main cost
+// when thousands of small files finish.
+//
 // Messages name the item, its row and the thread. A message whose row is gone, or whose row now
 // names another item, is dropped. Site statistics find the site by its ServerID when the message
 // is handled: a sites reload frees the entries items point to, so the ids are noted while the
@@ -13,11 +17,13 @@
 #include <QtGlobal>
 
 #include <utility>
+#include <vector>
 
 struct TMessage;
 class TDailyServerLogItem;
 class TTaskInfo;
 class TfrmFTPTrakonMain;
+struct TTransferViewNode;
 
 class TTransferMessages
 {
@@ -29,6 +35,8 @@ public:
 
     /// Handles one worker message; the answer goes back to a sender.
     qint64 Handle(const TMessage &AMessage);
+    /// Removes the completed rows noted since the last sweep and frees their items.
+    void SweepCompletedRows();
 
 private:
     void FileDone(TTaskInfo &AItem);
@@ -49,4 +57,7 @@ private:
     /// Item -> (its TaskID, its site's ServerID) as noted at the last sites reload.
     QHash<const TTaskInfo *, std::pair<quint32, QString>> FSiteIDs;
     QTimer FRefreshLater;
+    /// Completed rows waiting for the next sweep, with the items they showed.
+    std::vector<std::pair<TTransferViewNode *, TTaskInfo *>> FCompletedRows;
+    QTimer FSweepLater;
 };

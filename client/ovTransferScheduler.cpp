@@ -18,6 +18,30 @@
 #include <QLocale>
 #include <QTimer>
 
+namespace {
+
+// The counters change with every file. A panel of fixed width takes a new text without laying the
+// status bar out again: its width grows when a longer text needs more, and goes with the run's
+// counters. Only a text with more characters is measured, as digits share one width in UI fonts.
+void ShowCounter(QLabel &APanel, const QString &AText)
+{
+    if (AText.isEmpty()) {
+        APanel.clear();
+        APanel.setMinimumSize(0, 0);
+        APanel.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
+    if (AText.size() > APanel.text().size()) {
+        const QFontMetrics metrics = APanel.fontMetrics();
+        const int needed = metrics.horizontalAdvance(AText) + metrics.averageCharWidth() * 2;
+        if (APanel.minimumSize() != APanel.maximumSize() || needed > APanel.maximumWidth())
+            APanel.setFixedSize(qMax(needed, APanel.minimumWidth()), metrics.height());
+    }
+    APanel.setText(AText);
+}
+
+} // namespace
+
 TTransferTotals &TransferTotals()
 {
     static TTransferTotals totals;
@@ -131,7 +155,7 @@ void TTransferScheduler::UpdateTransferStatusPanels()
     const int running = RunningThreadCount();
     if (pending + running <= 0) {
         for (QLabel *panel : panels)
-            panel->clear();
+            ShowCounter(*panel, QString());
         return;
     }
     const TTransferTotals &totals = TransferTotals();
@@ -144,11 +168,11 @@ void TTransferScheduler::UpdateTransferStatusPanels()
                               .replace(QLatin1String("%f"), QLatin1String("%s")),
                           AArgs);
     };
-    panels[0]->setText(text("IDS_304", "Remaining: %d of %d",
-                            {QString::number(pending), QString::number(totals.TransferTotalCount)}));
-    panels[1]->setText(text("IDS_305", "Transferred (MB): %f of %f",
-                            {megabytes(totals.TransferDoneBytes), megabytes(totals.TransferTotalBytes)}));
-    panels[2]->setText(text("IDS_306", "Threads: %d", {QString::number(running)}));
+    ShowCounter(*panels[0], text("IDS_304", "Remaining: %d of %d",
+                                 {QString::number(pending), QString::number(totals.TransferTotalCount)}));
+    ShowCounter(*panels[1], text("IDS_305", "Transferred (MB): %f of %f",
+                                 {megabytes(totals.TransferDoneBytes), megabytes(totals.TransferTotalBytes)}));
+    ShowCounter(*panels[2], text("IDS_306", "Threads: %d", {QString::number(running)}));
 }
 
 void TTransferScheduler::CheckPendingTasks(QTimer &ATimer)

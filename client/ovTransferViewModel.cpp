@@ -49,7 +49,8 @@ PVirtualNode TTransferViewModel::AddNode(TTaskInfo *AItem)
 {
     const int row = NodeCount();
     beginInsertRows(QModelIndex(), row, row);
-    FRows.push_back({NewNodeID(), AItem});
+    FRows.push_back({NewNodeID(), AItem, {}, {}});
+    FilePaths(FRows.back());
     endInsertRows();
     return TransferViewNode(FRows.back().ID);
 }
@@ -100,6 +101,7 @@ bool TTransferViewModel::DeleteNode(PVirtualNode ANode)
         return false;
     beginRemoveRows(QModelIndex(), row, row);
     FDirty.remove(FRows[size_t(row)].ID);
+    UnfilePaths(FRows[size_t(row)]);
     FRows.erase(FRows.begin() + row);
     endRemoveRows();
     return true;
@@ -110,7 +112,37 @@ void TTransferViewModel::Clear()
     beginResetModel();
     FRows.clear();
     FDirty.clear();
+    FByLocalFile.clear();
+    FByRemoteURL.clear();
     endResetModel();
+}
+
+void TTransferViewModel::NotePathsChanged(PVirtualNode ANode)
+{
+    const int row = RowOf(ANode);
+    if (row < 0)
+        return;
+    UnfilePaths(FRows[size_t(row)]);
+    FilePaths(FRows[size_t(row)]);
+}
+
+void TTransferViewModel::FilePaths(TRow &ARow)
+{
+    if (!ARow.Item)
+        return;
+    ARow.LocalFile = ARow.Item->LocalFile;
+    ARow.RemoteURL = ARow.Item->RemoteURL;
+    FByLocalFile.insert(ARow.LocalFile, ARow.Item);
+    FByRemoteURL.insert(ARow.RemoteURL, ARow.Item);
+}
+
+void TTransferViewModel::UnfilePaths(const TRow &ARow)
+{
+    // One entry each: another row may show the same item.
+    if (const auto found = FByLocalFile.constFind(ARow.LocalFile, ARow.Item); found != FByLocalFile.cend())
+        FByLocalFile.erase(found);
+    if (const auto found = FByRemoteURL.constFind(ARow.RemoteURL, ARow.Item); found != FByRemoteURL.cend())
+        FByRemoteURL.erase(found);
 }
 
 void TTransferViewModel::MoveRow(int AFrom, int ABefore)

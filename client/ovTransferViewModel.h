@@ -7,9 +7,14 @@
 // gone, and then finds nothing. Worker messages repaint rows often: a repaint only marks the row,
 // and marked rows are redrawn together at most every RepaintInterval milliseconds, so that fast
 // transfers cannot flood the window.
+//
+// The duplicate check asks for the rows of one local file or remote path while thousands of rows
+// are added, so the model keeps its items by the paths they had when their row was added. Only
+// the window thread changes an item's paths, and it notes a change through NotePathsChanged.
 #include "client/ovTransferViewNode.h"
 
 #include <QAbstractTableModel>
+#include <QMultiHash>
 #include <QList>
 #include <QSet>
 #include <QTimer>
@@ -45,6 +50,11 @@ public:
     /// The first row's node for the item; null when no row shows it.
     PVirtualNode NodeOf(const TTaskInfo *AItem) const;
     QList<PVirtualNode> Nodes() const;
+    /// The items of the rows whose local file, or whose remote path, is APath.
+    QList<TTaskInfo *> ItemsByLocalFile(const QString &APath) const { return FByLocalFile.values(APath); }
+    QList<TTaskInfo *> ItemsByRemoteURL(const QString &APath) const { return FByRemoteURL.values(APath); }
+    /// Files the row's item under its present paths again.
+    void NotePathsChanged(PVirtualNode ANode);
     /// Removes the row (the item is not freed); false when it was gone.
     bool DeleteNode(PVirtualNode ANode);
     void Clear();
@@ -76,11 +86,19 @@ private:
     {
         TTransferNodeID ID;
         TTaskInfo *Item;
+        // The paths the item is filed under.
+        QString LocalFile;
+        QString RemoteURL;
     };
+
+    void FilePaths(TRow &ARow);
+    void UnfilePaths(const TRow &ARow);
 
     TTransferViewKind FKind;
     const IMainImages *FImages = nullptr;
     std::vector<TRow> FRows;
+    QMultiHash<QString, TTaskInfo *> FByLocalFile;
+    QMultiHash<QString, TTaskInfo *> FByRemoteURL;
     QSet<TTransferNodeID> FDirty;
     QTimer FRepaintTimer;
 };

@@ -1,8 +1,12 @@
 // The main window's life: the order of its steps from construction to destruction, hidden mode,
 // the deferred start-up and the close check.
 #include "client/ovSavedConnections.h"
+#include "client/ovTransferMessages.h"
+#include "client/ovTransferView.h"
 #include "engine/ovClasses.h"
 #include "engine/ovOptions.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovTaskPlannerSettings.h"
 #include "platform/core/DateTime.h"
 #include "platform/registry/Registry.h"
@@ -273,6 +277,25 @@ TEST_F(MainFormTest, CloseAnswers)
         LoadOptions();
         EXPECT_EQ(g_TasksFile, c.TasksFileStored ? list : QString());
     }
+}
+
+TEST_F(MainFormTest, ACompletedItemWaitingToLeaveIsNotSavedToRunAgain)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    g_DelCompleted = true;
+    TTaskInfoItems &items = window.TaskContainer()->TaskInfoItems();
+    items.Add()->SetTaskState(TTaskInfo::tsDownloading);
+    TTaskInfo *done = items.Add();
+    done->SetTaskState(TTaskInfo::tsCompleted);
+    const PVirtualNode node = window.TransferView()->Model().AddNode(done);
+    window.TransferMessages().Handle(TMessage(WM_TRANSFER_COMPLETED, TTransferMessage{done, node, nullptr}));
+    window.show();
+    Log.Calls.clear();
+    Dialogs.Expect(QStringLiteral("ClosePrompt"), mrOk).Text = Folder.filePath(QStringLiteral("saved.otf"));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(Log.Calls.filter(QStringLiteral("SaveTransferList")).size(), 1);
+    EXPECT_EQ(items.Count(), 1);
+    EXPECT_EQ(window.TransferView()->Model().NodeCount(), 0);
 }
 
 TEST_F(MainFormTest, CloseWithoutUnfinishedTransfersAsksNothing)

@@ -12,7 +12,10 @@
 #include "engine/ovRemoteFileStorageSitesTree.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/messaging/WorkerThread.h"
 #include "tests/client/MainFormTesting.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -135,6 +138,11 @@ TEST_F(TransferMessagesTest, CompletedItemsLeaveOnlyWhenFinishedRowsAreDeleted)
         const int items = Window->TaskContainer()->TaskInfoItems().Count();
         Send(WM_TRANSFER_COMPLETED, item, Node(item));
         if (deleteCompleted) {
+            // Completed rows leave together at the next sweep.
+            QElapsedTimer clock;
+            clock.start();
+            while (Window->TransferView()->Model().NodeCount() > 0 && clock.elapsed() < 5000)
+                TWorkerThread::PumpMessages(20);
             EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
             EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), items - 1);
         } else {

@@ -1,5 +1,6 @@
 // The rows of the transfer views: nodes that name rows and find nothing once the row is gone,
-// coalesced repaints, sorting and moving rows (the order of service), and the header menu.
+// coalesced repaints, sorting and moving rows (the order of service), items by their paths, and
+// the header menu.
 #include "client/ovTransferTexts.h"
 #include "client/ovTransferView.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -124,6 +125,32 @@ TEST_F(TransferViewModelTest, MovingRows)
     Model().MoveRow(1, 2); // already there
     Model().MoveRow(5, 0); // out of range
     EXPECT_EQ(Names(), (QStringList{Q("a"), Q("c"), Q("b"), Q("d")}));
+}
+
+TEST_F(TransferViewModelTest, ItemsAreFoundByTheirPathsAsLongAsTheyHaveARow)
+{
+    TTaskInfo *a = Add("same");
+    TTaskInfo *b = Add("same");
+    TTaskInfo *c = Add("other");
+    c->RemoteURL = Q("/first");
+    Model().NotePathsChanged(Model().NodeOf(c));
+    const auto local = [this] { return Model().ItemsByLocalFile(Q("/tmp/same")).size(); };
+    EXPECT_EQ(local(), 2);
+    Model().MoveRow(0, 3);
+    View.HeaderClick(0);
+    EXPECT_EQ(local(), 2) << "the order of rows does not matter";
+    Model().DeleteNode(Model().NodeOf(a));
+    EXPECT_EQ(Model().ItemsByLocalFile(Q("/tmp/same")), QList<TTaskInfo *>{b});
+
+    // A second leg names another remote path: the item is found under the new one only.
+    c->RemoteURL = Q("/second");
+    Model().NotePathsChanged(Model().NodeOf(c));
+    EXPECT_TRUE(Model().ItemsByRemoteURL(Q("/first")).isEmpty());
+    EXPECT_EQ(Model().ItemsByRemoteURL(Q("/second")), QList<TTaskInfo *>{c});
+
+    Model().Clear();
+    EXPECT_TRUE(Model().ItemsByLocalFile(Q("/tmp/same")).isEmpty());
+    EXPECT_TRUE(Model().ItemsByRemoteURL(Q("/second")).isEmpty());
 }
 
 TEST_F(TransferViewModelTest, TheFirstColumnCannotBeHidden)
