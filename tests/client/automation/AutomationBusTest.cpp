@@ -407,8 +407,8 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
     EXPECT_EQ(FileSha256(RemoteRoot() + Q("single2.bin")), FileSha256(local + Q("single.bin")));
     EXPECT_EQ(TreeDigest(RemoteRoot() + Q("x/y/up")), TreeDigest(local + Q("up")));
     EXPECT_EQ(TreeDigest(RemoteRoot() + Q("x2/y2/up")), TreeDigest(local + Q("up")));
-    EXPECT_EQ(TreeDigest(local + Q("down")), TreeDigest(RemoteRoot() + Q("tree")));
-    EXPECT_EQ(TreeDigest(local + Q("down2")), TreeDigest(RemoteRoot() + Q("tree")));
+    EXPECT_EQ(TreeDigest(local + Q("down")), TreeDigest(RemoteRoot() + Q("tree"))) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(TreeDigest(local + Q("down2")), TreeDigest(RemoteRoot() + Q("tree"))) << Lines.join(u'\n').toStdString();
     EXPECT_EQ(FileSha256(local + Q("one.bin")), FileSha256(RemoteRoot() + Q("one.bin")));
 }
 
