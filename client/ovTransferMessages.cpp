@@ -152,11 +152,17 @@ void TTransferMessages::SweepCompletedRows()
 {
     FSweepLater.stop();
     TTransferViewModel &list = FForm.TransferView()->Model();
+    QList<PVirtualNode> nodes;
+    QList<TTaskInfo *> items;
     for (const auto &[node, item] : std::exchange(FCompletedRows, {})) {
         // A row removed meanwhile (the list cleared) went with its item.
         if (list.Item(node) != item)
             continue;
-        SwallowExceptions([&] { list.DeleteNode(node); });
+        nodes.append(node);
+        items.append(item);
+    }
+    SwallowExceptions([&] { list.DeleteNodes(nodes); });
+    for (TTaskInfo *item : std::as_const(items)) {
         FSiteIDs.remove(item);
         SwallowExceptions([&] { FForm.TransferItems().FreeItem(item); });
     }

@@ -99,12 +99,39 @@ bool TTransferViewModel::DeleteNode(PVirtualNode ANode)
     const int row = RowOf(ANode);
     if (row < 0)
         return false;
-    beginRemoveRows(QModelIndex(), row, row);
-    FDirty.remove(FRows[size_t(row)].ID);
-    UnfilePaths(FRows[size_t(row)]);
-    FRows.erase(FRows.begin() + row);
-    endRemoveRows();
+    RemoveRows(row, row);
     return true;
+}
+
+void TTransferViewModel::DeleteNodes(const QList<PVirtualNode> &ANodes)
+{
+    std::vector<int> rows;
+    for (PVirtualNode node : ANodes) {
+        if (const int row = RowOf(node); row >= 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // The last run first, so that the rows before each run keep their numbers.
+    size_t end = rows.size();
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        RemoveRows(rows[begin], rows[end - 1]);
+        end = begin;
+    }
+}
+
+void TTransferViewModel::RemoveRows(int AFirst, int ALast)
+{
+    beginRemoveRows(QModelIndex(), AFirst, ALast);
+    for (int row = AFirst; row <= ALast; ++row) {
+        FDirty.remove(FRows[size_t(row)].ID);
+        UnfilePaths(FRows[size_t(row)]);
+    }
+    FRows.erase(FRows.begin() + AFirst, FRows.begin() + ALast + 1);
+    endRemoveRows();
 }
 
 void TTransferViewModel::Clear()

@@ -57,6 +57,8 @@ public:
     void NotePathsChanged(PVirtualNode ANode);
     /// Removes the row (the item is not freed); false when it was gone.
     bool DeleteNode(PVirtualNode ANode);
+    /// Removes the rows that are still there, a run of adjacent rows at a time.
+    void DeleteNodes(const QList<PVirtualNode> &ANodes);
     void Clear();
     /// Moves the row at AFrom before the row now at ABefore (NodeCount(): to the end).
     void MoveRow(int AFrom, int ABefore);
@@ -91,6 +93,8 @@ private:
         QString RemoteURL;
     };
 
+    /// Removes the rows AFirst to ALast.
+    void RemoveRows(int AFirst, int ALast);
     void FilePaths(TRow &ARow);
     void UnfilePaths(const TRow &ARow);
 

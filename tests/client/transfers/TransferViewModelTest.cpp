@@ -64,6 +64,23 @@ TEST_F(TransferViewModelTest, NodesNameRowsAndFindNothingOnceGone)
     EXPECT_NE(again, nodeB);
 }
 
+TEST_F(TransferViewModelTest, SeveralRowsGoAtOnce)
+{
+    for (const char *name : {"a", "b", "c", "d", "e", "f"})
+        Add(name);
+    const QList<PVirtualNode> nodes = Model().Nodes();
+    Model().DeleteNode(nodes[5]);
+    int removals = 0;
+    QObject::connect(&Model(), &QAbstractItemModel::rowsRemoved, [&removals] { ++removals; });
+    // Runs of adjacent rows, out of order, one named twice and one already gone.
+    Model().DeleteNodes({nodes[3], nodes[0], nodes[1], nodes[5], nodes[0]});
+    EXPECT_EQ(Names(), (QStringList{Q("c"), Q("e")}));
+    EXPECT_EQ(removals, 2) << "one removal per run";
+    EXPECT_EQ(Model().RowOf(nodes[4]), 1);
+    EXPECT_TRUE(Model().ItemsByLocalFile(Q("/tmp/a")).isEmpty());
+    EXPECT_EQ(Model().ItemsByLocalFile(Q("/tmp/e")).size(), 1);
+}
+
 TEST_F(TransferViewModelTest, RepaintsAreCoalesced)
 {
     Add("a");
