@@ -3,6 +3,7 @@
 #include "client/Orvo_FTP_Automation.h"
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
+#include "client/ovRemoteWorkRunning.h"
 #include "engine/ovRecordedScript.h"
 #include "engine/ovServices.h"
 #include "platform/core/Exception.h"
@@ -16,6 +17,8 @@ namespace {
 TAutomationServer *RunningAutomationServer = nullptr;
 // How often unanswered Wait calls look at their transfers.
 constexpr int AutomationWaitPollMs = 100;
+// How soon a call held back by the window's own remote work looks again.
+constexpr int AutomationDeferPollMs = 20;
 
 using TArgs = QVariantList;
 
@@ -239,6 +242,8 @@ TAutomationServer::TAutomationServer(QDBusConnection ABus)
     connect(FWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &APeer) { PeerLeft(APeer); });
     FWaitTimer.setInterval(AutomationWaitPollMs);
     connect(&FWaitTimer, &QTimer::timeout, this, [this] { CheckWaits(); });
+    FDeferTimer.setInterval(AutomationDeferPollMs);
+    connect(&FDeferTimer, &QTimer::timeout, this, [this] { RunDeferredCalls(); });
     RunningAutomationServer = this;
 }
 
@@ -288,33 +293,71 @@ bool TAutomationServer::handleMessage(const QDBusMessage &AMessage, const QDBusC
         return false;
     if (!AMessage.interface().isEmpty() && AMessage.interface() != ScriptObjectInterface)
         return false;
-    const TMember *found = nullptr;
-    for (const TMember &member : Members())
-        if (member.Name == AMessage.member())
-            found = &member;
-    QDBusConnection bus(AConnection);
+    const TMember *found = FindMember(AMessage.member());
     if (!found)
         return false;
     if (AMessage.signature() != found->InSignature) {
-        bus.send(AMessage.createErrorReply(QDBusError::InvalidArgs,
-                                           QStringLiteral("%1 takes (%2)").arg(found->Name, found->InSignature)));
+        QDBusConnection(AConnection)
+            .send(AMessage.createErrorReply(QDBusError::InvalidArgs,
+                                            QStringLiteral("%1 takes (%2)").arg(found->Name, found->InSignature)));
         return true;
     }
     CountPeer(AMessage.service());
+    // A call that comes while the window waits on remote work of its own (its event loop runs
+    // meanwhile) would find the pane's connection busy and do nothing: it runs once that work
+    // has ended, after the calls held back before it.
+    if (!FDeferred.isEmpty() || WindowBusy()) {
+        AMessage.setDelayedReply(true);
+        FDeferred.append(AMessage);
+        FDeferTimer.start();
+        return true;
+    }
+    Run(*found, AMessage);
+    return true;
+}
+
+const TAutomationServer::TMember *TAutomationServer::FindMember(const QString &AName)
+{
+    for (const TMember &member : Members())
+        if (member.Name == AName)
+            return &member;
+    return nullptr;
+}
+
+bool TAutomationServer::WindowBusy()
+{
+    auto *form = dynamic_cast<TfrmFTPTrakonMain *>(MainForm());
+    return form && RemoteWorkRunning(*form);
+}
+
+void TAutomationServer::Run(const TMember &AMember, const QDBusMessage &AMessage)
+{
     try {
         TOrvo_FTP_Automation automation;
-        if (found->Call) {
-            bus.send(AMessage.createReply(found->Call(automation, AMessage.arguments())));
+        if (AMember.Call) {
+            FBus.send(AMessage.createReply(AMember.Call(automation, AMessage.arguments())));
         } else {
-            const TAutomationWait wait = found->Wait(automation, AMessage.arguments());
+            const TAutomationWait wait = AMember.Wait(automation, AMessage.arguments());
             WaitForTaskDone(AMessage, wait.TaskID, wait.Count);
         }
     } catch (const std::exception &AError) {
-        bus.send(AMessage.createErrorReply(QDBusError::Failed, QString::fromUtf8(AError.what())));
+        FBus.send(AMessage.createErrorReply(QDBusError::Failed, QString::fromUtf8(AError.what())));
     } catch (...) {
-        bus.send(AMessage.createErrorReply(QDBusError::Failed, QStringLiteral("Automation call failed")));
+        FBus.send(AMessage.createErrorReply(QDBusError::Failed, QStringLiteral("Automation call failed")));
     }
-    return true;
+}
+
+void TAutomationServer::RunDeferredCalls()
+{
+    // A call may itself wait on remote work, during which this timer can fire again.
+    while (!FDeferred.isEmpty() && !WindowBusy() && !FRunningDeferred) {
+        const QDBusMessage call = FDeferred.takeFirst();
+        FRunningDeferred = true;
+        Run(*FindMember(call.member()), call);
+        FRunningDeferred = false;
+    }
+    if (FDeferred.isEmpty())
+        FDeferTimer.stop();
 }
 
 void TAutomationServer::CountPeer(const QString &APeer)
@@ -330,10 +373,12 @@ void TAutomationServer::PeerLeft(const QString &APeer)
     FWatcher->removeWatchedService(APeer);
     if (!FPeers.remove(APeer))
         return;
-    // Its replies have no one to go to; the waits end, their window's mark with them.
+    // Its replies have no one to go to; the waits end, their window's mark with them, and its
+    // held-back calls are dropped.
     for (int i = FWaits.size() - 1; i >= 0; --i)
         if (FWaits.at(i).Peer == APeer)
             FWaits.removeAt(i);
+    FDeferred.removeIf([&APeer](const QDBusMessage &ACall) { return ACall.service() == APeer; });
     if (FWaits.isEmpty()) {
         FWaitTimer.stop();
         TOrvo_FTP_Automation().EndWait();

@@ -4,8 +4,9 @@
 //
 // Every calling peer (unique bus name) counts as one automation object from its first call until
 // its name leaves the bus. The Wait members answer with a delayed reply once their transfers are
-// done, so the main loop keeps running meanwhile. Member calls are never logged: their arguments
-// can hold passwords.
+// done, so the main loop keeps running meanwhile. A call that comes while the window waits on
+// remote work of its own is held back until that has ended. Member calls are never logged: their
+// arguments can hold passwords.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -48,6 +49,12 @@ private:
     };
 
     static const QList<TMember> &Members();
+    static const TMember *FindMember(const QString &AName);
+    /// The main window waits on remote work of its own.
+    static bool WindowBusy();
+    /// Runs the member and answers the call.
+    void Run(const TMember &AMember, const QDBusMessage &AMessage);
+    void RunDeferredCalls();
     void CountPeer(const QString &APeer);
     void PeerLeft(const QString &APeer);
     /// Answers AMessage once ATaskID has ACount finished files (at once when ATaskID is 0).
@@ -62,4 +69,8 @@ private:
     QDBusServiceWatcher *FWatcher;
     QList<TWait> FWaits;
     QTimer FWaitTimer;
+    /// Calls held back, in the order they came.
+    QList<QDBusMessage> FDeferred;
+    QTimer FDeferTimer;
+    bool FRunningDeferred = false;
 };

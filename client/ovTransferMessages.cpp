@@ -6,6 +6,7 @@
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteRefresh.h"
+#include "client/ovRemoteWorkRunning.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
@@ -17,7 +18,6 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
 #include "engine/ovRemoteFileStorageSitesStatistics.h"
-#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -30,16 +30,6 @@ namespace {
 
 // How soon a refresh held back by a running remote operation looks again.
 constexpr int ChangedFolderRetryMs = 200;
-
-// The pane's FTP connection is in the middle of a request (an SFTP storage has no such state).
-bool PaneRequestRunning(TfrmFTPTrakonMain &AForm)
-{
-    const auto *ftp = dynamic_cast<const TFTPFileStorage *>(AForm.RemoteExplorer().FileStorage());
-    if (!ftp || IsSFTPProtocol(ftp->Protocol()) || !ftp->Connected())
-        return false;
-    const TFtpState state = ftp->State();
-    return state != ftpReady && state != ftpNotConnected;
-}
 
 } // namespace
 
@@ -184,7 +174,7 @@ void TTransferMessages::RefreshChangedFolder()
     // A worker can end while the window waits on a request of its own (a listing under the action
     // lock, a folder walk, a plain command): refreshing then would send a second request on the
     // busy connection and drop the tree nodes that operation is working through.
-    if (FForm.AreActionsDisabled() || PreparingTransfer || PaneRequestRunning(FForm)) {
+    if (RemoteWorkRunning(FForm)) {
         FRefreshLater.start();
         return;
     }

@@ -339,6 +339,30 @@ TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
     ASSERT_TRUE(RunToEnd());
 }
 
+TEST_P(AutomationBusTest, CallsWaitWhileTheWindowIsInRemoteWorkOfItsOwn)
+{
+    Window->show();
+    const auto call = [this](const char *AMember, const QVariantList &AArguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                              ScriptObjectInterface, Q(AMember));
+        message.setArguments(AArguments);
+        return ClientBus.asyncCall(message, std::numeric_limits<int>::max());
+    };
+    // The action lock, as while the window lists a folder and its event loop runs meanwhile.
+    Window->DisableActions();
+    QDBusPendingCall hide = call("SetVisible", {Q("0"), false});
+    QDBusPendingCall ask = call("Visible", {Q("0")});
+    TTransferRecorder::PumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(hide.isFinished());
+    EXPECT_FALSE(ask.isFinished());
+    EXPECT_TRUE(Window->isVisible());
+    Window->EnableActions();
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return ask.isFinished(); }));
+    EXPECT_TRUE(hide.isFinished());
+    EXPECT_FALSE(Window->isVisible());
+    EXPECT_EQ(ask.reply().arguments(), QVariantList{false}) << "the calls ran in the order they came";
+}
+
 TEST_P(AutomationBusTest, VisibleWindowMembers)
 {
     ASSERT_TRUE(PutRemote(Q("tree/a.bin"), PseudoRandomBytes(3000, 7)));

@@ -1,0 +1,18 @@
+#include "client/ovRemoteWorkRunning.h"
+
+#include "client/ovMainForm.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovTransferBatch.h"
+#include "engine/ovRemoteFTPStorage.h"
+
+bool RemoteWorkRunning(TfrmFTPTrakonMain &AForm)
+{
+    if (AForm.AreActionsDisabled() || PreparingTransfer)
+        return true;
+    // An SFTP storage has no such state between its requests.
+    const auto *ftp = dynamic_cast<const TFTPFileStorage *>(AForm.RemoteExplorer().FileStorage());
+    if (!ftp || IsSFTPProtocol(ftp->Protocol()) || !ftp->Connected())
+        return false;
+    const TFtpState state = ftp->State();
+    return state != ftpReady && state != ftpNotConnected;
+}
