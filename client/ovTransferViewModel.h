@@ -14,8 +14,8 @@
 #include "client/ovTransferViewNode.h"
 
 #include <QAbstractTableModel>
-#include <QMultiHash>
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 #include <QTimer>
 
