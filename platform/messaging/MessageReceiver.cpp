@@ -9,8 +9,6 @@
 #include <memory>
 #include <mutex>
 
-namespace {
-
 // Where a waiting sender learns the outcome of its message. Shared by the sender and the
 // queued event, so that neither side depends on the other still existing.
 class TSendReply
@@ -44,30 +42,13 @@ private:
     std::optional<qint64> FAnswer;
 };
 
-QEvent::Type MessageEventType()
+namespace {
+
+QEvent::Type DrainEventType()
 {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
-
-class TMessageEvent : public QEvent
-{
-public:
-    TMessageEvent(TMessage AMessage, std::shared_ptr<TSendReply> AReply)
-        : QEvent(MessageEventType()), Message(std::move(AMessage)), Reply(std::move(AReply))
-    {
-    }
-
-    // Qt destroys events it never delivered (the receiver went away): that releases the sender.
-    ~TMessageEvent() override
-    {
-        if (Reply)
-            Reply->Finish(std::nullopt);
-    }
-
-    TMessage Message;
-    std::shared_ptr<TSendReply> Reply; // empty for a posted message
-};
 
 } // namespace
 
@@ -76,9 +57,35 @@ TMessageReceiver::TMessageReceiver(TMessageHandler AHandler, QObject *AParent)
 {
 }
 
+TMessageReceiver::~TMessageReceiver()
+{
+    // Messages never handled release their senders.
+    for (const TQueued &queued : FQueue) {
+        if (queued.Reply)
+            queued.Reply->Finish(std::nullopt);
+    }
+}
+
+void TMessageReceiver::Enqueue(TMessage AMessage, std::shared_ptr<TSendReply> AReply)
+{
+    std::unique_lock lock(FQueueMutex);
+    FQueue.push_back({std::move(AMessage), std::move(AReply)});
+    PostDrain(lock);
+}
+
+void TMessageReceiver::PostDrain(std::unique_lock<std::mutex> &ALock)
+{
+    // One event hands over everything queued until it runs: a burst of messages wakes the
+    // receiver's thread once instead of once per message.
+    const bool onItsWay = std::exchange(FDrainPosted, true);
+    ALock.unlock();
+    if (!onItsWay)
+        QCoreApplication::postEvent(this, new QEvent(DrainEventType()));
+}
+
 void TMessageReceiver::Post(TMessage AMessage)
 {
-    QCoreApplication::postEvent(this, new TMessageEvent(std::move(AMessage), nullptr));
+    Enqueue(std::move(AMessage), nullptr);
 }
 
 std::optional<qint64> TMessageReceiver::Send(TMessage AMessage)
@@ -90,7 +97,7 @@ std::optional<qint64> TMessageReceiver::Send(TMessage AMessage)
         return std::nullopt;
 
     auto reply = std::make_shared<TSendReply>();
-    QCoreApplication::postEvent(this, new TMessageEvent(std::move(AMessage), reply));
+    Enqueue(std::move(AMessage), reply);
     // A thread that ends leaves its queued events undelivered; without this the sender would
     // wait for ever. The thread counts as finished before it announces its end, so checking
     // after connecting misses no end.
@@ -106,13 +113,26 @@ std::optional<qint64> TMessageReceiver::Send(TMessage AMessage)
 
 bool TMessageReceiver::event(QEvent *AEvent)
 {
-    if (AEvent->type() != MessageEventType())
+    if (AEvent->type() != DrainEventType())
         return QObject::event(AEvent);
-    auto *messageEvent = static_cast<TMessageEvent *>(AEvent);
-    const std::optional<qint64> answer = Deliver(messageEvent->Message);
-    if (messageEvent->Reply)
-        messageEvent->Reply->Finish(answer);
-    return true;
+    for (bool first = true;; first = false) {
+        std::unique_lock lock(FQueueMutex);
+        if (first)
+            FDrainPosted = false;
+        if (FQueue.empty())
+            return true;
+        TQueued next = std::move(FQueue.front());
+        FQueue.pop_front();
+        // A handler can run an event loop of its own (a dialog, a pass of pending events): the
+        // messages after its own must reach that loop.
+        if (!FQueue.empty())
+            PostDrain(lock);
+        else
+            lock.unlock();
+        const std::optional<qint64> answer = Deliver(next.Message);
+        if (next.Reply)
+            next.Reply->Finish(answer);
+    }
 }
 
 std::optional<qint64> TMessageReceiver::Deliver(const TMessage &AMessage)

@@ -1,12 +1,18 @@
 #pragma once
 // The target of posted and sent messages: an object living on one thread, whose handler runs
-// on that thread only.
+// on that thread only. Messages wait in one queue, which a single event hands over: a burst of
+// them (a worker's log lines) wakes that thread once.
 #include "platform/messaging/Message.h"
 
 #include <QObject>
 #include <QtGlobal>
+#include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+
+class TSendReply;
 
 class TMessageReceiver : public QObject
 {
@@ -15,6 +21,7 @@ public:
     using TMessageHandler = std::function<qint64(const TMessage &AMessage)>;
 
     explicit TMessageReceiver(TMessageHandler AHandler, QObject *AParent = nullptr);
+    ~TMessageReceiver() override;
 
     /// Queues the message and returns at once (any thread). Messages posted by one thread are
     /// handled in the order they were posted. A message still queued when the receiver is
@@ -32,7 +39,19 @@ protected:
     bool event(QEvent *AEvent) override;
 
 private:
+    struct TQueued
+    {
+        TMessage Message;
+        std::shared_ptr<TSendReply> Reply; // empty for a posted message
+    };
+
+    void Enqueue(TMessage AMessage, std::shared_ptr<TSendReply> AReply);
+    /// Posts the event that hands the queue over, unless one is on its way; unlocks ALock.
+    void PostDrain(std::unique_lock<std::mutex> &ALock);
     std::optional<qint64> Deliver(const TMessage &AMessage);
 
     TMessageHandler FHandler;
+    std::mutex FQueueMutex;
+    std::deque<TQueued> FQueue;
+    bool FDrainPosted = false; // an event is on its way that hands over FQueue
 };

@@ -132,6 +132,26 @@ TEST(MessageReceiver, SendWaitsForTheReceiversAnswerAfterEarlierPosts)
     }
 }
 
+TEST(MessageReceiver, AHandlerThatWaitsInAnEventLoopStillGetsTheMessagesAfterItsOwn)
+{
+    // As a handler that shows a dialog does: the message it waits for comes after its own, from
+    // the same burst.
+    bool secondHandled = false;
+    bool secondSeenInside = false;
+    TMessageReceiver receiver([&](const TMessage &message) -> qint64 {
+        if (message.Number == WM_TRANSFER_STATUS)
+            secondSeenInside = PumpUntil([&] { return secondHandled; });
+        else
+            secondHandled = true;
+        return 0;
+    });
+    // Both are queued before the receiver's thread looks at its queue.
+    receiver.Post(TMessage(WM_TRANSFER_STATUS));
+    receiver.Post(TMessage(WM_TRANSFER_REPAINT));
+    ASSERT_TRUE(PumpUntil([&] { return secondHandled; }));
+    EXPECT_TRUE(secondSeenInside);
+}
+
 TEST(MessageReceiver, SendOnTheReceiversOwnThreadIsADirectCall)
 {
     // No event loop runs while these sends are made: a queued send would never return.
