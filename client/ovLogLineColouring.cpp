@@ -33,8 +33,10 @@ void TLogLineColouring::SetGeneral(bool AOn)
 
 bool TLogLineColouring::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // The viewport hears of its new size before the editor has scrolled for it: colouring now
+    // would take the lines of the old view.
     if (AEvent->type() == QEvent::Resize)
-        Refresh();
+        QMetaObject::invokeMethod(this, &TLogLineColouring::Refresh, Qt::QueuedConnection);
     return QObject::eventFilter(AWatched, AEvent);
 }
 

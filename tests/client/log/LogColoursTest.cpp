@@ -170,6 +170,7 @@ TEST_F(LogTest, OnlyTheShownLinesAreColouredAndScrollingColoursTheNewOnes)
     // A taller view shows, and colours, more lines.
     const qsizetype shown = editor->extraSelections().size();
     editor->resize(editor->width(), editor->height() + 200);
+    QCoreApplication::processEvents();
     EXPECT_GT(editor->extraSelections().size(), shown);
 
     Area().Clear();

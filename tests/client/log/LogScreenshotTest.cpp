@@ -20,6 +20,8 @@ TEST(LogArea, Screenshot)
                            QStringLiteral("< 331 Password required"), QStringLiteral("> PASS (hidden)"),
                            QStringLiteral("< 530 Login incorrect."), QStringLiteral("Listing \"/pub\" done"),
                            QStringLiteral("< abc not a code")});
+    // Lines reach the editor at its next write, which can come after the window is exposed.
+    area.Flush();
     const QString path = SaveScreenshot(area, QStringLiteral("log-area"));
     ASSERT_FALSE(path.isEmpty());
     const QImage image(path);
