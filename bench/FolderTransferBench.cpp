@@ -112,7 +112,10 @@ struct TDirectionFigures
 
 void FolderTransfers(benchmark::State &state)
 {
-    VsftpdServer server;
+    // Every file takes a data connection, which the closing side keeps in TIME_WAIT for a minute:
+    // on a few passive ports the server's bind for each new one would walk the thousands left by
+    // the phases before, slowing every later phase for reasons of this test's own.
+    VsftpdServer server({.PassivePorts = 1000});
     QTemporaryDir local;
     if (!server.Start()) {
         state.SkipWithError(server.Diagnostics().c_str());
