@@ -10,7 +10,7 @@
 #include <mutex>
 
 // Where a waiting sender learns the outcome of its message. Shared by the sender and the
-// queued event, so that neither side depends on the other still existing.
+// receiver's queue, so that neither side depends on the other still existing.
 class TSendReply
 {
 public:
