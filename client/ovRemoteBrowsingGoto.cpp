@@ -98,19 +98,29 @@ bool GotoDirectory(TfrmFTPTrakonMain &AForm, const QString &ADirName)
     const QPersistentModelIndex remembered(tree->indexFromItem(tree->currentItem()));
     QPersistentModelIndex reached;
     bool result = false;
-    try {
-        const TTransferBatch batch(pane);
-        result = WalkPath(AForm, ADirName, reached);
-    } catch (...) {
-        return false;
+    // The batch's end runs the window's events: a refresh due then (a worker's changed folder)
+    // can drop the nodes the walk reached, and the walk goes once more over the new ones.
+    for (int walk = 0; walk < 2; ++walk) {
+        bool reachedNode = false;
+        try {
+            const TTransferBatch batch(pane);
+            result = WalkPath(AForm, ADirName, reached);
+            reachedNode = reached.isValid();
+        } catch (...) {
+            return false;
+        }
+        if (!tab.Valid())
+            return false;
+        if (!reachedNode || reached.isValid())
+            break;
     }
-    if (!tab.Valid())
-        return false;
     if (reached.isValid()) {
         QTreeWidgetItem *node = tree->itemFromIndex(reached);
         tree->setCurrentItem(node);
         if (tab.Valid() && reached.isValid())
             node->setExpanded(true);
+    } else {
+        result = false;
     }
     if (tab.Valid() && tree->currentItem() && tree->indexFromItem(tree->currentItem()) != remembered)
         UpdatePath(AForm, GetRelativeDirectory(tree->currentItem()));

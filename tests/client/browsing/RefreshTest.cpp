@@ -5,6 +5,7 @@
 #include "client/ovChangedDirectories.h"
 #include "client/ovRemoteLookups.h"
 #include "client/ovRemoteRefresh.h"
+#include "client/ovTransferBatch.h"
 #include "client/ovTransferMessages.h"
 #include "engine/ovRemoteFileStorageSitesTree.h"
 #include "platform/messaging/Message.h"
@@ -143,6 +144,30 @@ TEST_F(RefreshTest, AWorkerEndingDuringARemoteOperationRefreshesAfterIt)
     while (RowNames() != refreshed && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(RowNames(), refreshed);
+}
+
+TEST_F(RefreshTest, AGoToWhoseNodeARefreshDropsOnTheWayStillArrives)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    AddChangedDirectory(Q("127.0.0.1/a/b/"));
+    // A worker ends as the walk's batch ends: its refresh of the shown folder drops the child
+    // node that the walk has just reached.
+    bool batchSeen = false;
+    QTimer workerEnd;
+    QObject::connect(&workerEnd, &QTimer::timeout, [&] {
+        if (PreparingTransfer) {
+            batchSeen = true;
+        } else if (batchSeen) {
+            workerEnd.stop();
+            window.TransferMessages().Handle(TMessage(WM_TRANSFER_THREAD_FINISHED));
+        }
+    });
+    workerEnd.start(0);
+    EXPECT_TRUE(GotoDirectory(window, Q("/a/b/d")));
+    EXPECT_FALSE(workerEnd.isActive());
+    EXPECT_EQ(SelectedPath(), Q("/a/b/d"));
+    EXPECT_EQ(Pane().PathText(), Q("/a/b/d"));
 }
 
 TEST_F(RefreshTest, TabSwitchMergesAMarkedFolderAndIsBlockedWhileConnecting)
