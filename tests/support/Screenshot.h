@@ -10,6 +10,7 @@
 //       QWidget window; ...; window.show();
 //       SaveScreenshot(window, "wait-dialog");
 //   }
+#include "tests/support/TestDataFolders.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,10 @@ inline void RunScreenshotChild()
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = server.ClientEnvironment(QProcessEnvironment::systemEnvironment());
     environment.insert(QLatin1String(screenshot_detail::kChildVariable), QStringLiteral("1"));
+    // The child's run gets data folders of its own: what it saves (a sites file, settings) must
+    // not reach the later tests of this program.
+    for (const TTestDataFolder &folder : kTestDataFolders)
+        environment.remove(QLatin1String(folder.Variable));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
