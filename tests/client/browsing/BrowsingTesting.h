@@ -7,13 +7,11 @@
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
-#include "client/ovSortListView.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QItemSelectionModel>
 
 class BrowsingTest : public ConnectTest
 {
@@ -68,21 +66,6 @@ protected:
 
     QString Log() const { return Lines.join(u'\n'); }
 
-    /// Selects the rows of the shown list with the given names; the last one is the current row.
-    void SelectListRows(const QStringList &ANames)
-    {
-        TSortListView *list = Pane().Files();
-        const auto &rows = Pane().ActivePage()->FileRows()->Rows();
-        list->selectionModel()->clearSelection();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (ANames.contains(rows[i].Caption)) {
-                const QModelIndex index = list->model()->index(int(i), 0);
-                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-            }
-        }
-        ASSERT_EQ(list->selectionModel()->selectedRows().size(), ANames.size());
-    }
 };
 
 /// A window connected to vsftpd serving the prepared tree.

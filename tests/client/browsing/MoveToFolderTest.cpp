@@ -41,17 +41,6 @@ protected:
         return texts;
     }
 
-    /// Selects the row of the pane's file list with that caption.
-    void SelectRow(const QString &ACaption)
-    {
-        const TRemoteFileListModel &rows = *Pane().ActivePage()->FileRows();
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            if (rows.Rows()[size_t(row)].Caption == ACaption)
-                Pane().Files()->selectionModel()->select(rows.index(row, 0),
-                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-
     int Listings() const { return int(LinesStarting(Q("S Getting directory listing")).size()); }
 };
 
@@ -152,7 +141,7 @@ TEST_F(MoveToFolderTest, TheStorageComesBackWhenTheWorkRaises)
 TEST_F(MoveToFolderTest, TheDialogAnswersThroughTheSeamAndModally)
 {
     TfrmFTPTrakonMain &window = *Window;
-    SelectRow(Q("a"));
+    ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("a")}));
     QString folder = Q("stale");
     Dialogs.Expect(Q("ExecuteMoveToFolder"), mrOk, Q("files")).Text = Q("/ab");
     EXPECT_TRUE(ExecuteMoveToFolder(window, true, folder));

@@ -5,6 +5,9 @@
 #include "client/ovConnect.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
+#include "client/ovRemoteFileListModel.h"
+#include "client/ovSortListView.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -13,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QSslCertificate>
 
 class TRecordingLogging : public IMainLogging
@@ -105,6 +109,22 @@ protected:
         for (int i = 0; i < Pane().Dirs()->topLevelItemCount(); ++i)
             walk(Pane().Dirs()->topLevelItem(i), 0);
         return texts;
+    }
+
+    /// Selects the rows of the shown list with the given names; the last one is the current row.
+    void SelectListRows(const QStringList &ANames)
+    {
+        TSortListView *list = Pane().Files();
+        const auto &rows = Pane().ActivePage()->FileRows()->Rows();
+        list->selectionModel()->clearSelection();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (ANames.contains(rows[i].Caption)) {
+                const QModelIndex index = list->model()->index(int(i), 0);
+                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            }
+        }
+        ASSERT_EQ(list->selectionModel()->selectedRows().size(), ANames.size());
     }
 
     QStringList Lines;

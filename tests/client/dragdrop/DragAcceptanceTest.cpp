@@ -58,7 +58,7 @@ TEST_F(DragAcceptanceTest, SourceTargetPointAndSettings)
     for (const char *path : {"/top/one/deep", "/top/two", "/other"})
         ASSERT_NE(RemoteNode(Q(path)), nullptr) << path;
     ASSERT_EQ(Pane().Dirs()->currentItem(), RemoteNode(Q("/top")));
-    SelectRemoteRows({Q("one")});
+    ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("one")}));
     ShowLocal(Q("x"));
     SelectLocalRows({Q("y")});
 

@@ -118,16 +118,6 @@ protected:
         const int row = RemoteRow(AName);
         return row < 0 ? QPoint(-1, -1) : Pane().Files()->visualRect(Pane().Files()->model()->index(row, 0)).center();
     }
-    void SelectRemoteRows(const QStringList &ANames)
-    {
-        QItemSelectionModel *selection = Pane().Files()->selectionModel();
-        selection->clearSelection();
-        for (const QString &name : ANames) {
-            const int row = RemoteRow(name);
-            ASSERT_GE(row, 0) << name.toStdString();
-            selection->select(Pane().Files()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
 
     // --- The local views ---
     void ShowLocal(const QString &AFolder)

@@ -27,7 +27,7 @@ TEST_F(DropOnServersTest, MovesAskFirstAndGoWhereTheDropIs)
 
     // Rows onto a folder row: No leaves everything, Yes moves.
     ShowRemote(Q("/top"));
-    SelectRemoteRows({Q("file.txt")});
+    ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("file.txt")}));
     Dialogs.Expect(Q("TaskDialog"), mrNo, Q("Do you really want to move the file"));
     ASSERT_TRUE(DropOn(From(TDragView::RemoteList), TDragView::RemoteList, RemoteRowPoint(Q("two"))));
     EXPECT_TRUE(OnServer("top/file.txt"));
@@ -40,7 +40,7 @@ TEST_F(DropOnServersTest, MovesAskFirstAndGoWhereTheDropIs)
     EXPECT_EQ(RemoteRow(Q("file.txt")), -1) << "the list shows the move";
 
     // Onto no row: refused, and called anyway nothing happens (no question either).
-    SelectRemoteRows({Q("one")});
+    ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("one")}));
     EXPECT_FALSE(DragMove(From(TDragView::RemoteList), TDragView::RemoteList, emptyArea));
     Drags().DropOnRemoteList(From(TDragView::RemoteList), emptyArea);
     EXPECT_TRUE(OnServer("top/one/deep/f.txt"));
@@ -56,7 +56,7 @@ TEST_F(DropOnServersTest, MovesAskFirstAndGoWhereTheDropIs)
 
     // Rows of the list onto a folder of the tree: the list's folder stays selected.
     ShowRemote(Q("/top"));
-    SelectRemoteRows({Q("two")});
+    ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("two")}));
     Dialogs.Expect(Q("TaskDialog"), mrYes, Q("two"));
     ASSERT_TRUE(DropOn(From(TDragView::RemoteList), TDragView::RemoteTree, RemoteNodePoint(Q("/other"))));
     EXPECT_EQ(Read(ServerRoot + Q("other/two/g.txt")), "remote top/two/g.txt");
@@ -78,7 +78,7 @@ TEST_F(DropOnServersTest, CopyIntoTheSecondTabAfterHoveringOverItsHeader)
     ShowRemote(Q("/other"));
     Pane().PageControl()->setCurrentIndex(first);
     ShowRemote(Q("/top"));
-    SelectRemoteRows({Q("file.txt"), Q("one")});
+    ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("file.txt"), Q("one")}));
     const TDragSource source = From(TDragView::RemoteList);
 
     // The drag from the first tab's list hovers over the second tab's header.

@@ -60,7 +60,7 @@ TEST_F(DropTransfersTest, DownloadsGoIntoTheLocalFolderUnderThePointer)
         // The local pane shows x all along: the tree drops must not land there.
         ShowLocal(Q("x"));
         ShowRemote(Q(c.RemoteFolder));
-        SelectRemoteRows(c.Rows);
+        ASSERT_NO_FATAL_FAILURE(SelectListRows(c.Rows));
         const QPoint point = c.LocalNode ? LocalNodePoint(Q(c.LocalNode)) : QPoint(5, 5);
         ASSERT_TRUE(DropOn(From(c.Source), c.Target, point)) << c.RemoteFolder;
         ASSERT_TRUE(Done()) << LogText().toStdString();
@@ -103,7 +103,7 @@ TEST_F(DropTransfersTest, ArmedDragsOpenTheirMenuOfChoices)
         ShowLocal(Q("x"));
         SelectLocalRows({Q("file.txt")});
         ShowRemote(Q("/top"));
-        SelectRemoteRows({Q("file.txt")});
+        ASSERT_NO_FATAL_FAILURE(SelectListRows({Q("file.txt")}));
         Menus.clear();
         TDragDrop::SetArmed(View(c.Source), true);
         const bool remoteTarget = c.Target == TDragView::RemoteList || c.Target == TDragView::RemoteTree;

@@ -111,7 +111,7 @@ TEST_F(RemoteHandOverTest, DirectoryContentHoldsTheListingAndCopyUrlTheEncodedAd
         EXPECT_TRUE(found.first().startsWith(u'-') && found.first().endsWith(Q(name))) << found.first().toStdString();
     }
 
-    ASSERT_TRUE(SelectRow(Q("/ab"), Q("x#y ü.txt")));
+    ASSERT_NO_FATAL_FAILURE(SelectRow(Q("/ab"), Q("x#y ü.txt")));
     TCustomRemoteFileStorage *storage = Pane().FileStorage();
     storage->SetUsername(Q("a@b"));
     Window->findChild<QAction *>(Q("aCopyURL"))->trigger();

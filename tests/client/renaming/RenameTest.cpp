@@ -20,7 +20,7 @@ TEST_P(RenameTest, RenamesFilesAndFoldersOnTheServer)
 {
     ASSERT_TRUE(StartAndConnect(GetParam().Kind)) << Log().toStdString();
     TfrmFTPTrakonMain &window = *Window;
-    ASSERT_TRUE(SelectRow(Q("/ab"), Q("x.txt")));
+    ASSERT_NO_FATAL_FAILURE(SelectRow(Q("/ab"), Q("x.txt")));
     Lines.clear();
 
     Dialogs.Expect(Q("InputQuery"), mrOk, Q("Rename file")).Text = Q("y.txt");
@@ -95,7 +95,7 @@ TEST_F(RenameVsftpdTest, RefusedNamesSendNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(SelectRow(Q("/a/b"), Q("c.txt")));
+        ASSERT_NO_FATAL_FAILURE(SelectRow(Q("/a/b"), Q("c.txt")));
         Lines.clear();
         if (c.Refusal)
             Dialogs.Expect(Q("TaskDialog"), mrOk, Q(c.Refusal));
@@ -134,7 +134,7 @@ TEST_F(RenameVsftpdTest, RefusedNamesSendNothing)
 TEST_F(RenameVsftpdTest, InPlaceEditorsRenameOnTheServer)
 {
     TfrmFTPTrakonMain &window = *Window;
-    ASSERT_TRUE(SelectRow(Q("/ab"), Q("x.txt")));
+    ASSERT_NO_FATAL_FAILURE(SelectRow(Q("/ab"), Q("x.txt")));
     // An unchanged name changes nothing.
     ASSERT_TRUE(EditInPlace(Pane().Files(), Pane().Files()->currentIndex(), Q("x.txt")));
     EXPECT_EQ(Listing(Q("/ab")), QStringList{Q("x.txt")});
@@ -159,11 +159,11 @@ TEST_F(RenameVsftpdTest, RecordsRenamesOfAwkwardNames)
     ASSERT_TRUE(WriteOwned(Disk + Q("/ab/a\"b")));
     window.SetRecordingStarted(true);
     const qsizetype start = window.RecordingScript()->size();
-    ASSERT_TRUE(SelectRow(Q("/ab"), Q("a\"b")));
+    ASSERT_NO_FATAL_FAILURE(SelectRow(Q("/ab"), Q("a\"b")));
     RenameFile(window, Q("ab"));
     EXPECT_EQ(Listing(Q("/ab")), QStringList({Q("ab"), Q("x.txt")}));
     // A line break never reaches the server, but the attempt is recorded.
-    ASSERT_TRUE(SelectRow(Q("/ab"), Q("x.txt")));
+    ASSERT_NO_FATAL_FAILURE(SelectRow(Q("/ab"), Q("x.txt")));
     RenameFile(window, Q("l\nb"));
     EXPECT_EQ(Listing(Q("/ab")), QStringList({Q("ab"), Q("x.txt")}));
     EXPECT_EQ(window.RecordingScript()->mid(start),

@@ -104,20 +104,10 @@ protected:
     }
 
     /// Goes to Base + AFolder and makes the row AName the selected one.
-    bool SelectRow(const QString &AFolder, const QString &AName)
+    void SelectRow(const QString &AFolder, const QString &AName)
     {
-        if (!GotoDirectory(*Window, Base + AFolder))
-            return false;
-        const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row].Caption == AName) {
-                Pane().Files()->selectionModel()->setCurrentIndex(
-                    Pane().Files()->model()->index(int(row), 0),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                return true;
-            }
-        }
-        return false;
+        ASSERT_TRUE(GotoDirectory(*Window, Base + AFolder)) << AFolder.toStdString();
+        SelectListRows({AName});
     }
 
     /// The simple-log lines but those of listings.

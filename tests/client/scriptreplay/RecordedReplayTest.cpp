@@ -125,16 +125,7 @@ protected:
     void SelectRemoteRow(const QString &AFolder, const QString &AName)
     {
         ASSERT_NO_FATAL_FAILURE(ShowRemoteFolder(AFolder));
-        const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
-        for (size_t row = 0; row < rows.size(); ++row) {
-            if (rows[row].Caption == AName) {
-                Pane().Files()->selectionModel()->setCurrentIndex(
-                    Pane().Files()->model()->index(int(row), 0),
-                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                return;
-            }
-        }
-        FAIL() << "no row " << AName.toStdString() << " in " << AFolder.toStdString();
+        SelectListRows({AName});
     }
     /// Until every worker has ended (a failed item stays in the list).
     bool TransfersDone()
