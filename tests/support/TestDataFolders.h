@@ -10,7 +10,10 @@ struct TTestDataFolder
 };
 
 inline constexpr TTestDataFolder kTestDataFolders[] = {
-    {"XDG_CONFIG_HOME", "config"},         {"XDG_DATA_HOME", "data"},
-    {"ORVO_USER_DATA_DIR", "user-data"},   {"ORVO_COMMON_DATA_DIR", "common-data"},
-    {"ORVO_REGISTRY_HKCU", "hkcu"},        {"ORVO_REGISTRY_HKLM", "hklm"},
+    {"XDG_CONFIG_HOME", "config"},
+    {"XDG_DATA_HOME", "data"},
+    {"ORVO_USER_DATA_DIR", "user-data"},
+    {"ORVO_COMMON_DATA_DIR", "common-data"},
+    {"ORVO_REGISTRY_HKCU", "hkcu"},
+    {"ORVO_REGISTRY_HKLM", "hklm"},
 };
