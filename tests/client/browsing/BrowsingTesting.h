@@ -65,7 +65,6 @@ protected:
     }
 
     QString Log() const { return Lines.join(u'\n'); }
-
 };
 
 /// A window connected to vsftpd serving the prepared tree.
