@@ -1,6 +1,6 @@
 #include "engine/OrvoGlobalsTextFile.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "platform/core/AnsiCodePage.h"
 
 #include <QFile>
@@ -23,17 +23,21 @@ QStringConverter::Encoding detectEncoding(const QByteArray &data)
 
 QString optimized(const QString &text)
 {
+    const TSettingsPtr settings = ThreadSettings();
+    const bool tabs = settings->g_HC_Tabs;
+    const bool returns = settings->g_HC_Returns;
+    const bool spaces = settings->g_HC_Spaces;
     QString result;
     result.reserve(text.size());
     QChar last;
     for (const QChar ch : text) {
-        if (ch == u'\t' && g_HC_Tabs) {
+        if (ch == u'\t' && tabs) {
             if (last != u' ')
                 result += (last = u' ');
-        } else if ((ch == u'\n' || ch == u'\r') && g_HC_Returns) {
+        } else if ((ch == u'\n' || ch == u'\r') && returns) {
             if (last != u'\n')
                 result += (last = u'\n');
-        } else if (ch == u' ' && g_HC_Spaces && last == u' ') {
+        } else if (ch == u' ' && spaces && last == u' ') {
             continue;
         } else {
             result += (last = ch);

@@ -1,19 +1,20 @@
 #include "engine/OrvoGlobalsTransferMode.h"
 
 #include "engine/OrvoGlobalsNames.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 
 bool UseBinaryMode(const QString &LocalFileName)
 {
-    if (g_TransferMode == 1)
+    const TSettingsPtr settings = ThreadSettings();
+    if (settings->g_TransferMode == 1)
         return true;
-    if (g_TransferMode == 2)
+    if (settings->g_TransferMode == 2)
         return false;
     const QString name = ExtractFileName(LocalFileName);
     const QString ext = ExtractFileExt(name).toLower();
-    if (ext.isEmpty() && g_NoExtASCII)
+    if (ext.isEmpty() && settings->g_NoExtASCII)
         return false;
-    if (name.startsWith(QLatin1Char('.')) && g_DotFileASCII)
+    if (name.startsWith(QLatin1Char('.')) && settings->g_DotFileASCII)
         return false;
-    return !g_ASCIIExtensions.contains(ext, Qt::CaseInsensitive);
+    return !settings->g_ASCIIExtensions.contains(ext, Qt::CaseInsensitive);
 }

@@ -1,7 +1,7 @@
 #include "engine/ovRemoteDropBoxStorage.h"
 
 #include "engine/OrvoGlobalsMessages.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteDropBoxStorageListener.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -65,7 +65,7 @@ TDropBoxFileStorage::TDropBoxFileStorage(QObject *AOwner, TRemoteServerInfo *ARe
     FServerInfo = ARemoteServerInfo;
     FProtocol = ARemoteServerInfo->Protocol();
     FHostDirName = ARemoteServerInfo->HostDirName.isEmpty() ? QStringLiteral("/") : ARemoteServerInfo->HostDirName;
-    FTimeout = g_TimeOut;
+    FTimeout = ThreadSettings()->g_TimeOut;
 }
 
 TDropBoxFileStorage::~TDropBoxFileStorage() = default;

@@ -97,6 +97,8 @@ public:
                                 bool ADoOptimize, bool ADoBinary, bool AIsVMS, quint32 ATaskID) override;
     bool DeleteFile(const QString &AFileName) override;
     /// Streams into a file beside the target that replaces it only on success.
+    TFileTransferResult Download(const TFileTransferRequest &ARequest) override;
+    TFileTransferResult Upload(const TFileTransferRequest &ARequest) override;
     bool DownloadFile(const QString &AFileName, const QString &ALocalFileName) override;
     bool GotoHostDirectory() override;
     void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem) override;

@@ -194,8 +194,27 @@ bool TDropBoxFileStorage::RenameFile(const QString &AFileName, const QString &AN
     return ok;
 }
 
+namespace {
+
+TFileTransferResult DropBoxTransferResult(bool AOk, int AStatusCode)
+{
+    TFileTransferResult result;
+    result.Ok = AOk;
+    result.Code = AOk ? 0 : (AStatusCode > 0 ? AStatusCode : 500);
+    return result;
+}
+
+} // namespace
+
 bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
 {
+    return Download({.RemoteFile = AFileName, .LocalFile = ALocalFileName}).Ok;
+}
+
+TFileTransferResult TDropBoxFileStorage::Download(const TFileTransferRequest &ARequest)
+{
+    const QString &AFileName = ARequest.RemoteFile;
+    const QString &ALocalFileName = ARequest.LocalFile;
     const QString localName = QFileInfo(ALocalFileName).fileName();
     DisplayText(u'>', strSC_4, localName);
     THttpRequest request = NewRequest(THost::Content, "/2/files/download");
@@ -207,7 +226,7 @@ bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &
     QSaveFile target(ALocalFileName);
     if (!target.open(QIODevice::WriteOnly)) {
         FLastResponse = target.errorString();
-        return false;
+        return DropBoxTransferResult(false, 0);
     }
     request.ResponseDevice = &target;
     request.OnProgress = [this](qint64 AReceived, qint64) {
@@ -222,7 +241,7 @@ bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &
     if (!ok)
         target.cancelWriting();
     DisplayText(u'<', strSC_5, localName);
-    return ok;
+    return DropBoxTransferResult(ok, response.StatusCode);
 }
 
 bool TDropBoxFileStorage::RestGet()
@@ -232,12 +251,19 @@ bool TDropBoxFileStorage::RestGet()
 
 bool TDropBoxFileStorage::UploadFile(const QString &ALocalFileName, const QString &AFileName)
 {
+    return Upload({.RemoteFile = AFileName, .LocalFile = ALocalFileName}).Ok;
+}
+
+TFileTransferResult TDropBoxFileStorage::Upload(const TFileTransferRequest &ARequest)
+{
+    const QString &AFileName = ARequest.RemoteFile;
+    const QString &ALocalFileName = ARequest.LocalFile;
     const QString localName = QFileInfo(ALocalFileName).fileName();
     DisplayText(u'>', strSC_4, localName);
     QFile source(ALocalFileName);
     if (!source.open(QIODevice::ReadOnly)) {
         FLastResponse = source.errorString();
-        return false;
+        return DropBoxTransferResult(false, 0);
     }
     THttpRequest request = NewRequest(THost::Content, "/2/files/upload");
     request.AddHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
@@ -251,5 +277,5 @@ bool TDropBoxFileStorage::UploadFile(const QString &ALocalFileName, const QStrin
     const THttpResponse response = Perform(request);
     KeepStatus(response);
     DisplayText(u'<', strSC_5, localName);
-    return response.StatusCode == 200;
+    return DropBoxTransferResult(response.StatusCode == 200, response.StatusCode);
 }

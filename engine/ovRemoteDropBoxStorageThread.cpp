@@ -40,7 +40,7 @@ void TDropBoxStorageThread::CreateStorage()
         throw Exception(QStringLiteral("No Dropbox storage for this item"));
     FRemoteFileStorage = std::move(made);
     RemoteFileStorage()->SetHostName(FHostName);
-    RemoteFileStorage()->SetTimeout(g_TimeOut / 2);
+    RemoteFileStorage()->SetTimeout(FSettings->g_TimeOut / 2);
 }
 
 void TDropBoxStorageThread::PrepareTransfer(const QString &ARemoteFile, const QString &ALocalFile,
@@ -74,7 +74,6 @@ void TDropBoxStorageThread::ReportFailure(const QString &AExtra)
 bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
 {
     TDropBoxFileStorage *storage = RemoteFileStorage();
-    storage->SetTag(0);
     ConnectStorage();
     bool ok = storage->Connected();
     if ((ALeave = !CanContinue()))
@@ -86,7 +85,7 @@ bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
             Log(MessageText(strSC_57), remote, storage->LocalFileName());
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
-            ok = storage->DownloadFile(remote, storage->LocalFileName());
+            ok = storage->Download({.RemoteFile = remote, .LocalFile = storage->LocalFileName()}).Ok;
             if (ok)
                 Log(MessageText(strSC_59), remote, storage->LocalFileName());
         }
@@ -95,7 +94,7 @@ bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
             Log(MessageText(strSC_68), storage->LocalFileName(), remote);
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
-            ok = storage->UploadFile(storage->LocalFileName(), remote);
+            ok = storage->Upload({.RemoteFile = remote, .LocalFile = storage->LocalFileName()}).Ok;
             if (ok) {
                 Log(MessageText(strSC_72), storage->LocalFileName(), remote);
                 // An upload reports no progress: its success is the whole file.
@@ -123,7 +122,7 @@ void TDropBoxStorageThread::DoTransfer()
         const QString localFile = storage->LocalFileName();
         if (FTaskType == ttGet && QFileInfo::exists(localFile))
             QFile::setPermissions(localFile, QFile::permissions(localFile) | QFile::WriteOwner);
-        while (!ok && TI->Retry() <= g_RetryAmount && CanContinue()) {
+        while (!ok && TI->Retry() <= FSettings->g_RetryAmount && CanContinue()) {
             bool leave = false;
             ok = RunAttempt(leave);
             TI->EndTime = Now();

@@ -1,6 +1,6 @@
 #include "engine/ovRemoteFTPStorage.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
 namespace {
@@ -118,7 +118,8 @@ void TFTPFileStorage::TakeOwnerChecks(QObject *AOwner)
 
 void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite)
 {
-    if (IsFtpKind() && g_UsePortRange)
+    const TSettingsPtr settings = ThreadSettings();
+    if (IsFtpKind() && settings->g_UsePortRange)
         ConfigPortRange(*FFTP);
     if (IsTlsKind())
         AdjustSLLSettings(ASite.SSLConnectionInfo());
@@ -126,15 +127,15 @@ void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite)
     SetUsername(ASite.Username.isEmpty() ? QStringLiteral("anonymous") : ASite.Username);
     // The default e-mail address stands in for the password of anonymous logins only; a named
     // user without a saved password is asked for one.
-    SetPassword(ASite.Password.isEmpty() && IsAnonymousLogin(ASite.Username) ? g_DefEmail : ASite.Password);
+    SetPassword(ASite.Password.isEmpty() && IsAnonymousLogin(ASite.Username) ? settings->g_DefEmail : ASite.Password);
     if (FSFTP)
         ApplySftpKey(ASite);
-    SetPort(ASite.Port.isEmpty() ? g_DefaultPort : ASite.Port);
+    SetPort(ASite.Port.isEmpty() ? settings->g_DefaultPort : ASite.Port);
     SetPassive(ASite.Passive);
     SetHostDirName(ASite.HostDirName);
-    SetBinary(g_TransferMode == 1);
+    SetBinary(settings->g_TransferMode == 1);
     ApplyProxySettings(ASite);
-    SetTimeout(g_TimeOut);
+    SetTimeout(settings->g_TimeOut);
     Account.clear();
 }
 
@@ -142,16 +143,17 @@ void TFTPFileStorage::ApplyProxySettings(const TRemoteServerInfo &ASite)
 {
     // The kind first: the server and port setters route by the engine's current kind.
     if (ASite.UseGlobalProxy()) {
+        const TSettingsPtr settings = ThreadSettings();
+        const int kind = settings->g_FTPConnectionType;
         static constexpr TOFtpConnectionType globalKinds[] = {
             TOFtpConnectionType::ftpDirect, TOFtpConnectionType::ftpProxy, TOFtpConnectionType::ftpSocks4,
             TOFtpConnectionType::ftpSocks4A, TOFtpConnectionType::ftpSocks5};
-        SetConnectionType(g_FTPConnectionType >= 0 && g_FTPConnectionType <= 4 ? globalKinds[g_FTPConnectionType]
-                                                                               : TOFtpConnectionType::ftpDirect);
-        if (g_FTPConnectionType != 0) {
-            SetProxyServer(g_FTPProxyServer);
-            SetProxyPort(g_FTPProxyPort);
-            SetProxyUser(g_FTPProxyUser);
-            SetProxyPassword(g_FTPProxyPassword);
+        SetConnectionType(kind >= 0 && kind <= 4 ? globalKinds[kind] : TOFtpConnectionType::ftpDirect);
+        if (kind != 0) {
+            SetProxyServer(settings->g_FTPProxyServer);
+            SetProxyPort(settings->g_FTPProxyPort);
+            SetProxyUser(settings->g_FTPProxyUser);
+            SetProxyPassword(settings->g_FTPProxyPassword);
         } else {
             SetProxyServer({});
             SetProxyPort({});
@@ -171,9 +173,10 @@ void TFTPFileStorage::ApplyProxySettings(const TRemoteServerInfo &ASite)
 
 void ConfigPortRange(TCustomFtpCli &AClient)
 {
+    const TSettingsPtr settings = ThreadSettings();
     const auto clamp = [](int port) { return unsigned(qBound(0, port, 65535)); };
-    AClient.SetDataPortRangeStart(g_UsePortRange ? clamp(g_MinPortRange) : 0);
-    AClient.SetDataPortRangeEnd(g_UsePortRange ? clamp(g_MaxPortRange) : 0);
+    AClient.SetDataPortRangeStart(settings->g_UsePortRange ? clamp(settings->g_MinPortRange) : 0);
+    AClient.SetDataPortRangeEnd(settings->g_UsePortRange ? clamp(settings->g_MaxPortRange) : 0);
     if (AClient.DataPortRangeStart() >= AClient.DataPortRangeEnd()) {
         AClient.SetDataPortRangeStart(0);
         AClient.SetDataPortRangeEnd(0);

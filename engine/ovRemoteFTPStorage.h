@@ -10,8 +10,9 @@
 // Files: this header and ovRemoteFTPStorage.cpp (construction and settings),
 // ovRemoteFTPStorageSession.cpp (connect, login, keep-alive, disconnect, aborts),
 // ovRemoteFTPStorageListing.cpp (listings and navigation), ovRemoteFTPStorageFiles.cpp (file
-// operations and transfer commands), ovRemoteFTPStorageTasks.cpp (transfer items),
-// ovRemoteFTPStorageSftp.cpp (the SFTP branch of every operation).
+// operations and the transfer call), ovRemoteFTPStorageTransfer.* (the steps of one FTP download
+// or upload), ovRemoteFTPStorageTasks.cpp (transfer items), ovRemoteFTPStorageSftp.cpp (the SFTP
+// branch of every operation).
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFTPStorageSftp.h"
 #include "engine/ovRemoteFileStorageTypes.h"
@@ -185,8 +186,11 @@ public:
     bool RenameFile(const QString &AFileName, const QString &ANewFileName) override;
     bool MakeDirectory(const QString &ADirName) override;
     bool RemoveDirectory(const QString &ADirName) override;
+    TFileTransferResult Download(const TFileTransferRequest &ARequest) override;
+    TFileTransferResult Upload(const TFileTransferRequest &ARequest) override;
     bool DownloadFile(const QString &AFileName, const QString &ALocalFileName) override;
     bool UploadFile(const QString &ALocalFileName, const QString &AFileName) override;
+    /// Get, Put and their resumed forms: the transfer call on the storage's own names.
     bool RestGet() override;
     /// SIZE of the host file; the size also becomes what the next download must bring.
     bool Size() override;
@@ -221,6 +225,9 @@ private:
     void TakeOwnerChecks(QObject *AOwner);
     void ApplySite(TRemoteServerInfo &ASite);
     // The SFTP branch.
+    TFileTransferResult Transfer(const TFileTransferRequest &ARequest, bool AUpload);
+    TFileTransferResult FieldsTransfer(bool AUpload, bool AResume);
+    TFileTransferResult SftpTransfer(const TFileTransferRequest &ARequest, bool AUpload);
     void CreateSftp();
     void DestroySftp();
     void ReportKeyProblem(const QString &AMessage);

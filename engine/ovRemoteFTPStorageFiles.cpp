@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovPermissionValue.h"
+#include "engine/ovRemoteFTPStorageTransfer.h"
 
 #include <algorithm>
 
@@ -16,10 +17,6 @@
 ORVO_FTP_VERB(Dele, Dele, SftpDele())
 ORVO_FTP_VERB(Ren, Ren, SftpRen())
 ORVO_FTP_VERB(Rmd, Rmd, SftpRmd())
-ORVO_FTP_VERB(Get, Get, SftpGet(false))
-ORVO_FTP_VERB(Put, Put, SftpPut(false))
-ORVO_FTP_VERB(RestGet, RestGet, SftpGet(true))
-ORVO_FTP_VERB(RestPut, RestPut, SftpPut(FResumeAt > 0))
 ORVO_FTP_VERB(Quote, Quote, false)
 ORVO_FTP_VERB(TypeSet, TypeSet, true)
 
@@ -79,20 +76,62 @@ bool TFTPFileStorage::InParentDirectory(const QString &ADirName, bool (TFTPFileS
     return (this->*AVerb)();
 }
 
+TFileTransferResult TFTPFileStorage::Download(const TFileTransferRequest &ARequest)
+{
+    return Transfer(ARequest, false);
+}
+
+TFileTransferResult TFTPFileStorage::Upload(const TFileTransferRequest &ARequest)
+{
+    return Transfer(ARequest, true);
+}
+
+TFileTransferResult TFTPFileStorage::Transfer(const TFileTransferRequest &ARequest, bool AUpload)
+{
+    // The caller's names stay as they were: a transfer only borrows them.
+    TStorageNamesKeeper names(*this, true);
+    if (FSFTP)
+        return SftpTransfer(ARequest, AUpload);
+    if (!IsFtpKind())
+        return {};
+    return TFtpFileTransfer(*this, ARequest, AUpload).Run();
+}
+
+TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AUpload, bool AResume)
+{
+    return Transfer({.RemoteFile = FHostFileName, .LocalFile = FLocalFileName, .Resume = AResume, .Binary = FBinary},
+                    AUpload);
+}
+
+bool TFTPFileStorage::Get()
+{
+    return FieldsTransfer(false, false).Ok;
+}
+
+bool TFTPFileStorage::RestGet()
+{
+    return FieldsTransfer(false, true).Ok;
+}
+
+bool TFTPFileStorage::Put()
+{
+    return FieldsTransfer(true, false).Ok;
+}
+
+bool TFTPFileStorage::RestPut()
+{
+    // SFTP goes on from the offset its caller set; FTP asks the server where its part ends.
+    return FieldsTransfer(true, FSFTP ? FResumeAt > 0 : true).Ok;
+}
+
 bool TFTPFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
 {
-    TStorageNamesKeeper names(*this);
-    SetHostFileName(AFileName);
-    SetLocalFileName(ALocalFileName);
-    return Get();
+    return Download({.RemoteFile = AFileName, .LocalFile = ALocalFileName, .Binary = FBinary}).Ok;
 }
 
 bool TFTPFileStorage::UploadFile(const QString &ALocalFileName, const QString &AFileName)
 {
-    TStorageNamesKeeper names(*this);
-    SetHostFileName(AFileName);
-    SetLocalFileName(ALocalFileName);
-    return Put();
+    return Upload({.RemoteFile = AFileName, .LocalFile = ALocalFileName, .Binary = FBinary}).Ok;
 }
 
 bool TFTPFileStorage::Size()

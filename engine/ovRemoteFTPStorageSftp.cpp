@@ -2,7 +2,7 @@
 #include "engine/ovRemoteFTPStorage.h"
 
 #include "engine/OrvoGlobalsMessages.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -64,7 +64,7 @@ void TFTPFileStorage::CreateSftp()
     FSFTP = std::make_unique<TFTPStorageSftp>();
     FSFTP->Ssh.SetHostKeyAlgorithms(QString::fromLatin1(KeySignatureList));
     // A silent server ends a call after the program's time-out rather than never.
-    FTimeout = g_TimeOut;
+    FTimeout = ThreadSettings()->g_TimeOut;
 }
 
 void TFTPFileStorage::DestroySftp()
@@ -330,6 +330,17 @@ TSftpSession::TProgress TFTPFileStorage::SftpProgress()
         if (abort)
             FSFTP->Sftp.AbortTransfer();
     };
+}
+
+TFileTransferResult TFTPFileStorage::SftpTransfer(const TFileTransferRequest &ARequest, bool AUpload)
+{
+    SetHostFileName(ARequest.RemoteFile);
+    SetLocalFileName(ARequest.LocalFile);
+    TFileTransferResult result;
+    result.Ok = AUpload ? SftpPut(ARequest.Resume) : SftpGet(ARequest.Resume);
+    result.Code = result.Ok ? 0 : 550;
+    result.FileSize = ARequest.ExpectedSize;
+    return result;
 }
 
 bool TFTPFileStorage::SftpGet(bool AResume)

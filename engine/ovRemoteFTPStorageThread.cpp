@@ -5,6 +5,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFTPStorageTransfer.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -77,7 +78,7 @@ void TFTPStorageThread::CreateStorage()
         storage->SetProxyServer(QString());
         storage->SetProxyPort(QString());
     }
-    storage->SetTimeout(g_TimeOut / 2);
+    storage->SetTimeout(FSettings->g_TimeOut / 2);
     if (IsSFTPProtocol(TI->Protocol)) {
         storage->SetAuthentication(static_cast<int>(TI->Authentication));
         // A key that does not load fails the transfer with the key's error. No host-key handler
@@ -129,22 +130,17 @@ bool TFTPStorageThread::ResumesDownload() const
 {
     // A part's file is shared: each part attempt starts its range again.
     return FSubPart == 0 && QFileInfo::exists(RemoteFileStorage()->LocalFileName())
-           && (FResumeTransfer || (g_AutoResume && FProgress > 0));
+           && (FResumeTransfer || (FSettings->g_AutoResume && FProgress > 0));
 }
 
 bool TFTPStorageThread::ResumesUpload() const
 {
-    return FResumeTransfer || (g_AutoResume && FProgress > 0);
+    return FResumeTransfer || (FSettings->g_AutoResume && FProgress > 0);
 }
 
 bool TFTPStorageThread::IsNotReadyMessage(const QString &AMessage)
 {
     return AMessage.compare(QLatin1String("FTP component not ready"), Qt::CaseInsensitive) == 0;
-}
-
-bool TFTPStorageThread::RefusalReply(const QString &AResponse)
-{
-    return AResponse.left(3) >= QLatin1String("400");
 }
 
 void TFTPStorageThread::Log(const QString &APattern, const QString &AFirst, const QString &ASecond)
@@ -181,10 +177,9 @@ void TFTPStorageThread::DoTransfer()
     for (int notReady = 0;;) {
         try {
             bool rerun = false;
-            while (!ok && TI->Retry() <= g_RetryAmount && CanContinue()) {
+            while (!ok && TI->Retry() <= FSettings->g_RetryAmount && CanContinue()) {
                 storage->SetHostFileName(WithoutDoubleSlashes(FRemotePath));
                 storage->SetHostDirName(WithoutDoubleSlashes(storage->HostDirName()));
-                storage->SetTag(0);
                 ok = RunAttempt();
                 TI->EndTime = Now();
                 if (!CanContinue())
@@ -255,22 +250,18 @@ void TFTPStorageThread::AfterFailedAttempt()
     QElapsedTimer pause;
     pause.start();
     try {
-        if (storage->IsFtpKind() && TaskResult == 550 && FTaskType == ttPut && TI->Retry() <= g_RetryAmount) {
-            QString folder = storage->HostDirName();
+        if (storage->IsFtpKind() && TaskResult == 550 && FTaskType == ttPut && TI->Retry() <= FSettings->g_RetryAmount) {
+            QString folder = SplitRemoteFilePath(FRemotePath, FIsVMS).Folder;
             if (folder.size() > 1 && folder.endsWith(u'/'))
                 folder.chop(1);
             storage->MakeDirectory(folder);
             storage->SetLocalFileName(FOptimizedCopy.isEmpty() ? TI->LocalFile : FOptimizedCopy);
-            storage->SetHostDirName(TI->RemoteURL.left(TI->RemoteURL.lastIndexOf(u'/') + 1));
-            storage->SetHostFileName(TI->RemoteURL);
         } else {
             storage->Abort();
         }
     } catch (...) {
     }
-    JoinRemotePath();
-    FRemotePath = storage->HostFileName();
-    while (pause.elapsed() < static_cast<qint64>(g_TimeOutOnError) * 1000 && CanContinue()) {
+    while (pause.elapsed() < static_cast<qint64>(FSettings->g_TimeOutOnError) * 1000 && CanContinue()) {
         storage->MessagePump();
         ProcessThreadMessages();
     }
@@ -288,25 +279,11 @@ void TFTPStorageThread::JoinRemotePath()
 
 bool TFTPStorageThread::SplitRemotePath()
 {
+    if (!CanContinue())
+        return false;
     TFTPFileStorage *storage = RemoteFileStorage();
-    QString name = storage->HostFileName();
-    QString folder;
-    if (FIsVMS) {
-        const qsizetype bracket = name.indexOf(u']');
-        if (bracket >= 0) {
-            folder = name.left(bracket + 1);
-            name = name.mid(bracket + 1);
-            while (name.startsWith(u'.') || name.startsWith(u'/'))
-                name.remove(0, 1);
-        }
-    } else {
-        const qsizetype slash = name.lastIndexOf(u'/');
-        if (!CanContinue())
-            return false;
-        folder = name.left(slash + 1);
-        name = name.mid(slash + 1);
-    }
-    storage->SetHostDirName(folder);
-    storage->SetHostFileName(name);
+    const TRemotePathParts parts = SplitRemoteFilePath(storage->HostFileName(), FIsVMS);
+    storage->SetHostDirName(parts.Folder);
+    storage->SetHostFileName(parts.Name);
     return true;
 }

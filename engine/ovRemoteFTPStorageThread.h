@@ -4,18 +4,16 @@
 // runs the attempt loop: retries, resume of partly moved files, a pause between attempts, the
 // creation of a missing upload folder, the upload time stamp.
 //
-// FTP kinds run an asynchronous chain of engine requests (SIZE, TYPE, CWD, REST, RETR or STOR)
-// whose ends it handles one by one, with a stall deadline; SFTP calls the storage's blocking
-// operations.
+// FTP kinds move the file through the storage's transfer call, which this thread pumps through
+// its own messages; SFTP calls the storage's blocking operations.
 //
 // Files: this header, ovRemoteFTPStorageThread.cpp (set-up and the attempt loop),
-// ovRemoteFTPStorageThreadFtp.cpp (the asynchronous chain), ovRemoteFTPStorageThreadSftp.cpp
-// (the SFTP paths).
+// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt), ovRemoteFTPStorageThreadSftp.cpp (the SFTP
+// paths).
 #include "engine/ovRemoteFileStorageThread.h"
+#include "engine/ovRemoteFileStorageTransfer.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 
-class TCustomFtpCli;
-class TMultipartDetails;
 class TFTPFileStorage;
 class TSslFtpClient;
 
@@ -49,29 +47,21 @@ private:
     /// moved bytes with automatic resume on.
     bool ResumesDownload() const;
     bool ResumesUpload() const;
-    /// The first three characters of a reply, compared as text, at or above "400".
-    static bool RefusalReply(const QString &AResponse);
     /// Splits the storage's HostFileName into HostDirName and the name; false when the thread must
     /// stop.
     bool SplitRemotePath();
     /// HostFileName := HostDirName (with "/") + the name after the last "/".
     void JoinRemotePath();
 
-    // The asynchronous chain of the FTP kinds.
+    // The FTP kinds: the storage's transfer call.
     bool FtpAttempt();
     void WaitEngineIdle();
-    void FtpRequestDone(TCustomFtpCli *ASender, TFtpRequest ARqType, quint16 AErrCode);
-    void UploadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
-    void DownloadRequestDone(TFtpRequest ARqType, quint16 AErrCode);
-    /// A part's request has ended with its whole range in the shared file.
-    void CompletePart(TMultipartDetails &APart);
-    /// TYPE, or straight on to the next step when the session already uses the item's type.
-    void SetTransferType();
-    /// CWD into the storage's HostDirName, or straight on when the session is there already.
-    void ChangeFolder();
-    void StartDownloadData();
+    TFileTransferRequest TransferRequest();
+    /// The data of the attempt is about to flow: the log line, the start time, a part's state.
+    void DataStarts(qint64 AFileSize);
+    /// The transfer call succeeded: the part's state, or the checks and lines of a whole file.
+    void TransferSucceeded();
     void NoteDownloadStart();
-    void WaitStep();
 
     // SFTP.
     bool SftpUpload();
@@ -82,7 +72,6 @@ private:
     TSslFtpClient *Engine() const;
     void Log(const QString &APattern, const QString &AFirst, const QString &ASecond);
 
+    /// The item's whole remote path: every attempt asks for exactly this file.
     QString FRemotePath;
-    /// The server answered SIZE in this attempt: a binary download must bring that many bytes.
-    bool FSizeKnown = false;
 };

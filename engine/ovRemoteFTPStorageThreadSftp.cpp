@@ -4,6 +4,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFTPStorageTransfer.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
 #include <QFile>

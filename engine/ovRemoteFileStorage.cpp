@@ -5,10 +5,9 @@
 
 #include "platform/core/Exception.h"
 
-#include <QDeadlineTimer>
 
 TCustomRemoteFileStorage::TCustomRemoteFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
-    : QObject(AOwner), FProtocol(AProtocol), FTag(QDeadlineTimer::current().deadline())
+    : QObject(AOwner), FProtocol(AProtocol)
 {
     if (const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner)) {
         SetOnDisplay(events->StorageDisplay());
@@ -67,6 +66,16 @@ TTaskInfo *TCustomRemoteFileStorage::CreateUploadTask(TTaskInfoContainer *, cons
                                                       bool, bool, bool, bool, quint32)
 {
     return nullptr;
+}
+
+TFileTransferResult TCustomRemoteFileStorage::Download(const TFileTransferRequest &)
+{
+    return {};
+}
+
+TFileTransferResult TCustomRemoteFileStorage::Upload(const TFileTransferRequest &)
+{
+    return {};
 }
 
 bool TCustomRemoteFileStorage::GotoDirectory(const QString &ADirName)

@@ -3,6 +3,7 @@
 // panes, dialogs and worker threads call without knowing the protocol. Every operation has a
 // neutral body here; the FTP and Dropbox storages override them.
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "engine/ovRemoteFileStorageTransfer.h"
 #include "engine/ovServices.h"
 #include "engine/ovUserPrompts.h"
 #include "platform/core/DateTime.h"
@@ -84,6 +85,11 @@ public:
     virtual bool Cwd() { return true; }
     virtual bool DeleteFile(const QString &) { return false; }
     virtual bool Disconnect() { return false; }
+    /// The one transfer call of each direction: every file that moves between this storage and
+    /// a local file goes through these. The neutral bodies move nothing.
+    virtual TFileTransferResult Download(const TFileTransferRequest &ARequest);
+    virtual TFileTransferResult Upload(const TFileTransferRequest &ARequest);
+    /// A whole file in the storage's transfer type: Download or Upload with the plain request.
     virtual bool DownloadFile(const QString &, const QString &) { return false; }
     virtual void DummyCommand() {}
     virtual QString GetLinkTarget(const QString &, TCustomRemoteFileListItem *) { return {}; }
@@ -119,9 +125,6 @@ public:
     TRemoteConnectionProtocol Protocol() const { return FProtocol; }
     TDateTime RemFileDT() const { return FRemFileDT; }
     qint64 SizeResult() const { return FSizeResult; }
-    /// Tick count at construction; a transfer thread keeps its resume flag here.
-    qint64 Tag() const { return FTag; }
-    void SetTag(qint64 Value) { FTag = Value; }
 
     TRemoteServerInfo *ServerInfo() const { return FServerInfo; }
     void SetServerInfo(TRemoteServerInfo *Value) { FServerInfo = Value; }
@@ -147,9 +150,6 @@ protected:
     TFtpProgress64 FOnProgress;
     TSessionClosed FOnSessionClosed;
     TSessionConnected FOnSessionConnected;
-
-private:
-    qint64 FTag;
 };
 
 /// ServerInfo of a storage that may be null.

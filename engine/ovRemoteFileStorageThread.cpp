@@ -32,6 +32,7 @@ TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver 
     : FParentWnd(AParentWnd), FParentItem(AItem), TI(ATaskInfo)
 {
     FSubPart = ASubPart;
+    FSettings = TSettingsValue::FromGlobals();
     // The scheduler took a token for this item; further parts start without one.
     FHoldsToken = ASubPart < 2;
     if (TI) {
@@ -86,17 +87,22 @@ bool TCustomRemoteFileStorageThread::Restart(TMessageReceiver *AParentWnd, PVirt
     }
     FHoldsToken = subPart < 2;
     QMetaObject::invokeMethod(
-        inbox, [this, AParentWnd, AItem, ATaskInfo, subPart] { TakeOver(AParentWnd, AItem, ATaskInfo, subPart); },
+        inbox,
+        [this, AParentWnd, AItem, ATaskInfo, subPart, settings = TSettingsValue::FromGlobals()] {
+            TakeOver(AParentWnd, AItem, ATaskInfo, subPart, settings);
+        },
         Qt::QueuedConnection);
     return true;
 }
 
 void TCustomRemoteFileStorageThread::TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
-                                              int ASubPart)
+                                              int ASubPart, TSettingsPtr ASettings)
 {
     int expected = isClaimed;
     if (!FIdleState.compare_exchange_strong(expected, isBusy))
         return; // the thread is ending: the item stays pending for the scheduler
+    FSettings = std::move(ASettings);
+    SetThreadSettings(FSettings);
     FRestarting = true;
     FParentWnd = AParentWnd;
     FParentItem = AItem;
@@ -115,6 +121,7 @@ void TCustomRemoteFileStorageThread::Disconnect()
 void TCustomRemoteFileStorageThread::Execute()
 {
     IncrementRunningThreadCount();
+    SetThreadSettings(FSettings);
     if (!FInbox.load()) {
         auto *inbox = new QObject;
         inbox->moveToThread(this);
@@ -348,7 +355,7 @@ TMultipartDetails *TCustomRemoteFileStorageThread::Part() const
 
 void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &AAbort)
 {
-    FTimeStop = TickCount() + static_cast<quint32>(g_TimeOut) * 1000u;
+    FTimeStop = TickCount() + static_cast<quint32>(FSettings->g_TimeOut) * 1000u;
     FProgress = ACount;
     if (!CanContinue() || (TI && TI->TaskState() == TTaskInfo::tsCancelled)) {
         AAbort = true;

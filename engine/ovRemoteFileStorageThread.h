@@ -18,6 +18,7 @@
 // Files: this header, ovRemoteFileStorageThread.cpp (the loop, parking, messages, progress),
 // ovRemoteFileStorageThreadSteps.cpp (the steps after a transfer), ovRemoteFileStorageThreadParts.cpp
 // (parts of segmented downloads).
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTypes.h"
 #include "platform/core/DateTime.h"
@@ -214,14 +215,17 @@ protected:
     QString FServerID;
     /// The temporary copy of an optimised upload, or empty.
     QString FOptimizedCopy;
+    /// The settings as they were when the thread was given its item, made on the window's thread.
+    TSettingsPtr FSettings;
 
 private:
     enum TIdleState : int { isBusy, isParked, isClaimed, isEnding };
 
     void ParkAfterSuccess();
     void DoTerminate();
-    /// Takes the item handed over by Restart (worker thread).
-    void TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart);
+    /// Takes the item handed over by Restart (worker thread), with the settings of that moment.
+    void TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart,
+                  TSettingsPtr ASettings);
 
     std::atomic<int> FIdleState{isBusy};
     std::atomic<bool> FHoldsToken{false};

@@ -1,7 +1,6 @@
 #include "engine/ovRemoteFileStorageThread.h"
 
 #include "engine/OrvoGlobalsMessages.h"
-#include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsTextFile.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFileStorage.h"
@@ -15,7 +14,7 @@ void TCustomRemoteFileStorageThread::MakeOptimizedCopy()
 {
     const QString localFile = TI->LocalFile;
     const QString suffix = u'.' + QFileInfo(localFile).suffix();
-    if (!g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
+    if (!FSettings->g_OptimizeExtensions.contains(suffix, Qt::CaseInsensitive))
         return;
     const QString copy = CreateTempFileName();
     QString line = FormatText(MessageText(strSC_Optimizing), {localFile});

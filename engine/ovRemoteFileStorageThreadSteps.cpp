@@ -70,7 +70,7 @@ void TCustomRemoteFileStorageThread::FinishTransfer()
     }
     if (TI->MultipartActive && TI->MultipartInformation().Count() > 0)
         PutPartsInPlace(*TI);
-    if (g_PreserveTimeDown) {
+    if (FSettings->g_PreserveTimeDown) {
         if (FFileDate < 1)
             FFileDate = Now();
         SetFileTimeStamp(TI->LocalFile, FFileDate);

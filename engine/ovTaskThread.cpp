@@ -30,7 +30,7 @@ QString TrimRemoteName(const QString &AText)
 TOrvoFTPTaskThread::TOrvoFTPTaskThread(TMessageReceiver *AParentWnd, std::shared_ptr<TOrvoFTPTask> ATask,
                                        void *AParentItem, std::unique_ptr<TRemoteServerInfo> ASite)
     : FParentWnd(AParentWnd), FTask(std::move(ATask)), FParentItem(AParentItem), FSite(std::move(ASite)),
-      FServerID(FTask->ServerID)
+      FServerID(FTask->ServerID), FSettings(TSettingsValue::FromGlobals())
 {
 }
 
@@ -43,6 +43,7 @@ TOrvoFTPTaskThread::~TOrvoFTPTaskThread()
 
 void TOrvoFTPTaskThread::Execute()
 {
+    SetThreadSettings(FSettings);
     FStartTime = Now();
     FTask->SetLastResults({});
     FTask->SetCurrentLog({});

@@ -18,6 +18,7 @@
 // Files: this header, ovTaskThread.cpp (the run, connection, results), ovTaskThreadFiles.cpp
 // (one file with its attempts, collisions and delete-after), ovTaskThreadFolders.cpp (folder
 // uploads and downloads), ovTaskSynchronize.cpp (synchronisation).
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovTask.h"
 #include "platform/messaging/WorkerThread.h"
@@ -81,6 +82,8 @@ private:
     bool TransferOneFile(bool ADownload);
     bool UploadAttempt();
     bool DownloadAttempt();
+    /// The storage's transfer call for one file of the task.
+    bool Transfer(bool ADownload, const QString &ALocal, const QString &AHost, bool AResume = false);
     void DeleteSourceAfter(bool ADownload);
 
     // Folders.
@@ -99,6 +102,8 @@ private:
     void *FParentItem;
     std::unique_ptr<TRemoteServerInfo> FSite;
     QString FServerID;
+    /// The settings as they were when the task's run was made.
+    TSettingsPtr FSettings;
     std::unique_ptr<TCustomRemoteFileStorage> FStorage;
     TDateTime FStartTime = 0;
     TDateTime FEndTime = 0;

@@ -1,10 +1,8 @@
 // One file of a task: its attempts, the name collisions of a download, the encryption before an
 // upload, the counting and logging, and the deletion of the source afterwards.
 #include "engine/OrvoGlobalsNames.h"
-#include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
 #include "engine/OrvoGlobalsTransferMode.h"
-#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovTaskTexts.h"
 #include "engine/ovTaskThread.h"
 
@@ -18,14 +16,10 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
     FSkipped = false;
     FAttemptError.clear();
     bool ok = false;
-    for (int attempt = 0; attempt < std::max(1, g_RetryAmount) && !ok; ++attempt) {
+    for (int attempt = 0; attempt < std::max(1, FSettings->g_RetryAmount) && !ok; ++attempt) {
         // Stopping ends the run here: the file is neither counted nor logged as failed.
         EnsureConnected();
         try {
-            // Automatic mode chooses by the file's name; ASCII for all would damage binary files.
-            if (auto *ftpStorage = dynamic_cast<TFTPFileStorage *>(FStorage.get()))
-                ftpStorage->SetBinary(UseBinaryMode(FStorage->LocalFileName()));
-            FStorage->TypeSet();
             ok = ADownload ? DownloadAttempt() : UploadAttempt();
         } catch (const ETaskInternalError &) {
             throw;
@@ -52,10 +46,21 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
     return true;
 }
 
+bool TOrvoFTPTaskThread::Transfer(bool ADownload, const QString &ALocal, const QString &AHost, bool AResume)
+{
+    TFileTransferRequest request;
+    request.RemoteFile = AHost;
+    request.LocalFile = ALocal;
+    request.Resume = AResume;
+    // Automatic mode chooses by the file's name; ASCII for all would damage binary files.
+    request.Binary = UseBinaryMode(FStorage->LocalFileName());
+    return (ADownload ? FStorage->Download(request) : FStorage->Upload(request)).Ok;
+}
+
 bool TOrvoFTPTaskThread::UploadAttempt()
 {
     if (FTask->EncMethod == TEncryptionMethod::tmNone)
-        return FStorage->UploadFile(FStorage->LocalFileName(), FStorage->HostFileName());
+        return Transfer(false, FStorage->LocalFileName(), FStorage->HostFileName());
     // The enciphered copy stays beside the local file.
     const QString extension = QString::fromLatin1(CryptExtensions[0]);
     const QString enciphered = FStorage->LocalFileName() + extension;
@@ -64,7 +69,7 @@ bool TOrvoFTPTaskThread::UploadAttempt()
         FAttemptError = QStringLiteral("Unable to encrypt file!");
         return false;
     }
-    return FStorage->UploadFile(enciphered, FStorage->HostFileName() + extension);
+    return Transfer(false, enciphered, FStorage->HostFileName() + extension);
 }
 
 bool TOrvoFTPTaskThread::DownloadAttempt()
@@ -72,7 +77,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
     const QString local = FStorage->LocalFileName();
     const QString host = FStorage->HostFileName();
     if (!QFileInfo::exists(local))
-        return FStorage->DownloadFile(host, local);
+        return Transfer(true, local, host);
     switch (FTask->NameCollision) {
     case ncSkip:
         FSkipped = true;
@@ -82,8 +87,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
         const qint64 localSize = QFileInfo(local).size();
         if (FStorage->Size() && FStorage->SizeResult() <= localSize)
             return true;
-        FStorage->SetResumeAt(localSize);
-        return FStorage->RestGet();
+        return Transfer(true, local, host, true);
     }
     case ncUnique: {
         const QString extension = ExtractFileExt(local);
@@ -92,10 +96,10 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
         for (int n = 2; unique.isEmpty() || QFileInfo::exists(unique); ++n)
             unique = stem + QStringLiteral(" (%1)").arg(n) + extension;
         FStorage->SetLocalFileName(unique);
-        return FStorage->DownloadFile(host, unique);
+        return Transfer(true, unique, host);
     }
     default:
-        return FStorage->DownloadFile(host, local);
+        return Transfer(true, local, host);
     }
 }
 

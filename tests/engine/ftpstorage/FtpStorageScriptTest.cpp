@@ -9,6 +9,7 @@
 #include "tests/ftp/engine/FtpEngineHarness.h"
 #include "tests/support/TestText.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -262,7 +263,8 @@ TEST_F(FtpStorageScript, XcrcOnlyOnPlainFtp)
 
 TEST_F(FtpStorageScript, DownloadDeliversProgressToTheOwner)
 {
-    ASSERT_TRUE(Start(Login + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\nsilence\n")));
+    ASSERT_TRUE(Start(Login + Q("expect TYPE A\nsend 200 ok\nexpect SIZE f\nsend 213 5\n") + Pasv
+                      + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\nsilence\n")));
     ASSERT_TRUE(ConnectSite());
     QTemporaryDir dir;
     EXPECT_TRUE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f"))));
@@ -277,19 +279,100 @@ TEST_F(FtpStorageScript, DownloadDeliversProgressToTheOwner)
 TEST_F(FtpStorageScript, BinaryDownloadShorterThanItsSizeFails)
 {
     const QString get = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\n");
-    ASSERT_TRUE(Start(Login + Q("expect SIZE f\nsend 213 10\n") + get + Q("expect SIZE f\nsend 213 5\n") + get +
-                      Q("silence\n")));
+    ASSERT_TRUE(Start(Login + Q("expect TYPE I\nsend 200 ok\nexpect SIZE f\nsend 213 10\n") + get
+                      + Q("expect SIZE f\nsend 213 5\n") + get + Q("silence\n")));
     ASSERT_TRUE(ConnectSite());
     Storage->SetBinary(true);
     QTemporaryDir dir;
-    Storage->SetHostFileName(Q("f"));
-    ASSERT_TRUE(Storage->Size());
     EXPECT_FALSE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f")))) << "5 of 10 bytes, whatever the 226 says";
     EXPECT_EQ(Storage->StatusCode(), 426);
-    Storage->SetHostFileName(Q("f"));
-    ASSERT_TRUE(Storage->Size());
     EXPECT_TRUE(Storage->DownloadFile(Q("f"), dir.filePath(Q("f"))));
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
 }
+
+// The transfer call: its steps on the wire and what reaches the local file, one row a case.
+struct TTransferCallCase
+{
+    const char *Name;
+    bool Upload;
+    TFileTransferRequest Request;
+    QByteArray LocalBefore; // the local file before the call; empty: none
+    QString Script;         // after the login
+    bool Ok;
+    QByteArray LocalAfter;  // a download's local file afterwards
+    QString Received;       // an upload's "DATA <length> <sha256>" line, or empty
+    int StartOvers;
+};
+
+QString DataLine(const QByteArray &AData)
+{
+    return Q("DATA %1 %2").arg(AData.size()).arg(QString::fromLatin1(QCryptographicHash::hash(AData, QCryptographicHash::Sha256).toHex()));
+}
+
+const QString TypeI = Q("expect TYPE I\nsend 200 ok\n");
+const QString RetrHello = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\n");
+
+const TTransferCallCase TransferCallCases[] = {
+    {"WholeBinaryDownloadAsksTypeAndSize", false, {.RemoteFile = Q("f")}, {},
+     TypeI + Q("expect SIZE f\nsend 213 5\n") + RetrHello, true, "hello", {}, 0},
+    {"AbsolutePathChangesIntoItsFolder", false, {.RemoteFile = Q("/d/f")}, {},
+     TypeI + Q("expect CWD /d/\nsend 250 ok\nexpect SIZE f\nsend 213 5\n") + RetrHello, true, "hello", {}, 0},
+    {"ShortDownloadFails", false, {.RemoteFile = Q("f")}, "old", TypeI + Q("expect SIZE f\nsend 213 10\n") + RetrHello,
+     false, {}, {}, 0},
+    {"RefusedResumeStartsOver", false, {.RemoteFile = Q("f"), .Resume = true}, "abc",
+     TypeI + Q("expect SIZE f\nsend 213 5\n") + Pasv + Q("expect REST 3\nsend 502 no restarts\n") + RetrHello, true,
+     "hello", {}, 1},
+    {"SegmentWritesItsRangeOnly", false, {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3},
+     "he...",
+     TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send llo\ndata-close\nsend 226 done\n"),
+     true, "hello", {}, 0},
+    {"ResumedUploadAsksTheServersSizeFirst", true, {.RemoteFile = Q("/d/f"), .Resume = true}, "hello",
+     Q("expect SIZE /d/f\nsend 213 2\n") + TypeI + Q("expect CWD /d/\nsend 250 ok\n") + Pasv
+         + Q("expect REST 2\nsend 350 ok\nexpect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
+     true, {}, DataLine("llo"), 0},
+    {"RefusedUploadResumeStartsOver", true, {.RemoteFile = Q("f"), .Resume = true}, "hello",
+     Q("expect SIZE f\nsend 213 2\n") + TypeI + Pasv + Q("expect REST 2\nsend 502 no restarts\n") + Pasv
+         + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
+     true, {}, DataLine("hello"), 1},
+};
+
+class FtpTransferCall : public FtpStorageScript, public ::testing::WithParamInterface<TTransferCallCase>
+{
+};
+
+TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
+{
+    const TTransferCallCase &c = GetParam();
+    ASSERT_TRUE(Start(Login + c.Script + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    TFileTransferRequest request = c.Request;
+    request.LocalFile = dir.filePath(Q("local"));
+    if (!c.LocalBefore.isEmpty()) {
+        QFile before(request.LocalFile);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write(c.LocalBefore);
+    }
+    int startOvers = 0;
+    request.OnStartOver = [&startOvers] { ++startOvers; };
+    Storage->SetHostFileName(Q("kept"));
+    const TFileTransferResult result = c.Upload ? Storage->Upload(request) : Storage->Download(request);
+    EXPECT_EQ(result.Ok, c.Ok) << result.Code << '\n' << Owner.Display.join(u'\n').toStdString();
+    EXPECT_EQ(startOvers, c.StartOvers);
+    EXPECT_EQ(Storage->HostFileName(), "kept") << "the caller's names stay";
+    if (!c.LocalAfter.isEmpty()) {
+        QFile after(request.LocalFile);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), c.LocalAfter);
+    }
+    if (!c.Received.isEmpty()) {
+        EXPECT_TRUE(Server.Transcript().contains(c.Received)) << Server.Transcript().join('\n').toStdString();
+    }
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FtpTransferCall, ::testing::ValuesIn(TransferCallCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -54,9 +54,10 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
                                "expect LIST\ndata-accept\nsend 150 listing\ndata-send ")
                            + QString::fromUtf8(kListing)
                            + Q("\ndata-close\nsend 226 done\n"
-                               "expect-re TYPE [AI]\nsend 200 ok\n"
+                               "expect-re TYPE [AI]\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\n"
+                               "expect SIZE ok.txt\nsend 213 2\n"
                                "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
-                               "expect RETR /dl/ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
+                               "expect RETR ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
     ASSERT_TRUE(Server.Start(script));
     const QString sitesFile = Sites.filePath(Q("sites.bin"));
