@@ -1,7 +1,8 @@
 #pragma once
 // The questions a storage asks the user before it connects: the password prompt and the
 // save-password question. The client installs widgets for them (orvo_engine_ui); where none is
-// installed (the service, worker threads, tests without widgets) nobody can be asked.
+// installed (the service, tests without widgets) nobody can be asked, and worker threads never
+// reach them.
 #include <QString>
 
 /// The answer of a question dialog.
@@ -37,7 +38,9 @@ public:
     virtual void ErrorTaskDialog(const QString &ATitle, const QString &AText) = 0;
 };
 
-/// The installed prompts; null where nobody can be asked.
+/// The installed prompts; null where nobody can be asked, and on any thread but the one that
+/// installed them (a refusal that is logged): a worker's caller takes its unattended path.
 IUserPrompts *UserPrompts();
-/// Installed by the client while its main window lives (not owned); null removes them.
+/// Installed by the client on the window's thread while its main window lives (not owned); null
+/// removes them.
 void SetUserPrompts(IUserPrompts *APrompts);

@@ -59,11 +59,15 @@ TSftpEntry entryOf(const sftp_attributes_struct &attributes)
 
 } // namespace
 
-TSftpSession::TSftpSession(TSshSession &ssh) : FSsh(ssh) {}
+TSftpSession::TSftpSession(TSshSession &ssh) : FSsh(ssh)
+{
+    FSsh.Attach(this);
+}
 
 TSftpSession::~TSftpSession()
 {
     Close();
+    FSsh.Detach(this);
 }
 
 bool TSftpSession::Succeeded()

@@ -1,7 +1,8 @@
 #pragma once
 // The SFTP subsystem over a logged-in SSH session: directory listings, path resolution,
 // attributes, file operations and transfers. Like the SSH session, each call blocks off the
-// owning thread while that thread pumps its event loop.
+// owning thread while that thread pumps its event loop. The SSH session must outlive this one;
+// when it disconnects (or connects anew) it closes this session first.
 #include "platform/ssh/SftpEntry.h"
 
 #include <QList>

@@ -1,5 +1,6 @@
 #include "platform/ssh/SshSession.h"
 
+#include "platform/ssh/SftpSession.h"
 #include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshHostKey.h"
 
@@ -9,6 +10,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -172,10 +175,23 @@ bool TSshSession::AuthenticateByKeyboard()
     return rc == SSH_AUTH_SUCCESS;
 }
 
+void TSshSession::Attach(TSftpSession *sftp)
+{
+    FSftpSessions.push_back(sftp);
+}
+
+void TSshSession::Detach(TSftpSession *sftp)
+{
+    FSftpSessions.erase(std::remove(FSftpSessions.begin(), FSftpSessions.end(), sftp), FSftpSessions.end());
+}
+
 void TSshSession::Disconnect()
 {
     if (!FSession)
         return;
+    // ssh_free frees the channels too: an SFTP session closed after it would use freed memory.
+    for (TSftpSession *sftp : FSftpSessions)
+        sftp->Close();
     if (ssh_is_connected(FSession))
         SshBlockingCall([this] { ssh_disconnect(FSession); });
     ssh_free(FSession);

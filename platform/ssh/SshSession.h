@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
+class TSftpSession;
 struct ssh_session_struct;
 
 enum class TSshAuthentication {
@@ -61,6 +63,11 @@ public:
 
     ssh_session_struct *Handle() const { return FSession; }
 
+    // The SFTP sessions over this connection (each registers itself for its lifetime): their
+    // channels belong to the connection, so Disconnect and Connect close them first.
+    void Attach(TSftpSession *sftp);
+    void Detach(TSftpSession *sftp);
+
 private:
     bool Configure();
     bool Open();
@@ -83,4 +90,5 @@ private:
     TSshProxyConnect FProxyConnect;
     QString FFingerprint;
     QString FLastError;
+    std::vector<TSftpSession *> FSftpSessions;
 };

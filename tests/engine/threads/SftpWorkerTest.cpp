@@ -1,8 +1,10 @@
 // SFTP transfer threads against OpenSSH's sshd: a worker has nobody to ask about the host key,
 // so only a key stored for the host passes; downloads and uploads by password or by a key with
-// a pass phrase, and a download resumed behind the part already there.
+// a pass phrase, a download resumed behind the part already there, a key file that does not
+// load (no dialog from the worker), and the server killed in the middle of a transfer.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
+#include "engine/ovUserPrompts.h"
 #include "platform/ini/IniFile.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
@@ -10,11 +12,30 @@
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The window's prompts: a worker must never reach them.
+class RecordingPrompts : public IUserPrompts
+{
+public:
+    QStringList Calls;
+    bool InputPassword(const QString &ACaption, const QString &, const QString &, QString &, bool &, bool) override
+    {
+        Calls << ACaption;
+        return false;
+    }
+    TModalResult MessageDlgWithCheck(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, bool &, const QString &, int) override
+    {
+        Calls << AMsg;
+        return mrNo;
+    }
+    void ErrorTaskDialog(const QString &ATitle, const QString &AText) override { Calls << ATitle + u'|' + AText; }
+};
 
 class SftpWorkerTest : public ::testing::Test
 {
@@ -34,6 +55,7 @@ protected:
     {
         EXPECT_TRUE(Recorder.WaitAllFinished());
         EXPECT_EQ(RunningThreadCount(), 0);
+        SetUserPrompts(nullptr);
         QFile::remove(HostFingerprintsFileName());
         TransferTokenPools().Reset();
         ResetSettingsToDefaults();
@@ -136,6 +158,72 @@ TEST_F(SftpWorkerTest, DownloadResumesBehindThePartThere)
     Run(item);
     EXPECT_TRUE(Completed(item)) << Log().toStdString();
     EXPECT_EQ(Sha256Of(Local.filePath(Q("d.bin"))), Sha256Of(Remote("d.bin")));
+}
+
+TEST_F(SftpWorkerTest, KeyFileThatDoesNotLoadFailsTheItemWithoutADialog)
+{
+    StoreHostKey(RsaFingerprint());
+    RecordingPrompts prompts;
+    SetUserPrompts(&prompts);
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("empty.key")), {}));
+    ASSERT_TRUE(Local.isValid() && QDir(Local.path()).mkdir(Q("folder.key")));
+    const struct
+    {
+        const char *Name;
+        QString KeyFile;
+    } cases[] = {
+        {"empty key file", Local.filePath(Q("empty.key"))},
+        {"missing key file", Local.filePath(Q("missing.key"))},
+        {"a folder for a key file", Local.filePath(Q("folder.key"))},
+    };
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("d.bin"), "data"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Items.Site->Authentication = 2;
+        Items.Site->PrivateKey = c.KeyFile;
+        TTaskInfo *item = Items.MakeItem(ttGet, Remote("d.bin"), Local.filePath(Q("d.bin")), 4);
+        item->PrivateKey = c.KeyFile;
+        const int failedBefore = Recorder.Count(WM_TRANSFER_FAILED);
+        Run(item);
+        EXPECT_FALSE(Completed(item));
+        EXPECT_GT(Recorder.Count(WM_TRANSFER_FAILED), failedBefore);
+        EXPECT_FALSE(QFile::exists(Local.filePath(Q("d.bin"))));
+        // The key problem reaches the window as the item's failure in the worker's log, not as a dialog.
+        EXPECT_TRUE(Log().contains(c.KeyFile)) << Log().toStdString();
+        EXPECT_TRUE(prompts.Calls.isEmpty()) << prompts.Calls.join(u'\n').toStdString();
+        Recorder.LogLines.clear();
+    }
+}
+
+TEST_F(SftpWorkerTest, ServerKilledDuringATransferFailsTheItem)
+{
+    // Sparse files, large enough that the transfer still runs when the server dies.
+    constexpr qint64 size = 256LL << 20;
+    const auto makeSparse = [](const QString &APath) {
+        QFile file(APath);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    };
+    Recorder.OnMessage = [this](const TRecordedMessage &AMessage) {
+        if (AMessage.Number == WM_TRANSFER_PROGRESS && AMessage.Item->TransferProgress > 0 && Server.IsRunning())
+            Server.Stop();
+    };
+    for (const TTaskType direction : {ttPut, ttGet}) {
+        SCOPED_TRACE(direction == ttPut ? "upload" : "download");
+        if (!Server.IsRunning()) {
+            ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
+            Items.Site->Port = QString::number(Server.Port());
+        }
+        StoreHostKey(RsaFingerprint());
+        QFile::remove(Remote("big.bin"));
+        QFile::remove(Local.filePath(Q("big.bin")));
+        ASSERT_TRUE(makeSparse(direction == ttPut ? Local.filePath(Q("big.bin")) : Remote("big.bin")));
+        TTaskInfo *item = Items.MakeItem(direction, Remote("big.bin"), Local.filePath(Q("big.bin")), size);
+        Run(item);
+        EXPECT_FALSE(Server.IsRunning());
+        EXPECT_FALSE(Completed(item)) << Log().toStdString();
+        const std::vector<int> numbers = Recorder.Numbers(item);
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), WM_TRANSFER_FAILED), 1) << Log().toStdString();
+    }
 }
 
 } // namespace
