@@ -380,30 +380,43 @@ void TTaskPlanner::DisableTasks(const QList<int> &ARows)
     }
 }
 
-bool TTaskPlanner::StartService()
+void TTaskPlanner::StartService(const std::function<void()> &AAfter)
 {
-    return ChangeService(true);
+    ChangeService(true, AAfter);
 }
 
-bool TTaskPlanner::StopService()
+void TTaskPlanner::StopService(const std::function<void()> &AAfter)
 {
-    return ChangeService(false);
+    ChangeService(false, AAfter);
 }
 
-bool TTaskPlanner::ChangeService(bool AStart)
+void TTaskPlanner::ChangeService(bool AStart, const std::function<void()> &AAfter)
 {
-    const bool done = AStart ? FService.Start() : FService.Stop();
-    if (!done)
-        Dialogs().MessageDlg(AStart ? MainText(QStringLiteral("strTaskServiceNotStarted"),
-                                               QStringLiteral("The Task Planner service could not be started."))
-                                    : MainText(QStringLiteral("strTaskServiceNotStopped"),
-                                               QStringLiteral("The Task Planner service could not be stopped.")),
-                             TMsgDlgType::mtError, mbOK, 0);
-    ServiceStarted = FService.Running();
-    if (!AStart)
-        Running = ServiceStarted;
-    ConnectTaskPlanner();
-    return done;
+    if (ServiceChanging)
+        return;
+    ServiceChanging = true;
+    auto done = [this, AStart, AAfter](bool AReached) {
+        ServiceChanging = false;
+        ServiceStarted = FService.Running();
+        if (!AStart)
+            Running = ServiceStarted;
+        ConnectTaskPlanner();
+        if (AAfter)
+            AAfter();
+        // The question comes last: nothing of the planner is used after it.
+        if (!AReached)
+            Dialogs().MessageDlg(AStart ? MainText(QStringLiteral("strTaskServiceNotStarted"),
+                                                   QStringLiteral("The Task Planner service could not be started."))
+                                        : MainText(QStringLiteral("strTaskServiceNotStopped"),
+                                                   QStringLiteral("The Task Planner service could not be stopped.")),
+                                 TMsgDlgType::mtError, mbOK, 0);
+    };
+    try {
+        (AStart ? FService.Start : FService.Stop)(FServiceWaits, std::move(done));
+    } catch (...) {
+        ServiceChanging = false;
+        throw;
+    }
 }
 
 int TTaskPlanner::AddTask(const QString &ARemoteURL, const QString &ALocalName, const QString &ARemoteName,

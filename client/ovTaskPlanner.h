@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -33,10 +34,14 @@ public:
 /// Start, stop and query of the service program.
 struct TTaskServiceControl
 {
+    /// Asks for the start (stop) without waiting. ADone gets true once the service runs (has
+    /// stopped), false when it did not get there, on the event loop or at once; never once
+    /// AContext is gone. May raise Exception before it returns.
+    using TChange = std::function<void(QObject &AContext, std::function<void(bool)> ADone)>;
+
     std::function<bool()> Running;
-    /// True when the service runs (stopped) afterwards; may raise Exception.
-    std::function<bool()> Start;
-    std::function<bool()> Stop;
+    TChange Start;
+    TChange Stop;
 };
 
 /// The answers of the delete question.
@@ -55,6 +60,7 @@ public:
     bool ServiceStarted = false;
     bool Running = false; // the pipe is connected
     bool Paused = false;  // the service's scheduler is paused
+    bool ServiceChanging = false; // a start or stop of the service is under way
 
     /// Connects when not connected, then re-reads the list.
     void ConnectTaskPlanner();
@@ -97,10 +103,11 @@ public:
     void RunTasks(const QList<int> &ARows);
     void StopTasks(const QList<int> &ARows);
     void DisableTasks(const QList<int> &ARows);
-    /// Starts or stops the service, then connects again. False when it did not reach the state;
-    /// the service's exception goes on to the caller.
-    bool StartService();
-    bool StopService();
+    /// Starts or stops the service without waiting for it; once it got there or gave up, connects
+    /// again, calls AAfter and says when it did not get there. Nothing while a change is under
+    /// way; the service's exception goes on to the caller.
+    void StartService(const std::function<void()> &AAfter = {});
+    void StopService(const std::function<void()> &AAfter = {});
     /// One task through Task Properties; the user, password and proxy of the caller are not
     /// needed. The row made, or -1.
     int AddTask(const QString &ARemoteURL, const QString &ALocalName, const QString &ARemoteName, TTaskType AType);
@@ -114,11 +121,12 @@ private:
     /// Sends a task made in the client and shows it, or frees it with the warning.
     int KeepNewTask(TOrvoFTPTask *ATask, bool AWarn);
     bool SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask);
-    bool ChangeService(bool AStart);
+    void ChangeService(bool AStart, const std::function<void()> &AAfter);
     int AppendTaskRow(TOrvoFTPTask &ATask);
 
     TOrvoFTPTaskStorage &FStorage;
     ITaskPlannerPipe &FPipe;
     TTaskServiceControl FService;
+    QObject FServiceWaits; // the context of a start's or stop's waits: they end with the planner
     TTaskListModel FModel;
 };

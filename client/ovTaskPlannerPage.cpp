@@ -71,8 +71,13 @@ std::unique_ptr<ITaskPlannerPipe> CreateServicePipe()
 
 TTaskServiceControl ServiceProgramControl()
 {
-    return {[] { return IsTaskServiceRunning(); }, [] { return StartTaskService(); },
-            [] { return StopTaskService(); }};
+    return {[] { return IsTaskServiceRunning(); },
+            [](QObject &AContext, std::function<void(bool)> ADone) {
+                StartTaskServiceAsync(OpenTaskServiceBackend(), AContext, std::move(ADone));
+            },
+            [](QObject &AContext, std::function<void(bool)> ADone) {
+                StopTaskServiceAsync(OpenTaskServiceBackend(), AContext, std::move(ADone));
+            }};
 }
 
 TTaskPlannerPage::TTaskPlannerPage(TfrmFTPTrakonMain &AForm, std::unique_ptr<ITaskPlannerPipe> APipe,
@@ -188,17 +193,14 @@ void TTaskPlannerPage::CreateActions()
         AfterChange();
     });
     popTaskPlanner->addSeparator();
+    // The window goes on while the service starts or stops; the page is told when it is done.
     command("aStartTaskService", "Start", [this, &planner] {
-        ShowServiceError([&planner] { planner.StartService(); });
-        FForm.SetTaskServiceStarted(planner.ServiceStarted);
-        SetServiceActions();
-        AfterChange();
+        ShowServiceError([this, &planner] { planner.StartService([this] { ServiceChanged(); }); });
+        ServiceChanged();
     });
     command("aStopTaskService", "Stop", [this, &planner] {
-        ShowServiceError([&planner] { planner.StopService(); });
-        FForm.SetTaskServiceStarted(planner.ServiceStarted);
-        SetServiceActions();
-        AfterChange();
+        ShowServiceError([this, &planner] { planner.StopService([this] { ServiceChanged(); }); });
+        ServiceChanged();
     });
     if (QAction *log = Action("aViewTaskLog")) {
         popTaskPlanner->addSeparator();
@@ -220,11 +222,19 @@ void TTaskPlannerPage::ConnectTaskPlanner()
     SetServiceActions();
 }
 
+void TTaskPlannerPage::ServiceChanged()
+{
+    FForm.SetTaskServiceStarted(FPlanner->ServiceStarted);
+    SetServiceActions();
+    AfterChange();
+}
+
 void TTaskPlannerPage::SetServiceActions()
 {
     const bool installed = FPlanner->ServiceInstalled;
-    Action("aStartTaskService")->setEnabled(installed && !FPlanner->Running);
-    Action("aStopTaskService")->setEnabled(installed && FPlanner->Running);
+    const bool idle = !FPlanner->ServiceChanging;
+    Action("aStartTaskService")->setEnabled(installed && idle && !FPlanner->Running);
+    Action("aStopTaskService")->setEnabled(installed && idle && FPlanner->Running);
     Action("aRefreshTasks")->setEnabled(installed);
 }
 

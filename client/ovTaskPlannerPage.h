@@ -40,6 +40,8 @@ private:
     QAction *Action(const char *AName) const;
     void CreateActions();
     void SetServiceActions();
+    /// After a start or stop, and once it is done: the window's flag and the actions.
+    void ServiceChanged();
     void ShowPage();
     void CheckTimer();
     void AfterChange();

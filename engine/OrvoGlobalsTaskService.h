@@ -3,12 +3,16 @@
 // systemd user unit ("OrvoFtp10Service.service") where systemd runs for the user and the unit
 // is installed, else the service program started as a plain background process.
 //
-// Starting and stopping wait for the wanted state in 100 ms steps, at most 30000 ms. The clock is
-// a parameter so that tests need not wait.
+// Starting and stopping wait for the wanted state in 100 ms steps, at most 30000 ms: blocking,
+// with the clock a parameter so that tests need not wait, or on the event loop, for a window
+// that must not freeze meanwhile.
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 enum class TTaskServiceState
 {
@@ -64,6 +68,11 @@ bool StopTaskService(TTaskServiceBackend &Backend, TServiceWaitClock &Clock);
 /// The same through OpenTaskServiceBackend and the real clock.
 bool StartTaskService();
 bool StopTaskService();
+/// The same without blocking: the first query happens at once (and raises as above), the waits on
+/// the calling thread's event loop, and Done gets the outcome there (at once when there is nothing
+/// to wait for); never once Context is gone.
+void StartTaskServiceAsync(std::unique_ptr<TTaskServiceBackend> Backend, QObject &Context, std::function<void(bool)> Done);
+void StopTaskServiceAsync(std::unique_ptr<TTaskServiceBackend> Backend, QObject &Context, std::function<void(bool)> Done);
 
 /// True when a running process's executable file name equals ExeName, ASCII letters compared
 /// without regard to case.

@@ -1,6 +1,8 @@
 #include "engine/ovRuntimeFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -8,13 +10,27 @@
 
 namespace {
 
+// A relative value of an XDG variable counts as unset (it would depend on the working folder).
+QString absoluteEnvironmentFolder(const char *AName)
+{
+    const QString value = qEnvironmentVariable(AName);
+    return value.startsWith(QLatin1Char('/')) ? value : QString();
+}
+
+// Empty when there is no place of this user's own.
 QString folderPath()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    // A relative value is no runtime folder (and would depend on the working folder).
-    if (runtime.startsWith(QLatin1Char('/')))
+    const QString runtime = absoluteEnvironmentFolder("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
         return runtime + QStringLiteral("/OrvoFtp10");
-    return QStringLiteral("/tmp/OrvoFtp10-%1").arg(::geteuid());
+    QString cache = absoluteEnvironmentFolder("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        const QString home = QDir::homePath();
+        if (home.isEmpty() || QDir(home).isRoot())
+            return QString();
+        cache = home + QStringLiteral("/.cache");
+    }
+    return cache + QStringLiteral("/Keltrix/ORVO-FTP 10/run");
 }
 
 } // namespace
@@ -22,7 +38,10 @@ QString folderPath()
 QString GetPrivateRuntimeFolder()
 {
     const QString path = folderPath();
+    if (path.isEmpty())
+        return QString();
     const QByteArray native = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).path());
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     struct stat status;

@@ -2,6 +2,7 @@
 
 #include "engine/ovPipeMessage.h"
 #include "service/ovServerModule.h"
+#include "service/ovServiceTexts.h"
 
 TServicePipe::TServicePipe(TDM &AModule) : FModule(AModule)
 {
@@ -12,6 +13,14 @@ TServicePipe::TServicePipe(TDM &AModule) : FModule(AModule)
     connect(&FServer, &TPipeServer::PipeConnect, this, [this] { FModule.PipeServerPipeConnect(); });
     connect(&FServer, &TPipeServer::PipeMessage, this,
             [this](TPipeConnection *, const QByteArray &AMessage) { Received(AMessage); });
+    connect(&FServer, &TPipeServer::AcceptFailing, this,
+            [this](const QString &AReason) { FModule.LogWrite(Text(ServiceText::PipeAcceptFailing, {AReason})); });
+    connect(&FServer, &TPipeServer::AcceptResumed, this,
+            [this] { FModule.LogWrite(Text(ServiceText::PipeAcceptResumed)); });
+    connect(&FServer, &TPipeServer::PeerRefused, this, [this](qint64 APid, bool AProcessCap, int ALimit) {
+        FModule.LogWrite(Text(AProcessCap ? ServiceText::PipeProcessRefused : ServiceText::PipeAllRefused,
+                              {QString::number(APid), QString::number(ALimit)}));
+    });
 }
 
 TServicePipe::~TServicePipe()

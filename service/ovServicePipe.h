@@ -2,7 +2,7 @@
 // The service's socket (TaskPlannerSocketPath): it hands the clients' valid messages to the data
 // module and sends the module's broadcasts to every client, from the last one to the first.
 // A client that fails a send (gone, or too far behind in reading) is dropped; the others still
-// get the message.
+// get the message. What the socket refuses or cannot accept goes to the log.
 #include "platform/service/PipeServer.h"
 
 class TDM;

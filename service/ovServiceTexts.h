@@ -18,6 +18,14 @@ inline constexpr TTranslationRow TaskFileUnreadable = {"TaskFileUnreadable",
                                                       "! The task file could not be read; it was kept as %s"};
 inline constexpr TTranslationRow SettingsRejected = {
     "TaskPlannerSettingsRejected", "! The Task Planner settings received were not applied: %s"};
+inline constexpr TTranslationRow PipeAcceptFailing = {
+    "PipeAcceptFailing", "! Connections to the service cannot be accepted (%s); trying again"};
+inline constexpr TTranslationRow PipeAcceptResumed = {"PipeAcceptResumed",
+                                                      "> Connections to the service are accepted again"};
+inline constexpr TTranslationRow PipeProcessRefused = {
+    "PipeProcessRefused", "! A connection of process %s was refused: the process holds %s connections already"};
+inline constexpr TTranslationRow PipeAllRefused = {
+    "PipeAllRefused", "! A connection of process %s was refused: %s connections are open already"};
 // The report e-mail.
 inline constexpr TTranslationRow ReportSubject = {"IDS_4", "%s Report - %s"};
 inline constexpr TTranslationRow ReportServer = {"IDS_6", "Server: %s"};

@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool PeerIsThisUser(qintptr ADescriptor)
+std::optional<TPeerCredentials> PeerCredentials(qintptr ADescriptor)
 {
     struct ucred peer;
     socklen_t length = sizeof(peer);
-    return ADescriptor >= 0 &&
-           ::getsockopt(static_cast<int>(ADescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           peer.uid == ::geteuid();
+    if (ADescriptor < 0 || ::getsockopt(static_cast<int>(ADescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return std::nullopt;
+    return TPeerCredentials{peer.pid, peer.uid};
+}
+
+bool PeerIsThisUser(qintptr ADescriptor)
+{
+    const std::optional<TPeerCredentials> peer = PeerCredentials(ADescriptor);
+    return peer && peer->Uid == ::geteuid();
 }
 
 bool IsPrivateSocketFile(const QString &APath)

@@ -4,6 +4,20 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+#include <sys/types.h>
+
+/// The process and user at the other end of a connected Unix socket, as the kernel saw them when
+/// the connection was made.
+struct TPeerCredentials
+{
+    pid_t Pid = 0;
+    uid_t Uid = 0;
+};
+
+/// None when ADescriptor is no connected Unix socket.
+std::optional<TPeerCredentials> PeerCredentials(qintptr ADescriptor);
+
 /// The peer of the connected Unix socket ADescriptor runs as this process's effective user.
 bool PeerIsThisUser(qintptr ADescriptor);
 

@@ -1,5 +1,7 @@
 #include "platform/service/PipeConnection.h"
 
+#include "platform/service/PipeFrameBudget.h"
+
 #include <QLocalSocket>
 #include <QPointer>
 #include <QtEndian>
@@ -10,7 +12,8 @@ constexpr int LengthSize = 4;
 
 } // namespace
 
-TPipeConnection::TPipeConnection(QLocalSocket *ASocket, QObject *AParent) : QObject(AParent), FSocket(ASocket)
+TPipeConnection::TPipeConnection(QLocalSocket *ASocket, QObject *AParent, std::shared_ptr<TPipeFrameBudget> ABudget)
+    : QObject(AParent), FSocket(ASocket), FBudget(std::move(ABudget))
 {
     FSocket->setParent(this);
     connect(FSocket, &QLocalSocket::readyRead, this, &TPipeConnection::ReadFrames);
@@ -30,6 +33,8 @@ TPipeConnection::~TPipeConnection()
     // The socket goes with us; nobody is told any more.
     FSocket->disconnect(this);
     FSocket->abort();
+    if (FBudget)
+        FBudget->Release(FDrawn);
 }
 
 bool TPipeConnection::Send(const QByteArray &AMessage)
@@ -64,6 +69,8 @@ void TPipeConnection::Finish()
         return;
     FClosed = true;
     FReceived.clear();
+    if (FBudget)
+        FBudget->Release(FDrawn);
     emit Closed();
 }
 
@@ -101,4 +108,7 @@ void TPipeConnection::ReadFrames()
     }
     FReceived.remove(0, offset);
     FReading = false;
+    // What is left is half a frame: it stays only while the budget holds it.
+    if (FBudget && !FBudget->Hold(FDrawn, FReceived.size()))
+        Close();
 }

@@ -4,11 +4,15 @@
 //
 // Limits: a frame announced longer than MaxPipeFrameSize closes the connection (half a frame is
 // only kept, never waited for, so a slow peer blocks nobody); a send that would leave more than
-// MaxPipeUnsent bytes unsent, because the peer stopped reading, closes it too.
+// MaxPipeUnsent bytes unsent, because the peer stopped reading, closes it too. A connection
+// given a frame budget (PipeFrameBudget.h) is closed as well when its half frame does not fit it.
 #include <QByteArray>
 #include <QObject>
 
+#include <memory>
+
 class QLocalSocket;
+class TPipeFrameBudget;
 
 constexpr qint64 MaxPipeFrameSize = 16 * 1024 * 1024;
 constexpr qint64 MaxPipeUnsent = 64 * 1024 * 1024;
@@ -17,8 +21,9 @@ class TPipeConnection : public QObject
 {
     Q_OBJECT
 public:
-    /// Takes over the connected ASocket.
-    explicit TPipeConnection(QLocalSocket *ASocket, QObject *AParent = nullptr);
+    /// Takes over the connected ASocket; its half frames draw on ABudget when one is given.
+    explicit TPipeConnection(QLocalSocket *ASocket, QObject *AParent = nullptr,
+                             std::shared_ptr<TPipeFrameBudget> ABudget = nullptr);
     ~TPipeConnection() override;
 
     bool IsOpen() const { return !FClosed; }
@@ -39,6 +44,8 @@ private:
     void Finish();
 
     QLocalSocket *FSocket;
+    std::shared_ptr<TPipeFrameBudget> FBudget;
+    qint64 FDrawn = 0; // what FReceived draws on FBudget
     QByteArray FReceived;
     bool FClosed = false;
     bool FReading = false;

@@ -32,12 +32,13 @@ public:
     }
     TTaskServiceControl TaskServiceControl(TfrmFTPTrakonMain &) override
     {
-        const auto set = [this](bool ARuns) {
+        const auto set = [this](bool ARuns, const std::function<void(bool)> &ADone) {
             S.Runs = ARuns;
             S.Pipe.ServiceUp = ARuns;
-            return true;
+            ADone(true);
         };
-        return {[this] { return S.Runs; }, [set] { return set(true); }, [set] { return set(false); }};
+        return {[this] { return S.Runs; }, [set](QObject &, std::function<void(bool)> ADone) { set(true, ADone); },
+                [set](QObject &, std::function<void(bool)> ADone) { set(false, ADone); }};
     }
 
 private:

@@ -17,15 +17,15 @@ protected:
         : Pipe(State),
           Planner(Storage, Pipe,
                   {[this] { return ServiceRuns; },
-                   [this] {
+                   [this](QObject &, std::function<void(bool)> ADone) {
                        ServiceRuns = StartWorks;
                        State.ServiceUp = StartWorks;
-                       return StartWorks;
+                       ADone(StartWorks);
                    },
-                   [this] {
+                   [this](QObject &, std::function<void(bool)> ADone) {
                        ServiceRuns = false;
                        State.ServiceUp = false;
-                       return true;
+                       ADone(true);
                    }})
     {
     }
@@ -356,20 +356,23 @@ TEST_F(TaskPlannerTest, StartAndStopOfTheServiceConnectAgain)
 
     StartWorks = false;
     Dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("could not be started"));
-    EXPECT_FALSE(Planner.StartService());
+    int after = 0;
+    Planner.StartService([&] { ++after; });
     EXPECT_FALSE(Planner.ServiceStarted);
     EXPECT_FALSE(Planner.Running);
+    EXPECT_FALSE(Planner.ServiceChanging);
 
     StartWorks = true;
-    EXPECT_TRUE(Planner.StartService());
+    Planner.StartService([&] { ++after; });
     EXPECT_TRUE(Planner.ServiceStarted);
     EXPECT_TRUE(Planner.Running);
     EXPECT_EQ(RowIDs(), (QList<quint32>{1}));
 
-    EXPECT_TRUE(Planner.StopService());
+    Planner.StopService([&] { ++after; });
     EXPECT_FALSE(Planner.ServiceStarted);
     EXPECT_FALSE(Planner.Running);
     EXPECT_EQ(Planner.Model().rowCount(), 0);
+    EXPECT_EQ(after, 3);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/fixtures/SilentPort.h"
 
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -35,17 +36,48 @@ TEST_F(ServicePageTest, InstalledAndStoppedThenStartFillsThePageAndStopEmptiesIt
     EXPECT_FALSE(Enabled("aNewTask"));
 
     Trigger("aStartTaskService");
+    ASSERT_TRUE(Wait([this] { return !Page().Planner().ServiceChanging; }));
     EXPECT_TRUE(IsTaskServiceRunning());
-    EXPECT_TRUE(Page().Planner().Running);
+    EXPECT_TRUE(Window->TaskServiceStarted());
     EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2}));
     EXPECT_FALSE(Action("aStartTaskService")->isEnabled());
+    EXPECT_TRUE(Action("aStopTaskService")->isEnabled());
     EXPECT_TRUE(Enabled("aNewTask"));
 
     Trigger("aStopTaskService");
+    ASSERT_TRUE(Wait([this] { return !Page().Planner().ServiceChanging; }));
     EXPECT_FALSE(IsTaskServiceRunning());
-    EXPECT_FALSE(Page().Planner().Running);
+    EXPECT_FALSE(Window->TaskServiceStarted());
     EXPECT_EQ(Page().Planner().Model().rowCount(), 0);
     EXPECT_TRUE(Action("aStartTaskService")->isEnabled());
+}
+
+// Starting and stopping take a while: the window's events go on meanwhile, and neither command
+// can be given again until the first is done.
+TEST_F(ServicePageTest, TheWindowRunsOnWhileTheServiceStartsOrStops)
+{
+    if (RanAsTestAccount())
+        return;
+    WriteIdleTasks({{1}});
+    ShowPlannerWindow();
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "stop");
+        const char *command = start ? "aStartTaskService" : "aStopTaskService";
+        ASSERT_TRUE(Enabled(command));
+        bool fired = false;
+        bool underWay = false;
+        QTimer::singleShot(0, Window.get(), [&] {
+            fired = true;
+            underWay = Page().Planner().Running != start && !Action("aStartTaskService")->isEnabled() &&
+                       !Action("aStopTaskService")->isEnabled();
+        });
+        Action(command)->trigger();
+        ASSERT_TRUE(Wait([&] { return fired && !Page().Planner().ServiceChanging; }));
+        EXPECT_TRUE(underWay) << "the window's timer fired only once the service was there";
+        // A service may report that it runs a moment before it listens: the timer connects then.
+        EXPECT_TRUE(Wait([&] { return Page().Planner().Running == start; }));
+        EXPECT_EQ(IsTaskServiceRunning(), start);
+    }
 }
 
 TEST_F(ServicePageTest, TheTimerConnectsAServiceStartedElsewhereAndRefreshShowsTheList)

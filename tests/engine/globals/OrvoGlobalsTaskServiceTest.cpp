@@ -5,6 +5,8 @@
 #include "platform/core/Exception.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,7 @@
 
 #include <csignal>
 #include <deque>
+#include <optional>
 
 namespace {
 
@@ -113,6 +116,58 @@ TEST(TaskServiceControl, AFailedFirstQueryRaises)
     // A query failing while waiting ends the wait with false.
     backend.States = {tssRunning};
     EXPECT_FALSE(StopTaskService(backend, clock));
+}
+
+// On the event loop: the call returns at once, other events run during the waits, and a wait
+// whose context is gone ends without a word.
+TEST(TaskServiceControl, TheWaitsRunOnTheEventLoop)
+{
+    const auto pumpUntil = [](const std::function<bool()> &ACondition) {
+        const QDeadlineTimer deadline(30000);
+        while (!ACondition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return ACondition();
+    };
+    QObject context;
+    auto backend = std::make_unique<TScriptedBackend>();
+    backend->States = {tssStopped};
+    backend->AfterRequest = {tssStartPending, tssStartPending, tssRunning};
+    TScriptedBackend &started = *backend;
+    std::optional<bool> outcome;
+    std::optional<bool> pendingWhenFired;
+    QTimer::singleShot(0, &context, [&] { pendingWhenFired = !outcome.has_value(); });
+    StartTaskServiceAsync(std::move(backend), context, [&](bool AReached) { outcome = AReached; });
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(started.Starts, 1);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    EXPECT_EQ(pendingWhenFired, std::optional<bool>(true));
+
+    // Nothing to wait for: the outcome comes at once.
+    backend = std::make_unique<TScriptedBackend>();
+    backend->States = {tssStopped};
+    outcome.reset();
+    StopTaskServiceAsync(std::move(backend), context, [&](bool AReached) { outcome = AReached; });
+    EXPECT_EQ(outcome, std::optional<bool>(true));
+
+    // A failing first query raises before anything waits.
+    EXPECT_THROW(StartTaskServiceAsync(std::make_unique<TScriptedBackend>(), context, [](bool) {}), Exception);
+
+    // The context goes while the service is still stopping.
+    auto gone = std::make_unique<QObject>();
+    backend = std::make_unique<TScriptedBackend>();
+    backend->States = {tssRunning};
+    backend->AfterRequest = {tssStopPending};
+    bool called = false;
+    StopTaskServiceAsync(std::move(backend), *gone, [&](bool) { called = true; });
+    EXPECT_EQ(gone->children().size(), 1);
+    gone.reset();
+    QTimer later;
+    later.start(350);
+    bool passed = false;
+    QObject::connect(&later, &QTimer::timeout, [&] { passed = true; });
+    ASSERT_TRUE(pumpUntil([&] { return passed; }));
+    EXPECT_FALSE(called);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,13 +75,57 @@ TEST_F(RuntimeFolder, IsRefusedWhenOthersCouldReachIt)
     }
 }
 
-TEST_F(RuntimeFolder, WithoutARuntimeFolderItLiesInTmp)
+// Anyone may make a folder in /tmp first: without a runtime folder the private one lies in the
+// user's own cache folder.
+TEST_F(RuntimeFolder, WithoutARuntimeFolderItLiesInTheUsersCache)
 {
-    for (const char *value : {"", "relative/run"}) {
-        qputenv("XDG_RUNTIME_DIR", value);
-        const QString expected = QStringLiteral("/tmp/OrvoFtp10-%1/").arg(::geteuid());
-        EXPECT_EQ(GetPrivateRuntimeFolder(), expected) << value;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    const QString cache = home.filePath(QStringLiteral("cache"));
+    const QString inHome = home.filePath(QStringLiteral(".cache/Keltrix/ORVO-FTP 10/run/"));
+    const QString inCache = cache + QStringLiteral("/Keltrix/ORVO-FTP 10/run/");
+    const struct {
+        const char *Name;
+        std::optional<QByteArray> Runtime;
+        std::optional<QByteArray> Cache;
+        QString Expected;
+    } cases[] = {
+        {"no runtime folder", std::nullopt, std::nullopt, inHome},
+        {"an empty runtime folder", QByteArray(), std::nullopt, inHome},
+        {"a relative runtime folder", QByteArray("relative/run"), std::nullopt, inHome},
+        {"a cache folder of its own", std::nullopt, QFile::encodeName(cache), inCache},
+        {"a relative cache folder", std::nullopt, QByteArray("relative/cache"), inHome},
+    };
+    qputenv("HOME", QFile::encodeName(home.path()));
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.Name);
+        const auto set = [](const char *AName, const std::optional<QByteArray> &AValue) {
+            if (AValue)
+                qputenv(AName, *AValue);
+            else
+                qunsetenv(AName);
+        };
+        set("XDG_RUNTIME_DIR", row.Runtime);
+        set("XDG_CACHE_HOME", row.Cache);
+        EXPECT_EQ(GetPrivateRuntimeFolder(), row.Expected);
+        EXPECT_EQ(modeOf(row.Expected), mode_t(0700));
+        // And refused once others could reach it.
+        ASSERT_EQ(::chmod(QFile::encodeName(row.Expected).constData(), 0755), 0);
+        EXPECT_EQ(GetPrivateRuntimeFolder(), QString());
+        ASSERT_EQ(::chmod(QFile::encodeName(row.Expected).constData(), 0700), 0);
     }
+    // Without a home of its own there is no private place at all.
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", "/");
+    EXPECT_EQ(GetPrivateRuntimeFolder(), QString());
+    qputenv("HOME", savedHome);
+    if (savedCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", savedCache);
 }
 
 } // namespace

@@ -2,15 +2,18 @@
 #include "engine/ovTaskPlannerPipeClient.h"
 #include "engine/ovTask.h"
 #include "platform/messaging/WorkerThread.h"
+#include "platform/service/PeerCredentials.h"
 #include "platform/service/PipeServer.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,6 +39,34 @@ QByteArray Frame(const QByteArray &AMessage, quint32 ALength)
 QByteArray Frame(const QByteArray &AMessage)
 {
     return Frame(AMessage, static_cast<quint32>(AMessage.size()));
+}
+
+/// A plain socket connected to the service's path; -1 when that failed.
+int ConnectPlain()
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(TaskPlannerSocketPath());
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+/// The other end closed the plain socket AFd.
+bool ClosedByPeer(int AFd)
+{
+    char byte;
+    return ::recv(AFd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+/// This process's open file handles.
+int OpenHandles()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());
 }
 
 /// A server in a private temporary folder with the messages it received, per client.
@@ -69,6 +100,14 @@ protected:
     {
         ASocket.write(ABytes);
         ASocket.flush();
+        TWorkerThread::PumpMessages(0);
+    }
+    /// Writes while the server reads, until all is out or the server closed the connection.
+    static void WriteAll(QLocalSocket &ASocket, const QByteArray &ABytes)
+    {
+        ASocket.write(ABytes);
+        while (ASocket.bytesToWrite() > 0 && ASocket.state() == QLocalSocket::ConnectedState)
+            TWorkerThread::PumpMessages(1);
         TWorkerThread::PumpMessages(0);
     }
 
@@ -112,12 +151,8 @@ TEST_F(PipeConnectionTest, WholeFramesOnlyAndHalfAFrameBlocksNobody)
 TEST_F(PipeConnectionTest, APeerThatStopsReadingIsClosedAtTheUnsentLimit)
 {
     // A plain socket nobody reads from.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(TaskPlannerSocketPath());
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    const int fd = ConnectPlain();
+    ASSERT_GE(fd, 0);
     ASSERT_TRUE(PumpUntil([&] { return Server.Count() == 1; }));
     TPipeConnection *end = Server.Client(0);
     bool closed = false;
@@ -132,6 +167,106 @@ TEST_F(PipeConnectionTest, APeerThatStopsReadingIsClosedAtTheUnsentLimit)
     EXPECT_LE(sent, MaxPipeUnsent / chunk.size() + 16); // what the system's buffer took besides
     EXPECT_FALSE(end->Send("more"));
     ::close(fd);
+}
+
+TEST_F(PipeConnectionTest, HalfFramesShareOnePoolAndOneThatDoesNotFitIsDropped)
+{
+    const auto first = Connect();
+    const auto second = Connect();
+    const auto third = Connect();
+    TPipeConnection *firstEnd = Server.Client(0);
+    ASSERT_EQ(Server.Count(), 3);
+
+    // Two long frames stop one byte short: together they hold most of the pool.
+    constexpr qint64 Long = 15 * 1024 * 1024;
+    const QByteArray longFrame = Frame(QByteArray(Long, 'l'));
+    WriteAll(*first, longFrame.left(longFrame.size() - 1));
+    WriteAll(*second, longFrame.left(longFrame.size() - 1));
+    ASSERT_EQ(Server.Count(), 3);
+    // A third half frame beyond its own allowance does not fit: that connection alone goes.
+    WriteAll(*third, Frame(QByteArray(3 * 1024 * 1024, 't')).left(3 * 1024 * 1024));
+    EXPECT_TRUE(PumpUntil([&] { return Server.Count() == 2; }));
+    EXPECT_TRUE(third->state() == QLocalSocket::UnconnectedState || third->waitForDisconnected(10000));
+    // Within the allowance, a half frame needs nothing of the pool.
+    const auto small = Connect();
+    Write(*small, Frame(QByteArray(PipeFrameAllowance, 's')).left(PipeFrameAllowance));
+    TWorkerThread::PumpMessages(50);
+    EXPECT_EQ(Server.Count(), 3);
+
+    // A frame completed gives its part back, and a frame of the largest size still arrives.
+    WriteAll(*first, longFrame.right(1));
+    ASSERT_TRUE(PumpUntil([&] { return Received[firstEnd].size() == 1; }));
+    EXPECT_EQ(Received[firstEnd].first().size(), Long);
+    const auto largest = Connect();
+    TPipeConnection *largestEnd = Server.Client(Server.Count() - 1);
+    WriteAll(*largest, Frame(QByteArray(MaxPipeFrameSize, 'm')));
+    ASSERT_TRUE(PumpUntil([&] { return Received[largestEnd].size() == 1; }));
+    EXPECT_EQ(Received[largestEnd].first().size(), MaxPipeFrameSize);
+}
+
+TEST_F(PipeConnectionTest, AProcessHoldsItsCapAndTheNextConnectionIsClosed)
+{
+    QList<std::tuple<qint64, bool, int>> refused;
+    QObject::connect(&Server, &TPipeServer::PeerRefused,
+                     [&](qint64 APid, bool AProcessCap, int ALimit) { refused.append({APid, AProcessCap, ALimit}); });
+    std::vector<int> sockets;
+    for (int i = 0; i < MaxPipeConnectionsPerProcess + 3; ++i) {
+        sockets.push_back(ConnectPlain());
+        ASSERT_GE(sockets.back(), 0);
+    }
+    // The queue is taken in order: the last three are over the cap.
+    ASSERT_TRUE(PumpUntil([&] { return ClosedByPeer(sockets.back()); }));
+    EXPECT_EQ(Server.Count(), MaxPipeConnectionsPerProcess);
+    for (int i = 0; i < MaxPipeConnectionsPerProcess; ++i)
+        EXPECT_FALSE(ClosedByPeer(sockets[size_t(i)])) << i;
+    // Said once for the three.
+    EXPECT_EQ(refused, (QList<std::tuple<qint64, bool, int>>{{::getpid(), true, MaxPipeConnectionsPerProcess}}));
+
+    // One closed, one more gets in.
+    ::close(sockets.front());
+    ASSERT_TRUE(PumpUntil([&] { return Server.Count() == MaxPipeConnectionsPerProcess - 1; }));
+    const auto late = Connect();
+    EXPECT_EQ(Server.Count(), MaxPipeConnectionsPerProcess);
+    EXPECT_EQ(late->state(), QLocalSocket::ConnectedState);
+    for (size_t i = 1; i < sockets.size(); ++i)
+        ::close(sockets[i]);
+}
+
+TEST_F(PipeConnectionTest, OutOfFileHandlesTheServerWaitsAndAcceptsAgain)
+{
+    QStringList events;
+    QObject::connect(&Server, &TPipeServer::AcceptFailing,
+                     [&](const QString &AReason) { events << QStringLiteral("failing: ") + AReason; });
+    QObject::connect(&Server, &TPipeServer::AcceptResumed, [&] { events << QStringLiteral("resumed"); });
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Room for 40 more handles; this process is both ends of every connection.
+    const rlimit lowered{rlim_t(OpenHandles() + 40), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const std::unique_ptr<rlimit, void (*)(rlimit *)> restore(&saved, [](rlimit *ALimit) { ::setrlimit(RLIMIT_NOFILE, ALimit); });
+
+    std::vector<int> sockets;
+    for (int i = 0; i < 30; ++i) {
+        sockets.push_back(ConnectPlain());
+        ASSERT_GE(sockets.back(), 0) << i;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{QStringLiteral("failing: ") + qt_error_string(EMFILE)});
+    EXPECT_LT(Server.Count(), 30);
+    EXPECT_TRUE(Server.IsListening());
+    EXPECT_TRUE(IsPrivateSocketFile(TaskPlannerSocketPath()));
+
+    // Handles come free: the rest of the queue is taken, the closed ones go again.
+    for (int i = 0; i < 20; ++i)
+        ::close(sockets[size_t(i)]);
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 2 && Server.Count() == 10; })) << events.join(u'\n').toStdString();
+    EXPECT_EQ(events.last(), QStringLiteral("resumed"));
+    for (size_t i = 20; i < sockets.size(); ++i)
+        EXPECT_FALSE(ClosedByPeer(sockets[i])) << i;
+    const auto late = Connect();
+    EXPECT_EQ(Server.Count(), 11);
+    for (size_t i = 20; i < sockets.size(); ++i)
+        ::close(sockets[i]);
 }
 
 TEST_F(PipeConnectionTest, TheClientHandsOnValidMessagesOnly)

@@ -12,14 +12,17 @@
 class TPipePeer
 {
 public:
-    enum TMode { Client, Raw, Stuck };
+    enum TMode { Client, Raw, Stuck, Hold };
 
-    TPipePeer(const TServiceSandbox &AService, TMode AMode = Client)
+    /// AHold: the connections a Hold peer makes.
+    TPipePeer(const TServiceSandbox &AService, TMode AMode = Client, int AHold = 0)
     {
-        static const char *const modes[] = {nullptr, "--raw", "--stuck"};
+        static const char *const modes[] = {nullptr, "--raw", "--stuck", "--hold"};
         QStringList arguments;
         if (modes[AMode])
             arguments << QString::fromLatin1(modes[AMode]);
+        if (AMode == Hold)
+            arguments << QString::number(AHold);
         FProcess = AService.Sandbox.StartProgram(QStringLiteral(ORVO_PIPE_TEST_CLIENT), arguments,
                                                  AService.Sandbox.Environment(), QProcess::ForwardedErrorChannel);
     }
@@ -34,6 +37,14 @@ public:
     bool Connected()
     {
         return WaitFor([](const QStringList &ALines) { return !ALines.isEmpty(); }) && FLines.first() == "connected";
+    }
+
+    /// A Hold peer's connections made; -1 when it did not say.
+    int Held()
+    {
+        if (!WaitFor([](const QStringList &ALines) { return !ALines.isEmpty(); }) || !FLines.first().startsWith("held "))
+            return -1;
+        return FLines.first().mid(5).toInt();
     }
 
     void Send(uint32_t ACommand, uint32_t AArgument, const QByteArray &APayload = {})

@@ -6,8 +6,11 @@
 //                              "repeat <n> <hex>" n times, each once the one before is out,
 //                              then "repeated"
 //   ovPipeTestClient --stuck   a plain socket that reads nothing until "drain"
+//   ovPipeTestClient --hold <n>  n plain sockets that neither read nor write; "release <m>"
+//                              closes m of them, then "released"
 //
-// It prints "connected" or "refused" first, then "message <command> <argument> <status>" for
+// With --hold it prints "held <k>" first, k the connections made (a full queue of the service
+// refuses the rest). Else it prints "connected" or "refused" first, then "message <command> <argument> <status>" for
 // each message (the status of a task record's task, else "-"), "disconnected" when the service
 // closed the connection, and for "drain" "eof" (closed by the service) or "open".
 #include "engine/ovTask.h"
@@ -20,10 +23,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -42,7 +48,7 @@ QString statusOf(uint32_t ACommand, const QByteArray &APayload)
 }
 
 /// A plain connection that never reads by itself.
-int connectPlain()
+int connectPlain(bool AWait = true)
 {
     const QByteArray path = QFile::encodeName(TaskPlannerSocketPath());
     sockaddr_un address{};
@@ -50,7 +56,7 @@ int connectPlain()
     if (path.isEmpty() || path.size() >= static_cast<int>(sizeof(address.sun_path)))
         return -1;
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (AWait ? 0 : SOCK_NONBLOCK), 0);
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
         return fd;
     if (fd >= 0)
@@ -79,7 +85,15 @@ int main(int argc, char *argv[])
     const QString mode = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     TTaskPlannerPipeClient client;
     int plain = -1;
-    if (mode.isEmpty()) {
+    std::vector<int> held;
+    if (mode == QStringLiteral("--hold")) {
+        for (int i = argc > 2 ? std::atoi(argv[2]) : 0; i > 0; --i) {
+            const int fd = connectPlain(false);
+            if (fd >= 0)
+                held.push_back(fd);
+        }
+        say(QStringLiteral("held %1").arg(held.size()));
+    } else if (mode.isEmpty()) {
         if (!client.Connect(2000)) {
             say(QStringLiteral("refused"));
             return 1;
@@ -102,7 +116,8 @@ int main(int argc, char *argv[])
         QObject::connect(&raw, &QLocalSocket::disconnected, [] { say(QStringLiteral("disconnected")); });
         QObject::connect(&raw, &QLocalSocket::readyRead, [&raw] { raw.readAll(); });
     }
-    say(QStringLiteral("connected"));
+    if (mode != QStringLiteral("--hold"))
+        say(QStringLiteral("connected"));
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
@@ -137,6 +152,12 @@ int main(int argc, char *argv[])
                     raw.readAll();
                 }
                 say(QStringLiteral("repeated"));
+            } else if (verb == "release") {
+                for (int i = words.value(1).toInt(); i > 0 && !held.empty(); --i) {
+                    ::close(held.back());
+                    held.pop_back();
+                }
+                say(QStringLiteral("released"));
             } else if (verb == "drain")
                 say(drain(plain));
             else if (verb == "quit")
