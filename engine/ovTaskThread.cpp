@@ -29,8 +29,8 @@ QString TrimRemoteName(const QString &AText)
 
 TOrvoFTPTaskThread::TOrvoFTPTaskThread(TMessageReceiver *AParentWnd, std::shared_ptr<TOrvoFTPTask> ATask,
                                        void *AParentItem, std::unique_ptr<TRemoteServerInfo> ASite)
-    : FParentWnd(AParentWnd), FTask(std::move(ATask)), FParentItem(AParentItem), FSite(std::move(ASite)),
-      FServerID(FTask->ServerID)
+    : FParentWnd(AParentWnd), FTask(std::move(ATask)), FSettings(FTask->Copy()), FParentItem(AParentItem),
+      FSite(std::move(ASite)), FServerID(FTask->ServerID)
 {
 }
 
@@ -120,12 +120,12 @@ void TOrvoFTPTaskThread::RunTask()
     FStorage->Pwd();
     EnsureConnected();
 
-    const QString remote = TrimRemoteName(FTask->RemoteName);
-    const bool multiName = FTask->LocalName.contains(u';');
-    for (const QString &local : FTask->LocalName.split(u';')) {
-        switch (FTask->TaskType) {
+    const QString remote = TrimRemoteName(FSettings->RemoteName);
+    const bool multiName = FSettings->LocalName.contains(u';');
+    for (const QString &local : FSettings->LocalName.split(u';')) {
+        switch (FSettings->TaskType) {
         case ttGet:
-            if (FTask->IsFolder) {
+            if (FSettings->IsFolder) {
                 QDir().mkpath(local);
                 DownloadFolder(local, remote, 0);
             } else {
@@ -133,7 +133,7 @@ void TOrvoFTPTaskThread::RunTask()
             }
             break;
         case ttPut:
-            if (FTask->IsFolder)
+            if (FSettings->IsFolder)
                 UploadFolder(local, remote);
             else
                 TransferNamedFile(local, multiName);
@@ -148,7 +148,7 @@ void TOrvoFTPTaskThread::RunTask()
 
 void TOrvoFTPTaskThread::TransferNamedFile(const QString &ALocal, bool AMultiName)
 {
-    QString host = TrimRemoteName(FTask->RemoteName);
+    QString host = TrimRemoteName(FSettings->RemoteName);
     if (AMultiName) {
         // The remote name of several files names their folder.
         if (host == QLatin1String("/"))
@@ -159,7 +159,7 @@ void TOrvoFTPTaskThread::TransferNamedFile(const QString &ALocal, bool AMultiNam
     }
     FStorage->SetLocalFileName(ALocal);
     FStorage->SetHostFileName(host);
-    const bool download = FTask->TaskType == ttGet;
+    const bool download = FSettings->TaskType == ttGet;
     if (!TransferOneFile(download))
         throw Exception(FStorage->LastResponse());
     if (download && FStorage->MDTM() && FStorage->RemFileDT() > 10)

@@ -95,7 +95,12 @@ private:
     void SynchronizeFolder(const QString &ALocalFolder, const QString &ARelative);
 
     TMessageReceiver *FParentWnd;
+    /// The listed task: the run writes its status, results and counters, and reads its status
+    /// (a disable or stop ends the run).
     std::shared_ptr<TOrvoFTPTask> FTask;
+    /// The task's settings as they were when the thread was made: a record the owner assigns to
+    /// the task meanwhile applies from the next run.
+    std::shared_ptr<const TOrvoFTPTask> FSettings;
     void *FParentItem;
     std::unique_ptr<TRemoteServerInfo> FSite;
     QString FServerID;

@@ -47,19 +47,19 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
     FTask->AddFileCompleted();
     LogLine(TaskText(ADownload ? strsDownloadOK : strsUploadOK, {host}));
     // A skipped download leaves the source alone: the local file may not be the remote one.
-    if (FTask->DeleteFileAfter && !FSkipped)
+    if (FSettings->DeleteFileAfter && !FSkipped)
         DeleteSourceAfter(ADownload);
     return true;
 }
 
 bool TOrvoFTPTaskThread::UploadAttempt()
 {
-    if (FTask->EncMethod == TEncryptionMethod::tmNone)
+    if (FSettings->EncMethod == TEncryptionMethod::tmNone)
         return FStorage->UploadFile(FStorage->LocalFileName(), FStorage->HostFileName());
     // The enciphered copy stays beside the local file.
     const QString extension = QString::fromLatin1(CryptExtensions[0]);
     const QString enciphered = FStorage->LocalFileName() + extension;
-    if (!EncryptLocalFile(FStorage->LocalFileName(), enciphered, FTask->EncPassword, {}, FTask->EncMethod)) {
+    if (!EncryptLocalFile(FStorage->LocalFileName(), enciphered, FSettings->EncPassword, {}, FSettings->EncMethod)) {
         // Never send an older copy that happens to lie there.
         FAttemptError = QStringLiteral("Unable to encrypt file!");
         return false;
@@ -73,7 +73,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
     const QString host = FStorage->HostFileName();
     if (!QFileInfo::exists(local))
         return FStorage->DownloadFile(host, local);
-    switch (FTask->NameCollision) {
+    switch (FSettings->NameCollision) {
     case ncSkip:
         FSkipped = true;
         return true;
