@@ -18,6 +18,9 @@ inline constexpr TTranslationRow TaskFileUnreadable = {"TaskFileUnreadable",
                                                       "! The task file could not be read; it was kept as %s"};
 inline constexpr TTranslationRow SettingsRejected = {
     "TaskPlannerSettingsRejected", "! The Task Planner settings received were not applied: %s"};
+inline constexpr TTranslationRow TaskPassFault = {"TaskPlannerTaskPassFault",
+                                                 "! Task #%s [%s]: the scheduler pass failed: %s"};
+inline constexpr TTranslationRow PassFault = {"TaskPlannerPassFault", "! The scheduler pass failed: %s"};
 // The report e-mail.
 inline constexpr TTranslationRow ReportSubject = {"IDS_4", "%s Report - %s"};
 inline constexpr TTranslationRow ReportServer = {"IDS_6", "Server: %s"};
