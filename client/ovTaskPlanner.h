@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +112,8 @@ public:
 private:
     TOrvoFTPTask *NewListTask();
     void FreeTask(quint32 ATaskID);
+    /// A task another client made, as the service announced it: added with its row.
+    void AddAnnouncedTask(const TOrvoFTPTask &ATask);
     /// Sends a task made in the client and shows it, or frees it with the warning.
     int KeepNewTask(TOrvoFTPTask *ATask, bool AWarn);
     bool SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask);
@@ -121,4 +124,6 @@ private:
     ITaskPlannerPipe &FPipe;
     TTaskServiceControl FService;
     TTaskListModel FModel;
+    /// Tasks this client freed: a broadcast still on its way does not bring them back.
+    QSet<quint32> FFreedIDs;
 };
