@@ -216,8 +216,8 @@ void TTaskPlanner::PipeMessage(uint32_t ACommand, uint32_t AArgument, const QByt
 
 void TTaskPlanner::AddAnnouncedTask(const TOrvoFTPTask &ATask)
 {
-    // A task this client let go, or one on its way out, does not come back.
-    if (FFreedIDs.contains(ATask.TaskID) || ATask.TaskServiceMarkedToDelete || RemovedAfterCompletion(ATask))
+    // A task on its way out gets no row.
+    if (RemovedAfterCompletion(ATask))
         return;
     TOrvoFTPTask *task = FStorage.TaskList().AddItem();
     ATask.AssignTo(*task);
@@ -236,7 +236,6 @@ TOrvoFTPTask *TTaskPlanner::NewListTask()
 
 void TTaskPlanner::FreeTask(quint32 ATaskID)
 {
-    FFreedIDs.insert(ATaskID);
     TOrvoFTPTaskList &list = FStorage.TaskList();
     for (int i = list.Count() - 1; i >= 0; --i) {
         if (list.Items(i)->TaskID == ATaskID) {

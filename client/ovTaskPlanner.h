@@ -12,7 +12,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
 
 #include <cstdint>
 #include <functional>
@@ -124,6 +123,4 @@ private:
     ITaskPlannerPipe &FPipe;
     TTaskServiceControl FService;
     TTaskListModel FModel;
-    /// Tasks this client freed: a broadcast still on its way does not bring them back.
-    QSet<quint32> FFreedIDs;
 };

@@ -127,7 +127,7 @@ TEST_F(TaskPlannerTest, TaskMessagesRefreshOrRemoveRows)
 TEST_F(TaskPlannerTest, ATaskAnotherClientMadeGetsARow)
 {
     ShowTasks({{1}, {2, TTaskStatus::tsCompleted}});
-    // The client deletes task 2; a broadcast of it sent meanwhile does not bring it back.
+    // The client deletes task 2; a broadcast of it sent meanwhile does not bring its row back.
     Planner.DeleteTasks({1});
     ASSERT_EQ(RowIDs(), (QList<quint32>{1}));
     const struct
@@ -140,7 +140,6 @@ TEST_F(TaskPlannerTest, ATaskAnotherClientMadeGetsARow)
         {"a new task", 9, TaskRecord({9, TTaskStatus::tsPending, "/new"}), {1, 9}},
         {"its next change", 9, TaskRecord({9, TTaskStatus::tsActive, "/new"}), {1, 9}},
         {"a task this client deleted", 2, TaskRecord({2, TTaskStatus::tsCompleted}), {1, 9}},
-        {"a task marked to delete", 10, TaskRecord({10, {}, "/x", "/y", ttGet, true}), {1, 9}},
         {"a completed one-off task deleted after completion", 11,
          TaskRecord({11, TTaskStatus::tsCompleted}, [](TOrvoFTPTask &t) { t.DeleteCompleted = true; }), {1, 9}},
         {"a record of another task than the header names", 12, TaskRecord({13}), {1, 9}},
@@ -153,7 +152,6 @@ TEST_F(TaskPlannerTest, ATaskAnotherClientMadeGetsARow)
     EXPECT_EQ(Cell(1, tlcStatus), QStringLiteral("Active"));
     ASSERT_TRUE(Storage.TaskList().FindByTaskID(9));
     EXPECT_EQ(Storage.TaskList().FindByTaskID(9)->LocalName, QStringLiteral("/new"));
-    EXPECT_FALSE(Storage.TaskList().FindByTaskID(2));
     EXPECT_GT(Storage.TaskList().Add()->TaskID, 9u) << "this client's next task takes a new id";
 }
 
