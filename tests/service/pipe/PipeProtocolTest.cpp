@@ -81,8 +81,15 @@ TEST_F(PipeProtocolTest, ANewTaskIsAnnouncedToTheOtherClients)
     TPipePeer other(Service);
     ASSERT_TRUE(other.Connected());
     ASSERT_TRUE(maker.WaitMessage(State(true), 2)) << "the service has the other client too";
-    maker.Send(cmdTaskData, 720, Record(720, TTaskStatus::tsPending, Q("made elsewhere")));
-    EXPECT_TRUE(other.WaitMessage(Q("1 720 0")));
+    // A task that does not run for a month: nothing else makes the service tell of it.
+    TOrvoFTPTask made;
+    made.TaskID = 720;
+    made.LocalName = Q("/nowhere/file.txt");
+    made.StartTime = Now() + 30;
+    maker.Send(cmdTaskData, 720, TaskToStream(made));
+    maker.Send(cmdPauseTaskPlanner, PipeMessageMagic);
+    ASSERT_TRUE(other.WaitMessage(State(false)));
+    EXPECT_EQ(other.Messages().filter(Q("1 720 ")), QStringList{Q("1 720 0")});
     EXPECT_NE(Saved(720), nullptr);
 }
 
