@@ -191,15 +191,16 @@ void TTaskPlanner::PipeMessage(uint32_t ACommand, uint32_t AArgument, const QByt
         }
         if (ACommand != cmdTaskData)
             return;
-        const std::shared_ptr<TOrvoFTPTask> task = FStorage.TaskList().FindByTaskID(AArgument);
-        if (!task)
-            return;
         // A record naming another task than the header would overwrite that one.
-        TOrvoFTPTask received;
-        TaskFromStream(APayload, received);
-        if (received.TaskID != AArgument)
+        const std::shared_ptr<TOrvoFTPTask> received = ReadTaskRecord(APayload);
+        if (!received || received->TaskID != AArgument)
             return;
-        TaskFromStream(APayload, *task);
+        const std::shared_ptr<TOrvoFTPTask> task = FStorage.TaskList().FindByTaskID(AArgument);
+        if (!task) {
+            AddAnnouncedTask(*received);
+            return;
+        }
+        task->AssignFrom(*received);
         const int row = FModel.FindRow(AArgument);
         if (row < 0)
             return;
@@ -211,6 +212,16 @@ void TTaskPlanner::PipeMessage(uint32_t ACommand, uint32_t AArgument, const QByt
         }
     } catch (...) {
     }
+}
+
+void TTaskPlanner::AddAnnouncedTask(const TOrvoFTPTask &ATask)
+{
+    // A task on its way out gets no row.
+    if (RemovedAfterCompletion(ATask))
+        return;
+    TOrvoFTPTask *task = FStorage.TaskList().AddItem();
+    ATask.AssignTo(*task);
+    AppendTaskRow(*task);
 }
 
 void TTaskPlanner::PipeDisconnect()

@@ -118,6 +118,8 @@ public:
 private:
     TOrvoFTPTask *NewListTask();
     void FreeTask(quint32 ATaskID);
+    /// A task another client made, as the service announced it: added with its row.
+    void AddAnnouncedTask(const TOrvoFTPTask &ATask);
     /// Sends a task made in the client and shows it, or frees it with the warning.
     int KeepNewTask(TOrvoFTPTask *ATask, bool AWarn);
     bool SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask);

@@ -15,6 +15,14 @@ void TOrvoFTPTask::AssignFrom(const TOrvoFTPTask &ASource)
     ASource.AssignTo(*this);
 }
 
+std::shared_ptr<TOrvoFTPTask> TOrvoFTPTask::Copy() const
+{
+    auto copy = std::make_shared<TOrvoFTPTask>();
+    std::lock_guard lock(FLock);
+    AssignTo(*copy);
+    return copy;
+}
+
 void TOrvoFTPTask::AssignTo(TOrvoFTPTask &ADest) const
 {
     if (&ADest == this)

@@ -60,6 +60,8 @@ public:
     void AssignTo(TOrvoFTPTask &ADest) const;
     /// ASource.AssignTo(*this) under this task's lock, for a task whose thread may run.
     void AssignFrom(const TOrvoFTPTask &ASource);
+    /// A task on its own holding what AssignTo copies, taken under this task's lock.
+    std::shared_ptr<TOrvoFTPTask> Copy() const;
 
     // Published properties, in stream order.
     TDateTime NextTime = 0;

@@ -81,9 +81,12 @@ struct TSchedule
         if (!Task.RepeatTask) {
             if (Start >= Now)
                 return Start;
+            // A run that failed or ended with errors is not run again: that would repeat it (and
+            // its report) at every pass.
             const TTaskStatus status = Task.Status();
             if (status == TTaskStatus::tsCompleted || status == TTaskStatus::tsDisabled
-                || status == TTaskStatus::tsStopped)
+                || status == TTaskStatus::tsStopped || status == TTaskStatus::tsFailed
+                || status == TTaskStatus::tsError)
                 return std::nullopt;
             return Now;
         }
@@ -168,7 +171,10 @@ struct TSchedule
         };
         const Ms day = runDay(year, month);
         Ms result = day + TimeFor(day, inMask(mask, month));
-        while (!inMask(mask, month) || result <= Now) {
+        // When the clocks go back, the wall clock reaches the run's time of day a second time:
+        // a time not after the last run has had its run.
+        const Ms last = Task.LastTime >= 1 ? toMs(Task.LastTime) : 0;
+        while (!inMask(mask, month) || result <= Now || result <= last) {
             if (++month > 12) {
                 month = 1;
                 if (++year > 9999)

@@ -75,7 +75,7 @@ void AddFolderName(QStringList &ANames, const QString &AName)
 
 void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QString &ARelative)
 {
-    const TSynchroOptions options = FTask->SynchroOptions;
+    const TSynchroOptions options = FSettings->SynchroOptions;
     if (!QFileInfo::exists(ALocalFolder) && QDir().mkpath(ALocalFolder))
         FTask->AddFolderCreated();
 

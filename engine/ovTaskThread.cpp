@@ -29,8 +29,8 @@ QString TrimRemoteName(const QString &AText)
 
 TOrvoFTPTaskThread::TOrvoFTPTaskThread(TMessageReceiver *AParentWnd, std::shared_ptr<TOrvoFTPTask> ATask,
                                        void *AParentItem, std::unique_ptr<TRemoteServerInfo> ASite)
-    : FParentWnd(AParentWnd), FTask(std::move(ATask)), FParentItem(AParentItem), FSite(std::move(ASite)),
-      FServerID(FTask->ServerID), FSettings(TSettingsValue::FromGlobals())
+    : FParentWnd(AParentWnd), FTask(std::move(ATask)), FSettings(FTask->Copy()), FParentItem(AParentItem),
+      FSite(std::move(ASite)), FServerID(FTask->ServerID), FProgramSettings(TSettingsValue::FromGlobals())
 {
 }
 
@@ -43,7 +43,7 @@ TOrvoFTPTaskThread::~TOrvoFTPTaskThread()
 
 void TOrvoFTPTaskThread::Execute()
 {
-    SetThreadSettings(FSettings);
+    SetThreadSettings(FProgramSettings);
     FStartTime = Now();
     FTask->SetLastResults({});
     FTask->SetCurrentLog({});
@@ -121,12 +121,12 @@ void TOrvoFTPTaskThread::RunTask()
     FStorage->Pwd();
     EnsureConnected();
 
-    const QString remote = TrimRemoteName(FTask->RemoteName);
-    const bool multiName = FTask->LocalName.contains(u';');
-    for (const QString &local : FTask->LocalName.split(u';')) {
-        switch (FTask->TaskType) {
+    const QString remote = TrimRemoteName(FSettings->RemoteName);
+    const bool multiName = FSettings->LocalName.contains(u';');
+    for (const QString &local : FSettings->LocalName.split(u';')) {
+        switch (FSettings->TaskType) {
         case ttGet:
-            if (FTask->IsFolder) {
+            if (FSettings->IsFolder) {
                 QDir().mkpath(local);
                 DownloadFolder(local, remote, 0);
             } else {
@@ -134,7 +134,7 @@ void TOrvoFTPTaskThread::RunTask()
             }
             break;
         case ttPut:
-            if (FTask->IsFolder)
+            if (FSettings->IsFolder)
                 UploadFolder(local, remote);
             else
                 TransferNamedFile(local, multiName);
@@ -149,7 +149,7 @@ void TOrvoFTPTaskThread::RunTask()
 
 void TOrvoFTPTaskThread::TransferNamedFile(const QString &ALocal, bool AMultiName)
 {
-    QString host = TrimRemoteName(FTask->RemoteName);
+    QString host = TrimRemoteName(FSettings->RemoteName);
     if (AMultiName) {
         // The remote name of several files names their folder.
         if (host == QLatin1String("/"))
@@ -160,7 +160,7 @@ void TOrvoFTPTaskThread::TransferNamedFile(const QString &ALocal, bool AMultiNam
     }
     FStorage->SetLocalFileName(ALocal);
     FStorage->SetHostFileName(host);
-    const bool download = FTask->TaskType == ttGet;
+    const bool download = FSettings->TaskType == ttGet;
     if (!TransferOneFile(download))
         throw Exception(FStorage->LastResponse());
     if (download && FStorage->MDTM() && FStorage->RemFileDT() > 10)

@@ -98,12 +98,17 @@ private:
     void SynchronizeFolder(const QString &ALocalFolder, const QString &ARelative);
 
     TMessageReceiver *FParentWnd;
+    /// The listed task: the run writes its status, results and counters, and reads its status
+    /// (a disable or stop ends the run).
     std::shared_ptr<TOrvoFTPTask> FTask;
+    /// The task's settings as they were when the thread was made: a record the owner assigns to
+    /// the task meanwhile applies from the next run.
+    std::shared_ptr<const TOrvoFTPTask> FSettings;
     void *FParentItem;
     std::unique_ptr<TRemoteServerInfo> FSite;
     QString FServerID;
-    /// The settings as they were when the task's run was made.
-    TSettingsPtr FSettings;
+    /// The program settings as they were when the task's run was made.
+    TSettingsPtr FProgramSettings;
     std::unique_ptr<TCustomRemoteFileStorage> FStorage;
     TDateTime FStartTime = 0;
     TDateTime FEndTime = 0;

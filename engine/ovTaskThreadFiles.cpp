@@ -16,7 +16,7 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
     FSkipped = false;
     FAttemptError.clear();
     bool ok = false;
-    for (int attempt = 0; attempt < std::max(1, FSettings->g_RetryAmount) && !ok; ++attempt) {
+    for (int attempt = 0; attempt < std::max(1, FProgramSettings->g_RetryAmount) && !ok; ++attempt) {
         // Stopping ends the run here: the file is neither counted nor logged as failed.
         EnsureConnected();
         try {
@@ -41,7 +41,7 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
     FTask->AddFileCompleted();
     LogLine(TaskText(ADownload ? strsDownloadOK : strsUploadOK, {host}));
     // A skipped download leaves the source alone: the local file may not be the remote one.
-    if (FTask->DeleteFileAfter && !FSkipped)
+    if (FSettings->DeleteFileAfter && !FSkipped)
         DeleteSourceAfter(ADownload);
     return true;
 }
@@ -59,12 +59,12 @@ bool TOrvoFTPTaskThread::Transfer(bool ADownload, const QString &ALocal, const Q
 
 bool TOrvoFTPTaskThread::UploadAttempt()
 {
-    if (FTask->EncMethod == TEncryptionMethod::tmNone)
+    if (FSettings->EncMethod == TEncryptionMethod::tmNone)
         return Transfer(false, FStorage->LocalFileName(), FStorage->HostFileName());
     // The enciphered copy stays beside the local file.
     const QString extension = QString::fromLatin1(CryptExtensions[0]);
     const QString enciphered = FStorage->LocalFileName() + extension;
-    if (!EncryptLocalFile(FStorage->LocalFileName(), enciphered, FTask->EncPassword, {}, FTask->EncMethod)) {
+    if (!EncryptLocalFile(FStorage->LocalFileName(), enciphered, FSettings->EncPassword, {}, FSettings->EncMethod)) {
         // Never send an older copy that happens to lie there.
         FAttemptError = QStringLiteral("Unable to encrypt file!");
         return false;
@@ -78,7 +78,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
     const QString host = FStorage->HostFileName();
     if (!QFileInfo::exists(local))
         return Transfer(true, local, host);
-    switch (FTask->NameCollision) {
+    switch (FSettings->NameCollision) {
     case ncSkip:
         FSkipped = true;
         return true;

@@ -32,7 +32,7 @@ QString TOrvoFTPTaskThread::ChildRelative(const QString &ARelative, const QStrin
 
 bool TOrvoFTPTaskThread::MatchesFileMask(const QString &AName) const
 {
-    return FTask->FileMask.isEmpty() || MatchesMaskList(AName, FTask->FileMask);
+    return FSettings->FileMask.isEmpty() || MatchesMaskList(AName, FSettings->FileMask);
 }
 
 void TOrvoFTPTaskThread::UploadFolder(const QString &ALocalFolder, const QString &ARelative)

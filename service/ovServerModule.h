@@ -127,6 +127,8 @@ private:
     bool IsListed(const TOrvoFTPTask *ATask) const;
     /// Handles the task at AIndex; false when it left the list.
     bool CheckTask(int AIndex, TDateTime ANow);
+    /// Logs what a scheduler pass caught, with the task it concerns when there is one.
+    void LogPassFault(const TOrvoFTPTask *ATask, const QString &AFault);
     void ReceiveTaskData(const TPipeMessage &AMessage);
     void ReceiveSettings(const QByteArray &AText);
     /// A task that could not start ends as failed.

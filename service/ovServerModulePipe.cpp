@@ -58,20 +58,25 @@ void TDM::ReceiveTaskData(const TPipeMessage &AMessage)
         return;
     TOrvoFTPTaskList &list = FStorage->TaskList();
     std::shared_ptr<TOrvoFTPTask> task = list.FindByTaskID(AMessage.Argument);
-    if (!task) {
+    const bool added = !task;
+    if (added) {
         list.AddItem();
         task = list.Shared(list.Count() - 1);
     }
-    // A running thread writes the task too.
+    // A running thread keeps the settings it started with; it writes the status and results,
+    // hence the task's lock.
     task->AssignFrom(*record);
     SaveTaskFile();
-    if (task->Status() == TTaskStatus::tsDisabled) {
+    const bool disabled = task->Status() == TTaskStatus::tsDisabled;
+    if (disabled) {
         try {
             FSeams.Runner->Terminate(*task);
         } catch (...) {
         }
-        TaskUpdated(task);
     }
+    // The other clients learn of a new task here, not at its first run.
+    if (added || disabled)
+        TaskUpdated(task);
 }
 
 void TDM::ReceiveSettings(const QByteArray &AText)

@@ -14,6 +14,18 @@ bool isDue(const TOrvoFTPTask &ATask, TDateTime ANow)
     return ATask.NextTime > 1 && ATask.NextTime - ANow < kMillisecond;
 }
 
+/// The text of the exception being handled.
+QString currentFault()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 bool hasText(const QStringList &ALines)
 {
     for (const QString &line : ALines)
@@ -39,6 +51,7 @@ void TDM::MainTimerTimer()
             RecalculateNextTimes();
         }
     } catch (...) {
+        LogPassFault(nullptr, currentFault());
     }
     // The next pass begins a full interval after this one ended.
     if (FSeams.StartTimer)
@@ -72,13 +85,18 @@ void TDM::CheckPendingTasks()
     if (freed)
         SaveTaskFile();
 
-    try {
-        for (int i = 0; i < list.Count();) {
-            if (CheckTask(i, now))
-                ++i;
+    // A task that raises is logged and the pass goes on with the next one.
+    for (int i = 0; i < list.Count();) {
+        const std::shared_ptr<TOrvoFTPTask> task = list.Shared(i);
+        bool stays = true;
+        try {
+            stays = CheckTask(i, now);
+        } catch (...) {
+            LogPassFault(task.get(), currentFault());
+            stays = i < list.Count() && list.Shared(i) == task;
         }
-    } catch (...) {
-        // The next pass begins with the first task again.
+        if (stays)
+            ++i;
     }
 }
 
@@ -151,7 +169,8 @@ bool TDM::CheckTask(int AIndex, TDateTime ANow)
             } else {
                 task->NextTime = next;
             }
-        } else if (task->NextTime > 1) {
+        } else if (task->NextTime > 1 && next > 1) {
+            // Only a planned run to come makes it pending: the one that failed is not repeated.
             task->SetStatus(TTaskStatus::tsPending);
             task->NextTime = next;
             TaskUpdated(task);
@@ -166,11 +185,22 @@ void TDM::RecalculateNextTimes()
 {
     const TDateTime now = ClockNow();
     TOrvoFTPTaskList &list = FStorage->TaskList();
-    try {
-        for (int i = list.Count() - 1; i >= 0; --i)
-            list.Items(i)->NextTime = list.Items(i)->CalculateNextTime(now);
-    } catch (...) {
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        TOrvoFTPTask *task = list.Items(i);
+        try {
+            task->NextTime = task->CalculateNextTime(now);
+        } catch (...) {
+            LogPassFault(task, currentFault());
+        }
     }
+}
+
+void TDM::LogPassFault(const TOrvoFTPTask *ATask, const QString &AFault)
+{
+    if (ATask)
+        LogWrite(Text(ServiceText::TaskPassFault, {QString::number(ATask->TaskID), ATask->LocalName, AFault}));
+    else
+        LogWrite(Text(ServiceText::PassFault, {AFault}));
 }
 
 void TDM::RunTask(const std::shared_ptr<TOrvoFTPTask> &ATask)

@@ -26,6 +26,9 @@ inline constexpr TTranslationRow PipeProcessRefused = {
     "PipeProcessRefused", "! A connection of process %s was refused: the process holds %s connections already"};
 inline constexpr TTranslationRow PipeAllRefused = {
     "PipeAllRefused", "! A connection of process %s was refused: %s connections are open already"};
+inline constexpr TTranslationRow TaskPassFault = {"TaskPlannerTaskPassFault",
+                                                 "! Task #%s [%s]: the scheduler pass failed: %s"};
+inline constexpr TTranslationRow PassFault = {"TaskPlannerPassFault", "! The scheduler pass failed: %s"};
 // The report e-mail.
 inline constexpr TTranslationRow ReportSubject = {"IDS_4", "%s Report - %s"};
 inline constexpr TTranslationRow ReportServer = {"IDS_6", "Server: %s"};

@@ -138,6 +138,20 @@ TEST_F(ServiceModuleTest, EveryRowOfTheStateTable)
              status(t, TTaskStatus::tsFailed);
          },
          TTaskStatus::tsPending, 0, 1, 1},
+        {"failed, once, overdue, without repeats",
+         [](TOrvoFTPTask &t, TDateTime n) {
+             t.StartTime = n - 1.0 / 24;
+             t.NextTime = n;
+             status(t, TTaskStatus::tsFailed);
+         },
+         TTaskStatus::tsFailed, 0, 0, 0},
+        {"error, once, overdue, without repeats",
+         [](TOrvoFTPTask &t, TDateTime n) {
+             t.StartTime = n - 1.0 / 24;
+             t.NextTime = n;
+             status(t, TTaskStatus::tsError);
+         },
+         TTaskStatus::tsError, 0, 0, 0},
         {"failed, once, no planned run",
          [](TOrvoFTPTask &t, TDateTime) {
              t.NextTime = 1;
@@ -354,4 +368,104 @@ TEST_F(ServiceModuleTest, AReloadDrainsTheOldThreads)
     EXPECT_TRUE(LogMessages().contains(Q("! Status: OK")));
     Module->CheckPendingTasks();
     EXPECT_EQ(Runner->Started.size(), 2u);
+}
+
+TEST_F(ServiceModuleTest, AFaultInThePassIsLoggedWithItsTaskAndTheOtherTasksStillRun)
+{
+    struct TCase
+    {
+        const char *Name;
+        std::function<void()> Raise;
+        const char *Logged;
+    };
+    const std::vector<TCase> cases = {
+        {"the program's own exception", [] { throw Exception(Q("runner gone")); }, "runner gone"},
+        {"a standard exception", [] { throw std::runtime_error("bad state"); }, "bad state"},
+        {"anything else", [] { throw 42; }, "unknown error"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        FileTasks.TaskList().Clear();
+        AddFileTask("/tmp/a.txt");
+        AddFileTask("/tmp/b.txt");
+        AddFileTask("/tmp/c.txt");
+        Runner = std::make_shared<TRecordingRunner>();
+        Start();
+        // Asked whether the second task's thread runs, the runner raises.
+        const quint32 broken = Task(1)->TaskID;
+        Runner->BeforeRunning = [&](const TOrvoFTPTask &ATask) {
+            if (ATask.TaskID == broken)
+                c.Raise();
+        };
+        Module->MainTimerTimer();
+        EXPECT_TRUE(LogMessages().contains(
+            QStringLiteral("! Task #%1 [/tmp/b.txt]: the scheduler pass failed: %2").arg(broken).arg(Q(c.Logged))))
+            << LogMessages().join(u'\n').toStdString();
+        EXPECT_EQ(Runner->Started, (std::vector<quint32>{Task(0)->TaskID, Task(2)->TaskID}));
+        Runner->BeforeRunning = nullptr;
+        Stop();
+    }
+}
+
+TEST_F(ServiceModuleTest, EachScheduleRunsOnceWhenTheClocksGoBack)
+{
+    // 2026-10-25 in Berlin: at 03:00 CEST the clocks go back to 02:00 CET, so the wall clock
+    // passes 02:30 twice.
+    const ZoneScope berlin("Europe/Berlin");
+    const TDateTime day = EncodeDate(2026, 10, 25);
+    const TDateTime runTime = EncodeTime(2, 30, 0, 0);
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TOrvoFTPTask &)> Set;
+        TDateTime LastRun;
+    };
+    const std::vector<TCase> cases = {
+        {"daily", [](TOrvoFTPTask &t) { t.ScheduleTask = stDaily; t.DaysInterval = 1; }, day - 1},
+        {"weekly on Sundays",
+         [](TOrvoFTPTask &t) {
+             t.ScheduleTask = stWeekly;
+             t.WeeksInterval = 1;
+             t.DaysOfTheWeek = 1 << 6;
+         },
+         day - 7},
+        {"monthly on the 25th",
+         [](TOrvoFTPTask &t) {
+             t.ScheduleTask = stMonthly;
+             t.Months = 0xFFF;
+             t.EveryDayOfMonth = 25;
+         },
+         EncodeDate(2026, 9, 25)},
+    };
+    for (const TCase &c : cases) {
+        TOrvoFTPTask *task = AddFileTask();
+        c.Set(*task);
+        task->StartDate = EncodeDate(2026, 1, 1);
+        task->StartTime = task->StartDate + runTime;
+        task->LastTime = c.LastRun + runTime;
+    }
+    Clock = day + EncodeTime(1, 50, 0, 0);
+    Start();
+    // The wall clock minute by minute: 01:50 to 02:59 in summer time, then 02:00 to 03:10 again.
+    std::vector<TDateTime> wallClock;
+    for (int minute = 110; minute < 180; ++minute)
+        wallClock.push_back(day + EncodeTime(minute / 60, minute % 60, 0, 0));
+    for (int minute = 120; minute <= 190; ++minute)
+        wallClock.push_back(day + EncodeTime(minute / 60, minute % 60, 0, 0));
+    for (const TDateTime time : wallClock) {
+        Clock = time;
+        Module->MainTimerTimer();
+        // Each run ends before the next minute.
+        for (int i = 0; i < List().Count(); ++i) {
+            if (Runner->Running(*Task(i))) {
+                Task(i)->SetLastResults({Q("Status: OK")});
+                Runner->Finish(*Task(i));
+            }
+        }
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(std::count(Runner->Started.begin(), Runner->Started.end(), Task(int(i))->TaskID), 1);
+    }
 }

@@ -1,14 +1,18 @@
-// Faults: tasks deleted, reloaded and stopped in the middle of a large transfer, a server that
-// talks of access violations, a full disk under the task file, and kills while it is written.
+// Faults: tasks deleted, reloaded, stopped and changed in the middle of a transfer, a one-off task
+// that keeps failing, a server that talks of access violations, a full disk under the task file,
+// and kills while it is written.
 #include "engine/OrvoGlobalsSettings.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/RunCommand.h"
+#include "tests/fixtures/SilentPort.h"
+#include "tests/fixtures/SmtpServer.h"
 #include "tests/service/ServiceProgramSupport.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/support/TestText.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace {
@@ -17,7 +21,7 @@ const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS 
                       "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"
                       "expect PWD\nsend 257 \"/\" is current\n";
 
-/// The module with real task threads and the real clock.
+/// The module with real task threads (and the real clock unless a test sets its own).
 class ServiceFaultTest : public ServiceModuleTest
 {
 protected:
@@ -33,12 +37,14 @@ protected:
         Module.reset();
         ResetSettingsToDefaults();
     }
-    void StartReal()
+    void StartReal(const std::function<void(TDMSeams &)> &AAdjust = {})
     {
         WriteTaskFile();
         TDMSeams seams = Seams();
         seams.Now = [] { return Now(); };
         seams.Runner = std::make_shared<TThreadTaskRunner>();
+        if (AAdjust)
+            AAdjust(seams);
         Module = std::make_unique<TDM>(std::move(seams));
     }
     /// Pumps the main thread's messages until ACondition holds.
@@ -50,8 +56,13 @@ protected:
     /// A download of AName from the scripted server (user "u", password "p") into Local.
     TOrvoFTPTask *AddFakeSiteTask(const FakeFtpServer &AServer, const char *AName)
     {
+        return AddSiteTask(AServer.Port(), AName);
+    }
+    /// The same against whatever listens on APort, or nothing.
+    TOrvoFTPTask *AddSiteTask(quint16 APort, const char *AName)
+    {
         const QString sites = Sites.filePath(Q("sites.bin"));
-        TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, AServer.Port(), Q("u"), Q("p"), QString());
+        TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, APort, Q("u"), Q("p"), QString());
         TOrvoFTPTask *task = AddFileTask();
         task->ServerID = TTaskServer::ServerID();
         task->TaskFile = sites;
@@ -119,6 +130,107 @@ TEST_F(ServiceFaultTest, DeleteReloadAndStopDuringALargeTransfer)
             EXPECT_EQ(Count(QStringLiteral("> Task #%1 stopped - [%2]").arg(task->TaskID).arg(task->LocalName)), 1)
                 << LogMessages().join(u'\n').toStdString();
         }
+    }
+}
+
+TEST_F(ServiceFaultTest, ARunningTaskChangedThroughThePipeKeepsItsValuesForThisRun)
+{
+    // The server holds the download open until the test has sent the change.
+    const QString gate = Local.filePath(Q("go-on"));
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(Q(kLogin) + Q("expect TYPE I\nsend 200 ok\nexpect PASV\npasv-listen\n"
+                                           "send 227 Entering Passive Mode ({pasv})\nexpect RETR a.bin\n"
+                                           "data-accept\nsend 150 sending\ndata-send hello\nwait-file ")
+                             + gate
+                             + Q("\ndata-close\nsend 226 done\nread\nsend 550 no\nread\nsend 550 no\n"
+                                 "read\nsend 550 no\nclose\n")));
+    AddFakeSiteTask(server, "a.bin");
+    StartReal();
+    const std::shared_ptr<TOrvoFTPTask> task = Task(0);
+    Module->RunTask(task);
+    ASSERT_TRUE(PumpUntil([&] { return server.Commands().contains(Q("RETR a.bin")) || !task->Thread(); }));
+    ASSERT_TRUE(task->Thread()) << server.Transcript().join(u'\n').toStdString()
+                                << task->CurrentLog().join(u'\n').toStdString();
+
+    // A client's record: from now on, delete the remote file after the download.
+    const std::shared_ptr<TOrvoFTPTask> changed = task->Copy();
+    changed->DeleteFileAfter = true;
+    Module->PipeServerPipeMessage({cmdTaskData, task->TaskID, TaskToStream(*changed)});
+    EXPECT_TRUE(task->DeleteFileAfter) << "the next run takes the change";
+    QFile release(gate);
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+    release.close();
+
+    ASSERT_TRUE(PumpUntil([&] { return !task->Thread(); }));
+    EXPECT_EQ(server.Commands().filter(QRegularExpression(Q("^DELE"))), QStringList())
+        << server.Transcript().join(u'\n').toStdString();
+    QFile local(task->LocalName);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll(), QByteArray("hello"));
+    EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted) << task->LastResults().join(u'\n').toStdString();
+}
+
+TEST_F(ServiceFaultTest, AFailingOneOffTaskRunsOnlyAsItsRepeatsSayWithOneReportPerRun)
+{
+    SmtpServer smtp({SmtpServer::Plain, false});
+    ASSERT_TRUE(smtp.Start()) << smtp.Diagnostics();
+    quint16 closedPort;
+    {
+        const TSilentPort gone;
+        closedPort = gone.Port();
+    }
+    struct TCase
+    {
+        const char *Name;
+        bool Repeat;
+        int Runs;
+    };
+    // The repeats: every minute from 12:00 to 12:02.
+    const TCase cases[] = {{"without repeats", false, 1}, {"with repeats", true, 3}};
+    const TDateTime day = EncodeDate(2026, 3, 10);
+    qsizetype mails = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        FileTasks.TaskList().Clear();
+        Clock = day + EncodeTime(11, 59, 30, 0);
+        TOrvoFTPTask *file = AddSiteTask(closedPort, "x.txt");
+        file->StartTime = day + EncodeTime(12, 0, 0, 0);
+        file->SendEMail = smOnFailure;
+        file->RepeatTask = c.Repeat;
+        file->MinutesInterval = 1;
+        file->RepeatUntil = EncodeTime(12, 2, 0, 0);
+        StartReal([this](TDMSeams &ASeams) {
+            ASeams.Now = [this] { return Clock; };
+            ASeams.Mail.TlsForPort = [](int, bool) { return TSmtpTls::None; };
+        });
+        g_SMTPServer = Q("127.0.0.1");
+        g_SMTPPort = smtp.Port();
+        g_ProgramEMail = Q("service@example.org");
+        g_AdminEMail = Q("admin@example.org");
+        const std::shared_ptr<TOrvoFTPTask> task = Task(0);
+        const QString started = QStringLiteral("> Task #%1 started - [%2]").arg(task->TaskID).arg(task->LocalName);
+        const auto failures = [this] {
+            return LogMessages().filter(QRegularExpression(Q("^! Status: Failed \\("))).size();
+        };
+        // A pass every ten seconds until 12:05; each run and its report end before the next pass.
+        int runs = 0;
+        for (int second = 11 * 3600 + 59 * 60 + 30; second < 12 * 3600 + 5 * 60; second += 10) {
+            Clock = day + EncodeTime(second / 3600, second / 60 % 60, second % 60, 0);
+            const TDateTime lastRun = task->LastTime;
+            Module->MainTimerTimer();
+            if (task->LastTime != lastRun)
+                ++runs;
+            ASSERT_TRUE(PumpUntil([&] {
+                return !task->Thread() && Count(started) == runs && failures() == runs && Module->MailsInFlight() == 0;
+            })) << LogMessages().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(runs, c.Runs);
+        mails += runs;
+        EXPECT_EQ(smtp.Messages().size(), mails) << smtp.Diagnostics();
+        EXPECT_EQ(task->Status(), TTaskStatus::tsFailed);
+        EXPECT_LE(task->NextTime, 1) << "no run planned";
+        Module.reset();
     }
 }
 

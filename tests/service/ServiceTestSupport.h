@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     std::vector<quint32> Terminated;
     /// When set, Execute raises an Exception with this text.
     QString FailWith;
+    /// Called first in Running: a fault inside the pass when it raises.
+    std::function<void(const TOrvoFTPTask &)> BeforeRunning;
 
     void Execute(const std::shared_ptr<TOrvoFTPTask> &ATask, TMessageReceiver *) override
     {
@@ -37,6 +40,8 @@ public:
     }
     bool Running(const TOrvoFTPTask &ATask) const override
     {
+        if (BeforeRunning)
+            BeforeRunning(ATask);
         return std::any_of(FLive.begin(), FLive.end(), [&](const auto &ALive) { return ALive.get() == &ATask; });
     }
     void Terminate(const TOrvoFTPTask &ATask) override { Terminated.push_back(ATask.TaskID); }

@@ -102,7 +102,6 @@ TEST_F(TaskPlannerTest, TaskMessagesRefreshOrRemoveRows)
         QString Status2; // the second row's status afterwards
     } cases[] = {
         {"an active task", 2, TaskRecord({2, TTaskStatus::tsActive}), {1, 2, 3}, "Active"},
-        {"a task the client does not know", 9, TaskRecord({9, TTaskStatus::tsFailed}), {1, 2, 3}, "Active"},
         {"a record of another task than the header names", 2, TaskRecord({3, TTaskStatus::tsFailed}), {1, 2, 3},
          "Active"},
         {"a damaged record", 2, QByteArray("garbage"), {1, 2, 3}, "Active"},
@@ -123,6 +122,37 @@ TEST_F(TaskPlannerTest, TaskMessagesRefreshOrRemoveRows)
     EXPECT_TRUE(Storage.TaskList().FindByTaskID(3));
     EXPECT_EQ(Storage.TaskList().FindByTaskID(3)->Status(), TTaskStatus::tsPending)
         << "a record naming another task changed nothing";
+}
+
+TEST_F(TaskPlannerTest, ATaskAnotherClientMadeGetsARow)
+{
+    ShowTasks({{1}, {2, TTaskStatus::tsCompleted}});
+    // The client deletes task 2; a broadcast of it sent meanwhile does not bring its row back.
+    Planner.DeleteTasks({1});
+    ASSERT_EQ(RowIDs(), (QList<quint32>{1}));
+    const struct
+    {
+        const char *Name;
+        uint32_t Argument;
+        QByteArray Record;
+        QList<quint32> Rows;
+    } cases[] = {
+        {"a new task", 9, TaskRecord({9, TTaskStatus::tsPending, "/new"}), {1, 9}},
+        {"its next change", 9, TaskRecord({9, TTaskStatus::tsActive, "/new"}), {1, 9}},
+        {"a task this client deleted", 2, TaskRecord({2, TTaskStatus::tsCompleted}), {1, 9}},
+        {"a completed one-off task deleted after completion", 11,
+         TaskRecord({11, TTaskStatus::tsCompleted}, [](TOrvoFTPTask &t) { t.DeleteCompleted = true; }), {1, 9}},
+        {"a record of another task than the header names", 12, TaskRecord({13}), {1, 9}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Planner.PipeMessage(cmdTaskData, c.Argument, c.Record);
+        EXPECT_EQ(RowIDs(), c.Rows);
+    }
+    EXPECT_EQ(Cell(1, tlcStatus), QStringLiteral("Active"));
+    ASSERT_TRUE(Storage.TaskList().FindByTaskID(9));
+    EXPECT_EQ(Storage.TaskList().FindByTaskID(9)->LocalName, QStringLiteral("/new"));
+    EXPECT_GT(Storage.TaskList().Add()->TaskID, 9u) << "this client's next task takes a new id";
 }
 
 TEST_F(TaskPlannerTest, StateMessagesFollowTheScheduler)

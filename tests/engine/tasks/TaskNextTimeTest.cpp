@@ -72,6 +72,18 @@ TEST_F(TaskNextTimeTest, Table)
              t.SetStatus(TTaskStatus::tsStopped);
          },
          0},
+        {"once overdue failed", tue,
+         [](TOrvoFTPTask &t) {
+             t.StartTime = At(2024, 3, 5, 9, 0);
+             t.SetStatus(TTaskStatus::tsFailed);
+         },
+         0},
+        {"once overdue with errors", tue,
+         [](TOrvoFTPTask &t) {
+             t.StartTime = At(2024, 3, 5, 9, 0);
+             t.SetStatus(TTaskStatus::tsError);
+         },
+         0},
         // Once with repeats, 08:00 to 18:00 every 30 minutes.
         {"repeat next slot", At(2024, 3, 5, 10, 10), [](TOrvoFTPTask &t) { t.RepeatTask = true; t.StartTime = At(2024, 3, 5, 8, 0); },
          At(2024, 3, 5, 10, 30)},
@@ -276,6 +288,24 @@ TEST_F(TaskNextTimeTest, Table)
              t.LastTime = At(2023, 12, 15, 9, 0);
          },
          At(2024, 1, 15, 9, 0)},
+        {"monthly ran on its day, the clocks gone back since", At(2026, 10, 25, 2, 0),
+         [](TOrvoFTPTask &t) {
+             t.ScheduleTask = stMonthly;
+             t.Months = 0xFFF;
+             t.EveryDayOfMonth = 25;
+             t.StartTime = At(2026, 1, 1, 2, 30);
+             t.LastTime = At(2026, 10, 25, 2, 30);
+         },
+         At(2026, 11, 25, 2, 30)},
+        {"monthly ran earlier in the month", At(2026, 10, 25, 2, 0),
+         [](TOrvoFTPTask &t) {
+             t.ScheduleTask = stMonthly;
+             t.Months = 0xFFF;
+             t.EveryDayOfMonth = 25;
+             t.StartTime = At(2026, 1, 1, 2, 30);
+             t.LastTime = At(2026, 10, 10, 12, 0);
+         },
+         At(2026, 10, 25, 2, 30)},
         {"monthly into summer time", At(2024, 3, 20, 10, 0),
          [](TOrvoFTPTask &t) {
              t.ScheduleTask = stMonthly;

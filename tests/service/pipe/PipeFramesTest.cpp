@@ -42,7 +42,9 @@ TEST_F(PipeFramesTest, OnlyValidFramesActAndTheServiceStaysUp)
     raw.Write(Frame(Message(cmdPauseTaskPlanner, PipeMessageMagic)) +
               Frame(Message(cmdContinueTaskPlanner, PipeMessageMagic)));
     ASSERT_TRUE(observer.WaitMessage(State(true), 3));
-    EXPECT_EQ(observer.Messages(), QStringList({State(true), State(true), State(false), State(true)}));
+    // The new task is announced.
+    EXPECT_EQ(observer.Messages(),
+              QStringList({State(true), State(true), QStringLiteral("1 600 0"), State(false), State(true)}));
     EXPECT_NE(Saved(600), nullptr);
     for (const quint32 id : {601u, 602u, 603u})
         EXPECT_EQ(Saved(id), nullptr) << id;

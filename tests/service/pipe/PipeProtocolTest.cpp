@@ -45,14 +45,14 @@ TEST_F(PipeProtocolTest, NewTasksPauseAndDelete)
     ASSERT_TRUE(first.Connected());
     ASSERT_TRUE(first.WaitMessage(State(true)));
 
-    // A new task is added and saved without a broadcast; a stop of a task that does not run and
-    // a record under another id change nothing.
+    // A new task is added, saved and announced; a stop of a task that does not run and a record
+    // under another id change nothing.
     first.Send(cmdTaskData, 700, Record(700));
     first.Send(cmdStopTask, 700);
     first.Send(cmdTaskData, 701, Record(702));
     first.Send(cmdPauseTaskPlanner, PipeMessageMagic);
     ASSERT_TRUE(first.WaitMessage(State(false)));
-    EXPECT_EQ(first.Messages(), QStringList({State(true), State(false)}));
+    EXPECT_EQ(first.Messages(), QStringList({State(true), Q("1 700 0"), State(false)}));
     const std::shared_ptr<TOrvoFTPTask> saved = Saved(700);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->Status(), TTaskStatus::tsPending);
@@ -70,6 +70,27 @@ TEST_F(PipeProtocolTest, NewTasksPauseAndDelete)
     second.Send(cmdDeleteTask, 700);
     EXPECT_TRUE(WaitSaved(700, false));
     EXPECT_TRUE(first.WaitMessage(State(true), 2));
+}
+
+TEST_F(PipeProtocolTest, ANewTaskIsAnnouncedToTheOtherClients)
+{
+    StartService();
+    TPipePeer maker(Service);
+    ASSERT_TRUE(maker.Connected());
+    ASSERT_TRUE(maker.WaitMessage(State(true)));
+    TPipePeer other(Service);
+    ASSERT_TRUE(other.Connected());
+    ASSERT_TRUE(maker.WaitMessage(State(true), 2)) << "the service has the other client too";
+    // A task that does not run for a month: nothing else makes the service tell of it.
+    TOrvoFTPTask made;
+    made.TaskID = 720;
+    made.LocalName = Q("/nowhere/file.txt");
+    made.StartTime = Now() + 30;
+    maker.Send(cmdTaskData, 720, TaskToStream(made));
+    maker.Send(cmdPauseTaskPlanner, PipeMessageMagic);
+    ASSERT_TRUE(other.WaitMessage(State(false)));
+    EXPECT_EQ(other.Messages().filter(Q("1 720 ")), QStringList{Q("1 720 0")});
+    EXPECT_NE(Saved(720), nullptr);
 }
 
 TEST_F(PipeProtocolTest, ARunningTaskRunsOnceAndDisablingEndsIt)
