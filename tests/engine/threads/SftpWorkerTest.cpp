@@ -3,7 +3,6 @@
 // a pass phrase, and a download resumed behind the part already there.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
-#include "platform/ini/IniFile.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"
@@ -41,9 +40,7 @@ protected:
 
     void StoreHostKey(const QString &AFingerprint)
     {
-        TIniFile ini(HostFingerprintsFileName(), true);
-        ini.WriteString(Q("Default"), SshdServer::Host(), AFingerprint);
-        ini.UpdateFile();
+        StoreHostFingerprint(SshdServer::Host(), Server.Port(), AFingerprint);
     }
     QString RsaFingerprint() const { return SshdServer::Fingerprint(Server.RsaHostPublicKey()); }
     QString Remote(const char *AName) const { return Server.Root() + u'/' + Q(AName); }
