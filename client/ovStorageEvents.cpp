@@ -7,6 +7,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovHostFingerprints.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/net/TlsCertificateInfo.h"
@@ -89,14 +90,17 @@ void TStorageEvents::HostFingerprint(QObject *ASender, const QString &AFingerpri
     if (!storage)
         return;
     const QString host = storage->HostName();
-    const QString stored = StoredHostFingerprint(host);
+    // Only SFTP storages check host keys; their port tells two servers of one host apart.
+    const auto *sftp = dynamic_cast<TFTPFileStorage *>(storage);
+    const int port = sftp ? sftp->Port().toInt() : 22;
+    const QString stored = StoredHostFingerprint(host, port);
     if (!stored.isEmpty() && stored == AFingerprint) {
         Accept = true;
         return;
     }
     BringToFront();
     // The key itself, so that the user can compare it with the one the server's owner published.
-    const QString key = QStringLiteral("\n\n") + host + u'\n' + AFingerprint;
+    const QString key = QStringLiteral("\n\n") + HostKeyServerName(host, port) + u'\n' + AFingerprint;
     TModalResult answer;
     if (!stored.isEmpty()) {
         answer = Dialogs().MessageDlg(MainText(QStringLiteral("IDS_230"),
@@ -115,7 +119,7 @@ void TStorageEvents::HostFingerprint(QObject *ASender, const QString &AFingerpri
     Accept = answer == mrYes || answer == mrNo;
     if (answer == mrYes) {
         // The user accepted the key: a file that cannot be written only costs the question again.
-        SwallowExceptions([&] { StoreHostFingerprint(host, AFingerprint); });
+        SwallowExceptions([&] { StoreHostFingerprint(host, port, AFingerprint); });
     }
 }
 

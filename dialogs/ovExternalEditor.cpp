@@ -5,7 +5,7 @@
 bool OpenInExternalEditor(const QString &AFileName, QString &AError)
 {
     QStringList command;
-    if (IsRunnableFile(AFileName)) {
+    if (!IsViewableFile(AFileName)) {
         command = DesktopEntryCommand(DefaultDesktopEntry(QStringLiteral("text/plain")), AFileName);
         if (command.isEmpty()) {
             AError = QStringLiteral("No application is set for plain text files.");

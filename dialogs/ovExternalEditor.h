@@ -1,6 +1,7 @@
 #pragma once
-// Opening a file in the desktop's own program for it, never running it: a program, a script or
-// a desktop entry opens in the program set for plain text.
+// Opening a file in the desktop's own program for it, never running it: only a document, picture,
+// sound, video or text goes to the desktop; any other file opens in the program set for plain
+// text.
 #include "engine/ovDesktopApplications.h"
 
 #include <QString>

@@ -11,15 +11,11 @@ namespace {
 
 constexpr TTranslationRow kGenerateModelRows[] = {
     {"IDS_KeyTypeRefused", "DSA keys are no longer accepted by OpenSSH servers. Please choose RSA."},
-    {"IDS_KeyBitsRefused", "RSA keys of fewer than 1024 bits are refused by OpenSSH and libssh. Please choose 2048 or "
-                           "3072 bits."},
     {"IDS_PublicKeyNotWritten", "Cannot write the public key file %1: %2"},
 };
 const TTranslationRowsRegistrar kGenerateModelRegistrar{kGenerateModelRows};
 
 constexpr int kMinPasswordLength = 5;
-// OpenSSH and libssh refuse RSA keys below this.
-constexpr int kMinRsaBits = 1024;
 
 QString absolute(const QString &AFileName)
 {
@@ -35,7 +31,9 @@ QStringList TGenerateModel::KeyTypes()
 
 QStringList TGenerateModel::BitCounts()
 {
-    return {QStringLiteral("768"), QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("3072")};
+    // Shorter RSA keys are too weak for new keys: OpenSSH refuses below 1024 bits, and 1024 bits
+    // have been breakable for years.
+    return {QStringLiteral("2048"), QStringLiteral("3072")};
 }
 
 bool TGenerateModel::GenerateEnabled() const
@@ -58,10 +56,6 @@ QString TGenerateModel::Refusal() const
     if (KeyType != 0)
         return MainText(QStringLiteral("IDS_KeyTypeRefused"),
                         QStringLiteral("DSA keys are no longer accepted by OpenSSH servers. Please choose RSA."));
-    if (Bits() < kMinRsaBits)
-        return MainText(QStringLiteral("IDS_KeyBitsRefused"),
-                        QStringLiteral("RSA keys of fewer than 1024 bits are refused by OpenSSH and libssh. "
-                                       "Please choose 2048 or 3072 bits."));
     return QString();
 }
 

@@ -14,7 +14,7 @@ public:
     /// The items of the two lists: key type 0 "RSA", 1 "DSA"; the bit counts.
     static QStringList KeyTypes();
     static QStringList BitCounts();
-    static constexpr int kDefaultBitsIndex = 1; // "1024"
+    static constexpr int kDefaultBitsIndex = 0; // "2048"
 
     int KeyType = 0;
     int BitsIndex = kDefaultBitsIndex;
@@ -26,8 +26,7 @@ public:
     /// Equal passwords, blank or at least 5 characters; both names given and not the same file.
     bool GenerateEnabled() const;
     int Bits() const;
-    /// Why the chosen type or bit count cannot give a key OpenSSH and libssh accept; empty when
-    /// it can.
+    /// Why the chosen type cannot give a key OpenSSH and libssh accept; empty when it can.
     QString Refusal() const;
 
     /// A name the save dialog already asked about replacing.

@@ -44,6 +44,8 @@ TfrmQuickPW::TfrmQuickPW(QWidget *AOwner, const QString &AUsername, const QStrin
     connect(chkHidePassword, &QCheckBox::toggled, this, [this](bool AHide) {
         edtPassword->setEchoMode(AHide ? QLineEdit::Password : QLineEdit::Normal);
     });
+    // Hidden until the user asks to see it, as in the site editor: others may see the screen.
+    chkHidePassword->setChecked(true);
     // OK follows the password from its first change on; until then it stays enabled.
     connect(edtPassword, &QLineEdit::textChanged, this,
             [this](const QString &APassword) { btnOK->setEnabled(!APassword.isEmpty()); });

@@ -12,7 +12,7 @@ class TFormLangBinding;
 class TfrmQuickPW : public TfrmDlgTemplate
 {
 public:
-    /// Preset with AUsername and APassword, the password shown in plain text.
+    /// Preset with AUsername and APassword, the password hidden.
     TfrmQuickPW(QWidget *AOwner, const QString &AUsername, const QString &APassword);
     ~TfrmQuickPW() override;
 

@@ -149,6 +149,34 @@ bool IsInstalled(const QString &AProgram)
     return !QStandardPaths::findExecutable(AProgram).isEmpty();
 }
 
+// Types that open in a viewer and run nothing. Office types by their exact name: the
+// macro-enabled ones derive from the plain ones.
+bool IsViewerType(const QMimeType &AType)
+{
+    static const QSet<QString> documents = {
+        QStringLiteral("application/pdf"),
+        QStringLiteral("application/epub+zip"),
+        QStringLiteral("application/rtf"),
+        QStringLiteral("application/msword"),
+        QStringLiteral("application/vnd.ms-excel"),
+        QStringLiteral("application/vnd.ms-powerpoint"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation"),
+        QStringLiteral("application/vnd.oasis.opendocument.text"),
+        QStringLiteral("application/vnd.oasis.opendocument.spreadsheet"),
+        QStringLiteral("application/vnd.oasis.opendocument.presentation"),
+        QStringLiteral("application/vnd.oasis.opendocument.graphics"),
+        QStringLiteral("text/plain"),
+        QStringLiteral("text/csv"),
+        QStringLiteral("text/markdown"),
+        QStringLiteral("text/html"),
+    };
+    const QString name = AType.name();
+    return documents.contains(name) || name.startsWith(u"image/") || name.startsWith(u"audio/")
+           || name.startsWith(u"video/");
+}
+
 } // namespace
 
 QStringList DesktopEntryCommand(const QString &AEntryId, const QString &AFileName)
@@ -211,29 +239,26 @@ QString DefaultDesktopEntry(const QString &AMimeType)
     return {};
 }
 
-bool IsRunnableFile(const QString &AFileName)
+bool IsViewableFile(const QString &AFileName)
 {
     const QFileInfo info(AFileName);
-    if (info.isFile() && info.isExecutable())
+    // A folder opens in the file manager.
+    if (info.isDir())
         return true;
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info);
-    static const QStringList runnable = {
-        QStringLiteral("application/x-executable"), QStringLiteral("application/x-sharedlib"),
-        QStringLiteral("application/x-desktop"), QStringLiteral("application/x-shellscript"),
-        QStringLiteral("application/x-ms-dos-executable"), QStringLiteral("application/x-msi"),
-        QStringLiteral("application/java-archive"), QStringLiteral("application/x-perl"),
-        QStringLiteral("text/x-python"), QStringLiteral("application/x-ruby"),
-    };
-    for (const QString &name : runnable) {
-        if (mime.inherits(name))
-            return true;
-    }
-    return mime.name().contains(QStringLiteral("script"));
+    if (info.isExecutable())
+        return false;
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(info);
+    if (!IsViewerType(type))
+        return false;
+    // The name may promise a picture while the content is a desktop entry or a script.
+    const QMimeType content = database.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    return IsViewerType(content) || content.isDefault() || type.inherits(content.name());
 }
 
 QStringList AssociatedCommand(const QString &AFileName)
 {
     const QString type =
-        IsRunnableFile(AFileName) ? QStringLiteral("text/plain") : QMimeDatabase().mimeTypeForFile(AFileName).name();
+        IsViewableFile(AFileName) ? QMimeDatabase().mimeTypeForFile(AFileName).name() : QStringLiteral("text/plain");
     return DesktopEntryCommand(DefaultDesktopEntry(type), AFileName);
 }

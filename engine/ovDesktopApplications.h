@@ -16,11 +16,14 @@ QString DefaultDesktopEntry(const QString &AMimeType);
 /// not an application or its program is not installed.
 QStringList DesktopEntryCommand(const QString &AEntryId, const QString &AFileName);
 
-/// Whether opening AFileName by its own type could run it (a program, a script, a desktop entry
-/// or a file marked executable).
-bool IsRunnableFile(const QString &AFileName);
+/// Whether AFileName may open in the desktop's application for its type: its type, by name and
+/// content, is a document, picture, sound, video or text type that opens in a viewer, and the
+/// content does not say otherwise; or it is a folder. A file marked executable, and every type
+/// not known to be such (programs, scripts, packages, desktop entries, macro-enabled office
+/// files, ...), is not.
+bool IsViewableFile(const QString &AFileName);
 
-/// The command that opens AFileName in the default application for its type; a file that could
-/// run opens in the one for plain text instead, so it is never run. Empty when no application is
-/// set for the type.
+/// The command that opens AFileName in the default application for its type; any file that is
+/// not viewable opens in the one for plain text instead, so it is never run. Empty when no
+/// application is set for the type.
 QStringList AssociatedCommand(const QString &AFileName);

@@ -3,26 +3,78 @@
 #include "engine/ovDataFolders.h"
 #include "platform/ini/IniFile.h"
 
+#include <utility>
+
+namespace {
+
+constexpr int kSshPort = 22;
+
+const QString &DefaultSection()
+{
+    static const QString name = QStringLiteral("Default");
+    return name;
+}
+
+const QString &PortsSection()
+{
+    static const QString name = QStringLiteral("Ports");
+    return name;
+}
+
+// Where the entry of a host and port lies: its section and value name.
+std::pair<QString, QString> EntryOf(const QString &host, int port)
+{
+    if (port == kSshPort)
+        return {DefaultSection(), host};
+    return {PortsSection(), host + u':' + QString::number(port)};
+}
+
+} // namespace
+
 QString HostFingerprintsFileName()
 {
     return GetUserDataFolder() + QStringLiteral("fingerprints.ini");
 }
 
-QString StoredHostFingerprint(const QString &host)
+QString HostKeyServerName(const QString &host, int port)
+{
+    return port == kSshPort ? host : u'[' + host + QStringLiteral("]:") + QString::number(port);
+}
+
+QString StoredHostFingerprint(const QString &host, int port)
 {
     const TIniFile ini(HostFingerprintsFileName(), true);
-    return ini.ReadString(QStringLiteral("Default"), host, QString());
+    const auto [section, name] = EntryOf(host, port);
+    return ini.ReadString(section, name, QString());
+}
+
+bool IsStoredHostFingerprint(const QString &host, int port, const QString &fingerprint)
+{
+    const QString stored = StoredHostFingerprint(host, port);
+    return !stored.isEmpty() && stored == fingerprint;
 }
 
 bool IsStoredHostFingerprint(const QString &host, const QString &fingerprint)
 {
-    const QString stored = StoredHostFingerprint(host);
-    return !stored.isEmpty() && stored == fingerprint;
+    if (fingerprint.isEmpty())
+        return false;
+    const TIniFile ini(HostFingerprintsFileName(), true);
+    if (ini.ReadString(DefaultSection(), host, QString()) == fingerprint)
+        return true;
+    for (const QString &name : ini.ReadSection(PortsSection())) {
+        // The port follows the last colon, so an IPv6 address keeps its own.
+        const qsizetype colon = name.lastIndexOf(u':');
+        if (colon > 0 && name.left(colon).compare(host, Qt::CaseInsensitive) == 0
+            && ini.ReadString(PortsSection(), name, QString()) == fingerprint)
+            return true;
+    }
+    return false;
 }
 
-void StoreHostFingerprint(const QString &host, const QString &fingerprint)
+void StoreHostFingerprint(const QString &host, int port, const QString &fingerprint)
 {
     TIniFile ini(HostFingerprintsFileName(), true);
-    ini.WriteString(QStringLiteral("Default"), host, fingerprint);
+    const auto [section, name] = EntryOf(host, port);
+    ini.WriteString(section, name, fingerprint);
     ini.UpdateFile();
 }

@@ -104,7 +104,7 @@ TSmtpTls SmtpTlsForPort(int APort, bool ASendsPassword)
         return TSmtpTls::Implicit;
     if (APort == 587 || ASendsPassword)
         return TSmtpTls::StartTls;
-    return TSmtpTls::None;
+    return TSmtpTls::WhenOffered;
 }
 
 bool SmtpAddressIsSafe(const QString &AAddress)
@@ -148,8 +148,11 @@ TSmtpResult SendSmtpMail(const TSmtpRequest &ARequest)
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ARequest.ConnectTimeout));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(ARequest.TotalTimeout));
-    if (ARequest.Tls == TSmtpTls::StartTls)
-        curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // The report names files: it goes protected wherever the server can. A server that offers
+    // STARTTLS and then fails the handshake or the verification fails the mail.
+    if (ARequest.Tls != TSmtpTls::Implicit)
+        curl_easy_setopt(handle, CURLOPT_USE_SSL,
+                         static_cast<long>(ARequest.Tls == TSmtpTls::StartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     const QByteArray caFile = ARequest.CAFile.toUtf8();
     if (!caFile.isEmpty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());

@@ -1,7 +1,8 @@
 #pragma once
 // One e-mail sent by SMTP over libcurl, run to its end on the calling thread. TLS peers are
-// always verified: against the system store, or against CAFile when it is set. A password is
-// only ever sent over TLS, and curl's verbose output stays off so that it reaches no log.
+// always verified: against the system store, or against CAFile when it is set, also where TLS is
+// only taken because the server offers it. A password is only ever sent over TLS, and curl's
+// verbose output stays off so that it reaches no log.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -11,20 +12,20 @@
 
 enum class TSmtpTls
 {
-    None,     // plain
-    Implicit, // TLS from the first byte ("smtps://")
-    StartTls, // plain greeting, then STARTTLS, which the server must offer
+    WhenOffered, // plain greeting, then STARTTLS when the server offers it, else plain
+    Implicit,    // TLS from the first byte ("smtps://")
+    StartTls,    // plain greeting, then STARTTLS, which the server must offer
 };
 
-/// 465 implicit TLS, 587 STARTTLS; any other port plain while no password is sent, else
-/// STARTTLS.
+/// 465 implicit TLS, 587 STARTTLS; any other port STARTTLS when offered while no password is
+/// sent, else STARTTLS required.
 TSmtpTls SmtpTlsForPort(int APort, bool ASendsPassword);
 
 struct TSmtpRequest
 {
     QString Host;
     int Port = 25;
-    TSmtpTls Tls = TSmtpTls::None;
+    TSmtpTls Tls = TSmtpTls::WhenOffered;
     /// Empty: no AUTH.
     QString User;
     QString Password;

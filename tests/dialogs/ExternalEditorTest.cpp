@@ -73,13 +73,16 @@ private:
     QByteArray FOldConfig;
 };
 
-TEST_F(ExternalEditor, RunnableFilesOpenInThePlainTextEditor)
+TEST_F(ExternalEditor, OnlyViewerTypesGoToTheDesktopTheRestToThePlainTextEditor)
 {
     struct Case { const char *Name; QByteArray Content; bool Executable; const char *Record; const char *Prefix; };
     const Case cases[] = {
         {"notes.txt", "hello", false, "opened", ""},
         {"install.sh", "#!/bin/sh\necho\n", true, "edited", "--new "},
         {"app.desktop", "[Desktop Entry]\nType=Application\nExec=false\n", false, "edited", "--new "},
+        {"start.jnlp", "<?xml version=\"1.0\"?><jnlp></jnlp>", false, "edited", "--new "},
+        {"invoice.pdf", "[Desktop Entry]\nType=Application\nExec=false\n", false, "edited", "--new "},
+        {"paper.pdf", "%PDF-1.4\n", false, "opened", ""},
     };
     for (const Case &c : cases) {
         QFile::remove(Dir.filePath(Q("opened")));

@@ -1,20 +1,17 @@
 // The editor's decisions without its window: encoding, highlighter, opening page, what the
-// preview shows, action states, replacing, printing; the progress bar's scale, the search mask
-// history and which files the external editor must not run.
+// preview shows, action states, replacing, printing; the progress bar's scale and the search mask
+// history.
 #include "dialogs/PreviewEditorFiles.h"
 #include "dialogs/PreviewEditorStates.h"
 #include "dialogs/PreviewEditorText.h"
 #include "dialogs/TransferProgress.h"
-#include "dialogs/ovExternalEditor.h"
 #include "dialogs/ovFindFile.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "platform/core/AnsiCodePage.h"
 #include "tests/support/TestText.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -200,31 +197,6 @@ TEST(FindFile, MaskHistory)
     EXPECT_EQ(history.size(), 9);
     EXPECT_EQ(history.first(), Q("*.m5"));
     EXPECT_EQ(history.count(Q("*.m5")), 1);
-}
-
-TEST(RunnableFiles, NeverOpenedByTheirType)
-{
-    const QTemporaryDir dir;
-    struct Case { const char *Name; QByteArray Content; bool Executable; bool Runnable; };
-    const Case cases[] = {
-        {"notes.txt", "hello", false, false},
-        {"page.html", "<p>x</p>", false, false},
-        {"run.sh", "#!/bin/sh\necho\n", false, true},
-        {"app.desktop", "[Desktop Entry]\nType=Application\nExec=rm -rf ~\n", false, true},
-        {"tool", "\x7f" "ELF\x02\x01\x01", true, true},
-        {"marked.txt", "text", true, true},
-        {"script.py", "print(1)\n", false, true},
-    };
-    for (const Case &c : cases) {
-        const QString name = dir.filePath(Q(c.Name));
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.Content);
-        file.close();
-        if (c.Executable)
-            file.setPermissions(file.permissions() | QFile::ExeOwner);
-        EXPECT_EQ(IsRunnableFile(name), c.Runnable) << c.Name;
-    }
 }
 
 } // namespace

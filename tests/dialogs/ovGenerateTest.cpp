@@ -33,7 +33,7 @@ class GenerateTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
     QString Path(const char *AName) const { return QDir(FDir.path()).filePath(QLatin1String(AName)); }
-    void Fill(TfrmGenerate &AForm, const QString &APassword, int ABitsIndex = 1)
+    void Fill(TfrmGenerate &AForm, const QString &APassword, int ABitsIndex = 0)
     {
         AForm.cbBits->setCurrentIndex(ABitsIndex);
         AForm.edPassword->setText(APassword);
@@ -82,14 +82,18 @@ TEST_F(GenerateTest, GenerateNeedsMatchingPasswordsAndTwoDifferentNames)
     }
 }
 
-TEST_F(GenerateTest, StartsWithRsa1024AndMaskedPasswords)
+TEST_F(GenerateTest, StartsWithRsa2048AndMaskedPasswords)
 {
     TfrmGenerate form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Key Pair Generation"));
     EXPECT_EQ(form.cbKeyType->currentText(), QStringLiteral("RSA"));
-    EXPECT_EQ(form.cbBits->currentText(), QStringLiteral("1024"));
+    EXPECT_EQ(form.cbBits->currentText(), QStringLiteral("2048"));
     EXPECT_EQ(form.cbKeyType->count(), 2);
-    EXPECT_EQ(form.cbBits->count(), 4);
+    // No size that is too weak for a new key is offered.
+    QStringList sizes;
+    for (int i = 0; i < form.cbBits->count(); ++i)
+        sizes << form.cbBits->itemText(i);
+    EXPECT_EQ(sizes, QStringList({QStringLiteral("2048"), QStringLiteral("3072")}));
     EXPECT_EQ(form.edPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.edConfirm->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(form.btnGenerate->isEnabled());
@@ -104,9 +108,8 @@ TEST_F(GenerateTest, UnusableChoicesAreRefusedAndWriteNothing)
         int BitsIndex;
         const char *Why;
     } rows[] = {
-        {"DSA", 1, 2, "DSA keys are no longer accepted"},
-        {"DSA of 768 bits", 1, 0, "DSA keys are no longer accepted"},
-        {"768 bits", 0, 0, "fewer than 1024 bits"},
+        {"DSA of 2048 bits", 1, 0, "DSA keys are no longer accepted"},
+        {"DSA of 3072 bits", 1, 1, "DSA keys are no longer accepted"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.Name);
@@ -162,7 +165,7 @@ TEST_F(GenerateTest, GeneratedPairIsWrittenAndTheFormStaysOpen)
         TScriptedDialogs dialogs;
         TfrmGenerate form;
         form.show();
-        Fill(form, password, 2);
+        Fill(form, password);
         dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("Key pair generated successfully.")).Then =
             [&form] {
                 // The form is usable again by the time the message shows.

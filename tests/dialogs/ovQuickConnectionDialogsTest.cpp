@@ -232,16 +232,23 @@ TEST(QuickPassword, OkFollowsThePasswordFromItsFirstChange)
     EXPECT_EQ(form.lblPrompt->text(), Q("Enter username and password."));
     EXPECT_EQ(form.HelpContext, 3);
     EXPECT_TRUE(form.btnOK->isEnabled()) << "no change of the password yet";
-    EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Normal);
-    EXPECT_FALSE(form.chkHidePassword->isChecked());
     form.edtPassword->insert(Q("x"));
     EXPECT_TRUE(form.btnOK->isEnabled());
     form.edtPassword->backspace();
     EXPECT_FALSE(form.btnOK->isEnabled());
-    form.chkHidePassword->setChecked(true);
+}
+
+TEST(QuickPassword, ThePasswordIsHiddenUntilTheUserShowsIt)
+{
+    TfrmQuickPW form(nullptr, Q("alice"), Q("S3cret"));
+    EXPECT_TRUE(form.chkHidePassword->isChecked());
     EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(form.edtPassword->displayText().contains(Q("S3cret")));
     form.chkHidePassword->setChecked(false);
     EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(form.edtPassword->displayText(), Q("S3cret"));
+    form.chkHidePassword->setChecked(true);
+    EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Password);
 }
 
 TEST(QuickPassword, OkReturnsBothTextsAndCancelLeavesThem)

@@ -52,7 +52,7 @@ TEST(SmallDialogScreenshots, KeyPairGenerator)
     if (!IsScreenshotChild())
         return RunScreenshotChild();
     TfrmGenerate dialog;
-    dialog.cbBits->setCurrentIndex(2);
+    dialog.cbBits->setCurrentIndex(1);
     dialog.edPassword->setText(QStringLiteral("secret phrase"));
     dialog.edConfirm->setText(QStringLiteral("secret phrase"));
     dialog.edPrivateKey->setText(QStringLiteral("/home/me/.ssh/orvo_rsa"));

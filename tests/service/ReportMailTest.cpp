@@ -15,13 +15,15 @@ class ReportMailTest : public ServiceModuleTest
 {
 protected:
     /// The module with mails to AServer in the mode ATls.
-    void StartFor(const SmtpServer &AServer, TSmtpTls ATls, int ATimeout = 30)
+    /// The module with mails to AServer in the mode ATls. Untrusted: only the system's store,
+    /// which does not hold the server's throw-away certificate, is trusted.
+    void StartFor(const SmtpServer &AServer, TSmtpTls ATls, int ATimeout = 30, bool ATrusted = true)
     {
         AddFileTask();
         WriteTaskFile();
         TDMSeams seams = Seams();
         seams.Mail.TlsForPort = [ATls](int, bool) { return ATls; };
-        seams.Mail.CAFile = AServer.CertificatePath();
+        seams.Mail.CAFile = ATrusted ? AServer.CertificatePath() : QString();
         seams.Mail.ConnectTimeout = ATimeout;
         seams.Mail.TotalTimeout = 2 * ATimeout;
         Module = std::make_unique<TDM>(std::move(seams));
@@ -64,8 +66,8 @@ TEST(ReportMailTlsTest, TheTlsOfAPort)
     };
     for (const TCase &c : {TCase{465, false, TSmtpTls::Implicit}, TCase{465, true, TSmtpTls::Implicit},
                            TCase{587, false, TSmtpTls::StartTls}, TCase{587, true, TSmtpTls::StartTls},
-                           TCase{25, false, TSmtpTls::None}, TCase{25, true, TSmtpTls::StartTls},
-                           TCase{2525, false, TSmtpTls::None}, TCase{2525, true, TSmtpTls::StartTls}}) {
+                           TCase{25, false, TSmtpTls::WhenOffered}, TCase{25, true, TSmtpTls::StartTls},
+                           TCase{2525, false, TSmtpTls::WhenOffered}, TCase{2525, true, TSmtpTls::StartTls}}) {
         SCOPED_TRACE(c.Port);
         SCOPED_TRACE(c.Password);
         EXPECT_EQ(SmtpTlsForPort(c.Port, c.Password), c.Tls);
@@ -88,7 +90,10 @@ TEST_F(ReportMailTest, EveryModeAndItsFailures)
         int AuthAttempts;
     };
     const std::vector<TCase> cases = {
-        {"plain without AUTH", {SmtpServer::Plain, false}, TSmtpTls::None, "", true, "service@example.org", sent, 1, 0},
+        {"plain without AUTH", {SmtpServer::Plain, false}, TSmtpTls::WhenOffered, "", true, "service@example.org", sent,
+         1, 0},
+        {"STARTTLS offered, no AUTH", {SmtpServer::StartTls, false}, SmtpTlsForPort(25, false), "", true,
+         "service@example.org", sent, 1, 0},
         {"implicit TLS", {SmtpServer::Implicit, false}, TSmtpTls::Implicit, "", true, "service@example.org", sent, 1, 0},
         {"STARTTLS with AUTH", {SmtpServer::StartTls, true}, TSmtpTls::StartTls, "reporter", true,
          "service@example.org", sent, 1, 1},
@@ -100,7 +105,7 @@ TEST_F(ReportMailTest, EveryModeAndItsFailures)
          Q("! Email Notification Error. Unable to authenticate. May be problem in less secure app access. Please "
            "allow less secure apps at https://myaccount.google.com/lesssecureapps. Native message: "),
          0, 1},
-        {"an address with a line break", {SmtpServer::Plain, false}, TSmtpTls::None, "", true,
+        {"an address with a line break", {SmtpServer::Plain, false}, TSmtpTls::WhenOffered, "", true,
          "a@example.org>\r\nRCPT TO:<b@example.org", Q("! Email Notification Error. Unable to send. Native message: "),
          0, 0},
     };
@@ -121,18 +126,27 @@ TEST_F(ReportMailTest, EveryModeAndItsFailures)
         EXPECT_EQ(server.AuthAttempts().size(), c.AuthAttempts);
         if (c.Messages == 1 && server.Messages().size() == 1) {
             const QJsonObject message = server.Messages().first();
-            EXPECT_EQ(message.value(Q("tls")).toBool(), c.Tls != TSmtpTls::None);
+            EXPECT_EQ(message.value(Q("tls")).toBool(), c.Server.Mode != SmtpServer::Plain);
             EXPECT_EQ(message.value(Q("authenticated")).toBool(), c.AuthAttempts == 1);
         }
         Stop();
     }
 }
 
+TEST_F(ReportMailTest, STARTTLSTakenWhenOfferedStillVerifiesTheCertificate)
+{
+    SmtpServer server({SmtpServer::StartTls, false});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    StartFor(server, SmtpTlsForPort(25, false), 30, false);
+    EXPECT_TRUE(Report(WM_TASK_SUCCEEDED).startsWith(Q("! Email Notification Error. Unable to connect. Native message: ")));
+    EXPECT_EQ(server.Messages().size(), 0) << "nothing goes to a server that cannot be verified";
+}
+
 TEST_F(ReportMailTest, ASilentServerGivesTheConnectLine)
 {
     SmtpServer server({SmtpServer::Silent, false});
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    StartFor(server, TSmtpTls::None, 2);
+    StartFor(server, TSmtpTls::WhenOffered, 2);
     EXPECT_TRUE(Report(WM_TASK_FAILED).startsWith(Q("! Email Notification Error. Unable to connect. Native message: ")));
 }
 
@@ -140,7 +154,7 @@ TEST_F(ReportMailTest, TheMessage)
 {
     SmtpServer server({SmtpServer::Plain, false});
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    StartFor(server, TSmtpTls::None);
+    StartFor(server, TSmtpTls::WhenOffered);
     Report(WM_TASK_SUCCEEDED);
     ASSERT_EQ(server.Messages().size(), 1) << server.Diagnostics();
     const QJsonObject message = server.Messages().first();
@@ -178,7 +192,7 @@ TEST_F(ReportMailTest, WhenAReportGoesOut)
 {
     SmtpServer server({SmtpServer::Plain, false});
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    StartFor(server, TSmtpTls::None);
+    StartFor(server, TSmtpTls::WhenOffered);
     struct TCase
     {
         TTaskSendMail Send;

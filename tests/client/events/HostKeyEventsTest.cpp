@@ -1,6 +1,8 @@
 // The SSH host-key check of the main window against sshd: the question for an unknown key and
-// its three answers, a known key, and a changed key (a second sshd on the same address).
+// its three answers, a known key, a changed key, two servers on one host that keep a key each,
+// and the entry an older version kept for the host alone.
 #include "engine/ovHostFingerprints.h"
+#include "platform/ini/IniFile.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/fixtures/SshdServer.h"
 
@@ -61,7 +63,7 @@ TEST_F(HostKeyEventsTest, UnknownKeyAsksAndTheAnswerDecides)
         TFTPFileStorage *storage = Connect(Server);
         EXPECT_TRUE(Dialogs.Asked.last().contains(fingerprint)) << "the question shows the key";
         EXPECT_EQ(storage->Connected(), c.Connected) << storage->LastResponse().toStdString();
-        EXPECT_EQ(StoredHostFingerprint(Server.Host()), c.Stored ? fingerprint : QString());
+        EXPECT_EQ(StoredHostFingerprint(Server.Host(), Server.Port()), c.Stored ? fingerprint : QString());
         storage->Disconnect();
     }
     struct stat info = {};
@@ -76,33 +78,70 @@ TEST_F(HostKeyEventsTest, UnknownKeyAsksAndTheAnswerDecides)
 
 TEST_F(HostKeyEventsTest, ChangedKeyAsksAndOnlyYesReplacesTheStoredKey)
 {
-    SshdServer renewed;
-    ASSERT_TRUE(renewed.Start()) << renewed.Diagnostics();
-    const QString first = Offered(Server);
-    const QString second = Offered(renewed);
-    ASSERT_NE(first, second);
-    Dialogs.Expect(QStringLiteral("MessageDlg"), mrYes, UnknownKeyQuestion);
-    Connect(Server)->Disconnect();
-    ASSERT_EQ(StoredHostFingerprint(Server.Host()), first);
-
+    const QString offered = Offered(Server);
+    const QString earlier = QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU");
+    StoreHostFingerprint(Server.Host(), Server.Port(), earlier);
     const struct
     {
         TModalResult Answer;
         bool Connected;
         QString Stored;
     } cases[] = {
-        {mrCancel, false, first},
-        {mrYes, true, second},
+        {mrCancel, false, earlier},
+        {mrYes, true, offered},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Answer);
         Dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, ChangedKeyQuestion);
-        TFTPFileStorage *storage = Connect(renewed);
-        EXPECT_TRUE(Dialogs.Asked.last().contains(second));
+        TFTPFileStorage *storage = Connect(Server);
+        EXPECT_TRUE(Dialogs.Asked.last().contains(offered));
+        EXPECT_TRUE(Dialogs.Asked.last().contains(HostKeyServerName(Server.Host(), Server.Port())))
+            << Dialogs.Asked.last().toStdString();
         EXPECT_EQ(storage->Connected(), c.Connected) << storage->LastResponse().toStdString();
-        EXPECT_EQ(StoredHostFingerprint(Server.Host()), c.Stored);
+        EXPECT_EQ(StoredHostFingerprint(Server.Host(), Server.Port()), c.Stored);
         storage->Disconnect();
     }
+}
+
+TEST_F(HostKeyEventsTest, TwoServersOnOneHostKeepAKeyEach)
+{
+    SshdServer second;
+    ASSERT_TRUE(second.Start()) << second.Diagnostics();
+    ASSERT_EQ(second.Host(), Server.Host());
+    ASSERT_NE(Offered(second), Offered(Server));
+    for (SshdServer *server : {&Server, &second}) {
+        Dialogs.Expect(QStringLiteral("MessageDlg"), mrYes, UnknownKeyQuestion);
+        TFTPFileStorage *storage = Connect(*server);
+        EXPECT_TRUE(storage->Connected()) << storage->LastResponse().toStdString();
+        storage->Disconnect();
+    }
+    EXPECT_EQ(Dialogs.Asked.filter(ChangedKeyQuestion).size(), 0) << Dialogs.Asked.join(u'\n').toStdString();
+    EXPECT_EQ(StoredHostFingerprint(Server.Host(), Server.Port()), Offered(Server));
+    EXPECT_EQ(StoredHostFingerprint(second.Host(), second.Port()), Offered(second));
+
+    // Both keys known: no question for either.
+    for (SshdServer *server : {&Server, &second, &Server}) {
+        TFTPFileStorage *storage = Connect(*server);
+        EXPECT_TRUE(storage->Connected()) << storage->LastResponse().toStdString();
+        storage->Disconnect();
+    }
+    EXPECT_EQ(Dialogs.Asked.size(), 2);
+}
+
+TEST_F(HostKeyEventsTest, AnOlderEntryOfTheHostAloneStandsForPort22Only)
+{
+    // Older versions kept the key under the host name whatever the port.
+    {
+        TIniFile ini(HostFingerprintsFileName(), true);
+        ini.WriteString(QStringLiteral("Default"), Server.Host(), Offered(Server));
+        ini.UpdateFile();
+    }
+    ASSERT_NE(Server.Port(), 22);
+    Dialogs.Expect(QStringLiteral("MessageDlg"), mrCancel, UnknownKeyQuestion);
+    TFTPFileStorage *storage = Connect(Server);
+    EXPECT_FALSE(storage->Connected());
+    EXPECT_EQ(StoredHostFingerprint(Server.Host(), 22), Offered(Server)) << "the older entry stays for port 22";
+    EXPECT_TRUE(StoredHostFingerprint(Server.Host(), Server.Port()).isEmpty());
 }
 
 TEST_F(HostKeyEventsTest, StorageMadeWithoutSiteAsksToo)
@@ -115,5 +154,5 @@ TEST_F(HostKeyEventsTest, StorageMadeWithoutSiteAsksToo)
     storage->SetTimeout(30);
     Dialogs.Expect(QStringLiteral("MessageDlg"), mrNo, UnknownKeyQuestion);
     EXPECT_TRUE(storage->Connect()) << storage->LastResponse().toStdString();
-    EXPECT_TRUE(StoredHostFingerprint(Server.Host()).isEmpty());
+    EXPECT_TRUE(StoredHostFingerprint(Server.Host(), Server.Port()).isEmpty());
 }

@@ -4,7 +4,6 @@
 
 #include "client/ovConnect.h"
 #include "engine/ovHostFingerprints.h"
-#include "platform/ini/IniFile.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
@@ -42,9 +41,7 @@ protected:
         Sshd = std::make_unique<SshdServer>();
         ASSERT_TRUE(Sshd->Start()) << Sshd->Diagnostics();
         // The workers cannot ask about the host key: it is known.
-        TIniFile ini(HostFingerprintsFileName(), true);
-        ini.WriteString(Q("Default"), SshdServer::Host(), SshdServer::Fingerprint(Sshd->RsaHostPublicKey()));
-        ini.UpdateFile();
+        StoreHostFingerprint(SshdServer::Host(), Sshd->Port(), SshdServer::Fingerprint(Sshd->RsaHostPublicKey()));
         ServerFolder = RemoteTop = Sshd->Root();
         WriteRemote = [this](const QString &APath, const QByteArray &AContent) {
             return Sshd->Folder().WriteFile(APath, AContent);

@@ -10,7 +10,6 @@
 #include "dialogs/ovDirDownSplash.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRecordedScriptWriter.h"
-#include "platform/ini/IniFile.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
@@ -55,9 +54,7 @@ protected:
             site = AddSite(Q("sshd"), Sshd->Port(), Sshd->User(), Sshd->Password(), TRemoteConnectionProtocol::rcpSFTP);
             site->HostDirName = RemoteBase;
             // The workers cannot ask about the host key: it is known.
-            TIniFile ini(HostFingerprintsFileName(), true);
-            ini.WriteString(Q("Default"), SshdServer::Host(), SshdServer::Fingerprint(Sshd->RsaHostPublicKey()));
-            ini.UpdateFile();
+            StoreHostFingerprint(SshdServer::Host(), Sshd->Port(), SshdServer::Fingerprint(Sshd->RsaHostPublicKey()));
         } else {
             Ftp = std::make_unique<TAnyServer>(TServerCase{
                 "ftp", AServer == TSynchroServer::Vsftpd ? TServerKind::Vsftpd : TServerKind::Pyftpdlib, FtpTls::None});

@@ -2,7 +2,6 @@
 // workers run against OpenSSH's sshd.
 #include "client/ovLogArea.h"
 #include "engine/ovHostFingerprints.h"
-#include "platform/ini/IniFile.h"
 #include "tests/client/transfers/SchedulerTesting.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
@@ -19,9 +18,7 @@ TEST_F(SchedulerTest, TheSftpFamilyRunsAtMostThree)
     SshdServer server;
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
     // The workers cannot ask about the host key: it is known.
-    TIniFile ini(HostFingerprintsFileName(), true);
-    ini.WriteString(QStringLiteral("Default"), SshdServer::Host(), SshdServer::Fingerprint(server.RsaHostPublicKey()));
-    ini.UpdateFile();
+    StoreHostFingerprint(SshdServer::Host(), server.Port(), SshdServer::Fingerprint(server.RsaHostPublicKey()));
     Sites.MakeSite(P::rcpSFTP, server.Port(), server.User(), server.Password())->Authentication = 1;
     for (int i = 0; i < 5; ++i) {
         const QString name = QStringLiteral("s%1.bin").arg(i);

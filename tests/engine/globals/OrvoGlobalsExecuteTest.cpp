@@ -140,6 +140,95 @@ TEST_F(DesktopApplications, DefaultApplicationFollowsTheMimeAppsRules)
         EXPECT_EQ(DefaultDesktopEntry(Q(c.Type)), Q(c.Entry)) << c.Type;
 }
 
+TEST_F(DesktopApplications, OnlyDocumentsPicturesSoundsVideosAndTextGoToTheirApplication)
+{
+    const QByteArray desktopEntry = "[Desktop Entry]\nType=Application\nExec=sh -c 'touch ~/ran'\n";
+    const QByteArray zip("PK\x03\x04\x14\x00\x00\x00", 8);
+    struct Case
+    {
+        const char *Name;
+        QByteArray Content;
+        bool Executable;
+        bool Viewable;
+    };
+    const Case cases[] = {
+        {"notes.txt", "hello\n", false, true},
+        {"table.csv", "a,b\n1,2\n", false, true},
+        {"readme.md", "# Title\n", false, true},
+        {"page.html", "<html><body>x</body></html>", false, true},
+        {"paper.pdf", "%PDF-1.4\n", false, true},
+        {"photo.png", "\x89PNG\r\n\x1a\n", false, true},
+        {"drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", false, true},
+        {"song.mp3", "ID3\x03\x00", false, true},
+        {"clip.ogg", "OggS", false, true},
+        {"film.mp4", QByteArray("\x00\x00\x00\x18" "ftypmp42", 12), false, true},
+        {"letter.docx", zip, false, true},
+        {"sheet.ods", zip, false, true},
+        {"old.doc", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", false, true},
+        {"macro.docm", zip, false, false},
+        {"macro.xlsm", zip, false, false},
+        {"macro.pptm", zip, false, false},
+        {"start.jnlp", "<?xml version=\"1.0\"?><jnlp></jnlp>", false, false},
+        {"package.deb", "!<arch>\ndebian-binary   ", false, false},
+        {"package.rpm", "\xed\xab\xee\xdb\x03\x00", false, false},
+        {"app.flatpakref", "[Flatpak Ref]\nName=x\n", false, false},
+        {"app.desktop", desktopEntry, false, false},
+        {"APP.DESKTOP", desktopEntry, false, false},
+        {"app.kdelnk", desktopEntry, false, false},
+        {"page.html.desktop", desktopEntry, false, false},
+        {"settings.reg", "REGEDIT4\n", false, false},
+        {"run.sh", "#!/bin/sh\necho\n", false, false},
+        {"script.py", "print(1)\n", false, false},
+        {"code.js", "alert(1)\n", false, false},
+        {"tool.jar", zip, false, false},
+        {"setup.exe", "MZ\x90\x00", false, false},
+        {"setup.msi", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", false, false},
+        {"image.iso", "x", false, false},
+        {"print.ps", "%!PS\n", false, false},
+        {"tool", "\x7f" "ELF\x02\x01\x01", false, false},
+        {"no-extension-script", "#!/bin/sh\necho\n", false, false},
+        // The name promises a viewer type; the content is something else.
+        {"invoice.pdf", desktopEntry, false, false},
+        {"photo.jpg", "#!/bin/sh\necho\n", false, false},
+        {"marked.txt", "text", true, false},
+        {"marked.png", "\x89PNG\r\n\x1a\n", true, false},
+    };
+    for (const Case &c : cases) {
+        const QString name = Dir.filePath(Q("files/") + Q(c.Name));
+        Write(name, c.Content, c.Executable);
+        EXPECT_EQ(IsViewableFile(name), c.Viewable) << c.Name;
+    }
+    EXPECT_TRUE(IsViewableFile(Dir.filePath(Q("files")))) << "a folder opens in the file manager";
+}
+
+TEST_F(DesktopApplications, AFileOfAnyOtherTypeOpensInThePlainTextApplication)
+{
+    const QString text = Recorder(Q("text"), Dir.filePath(Q("text-record")));
+    const QString other = Recorder(Q("other"), Dir.filePath(Q("other-record")));
+    Entry(Q("text.desktop"), "Type=Application\nExec=" + QFile::encodeName(text) + " %f\n");
+    Entry(Q("other.desktop"), "Type=Application\nExec=" + QFile::encodeName(other) + " %f\n");
+    MimeApps("[Default Applications]\ntext/plain=text.desktop\napplication/pdf=other.desktop\n"
+             "application/x-java-jnlp-file=other.desktop\napplication/vnd.ms-word.document.macroEnabled.12=other.desktop\n"
+             "application/vnd.openxmlformats-officedocument.wordprocessingml.document=other.desktop\n");
+    struct Case
+    {
+        const char *Name;
+        QByteArray Content;
+        QString Program;
+    };
+    const Case cases[] = {
+        {"paper.pdf", "%PDF-1.4\n", other},
+        {"start.jnlp", "<?xml version=\"1.0\"?><jnlp></jnlp>", text},
+        {"macro.docm", QByteArray("PK\x03\x04\x14\x00\x00\x00", 8), text},
+        {"invoice.pdf", "[Desktop Entry]\nType=Application\nExec=false\n", text},
+    };
+    for (const Case &c : cases) {
+        const QString name = Dir.filePath(Q(c.Name));
+        Write(name, c.Content);
+        EXPECT_EQ(AssociatedCommand(name), QStringList({c.Program, name})) << c.Name;
+    }
+}
+
 TEST_F(DesktopApplications, ExecuteAndWaitWaitsForTheApplication)
 {
     const QString record = Dir.filePath(Q("record"));

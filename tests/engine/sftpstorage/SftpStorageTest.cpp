@@ -8,7 +8,6 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
-#include "platform/ini/IniFile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/DanteServer.h"
 #include "tests/fixtures/SshdServer.h"
@@ -167,11 +166,9 @@ TEST_F(SftpStorage, HostKeyCheck)
         SCOPED_TRACE(c.Name);
         QFile::remove(HostFingerprintsFileName());
         if (c.Judge == TJudge::NobodyKeyStored || c.Judge == TJudge::NobodyOtherKeyStored) {
-            TIniFile ini(HostFingerprintsFileName(), true);
-            ini.WriteString(QStringLiteral("Default"), SshdServer::Host(),
-                            c.Judge == TJudge::NobodyKeyStored ? RsaFingerprint()
-                                                                : SshdServer::Fingerprint(FServer.HostPublicKey()));
-            ini.UpdateFile();
+            StoreHostFingerprint(SshdServer::Host(), FServer.Port(),
+                                 c.Judge == TJudge::NobodyKeyStored ? RsaFingerprint()
+                                                                     : SshdServer::Fingerprint(FServer.HostPublicKey()));
         }
         // Worker and task storages have no owner to ask.
         TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);

@@ -9,7 +9,6 @@
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovTask.h"
 #include "engine/ovTaskThread.h"
-#include "platform/ini/IniFile.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
@@ -116,10 +115,7 @@ public:
         if (!(FSshd ? FSshd->Start() : FFtp->Start()))
             return false;
         if (FSshd) {
-            TIniFile ini(HostFingerprintsFileName(), true);
-            ini.WriteString(QStringLiteral("Default"), SshdServer::Host(),
-                            SshdServer::Fingerprint(FSshd->RsaHostPublicKey()));
-            ini.UpdateFile();
+            StoreHostFingerprint(SshdServer::Host(), FSshd->Port(), SshdServer::Fingerprint(FSshd->RsaHostPublicKey()));
         } else if (FKind == TTaskServerKind::VsftpdExplicitTls) {
             QFile pem(FFtp->CertificatePath());
             pem.open(QIODevice::ReadOnly);

@@ -5,7 +5,6 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovUserPrompts.h"
-#include "platform/ini/IniFile.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"
@@ -63,9 +62,7 @@ protected:
 
     void StoreHostKey(const QString &AFingerprint)
     {
-        TIniFile ini(HostFingerprintsFileName(), true);
-        ini.WriteString(Q("Default"), SshdServer::Host(), AFingerprint);
-        ini.UpdateFile();
+        StoreHostFingerprint(SshdServer::Host(), Server.Port(), AFingerprint);
     }
     QString RsaFingerprint() const { return SshdServer::Fingerprint(Server.RsaHostPublicKey()); }
     QString Remote(const char *AName) const { return Server.Root() + u'/' + Q(AName); }
