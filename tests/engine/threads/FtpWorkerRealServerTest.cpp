@@ -266,7 +266,11 @@ TEST_P(FtpWorkerTest, ClaimedThreadOutlivesItsIdleEnd)
              AItem.Protocol = AItem.Protocol == TRemoteConnectionProtocol::rcpFTP ? TRemoteConnectionProtocol::rcpFTPES
                                                                                   : TRemoteConnectionProtocol::rcpFTP;
          }},
-        {"implicit TLS", [](TTaskInfo &AItem) { AItem.Protocol = TRemoteConnectionProtocol::rcpFTPS; }},
+        {"other TLS mode",
+         [](TTaskInfo &AItem) {
+             AItem.Protocol = AItem.Protocol == TRemoteConnectionProtocol::rcpFTPS ? TRemoteConnectionProtocol::rcpFTPES
+                                                                                   : TRemoteConnectionProtocol::rcpFTPS;
+         }},
         {"AUTH SSL", [](TTaskInfo &AItem) { AItem.SSLConnectionInfo().SSLAuthType = sslatSSL; }},
         {"data in clear", [](TTaskInfo &AItem) { AItem.SSLConnectionInfo().EncryptChannel = false; }},
         {"client certificate", [](TTaskInfo &AItem) { AItem.SSLConnectionInfo().CertificateFileName = Q("/tmp/c.pem"); }},
