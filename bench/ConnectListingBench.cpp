@@ -22,17 +22,14 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/fixtures/VsftpdServer.h"
+#include "tests/support/TrustedTestCertificate.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -57,10 +54,7 @@ void ConnectAndList(benchmark::State &state, FtpTls ATls)
     QStringList curl = {QStringLiteral("-sS"), QStringLiteral("--list-only"), QStringLiteral("--netrc-file"), netrc};
     if (ATls != FtpTls::None) {
         curl += {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), server.CertificatePath()};
-        QFile pem(server.CertificatePath());
-        pem.open(QIODevice::ReadOnly);
-        TrustedCertificates().Add(
-            QString::fromLatin1(QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha1).toHex()));
+        TrustForThisRun(server.CertificatePath(), server.Port());
     }
     curl << QStringLiteral("ftp://%1:%2/pub/").arg(VsftpdServer::Host()).arg(server.Port());
 

@@ -28,6 +28,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/support/TrustedTestCertificate.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "platform/net/TlsContext.h"
@@ -419,7 +420,7 @@ bool RunWorker(TServerSetup &setup, qint64 size, bool segmented, TRun &run, QStr
     TransferTokenPools().Reset();
     TransferTokenPools().Create(TTokenFamily::tfFTP, 1);
     if (setup.Tls())
-        TrustedCertificates().Add(Sha1OfCertificate(setup.Server().CertificatePath()));
+        TrustForThisRun(setup.Server().CertificatePath(), setup.Server().Port());
     TTransferItems items;
     items.MakeSite(setup.Tls() ? TRemoteConnectionProtocol::rcpFTPES : TRemoteConnectionProtocol::rcpFTP,
                    setup.Server().Port(), setup.Server().User(), setup.Server().Password());

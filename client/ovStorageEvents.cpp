@@ -6,10 +6,10 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
+#include "engine/ovCertificateTrust.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/net/TlsCertificateInfo.h"
 
 #include <QDeadlineTimer>
@@ -162,13 +162,21 @@ void TStorageEvents::SslVerifyPeer(QObject *ASender, int &Ok, const TlsCertifica
     if (!storage)
         return;
     if (IsAskableVerifyResult(ACertificate.VerifyResult())) {
-        // The set the transfer threads read: a certificate accepted here also passes there.
-        if (TrustedCertificates().Contains(ACertificate.Sha1Fingerprint())) {
+        // Trust is pinned to the server: the transfer threads read the same sets.
+        const TCertificateServer server = CertificateServerOf(ASender);
+        const QString fingerprint = ACertificate.Sha256Fingerprint();
+        if (IsTrustedCertificate(server, fingerprint)) {
             Ok = 1;
         } else {
-            Ok = Dialogs().ExecuteCertificateDialog(storage->HostName(), ACertificate) ? 1 : 0;
-            if (Ok == 1)
-                TrustedCertificates().Add(ACertificate.Sha1Fingerprint());
+            const bool changed = !StoredCertificate(server).isEmpty();
+            bool always = false;
+            Ok = Dialogs().ExecuteCertificateDialog(server.Key(), ACertificate, changed, always) ? 1 : 0;
+            if (Ok == 1) {
+                TrustedCertificates().Add(server, fingerprint);
+                // A file that cannot be written only costs the question in the next run.
+                if (always)
+                    SwallowExceptions([&] { StoreCertificate(server, fingerprint); });
+            }
         }
     }
     if (Ok != 0)

@@ -1,16 +1,21 @@
 #include "dialogs/ovCertificateData.h"
 
 #include "dialogs/ovNamedControl.h"
+#include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovBuiltInTranslations.h"
+#include "engine/ovServices.h"
 #include "engine/ovUserPrompts.h"
 #include "engine/ui/ovFormLangBinding.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <openssl/x509_vfy.h>
 
 namespace {
 
@@ -30,11 +35,13 @@ constexpr TTranslationRow kCertificateDataRows[] = {
     {"frmCertificateData.lblIssuerEmail.Caption", "E-mail:"},
     {"frmCertificateData.gbDetails.Caption", " Certificate details: "},
     {"frmCertificateData.lblSHA1.Caption", "SHA-1 Hash:"},
+    {"frmCertificateData.lblSHA256.Caption", "SHA-256 Hash:"},
     {"frmCertificateData.lblValidFrom.Caption", "Valid from:"},
     {"frmCertificateData.lblValidTo.Caption", "Valid to:"},
     {"frmCertificateData.lblSerial.Caption", "Serial number:"},
     {"frmCertificateData.lblQuestion.Caption",
      "An unknown certificate is received from the server. Do you want to accept this certificate?"},
+    {"frmCertificateData.chkAlwaysTrust.Caption", "Always trust this certificate for this server"},
     {"frmCertificateData.btnOK.Caption", "Accept"},
     {"frmCertificateData.btnCancel.Caption", "Reject"},
 };
@@ -70,6 +77,29 @@ QString shortDate(const QDateTime &AUtc)
 
 } // namespace
 
+QString CertificateProblemText(const TlsCertificateInfo &ACertificate)
+{
+    switch (ACertificate.VerifyResult()) {
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return MainText("IDS_CertSelfSigned", "The certificate is self-signed: no known authority vouches for it.");
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return MainText("IDS_CertExpired", "The certificate has expired.");
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return MainText("IDS_CertNotYetValid", "The certificate is not valid yet.");
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return MainText("IDS_CertOtherHost", "The certificate was issued for another host name.");
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return MainText("IDS_CertUnknownAuthority", "The certificate was issued by an unknown authority.");
+    default:
+        return FormatText(MainText("IDS_CertNotVerified", "The certificate could not be verified: %s."),
+                          {ACertificate.VerifyErrorText()});
+    }
+}
+
 TCertificateNameFields CertificateNameFields(const TlsNameEntries &AEntries)
 {
     const auto value = [&AEntries](const char *AKey) {
@@ -81,17 +111,28 @@ TCertificateNameFields CertificateNameFields(const TlsNameEntries &AEntries)
     return {value("CN"), value("O"), value("C"), value("ST"), value("emailAddress")};
 }
 
-TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateInfo &ACertificate)
+TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateInfo &ACertificate,
+                                         const QString &AServer, bool AChanged)
     : TfrmDlgTemplate(AOwner)
 {
     setObjectName(QStringLiteral("frmCertificateData"));
-    setFixedSize(560, 600);
+    setFixedSize(560, 720);
     btnHelp->hide();
     auto *layout = new QVBoxLayout(pnlMain);
+    lblProblem = Named(new QLabel(pnlMain), "lblProblem");
+    lblProblem->setWordWrap(true);
+    QString problem = FormatText(MainText("IDS_CertServer", "Server: %s"), {AServer}) + u'\n';
+    if (AChanged)
+        problem += MainText("IDS_CertChanged", "WARNING: this server showed another certificate before, the one "
+                                               "you chose to always trust. Someone may be listening in.")
+                   + u'\n';
+    lblProblem->setText(problem + CertificateProblemText(ACertificate));
+    layout->addWidget(lblProblem);
     layout->addWidget(nameGroup(pnlMain, "gbSubject", QStringLiteral("Subject"), ACertificate.SubjectEntries()));
     layout->addWidget(nameGroup(pnlMain, "gbIssuer", QStringLiteral("Issuer"), ACertificate.IssuerEntries()));
     auto *details = Named(new QGroupBox(pnlMain), "gbDetails");
     auto *rows = new QFormLayout(details);
+    addField(details, rows, QStringLiteral("SHA256"), ACertificate.Sha256Fingerprint());
     addField(details, rows, QStringLiteral("SHA1"), ACertificate.Sha1Fingerprint());
     addField(details, rows, QStringLiteral("ValidFrom"), shortDate(ACertificate.ValidFrom()));
     addField(details, rows, QStringLiteral("ValidTo"), shortDate(ACertificate.ValidTo()));
@@ -100,6 +141,8 @@ TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateIn
     auto *question = PlainLabel(pnlMain, "lblQuestion");
     question->setWordWrap(true);
     layout->addWidget(question);
+    chkAlwaysTrust = Named(new QCheckBox(pnlMain), "chkAlwaysTrust");
+    layout->addWidget(chkAlwaysTrust);
     layout->addStretch(1);
     FLang = std::make_unique<TFormLangBinding>(this);
     btnOK->setFocus();
@@ -107,10 +150,13 @@ TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateIn
 
 TfrmCertificateData::~TfrmCertificateData() = default;
 
-bool TfrmCertificateData::Execute(const QString &, const TlsCertificateInfo &ACertificate)
+bool TfrmCertificateData::Execute(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
+                                  bool &AAlwaysTrust)
 {
-    const auto form = std::make_unique<TfrmCertificateData>(nullptr, ACertificate);
-    return form->exec() == mrOk;
+    const auto form = std::make_unique<TfrmCertificateData>(nullptr, ACertificate, AServer, AChanged);
+    const bool accepted = form->exec() == mrOk;
+    AAlwaysTrust = accepted && form->chkAlwaysTrust->isChecked();
+    return accepted;
 }
 
 QLineEdit *TfrmCertificateData::Field(const QString &AName) const

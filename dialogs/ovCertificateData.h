@@ -1,11 +1,13 @@
 #pragma once
-// "Certificate Information": an unknown TLS server certificate, and the question whether to
-// accept it.
+// "Certificate Information": a TLS server certificate that failed verification, why it failed,
+// and the question whether to accept it, once or always for this server.
 #include "dialogs/ovDialogTemplate.h"
 #include "platform/net/TlsCertificateInfo.h"
 
 #include <memory>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class TFormLangBinding;
 
@@ -23,18 +25,27 @@ struct TCertificateNameFields
 /// value holding "/" or "=" stays whole.
 TCertificateNameFields CertificateNameFields(const TlsNameEntries &AEntries);
 
+/// Why verification failed, in words: self-signed, expired, not valid yet, another host's name,
+/// unknown authority, else OpenSSL's text.
+QString CertificateProblemText(const TlsCertificateInfo &ACertificate);
+
 class TfrmCertificateData : public TfrmDlgTemplate
 {
 public:
-    TfrmCertificateData(QWidget *AOwner, const TlsCertificateInfo &ACertificate);
+    /// AServer is "host:port"; AChanged warns that the server showed another certificate before.
+    TfrmCertificateData(QWidget *AOwner, const TlsCertificateInfo &ACertificate, const QString &AServer, bool AChanged);
     ~TfrmCertificateData() override;
 
-    /// Asks about the certificate of the server AHostName: true for "Accept", false for
-    /// "Reject", Esc or closing.
-    static bool Execute(const QString &AHostName, const TlsCertificateInfo &ACertificate);
+    /// Asks about the certificate of AServer: true for "Accept", false for "Reject", Esc or
+    /// closing; AAlwaysTrust is the check box's state when accepted, else false.
+    static bool Execute(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
+                        bool &AAlwaysTrust);
 
-    /// The read-only field of a component name ("edtSubjectName", "edtSHA1", ...).
+    /// The read-only field of a component name ("edtSubjectName", "edtSHA256", ...).
     QLineEdit *Field(const QString &AName) const;
+
+    QLabel *lblProblem;
+    QCheckBox *chkAlwaysTrust;
 
 private:
     std::unique_ptr<TFormLangBinding> FLang;

@@ -147,8 +147,12 @@ public:
     virtual TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) = 0;
     /// The quick login prompt: True with the edited user name and password on OK.
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
-    /// The question about an unknown server certificate: True when the user accepts it.
-    virtual bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) = 0;
+    /// The question about a server certificate that failed verification, for the server
+    /// "host:port"; AChanged when the server showed another certificate before and the user
+    /// chose to always trust that one. True when the user accepts it, then with AAlwaysTrust
+    /// telling whether to trust it for this server from now on.
+    virtual bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
+                                          bool &AAlwaysTrust) = 0;
     /// Files to open, several allowed; empty when the user cancelled.
     virtual QStringList OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter) = 0;
     /// Task Properties over the tasks (the first one's values shown); True when they were

@@ -241,9 +241,10 @@ bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APasswo
     return TfrmQuickPW::Execute(AUsername, APassword);
 }
 
-bool TQtDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate)
+bool TQtDialogs::ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
+                                          bool &AAlwaysTrust)
 {
-    return TfrmCertificateData::Execute(AHostName, ACertificate);
+    return TfrmCertificateData::Execute(AServer, ACertificate, AChanged, AAlwaysTrust);
 }
 
 QStringList TQtDialogs::OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter)

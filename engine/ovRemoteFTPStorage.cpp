@@ -190,6 +190,7 @@ void TFTPFileStorage::AdjustSLLSettings(const TSSLConnectionInfo &AInfo)
     FSSLContext->SetCertFile(AInfo.CertificateFileName);
     FSSLContext->SetPassPhrase(AInfo.Password);
     FSSLContext->SetPrivKeyFile(AInfo.PrivateFileName);
+    FClearDataAllowed = !AInfo.EncryptChannel;
     if (FProtocol == TRemoteConnectionProtocol::rcpFTPES)
         FFTP->SetSslType(AInfo.SSLAuthType == sslatTLS ? sslTypeAuthTls : sslTypeAuthSsl);
 }

@@ -144,8 +144,9 @@ public:
     /// is reported, the connect goes on), then its authentication kind.
     void ApplySftpKey(const TRemoteServerInfo &ASite);
     /// Protects listings and files on a TLS site: "PBSZ 0" and "PROT P" after the login. A
-    /// refusal is tolerated (a 522 on the first listing still asks for PROT P). Worker threads
-    /// call it after their own connect.
+    /// refused PROT P closes the connection with a display line that says why, unless the TLS
+    /// settings ask for data in clear (EncryptChannel off), where the data connections stay
+    /// plain. Worker threads call it after their own connect.
     bool ProtectDataChannel();
     bool CheckAndAskPassword() override;
     void DummyCommand() override;
@@ -281,6 +282,7 @@ private:
     TSslFtpClient *FFTP = nullptr;
     std::shared_ptr<TlsContext> FSSLContext;
     QString FPrivateKey;
+    bool FClearDataAllowed = false;
     bool FBinary = false;
     QBuffer FLocalStream;
     QString FListParam;

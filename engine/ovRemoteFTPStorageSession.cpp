@@ -1,5 +1,6 @@
 #include "engine/ovRemoteFTPStorage.h"
 
+#include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
@@ -18,7 +19,8 @@ bool TFTPFileStorage::Connect()
     // control connection open for the prompt's answer.
     if (!FFTP->Connect())
         return false;
-    ProtectDataChannel();
+    if (IsTlsKind() && !ProtectDataChannel() && !FClearDataAllowed)
+        return false;
     FFTP->Feat();
     Syst();
     return true;
@@ -42,9 +44,21 @@ bool TFTPFileStorage::ProtectDataChannel()
     if (!IsTlsKind() || !FFTP->Connected())
         return false;
     FFTP->SetPBSZSize(0);
-    if (!FFTP->Pbsz())
+    // Only PROT's answer decides: it alone turns the data connections' TLS on.
+    FFTP->Pbsz();
+    if (Prot())
+        return true;
+    // A site set to data in clear goes on with plain data connections.
+    if (FClearDataAllowed || !FFTP->Connected())
         return false;
-    return Prot();
+    QString line = FormatText(MainText("IDS_ProtRefused", "! The server refused to protect the data channel (%s): "
+                                                          "this TLS site sends no data in clear, the connection is closed."),
+                              {FFTP->LastResponse()});
+    if (FOnDisplay)
+        FOnDisplay(FFTP, line);
+    // Closed at once, so that the refusal stays the last response the caller reports.
+    FFTP->AbortAsync();
+    return false;
 }
 
 bool TFTPFileStorage::Syst()

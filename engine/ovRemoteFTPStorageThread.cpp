@@ -8,7 +8,7 @@
 #include "engine/ovRemoteFTPStorageTransfer.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovCertificateTrust.h"
 #include "platform/core/Exception.h"
 #include "platform/net/TlsCertificateInfo.h"
 

@@ -44,6 +44,7 @@ TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver 
         FUsername = TI->Username;
         FPassword = TI->Password;
         FPort = TI->Port;
+        FLogin = TTransferLogin::Of(*TI);
         FIsVMS = TI->IsVMS;
     }
 }
@@ -58,12 +59,6 @@ TCustomRemoteFileStorageThread::~TCustomRemoteFileStorageThread()
 bool TCustomRemoteFileStorageThread::Ready()
 {
     return FReady && !Terminated() && !QCoreApplication::closingDown();
-}
-
-bool TCustomRemoteFileStorageThread::LoggedInAs(const QString &AHostName, const QString &AUsername,
-                                                const QString &APassword, const QString &APort) const
-{
-    return FHostName == AHostName && FUsername == AUsername && FPassword == APassword && FPort == APort;
 }
 
 bool TCustomRemoteFileStorageThread::TryClaim()

@@ -21,6 +21,7 @@
 #include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTypes.h"
+#include "engine/ovTransferLogin.h"
 #include "platform/core/DateTime.h"
 #include "platform/messaging/MessageNumbers.h"
 #include "platform/messaging/WorkerThread.h"
@@ -89,8 +90,7 @@ public:
     /// Parked in IdleThreads and still able to go on.
     bool Ready();
     /// The login of the first item: the scheduler reuses the thread for the same one.
-    bool LoggedInAs(const QString &AHostName, const QString &AUsername, const QString &APassword,
-                    const QString &APort) const;
+    bool LoggedInAs(const TTransferLogin &ALogin) const { return FLogin == ALogin; }
     /// Claims a parked thread for a restart; false once its idle end has begun (or it is not
     /// parked). IdleThreads().TakeFor calls it under the pool's lock.
     bool TryClaim();
@@ -209,8 +209,9 @@ protected:
     std::unique_ptr<TCustomRemoteFileStorage> FRemoteFileStorage;
     TTaskInfo *TI = nullptr;
     qint64 FProgress = 0;
-    // Set by the constructor, read by the scheduler.
+    // Set by the constructor; the login is read by the scheduler.
     QString FHostName, FUsername, FPassword, FPort;
+    TTransferLogin FLogin;
     /// The item's ServerID for the log messages.
     QString FServerID;
     /// The temporary copy of an optimised upload, or empty.

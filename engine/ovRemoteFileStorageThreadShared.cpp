@@ -2,7 +2,6 @@
 
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThread.h"
-#include "platform/net/TlsCertificateInfo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -89,7 +88,7 @@ TCustomRemoteFileStorageThread *TIdleThreadPool::TakeFor(const TTaskInfo &AItem)
     std::lock_guard lock(FMutex);
     for (auto it = FThreads.begin(); it != FThreads.end(); ++it) {
         TCustomRemoteFileStorageThread *thread = *it;
-        if (thread->Ready() && thread->LoggedInAs(AItem.Hostname, AItem.Username, AItem.Password, AItem.Port)
+        if (thread->Ready() && thread->LoggedInAs(TTransferLogin::Of(AItem))
             && thread->TryClaim()) {
             FThreads.erase(it);
             return thread;
@@ -135,44 +134,4 @@ void AddChangedDirectory(const QString &AHostAndFolder)
     const auto at = std::lower_bound(list.begin(), list.end(), AHostAndFolder);
     if (at == list.end() || *at != AHostAndFolder)
         list.insert(at, AHostAndFolder);
-}
-
-QString TTrustedCertificates::Normalized(const QString &ASha1)
-{
-    QString text = ASha1.toLower();
-    text.remove(u' ');
-    text.remove(u':');
-    return text;
-}
-
-void TTrustedCertificates::Add(const QString &ASha1)
-{
-    std::lock_guard lock(FMutex);
-    FSha1.insert(Normalized(ASha1));
-}
-
-bool TTrustedCertificates::Contains(const QString &ASha1) const
-{
-    std::lock_guard lock(FMutex);
-    return FSha1.contains(Normalized(ASha1));
-}
-
-void TTrustedCertificates::Clear()
-{
-    std::lock_guard lock(FMutex);
-    FSha1.clear();
-}
-
-TTrustedCertificates &TrustedCertificates()
-{
-    static TTrustedCertificates certificates;
-    return certificates;
-}
-
-TSslVerifyPeerEvent TrustedCertificatesCheck()
-{
-    return [](QObject *, int &AOk, const TlsCertificateInfo &ACert) {
-        if (!AOk)
-            AOk = TrustedCertificates().Contains(ACert.Sha1Fingerprint()) ? 1 : 0;
-    };
 }

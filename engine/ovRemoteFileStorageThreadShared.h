@@ -1,14 +1,13 @@
 #pragma once
 // What the transfer worker threads share with the main window's scheduler: the token pools of
 // the protocol families, the pool of parked threads, the running-thread counter, the folders that
-// transfers changed, the state texts of the transfer view and the certificates the user trusts.
+// transfers changed and the state texts of the transfer view.
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovServices.h"
 #include "engine/ovTranslationRows.h"
 #include "platform/messaging/TokenPool.h"
 
 #include <QReadWriteLock>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +38,8 @@ class TIdleThreadPool
 public:
     void Add(TCustomRemoteFileStorageThread *AThread);
     void Remove(TCustomRemoteFileStorageThread *AThread);
-    /// Takes a parked thread logged in with the item's host, user, password and port (exact
-    /// comparison) and claims it, so that its idle end can no longer happen; null when there is
+    /// Takes a parked thread logged in with the item's login (TTransferLogin: protocol, host,
+    /// port, user, password, TLS settings and proxy; exact comparison) and claims it, so that its idle end can no longer happen; null when there is
     /// none. Hand it the item with Restart.
     TCustomRemoteFileStorageThread *TakeFor(const TTaskInfo &AItem);
     bool Contains(TCustomRemoteFileStorageThread *AThread) const;
@@ -66,25 +65,3 @@ void AddChangedDirectory(const QString &AHostAndFolder);
 TTranslationRows TransferStateTextRows();
 /// The state name of completed items, never translated.
 extern const QString strstOK;
-
-/// The certificates the user accepted in this run, by SHA-1 (hex, any case, blanks ignored).
-/// Threads that cannot ask the user accept a certificate that failed verification only when it is
-/// here.
-class TTrustedCertificates
-{
-public:
-    void Add(const QString &ASha1);
-    bool Contains(const QString &ASha1) const;
-    void Clear();
-
-private:
-    static QString Normalized(const QString &ASha1);
-    mutable std::mutex FMutex;
-    QSet<QString> FSha1;
-};
-
-TTrustedCertificates &TrustedCertificates();
-
-/// The certificate check of threads that cannot ask the user: a certificate that failed
-/// verification passes only when it is in TrustedCertificates.
-TSslVerifyPeerEvent TrustedCertificatesCheck();

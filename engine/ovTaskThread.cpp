@@ -5,7 +5,7 @@
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovCertificateTrust.h"
 #include "engine/ovTaskTexts.h"
 #include "platform/messaging/MessageReceiver.h"
 

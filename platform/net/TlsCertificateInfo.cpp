@@ -78,13 +78,13 @@ QString Serial(const ASN1_INTEGER *serial)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-QString Sha1(X509 *certificate)
+QString Digest(X509 *certificate, const EVP_MD *type, char separator)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!X509_digest(certificate, EVP_sha1(), digest, &length))
+    if (!X509_digest(certificate, type, digest, &length))
         return QString();
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), length).toHex(' ').toUpper());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), length).toHex(separator).toUpper());
 }
 
 } // namespace
@@ -93,7 +93,8 @@ TlsCertificateInfo::TlsCertificateInfo(X509 *certificate, int verifyResult) : FV
 {
     if (!certificate)
         return;
-    FSha1Fingerprint = Sha1(certificate);
+    FSha1Fingerprint = Digest(certificate, EVP_sha1(), ' ');
+    FSha256Fingerprint = Digest(certificate, EVP_sha256(), ':');
     FSubjectEntries = Entries(X509_get_subject_name(certificate));
     FIssuerEntries = Entries(X509_get_issuer_name(certificate));
     FSubject = OneLine(FSubjectEntries);

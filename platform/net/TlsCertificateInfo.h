@@ -39,6 +39,9 @@ public:
 
     // The SHA-1 digest as upper-case hexadecimal pairs separated by single blanks.
     const QString &Sha1Fingerprint() const { return FSha1Fingerprint; }
+    // The SHA-256 digest as upper-case hexadecimal pairs separated by colons, the form of
+    // "openssl x509 -fingerprint -sha256": what trust is pinned to.
+    const QString &Sha256Fingerprint() const { return FSha256Fingerprint; }
     // One-line names: "/CN=name/O=organisation/C=country/emailAddress=...", values in UTF-8.
     const QString &Subject() const { return FSubject; }
     const QString &Issuer() const { return FIssuer; }
@@ -58,6 +61,7 @@ public:
 private:
     int FVerifyResult = 0;
     QString FSha1Fingerprint;
+    QString FSha256Fingerprint;
     QString FSubject;
     QString FIssuer;
     QString FSubjectCommonName;

@@ -1,5 +1,6 @@
 // The certificate dialog filled from certificates that "openssl req" makes: the name fields come
-// entry by entry, so a value holding "/" stays whole and a missing key leaves its field empty.
+// entry by entry, so a value holding "/" stays whole and a missing key leaves its field empty;
+// the server, why verification failed, the SHA-256 fingerprint and "always trust".
 #include "dialogs/ovCertificateData.h"
 
 #include "tests/dialogs/ModalDialogs.h"
@@ -7,10 +8,13 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestText.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+
+#include <openssl/x509_vfy.h>
 
 namespace {
 
@@ -40,7 +44,7 @@ TEST(CertificateDialog, FieldsComeFromTheNameEntries)
         SCOPED_TRACE(c.Subject);
         const TlsCertificateInfo info = MakeReqCertificate(Q(c.Subject), Q(c.Serial));
         ASSERT_FALSE(info.IsNull());
-        TfrmCertificateData form(nullptr, info);
+        TfrmCertificateData form(nullptr, info, Q("ftp.example.org:21"), false);
         const TCertificateNameFields &f = c.Fields;
         for (const QString &side : {Q("Subject"), Q("Issuer")}) { // self-signed: the issuer is the subject
             EXPECT_EQ(form.Field(Q("edt") + side + Q("Name"))->text(), f.Name);
@@ -51,6 +55,8 @@ TEST(CertificateDialog, FieldsComeFromTheNameEntries)
         }
         EXPECT_EQ(form.Field(Q("edtSHA1"))->text(), info.Sha1Fingerprint());
         EXPECT_EQ(form.Field(Q("edtSHA1"))->text().size(), 59);
+        EXPECT_EQ(form.Field(Q("edtSHA256"))->text(), info.Sha256Fingerprint());
+        EXPECT_EQ(form.Field(Q("edtSHA256"))->text().size(), 95);
         EXPECT_EQ(form.Field(Q("edtValidFrom"))->text(), shortDate(info.ValidFrom()));
         EXPECT_EQ(form.Field(Q("edtValidTo"))->text(), shortDate(info.ValidTo()));
         EXPECT_EQ(form.Field(Q("edtValidTo"))->text(), shortDate(QDateTime::currentDateTimeUtc().addDays(30)));
@@ -62,7 +68,7 @@ TEST(CertificateDialog, FieldsComeFromTheNameEntries)
 
 TEST(CertificateDialog, TextsAndButtons)
 {
-    TfrmCertificateData form(nullptr, MakeReqCertificate(Q("/CN=localhost"), Q("1")));
+    TfrmCertificateData form(nullptr, MakeReqCertificate(Q("/CN=localhost"), Q("1")), Q("127.0.0.1:990"), false);
     EXPECT_EQ(form.windowTitle(), Q("Certificate Information"));
     EXPECT_EQ(form.btnOK->text(), Q("Accept"));
     EXPECT_TRUE(form.btnOK->isDefault());
@@ -71,6 +77,40 @@ TEST(CertificateDialog, TextsAndButtons)
     EXPECT_EQ(form.findChild<QLabel *>(Q("lblQuestion"))->text(),
               Q("An unknown certificate is received from the server. Do you want to accept this certificate?"));
     EXPECT_EQ(form.findChild<QLabel *>(Q("lblSHA1"))->text(), Q("SHA-1 Hash:"));
+    EXPECT_EQ(form.findChild<QLabel *>(Q("lblSHA256"))->text(), Q("SHA-256 Hash:"));
+    EXPECT_EQ(form.chkAlwaysTrust->text(), Q("Always trust this certificate for this server"));
+    EXPECT_FALSE(form.chkAlwaysTrust->isChecked());
+    EXPECT_EQ(form.lblProblem->text(),
+              Q("Server: 127.0.0.1:990\nThe certificate is self-signed: no known authority vouches for it."));
+}
+
+TEST(CertificateDialog, SaysWhyVerificationFailed)
+{
+    const struct
+    {
+        int VerifyResult;
+        const char *Text;
+    } cases[] = {
+        {X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT, "The certificate is self-signed: no known authority vouches for it."},
+        {X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN, "The certificate is self-signed: no known authority vouches for it."},
+        {X509_V_ERR_CERT_HAS_EXPIRED, "The certificate has expired."},
+        {X509_V_ERR_CERT_NOT_YET_VALID, "The certificate is not valid yet."},
+        {X509_V_ERR_HOSTNAME_MISMATCH, "The certificate was issued for another host name."},
+        {X509_V_ERR_IP_ADDRESS_MISMATCH, "The certificate was issued for another host name."},
+        {X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY, "The certificate was issued by an unknown authority."},
+        {X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE, "The certificate was issued by an unknown authority."},
+        {X509_V_ERR_INVALID_PURPOSE, "The certificate could not be verified: unsuitable certificate purpose."},
+    };
+    const TlsCertificateInfo made = MakeReqCertificate(Q("/CN=localhost"), Q("1"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.VerifyResult);
+        const TlsCertificateInfo info = MakeReqCertificate(Q("/CN=localhost"), Q("2"), c.VerifyResult);
+        EXPECT_EQ(CertificateProblemText(info), Q(c.Text));
+    }
+    // A certificate that differs from the one the user chose to always trust is a warning.
+    TfrmCertificateData changed(nullptr, made, Q("127.0.0.1:21"), true);
+    EXPECT_TRUE(changed.lblProblem->text().contains(Q("WARNING: this server showed another certificate before")));
+    EXPECT_FALSE(changed.chkAlwaysTrust->isChecked());
 }
 
 TEST(CertificateDialog, AcceptIsTheOnlyYes)
@@ -81,20 +121,37 @@ TEST(CertificateDialog, AcceptIsTheOnlyYes)
         const char *Action;
         std::function<void(TfrmCertificateData &)> Answer;
         bool Accepted;
+        bool Always;
     } const cases[] = {
-        {"Accept", [](TfrmCertificateData &AForm) { AForm.btnOK->click(); }, true},
-        {"Reject", [](TfrmCertificateData &AForm) { AForm.btnCancel->click(); }, false},
-        {"Esc", [](TfrmCertificateData &AForm) { AForm.reject(); }, false},
-        {"close", [](TfrmCertificateData &AForm) { AForm.close(); }, false},
+        {"Accept", [](TfrmCertificateData &AForm) { AForm.btnOK->click(); }, true, false},
+        {"Accept always",
+         [](TfrmCertificateData &AForm) {
+             AForm.chkAlwaysTrust->setChecked(true);
+             AForm.btnOK->click();
+         },
+         true, true},
+        {"Reject", [](TfrmCertificateData &AForm) { AForm.btnCancel->click(); }, false, false},
+        {"Reject with always checked",
+         [](TfrmCertificateData &AForm) {
+             AForm.chkAlwaysTrust->setChecked(true);
+             AForm.btnCancel->click();
+         },
+         false, false},
+        {"Esc", [](TfrmCertificateData &AForm) { AForm.reject(); }, false, false},
+        {"close", [](TfrmCertificateData &AForm) { AForm.close(); }, false, false},
     };
     for (const TCase &c : cases) {
         OnModal<TfrmCertificateData>(c.Answer);
-        EXPECT_EQ(TfrmCertificateData::Execute(Q("ftp.example.org"), info), c.Accepted) << c.Action;
+        bool always = !c.Always;
+        EXPECT_EQ(TfrmCertificateData::Execute(Q("ftp.example.org:21"), info, false, always), c.Accepted) << c.Action;
+        EXPECT_EQ(always, c.Always) << c.Action;
     }
 
     TScriptedDialogs dialogs;
-    dialogs.Expect(Q("ExecuteCertificateDialog"), mrOk, Q("ftp.example.org"));
-    EXPECT_TRUE(Dialogs().ExecuteCertificateDialog(Q("ftp.example.org"), info));
+    dialogs.Expect(Q("ExecuteCertificateDialog"), mrOk, Q("ftp.example.org:21 changed")).Check = true;
+    bool always = false;
+    EXPECT_TRUE(Dialogs().ExecuteCertificateDialog(Q("ftp.example.org:21"), info, true, always));
+    EXPECT_TRUE(always);
 }
 
 TEST(CertificateDialog, NameFieldsTakeTheFirstEntryOfAKey)

@@ -51,6 +51,6 @@ TEST(ConnectionDialogScreenshots, Certificate)
     const TlsCertificateInfo info = MakeReqCertificate(
         QStringLiteral("/C=DE/ST=Berlin/O=Orvo Test/CN=ftp.example.org/emailAddress=admin@example.org"),
         QStringLiteral("0x1F2E3D"));
-    TfrmCertificateData dialog(nullptr, info);
+    TfrmCertificateData dialog(nullptr, info, QStringLiteral("ftp.example.org:21"), false);
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("certificate-dialog"))).isNull());
 }

@@ -237,9 +237,15 @@ public:
         }
         return answer.Result == mrOk;
     }
-    bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &) override
+    /// The question holds the server and, for a changed certificate, "changed"; the answer's
+    /// Check is "always trust".
+    bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &, bool AChanged,
+                                  bool &AAlwaysTrust) override
     {
-        return Next(QStringLiteral("ExecuteCertificateDialog"), AHostName).Result == mrOk;
+        const TAnswer answer = Next(QStringLiteral("ExecuteCertificateDialog"),
+                                    AChanged ? AServer + QStringLiteral(" changed") : AServer);
+        AAlwaysTrust = answer.Check;
+        return answer.Result == mrOk;
     }
     /// The answer's Text holds the file names, one a line.
     QStringList OpenFileNames(const QString &ACaption, const QString &, const QString &) override

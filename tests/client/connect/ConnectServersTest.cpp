@@ -51,7 +51,7 @@ TEST_P(ConnectServers, ServerMenuAndFieldByFieldListTheHomeFolder)
     ASSERT_TRUE(server.WriteFile(Q("pub/incoming/a.txt"), "data"));
     ASSERT_TRUE(server.WriteFile(Q("pub/incoming/deeper/b.txt"), "data"));
     if (GetParam().Tls != FtpTls::None)
-        Trust(server.CertificatePath());
+        Trust(server.CertificatePath(), server.Port());
     TRemoteServerInfo *site =
         AddSite(Q(GetParam().Name), server.Port(), server.User(), server.Password(), ProtocolOf(GetParam().Tls));
     site->HostDirName = Q("/pub/incoming");

@@ -10,14 +10,11 @@
 #include "client/ovSortListView.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
+#include "tests/support/TrustedTestCertificate.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QItemSelectionModel>
-#include <QSslCertificate>
 
 class TRecordingLogging : public IMainLogging
 {
@@ -69,13 +66,7 @@ protected:
     TConnector &Connector() { return Window->Connector(); }
     TRemoteExplorer &Pane() { return Window->RemoteExplorer(); }
 
-    static void Trust(const QString &APemFile)
-    {
-        QFile file(APemFile);
-        file.open(QIODevice::ReadOnly);
-        TrustedCertificates().Add(
-            QString::fromLatin1(QSslCertificate(file.readAll()).digest(QCryptographicHash::Sha1).toHex()));
-    }
+    static void Trust(const QString &APemFile, quint16 APort) { TrustForThisRun(APemFile, APort); }
 
     /// A site of the personal list.
     static TRemoteServerInfo *AddSite(const QString &AName, quint16 APort, const QString &AUser,

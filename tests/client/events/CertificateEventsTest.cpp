@@ -1,8 +1,10 @@
 // The certificate check of the main window against vsftpd: which verification results ask the
-// user, the certificates trusted for the rest of the run (and not after a restart), a refusal
-// that cancels the connect of its own tab only, and a transfer thread that trusts what the user
-// accepted.
+// user, the certificates trusted for the rest of the run (and not after a restart) and only for
+// the server that showed them, "always trust" kept for later runs and for the transfer threads
+// until the certificate changes, a refusal that cancels the connect of its own tab only, and a
+// transfer thread that trusts what the user accepted.
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/support/TrustedTestCertificate.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
@@ -28,11 +30,13 @@ protected:
     {
         StorageEventsTest::SetUp();
         TrustedCertificates().Clear();
+        QFile::remove(TrustedCertificatesFileName());
         MakeWindow();
     }
     void TearDown() override
     {
         TrustedCertificates().Clear();
+        QFile::remove(TrustedCertificatesFileName());
         StorageEventsTest::TearDown();
     }
 
@@ -48,6 +52,23 @@ protected:
         return storage;
     }
     int Tabs() const { return Window->RemoteExplorer().PageControl()->count() - 1; }
+
+    /// Downloads the server's file with a transfer thread (which cannot ask anybody): true when
+    /// it arrived.
+    bool DownloadInThread(const VsftpdServer &AServer, const QString &ARemote, const QString &ALocal)
+    {
+        TransferTokenPools().Reset();
+        TransferTokenPools().Create(TTokenFamily::tfFTP, 1);
+        TTransferItems items;
+        items.MakeSite(TRemoteConnectionProtocol::rcpFTPES, AServer.Port(), AServer.User(), AServer.Password());
+        TTaskInfo *download = items.MakeItem(ttGet, ARemote, ALocal);
+        TTransferRecorder recorder;
+        EXPECT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        recorder.Start(download);
+        EXPECT_TRUE(recorder.WaitAllFinished());
+        TransferTokenPools().Reset();
+        return recorder.Count(WM_TRANSFER_COMPLETED) == 1 && QFile::exists(ALocal);
+    }
 };
 
 } // namespace
@@ -188,4 +209,52 @@ TEST_F(CertificateEventsTest, TransferThreadTrustsWhatTheUserAccepted)
     EXPECT_EQ(ReadLocal(local.filePath(Q("accepted.txt"))), QByteArray("over the accepted certificate"));
     EXPECT_EQ(recorder.Count(WM_TRANSFER_COMPLETED), 1) << recorder.LogLines.join(u'\n').toStdString();
     TransferTokenPools().Reset();
+}
+
+// The same certificate shown by the same server under another name is asked about again: what
+// the user accepted is pinned to the host name and port, and the question names both.
+TEST_F(CertificateEventsTest, AcceptedCertificateIsPinnedToHostAndPort)
+{
+    VsftpdServer server({.Tls = FtpTls::Explicit});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    const QString port = QString::number(server.Port());
+    Dialogs.Expect(Q("ExecuteCertificateDialog"), mrOk, Q("127.0.0.1:") + port);
+    Dialogs.Expect(Q("ExecuteCertificateDialog"), mrOk, Q("localhost:") + port);
+    ASSERT_TRUE(Connect(server.Port(), Q("127.0.0.1"))->Connected());
+    EXPECT_TRUE(Connect(server.Port(), Q("localhost"))->Connected());
+    EXPECT_TRUE(Connect(server.Port(), Q("localhost"))->Connected()) << "accepted for localhost now";
+    EXPECT_EQ(Dialogs.Asked.size(), 2);
+    EXPECT_FALSE(QFile::exists(TrustedCertificatesFileName())) << "accepted for this run only";
+}
+
+// "Always trust": kept in the file, so that a later run (or a transfer thread, or the service)
+// takes the certificate without a question, until the server shows another one. That one is
+// asked about again ("changed") in the window and refused in the threads.
+TEST_F(CertificateEventsTest, AlwaysTrustLastsUntilTheCertificateChanges)
+{
+    g_RetryAmount = 1;
+    g_TimeOutOnError = 0;
+    VsftpdServer server({.Tls = FtpTls::Explicit});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    ASSERT_TRUE(server.Folder().WriteFile(Q("in/a.txt"), "always trusted"));
+    const QString serverKey = Q("127.0.0.1:") + QString::number(server.Port());
+    Dialogs.Expect(Q("ExecuteCertificateDialog"), mrOk, serverKey).Check = true;
+    ASSERT_TRUE(Connect(server.Port())->Connected());
+    EXPECT_TRUE(SameFingerprint(StoredCertificate(LoopbackServer(server.Port())),
+                                CertificateSha256(server.CertificatePath())));
+
+    // A later run: nothing accepted in this run, the file alone.
+    TrustedCertificates().Clear();
+    QTemporaryDir local;
+    EXPECT_TRUE(DownloadInThread(server, Q("/in/a.txt"), local.filePath(Q("a.txt"))));
+    EXPECT_TRUE(Connect(server.Port())->Connected()) << "no question";
+    EXPECT_EQ(Dialogs.Asked.size(), 1);
+
+    ASSERT_TRUE(server.RenewCertificate()) << server.Diagnostics();
+    TrustedCertificates().Clear();
+    EXPECT_FALSE(DownloadInThread(server, Q("/in/a.txt"), local.filePath(Q("b.txt"))));
+    Dialogs.Expect(Q("ExecuteCertificateDialog"), mrCancel, serverKey + Q(" changed"));
+    EXPECT_FALSE(Connect(server.Port())->Connected());
+    EXPECT_NE(StoredCertificate(LoopbackServer(server.Port())), CertificateSha256(server.CertificatePath()))
+        << "a refused certificate is not kept";
 }

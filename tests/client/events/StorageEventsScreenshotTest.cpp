@@ -2,7 +2,7 @@
 // asks them, kept as "host-key-question.png" and "certificate-question.png" in the build tree's
 // screenshots folder.
 #include "engine/ovHostFingerprints.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovCertificateTrust.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/fixtures/VsftpdServer.h"

@@ -1,11 +1,13 @@
 // The FTP storage against the scripted server: the wire order of a site connect, what reaches
-// the owner, the 522 rule, a dropped control connection, a 331 without a password, listings
-// (empty ones too), keep-alive, file operations with their names restored, 64-bit sizes.
+// the owner, the 522 rule, a refused PROT P, a dropped control connection, a 331 without a
+// password, listings (empty ones too), keep-alive, file operations with their names restored,
+// 64-bit sizes.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/fixtures/TestCertificate.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
 #include "tests/support/TestText.h"
 
@@ -130,6 +132,60 @@ TEST_F(FtpStorageScript, ListingRetriesOnceWithProtPOnTheTlsText)
     EXPECT_FALSE(Storage->RequestDirectoryContent()) << "any other 522 gets no retry";
     EXPECT_EQ(Owner.Commands().count(Q("PROT P")), 1);
     EXPECT_EQ(Storage->StatusCode(), 522);
+}
+
+// An FTPES site whose server answers PBSZ and PROT P as the case says: a refused PROT P ends
+// the connect with a line that says why, unless the site asks for data in clear.
+TEST_F(FtpStorageScript, RefusedProtPFailsTheConnectUnlessTheSiteAllowsClearData)
+{
+    QTemporaryDir folder;
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.Create(folder.path())) << certificate.Error().toStdString();
+    Owner.Trust(certificate.CertificatePath());
+    const struct
+    {
+        const char *Name;
+        bool EncryptChannel;
+        const char *Pbsz;
+        const char *Prot;
+        bool Connected;
+    } cases[] = {
+        {"protected", true, "200 PBSZ=0", "200 PROT now Private", true},
+        {"PBSZ refused, PROT accepted", true, "500 unknown", "200 PROT now Private", true},
+        {"PROT refused", true, "200 PBSZ=0", "534 Request denied for policy reasons", false},
+        {"PROT unknown", true, "200 PBSZ=0", "502 not implemented", false},
+        {"PROT refused, clear data allowed", false, "200 PBSZ=0", "534 Request denied for policy reasons", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Owner.Display.clear();
+        Site->ServerType = TRemoteConnectionProtocol::rcpFTPES;
+        Site->SSLConnectionInfo().EncryptChannel = c.EncryptChannel;
+        const QString login = Q("send 220 hi\nexpect AUTH TLS\nsend 234 go ahead\ntls-wrap ") + certificate.CertificatePath()
+                              + u' ' + certificate.KeyPath()
+                              + Q("\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\nexpect PBSZ 0\nsend ") + Q(c.Pbsz)
+                              + Q("\nexpect PROT P\nsend ") + Q(c.Prot) + u'\n';
+        const QString after = c.Connected ? Q("expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"
+                                               "expect QUIT\nsend 221 bye\nclose\n")
+                                          : Q("silence\n");
+        FakeFtpServer server;
+        ASSERT_TRUE(server.Start(login + after));
+        Site->Port = QString::number(server.Port());
+        TFTPFileStorage storage(&Owner, Site);
+        EXPECT_EQ(storage.Connect(Site), c.Connected);
+        const bool told = Owner.Display.filter(Q("! The server refused to protect the data channel (") + Q(c.Prot)).size() == 1;
+        EXPECT_EQ(told, !c.Connected) << Owner.Display.join(u'\n').toStdString();
+        if (c.Connected) {
+            EXPECT_TRUE(storage.Disconnect());
+        } else {
+            EXPECT_FALSE(storage.Connected());
+            EXPECT_TRUE(storage.IsOffline);
+            EXPECT_TRUE(storage.LastResponse().startsWith(Q(c.Prot))) << storage.LastResponse().toStdString();
+            EXPECT_FALSE(Owner.Commands().contains(Q("FEAT"))) << "nothing after the refusal";
+        }
+        ASSERT_TRUE(server.WaitForEnd());
+        EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(FtpStorageScript, ListingIntoItems)

@@ -6,7 +6,7 @@
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/support/TrustedTestCertificate.h"
 #include "engine/ovTask.h"
 #include "engine/ovTaskThread.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -16,13 +16,11 @@
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/DropboxMachineSettings.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,10 +115,7 @@ public:
         if (FSshd) {
             StoreHostFingerprint(SshdServer::Host(), FSshd->Port(), SshdServer::Fingerprint(FSshd->RsaHostPublicKey()));
         } else if (FKind == TTaskServerKind::VsftpdExplicitTls) {
-            QFile pem(FFtp->CertificatePath());
-            pem.open(QIODevice::ReadOnly);
-            TrustedCertificates().Add(QString::fromLatin1(
-                QSslCertificate(pem.readAll()).digest(QCryptographicHash::Sha1).toHex()));
+            TrustForThisRun(FFtp->CertificatePath(), FFtp->Port());
         }
         WriteTaskSite(SitesFile(),
                       FSshd ? TRemoteConnectionProtocol::rcpSFTP

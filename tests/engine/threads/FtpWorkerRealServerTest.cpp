@@ -5,11 +5,13 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
 #include "engine/ovArchiveManager.h"
+#include "engine/ovTransferLogin.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
+#include "tests/support/TrustedTestCertificate.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +19,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -40,7 +45,7 @@ protected:
         ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
         Items.MakeSite(ProtocolFor(GetParam().Tls), Server->Port(), Server->User(), Server->Password());
         if (GetParam().Tls != FtpTls::None)
-            TrustedCertificates().Add(Sha1OfCertificate(Server->CertificatePath()));
+            TrustForThisRun(Server->CertificatePath(), Server->Port());
     }
     void TearDown() override
     {
@@ -243,20 +248,56 @@ TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
 }
 
 // A parked thread claimed by the scheduler does not end after its 3 s; it runs the item it is
-// then given. Another login never gets it.
+// then given. Another login never gets it: another password, protocol, TLS setting or proxy.
 TEST_P(FtpWorkerTest, ClaimedThreadOutlivesItsIdleEnd)
 {
     ASSERT_TRUE(Server->WriteFile(Q("a.bin"), "first"));
     ASSERT_TRUE(Server->WriteFile(Q("b.bin"), "second"));
     TTaskInfo *first = Items.MakeItem(ttGet, Q("/a.bin"), Local.filePath(Q("a.bin")));
     TTaskInfo *second = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("b.bin")));
-    TTaskInfo *stranger = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("c.bin")));
-    stranger->Password = Q("other");
+    const struct
+    {
+        const char *Name;
+        std::function<void(TTaskInfo &)> Change;
+    } strangers[] = {
+        {"password", [](TTaskInfo &AItem) { AItem.Password = Q("other"); }},
+        {"protocol",
+         [](TTaskInfo &AItem) {
+             AItem.Protocol = AItem.Protocol == TRemoteConnectionProtocol::rcpFTP ? TRemoteConnectionProtocol::rcpFTPES
+                                                                                  : TRemoteConnectionProtocol::rcpFTP;
+         }},
+        {"other TLS mode",
+         [](TTaskInfo &AItem) {
+             AItem.Protocol = AItem.Protocol == TRemoteConnectionProtocol::rcpFTPS ? TRemoteConnectionProtocol::rcpFTPES
+                                                                                   : TRemoteConnectionProtocol::rcpFTPS;
+         }},
+        {"AUTH SSL", [](TTaskInfo &AItem) { AItem.SSLConnectionInfo().SSLAuthType = sslatSSL; }},
+        {"data in clear", [](TTaskInfo &AItem) { AItem.SSLConnectionInfo().EncryptChannel = false; }},
+        {"client certificate", [](TTaskInfo &AItem) { AItem.SSLConnectionInfo().CertificateFileName = Q("/tmp/c.pem"); }},
+        {"proxy",
+         [](TTaskInfo &AItem) {
+             AItem.ProxyName = Q("127.0.0.1");
+             AItem.ProxyType = TOFtpConnectionType::ftpSocks5;
+             AItem.ProxyPort = Q("1080");
+         }},
+    };
+    std::vector<TTaskInfo *> strangerItems;
+    for (const auto &stranger : strangers) {
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("c.bin")));
+        stranger.Change(*item);
+        strangerItems.push_back(item);
+    }
+    // Proxy values without a proxy name change nothing: the connection is direct either way.
+    TTaskInfo *direct = Items.MakeItem(ttGet, Q("/b.bin"), Local.filePath(Q("b.bin")));
+    direct->ProxyType = TOFtpConnectionType::ftpSocks5;
+    direct->ProxyPort = Q("1080");
+    EXPECT_EQ(TTransferLogin::Of(*direct), TTransferLogin::Of(*second));
     TCustomRemoteFileStorageThread *claimed = nullptr;
     Recorder.OnParked = [&](TCustomRemoteFileStorageThread *) {
         if (claimed)
             return;
-        EXPECT_EQ(IdleThreads().TakeFor(*stranger), nullptr);
+        for (size_t i = 0; i < strangerItems.size(); ++i)
+            EXPECT_EQ(IdleThreads().TakeFor(*strangerItems[i]), nullptr) << strangers[i].Name;
         claimed = IdleThreads().TakeFor(*second);
     };
     Start(first);

@@ -6,7 +6,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSslCertificate>
 
 struct TTransferItems
 {
@@ -68,11 +67,4 @@ inline QByteArray Sha256Of(const QString &APath)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return hash.result().toHex();
-}
-
-inline QString Sha1OfCertificate(const QString &APemFile)
-{
-    QFile file(APemFile);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(QSslCertificate(file.readAll()).digest(QCryptographicHash::Sha1).toHex());
 }

@@ -36,17 +36,6 @@ TEST(TransferShared, ChangedDirectoriesStaySortedWithoutDuplicates)
     EXPECT_EQ(ChangedDirectories(), (QStringList{Q("Host/a/"), Q("host/a/"), Q("host/b/")}));
 }
 
-TEST(TransferShared, TrustedCertificatesBySha1)
-{
-    TTrustedCertificates trusted;
-    trusted.Add(Q("AB CD:ef01"));
-    EXPECT_TRUE(trusted.Contains(Q("abcdef01")));
-    EXPECT_TRUE(trusted.Contains(Q("AB:CD:EF:01")));
-    EXPECT_FALSE(trusted.Contains(Q("abcdef02")));
-    trusted.Clear();
-    EXPECT_FALSE(trusted.Contains(Q("abcdef01")));
-}
-
 TEST(TransferShared, SecondLegIsAppliedByTheMainWindow)
 {
     TTaskInfo item;

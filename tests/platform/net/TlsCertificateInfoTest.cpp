@@ -54,6 +54,8 @@ TEST(TlsCertificateInfo, FieldsMatchTheOpenSslTool)
     EXPECT_EQ(info.Sha1Fingerprint(),
               OpenSslSays(files.CertFile, {QStringLiteral("-fingerprint"), QStringLiteral("-sha1")}).replace(':', ' '));
     EXPECT_EQ(info.Sha1Fingerprint().size(), 20 * 3 - 1);
+    EXPECT_EQ(info.Sha256Fingerprint(), OpenSslSays(files.CertFile, {QStringLiteral("-fingerprint"), QStringLiteral("-sha256")}));
+    EXPECT_EQ(info.Sha256Fingerprint().size(), 32 * 3 - 1);
     const QStringList oneLine{QStringLiteral("-nameopt"), QStringLiteral("compat")};
     EXPECT_EQ(info.Subject(), OpenSslSays(files.CertFile, QStringList{QStringLiteral("-subject")} + oneLine));
     EXPECT_EQ(info.Subject(), QStringLiteral("/C=DE/O=Orvo Test/CN=ftp.example.com"));
@@ -97,5 +99,6 @@ TEST(TlsCertificateInfo, EmptyWithoutCertificate)
     const TlsCertificateInfo info(nullptr, X509_V_OK);
     EXPECT_TRUE(info.IsNull());
     EXPECT_TRUE(info.Sha1Fingerprint().isEmpty());
+    EXPECT_TRUE(info.Sha256Fingerprint().isEmpty());
     EXPECT_TRUE(info.Pem().isEmpty());
 }

@@ -1,0 +1,34 @@
+#pragma once
+// What a worker's connection was made with. A parked worker serves only an item with the same
+// login: the same protocol, TLS settings and proxy as well as host, port, user and password,
+// so that no item runs over a connection weaker or other than the one it asks for.
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "engine/ovRemoteFileStorageTypes.h"
+
+#include <QString>
+
+class TTaskInfo;
+
+struct TTransferLogin
+{
+    TRemoteConnectionProtocol Protocol;
+    QString Hostname;
+    QString Port;
+    QString Username;
+    QString Password;
+    // TLS: AUTH TLS or AUTH SSL, the client certificate, data in clear allowed.
+    TSSLAuthType SSLAuthType = sslatTLS;
+    QString CertificateFileName;
+    QString PrivateFileName;
+    bool EncryptChannel = true;
+    // Without a proxy name the connection is direct: the other proxy values do not count.
+    QString ProxyName;
+    TOFtpConnectionType ProxyType = TOFtpConnectionType::ftpDirect;
+    QString ProxyPort;
+    QString ProxyUser;
+    QString ProxyPassword;
+
+    static TTransferLogin Of(const TTaskInfo &AItem);
+    bool operator==(const TTransferLogin &) const = default;
+};
