@@ -151,7 +151,7 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
         values.ProxyType = AProxyServer.isEmpty() ? TOFtpConnectionType::ftpDirect : TOFtpConnectionType::ftpProxy;
         values.Passive = false;
         values.Authentication = 1;
-        FForm->Connector().DoConnect(values);
+        FForm->Connector().ConnectToValues(values);
     } else {
         TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AServerName);
         if (!(site && pane.ServerInfo() == site && pane.CorrectConnected())) {

@@ -219,6 +219,15 @@ bool TConnector::ConnectToProfile(TRemoteServerInfo *ASite)
     return connected;
 }
 
+bool TConnector::ConnectToValues(const TConnectValues &AValues)
+{
+    // An idle window holds the cancel flag set; the connect runs with it cleared.
+    ResetCancelState();
+    const bool connected = DoConnect(AValues);
+    SetCancelState(true);
+    return connected;
+}
+
 void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDownload, const QString &ALocalFile,
                              bool AResume)
 {

@@ -67,6 +67,9 @@ public:
     void CreateNewConnection(TRemoteServerInfo *ASite);
     /// Connects a site field by field (saved connections, automation); True when connected.
     bool ConnectToProfile(TRemoteServerInfo *ASite);
+    /// Connects values field by field (automation with an explicit server) with the cancel
+    /// state of a connect command around it, as ConnectToProfile has; True when connected.
+    bool ConnectToValues(const TConnectValues &AValues);
     /// Connects to what the text names, or queues the download of the file it names.
     void MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDownload, const QString &ALocalFile, bool AResume);
 

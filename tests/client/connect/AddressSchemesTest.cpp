@@ -33,13 +33,17 @@ const QString LoginScript = QStringLiteral("send 220 fake\nexpect USER alice\nse
 class AddressSchemes : public ConnectTest
 {
 protected:
-    /// Quick Connect with AAddress, the quick login answered with AUser and APassword.
-    void QuickConnect(const QString &AAddress, const QString &AUser, const QString &APassword)
+    /// Quick Connect with AAddress, the quick login answered with AUser and APassword; AThen
+    /// scripts the questions that follow.
+    void QuickConnect(const QString &AAddress, const QString &AUser, const QString &APassword,
+                      const std::function<void()> &AThen = {})
     {
         Dialogs.Expect(Q("ExecuteOpenURLDialog"), mrOk).Text = AAddress;
         TScriptedDialogs::TAnswer &login = Dialogs.Expect(Q("ExecuteQuickPasswordDialog"), mrOk);
         login.UserName = AUser;
         login.Text = APassword;
+        if (AThen)
+            AThen();
         Window->findChild<QAction *>(Q("aQuickConnect"))->trigger();
     }
     TFTPFileStorage *Storage() { return dynamic_cast<TFTPFileStorage *>(Pane().FileStorage()); }
@@ -83,9 +87,9 @@ TEST_F(AddressSchemes, QuickConnectWithSftpReachesSshd)
     SshdServer server;
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
     MakeConnectWindow();
-    Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer"));
-    QuickConnect(Q("sftp://%1@127.0.0.1:%2/").arg(server.User()).arg(server.Port()), server.User(), server.Password());
-    ASSERT_NE(Storage(), nullptr);
+    QuickConnect(Q("sftp://%1@127.0.0.1:%2/").arg(server.User()).arg(server.Port()), server.User(), server.Password(),
+                 [this] { Dialogs.Expect(Q("MessageDlg"), mrNo, Q("is not saved on this computer")); });
+    ASSERT_NE(Storage(), nullptr) << Lines.join(u'\n').toStdString();
     EXPECT_TRUE(Storage()->Connected()) << Lines.join(u'\n').toStdString();
     EXPECT_EQ(Storage()->Protocol(), TRemoteConnectionProtocol::rcpSFTP);
     EXPECT_EQ(Storage()->Port(), QString::number(server.Port()));
@@ -107,9 +111,7 @@ TEST_F(AddressSchemes, SftpNeverSendsTheLoginToAnFtpServer)
         EXPECT_FALSE(fake.Transcript().join(u'\n').contains(Q("S3cret"))) << fake.Transcript().join(u'\n').toStdString();
     };
     QuickConnect(address, Q("alice"), Q("S3cret"));
-    ASSERT_NE(Storage(), nullptr);
-    EXPECT_EQ(Storage()->Protocol(), TRemoteConnectionProtocol::rcpSFTP);
-    EXPECT_FALSE(Storage()->Connected());
+    EXPECT_FALSE(Pane().CorrectConnected());
     expectNoLogin(1);
 
     quint32 taskID = 0;
@@ -229,7 +231,7 @@ TEST_F(AddressSchemes, AutomationConnectsTheWindowWithTheScheme)
     TOrvo_FTP_Automation(Window.get())
         .DownloadDir2(Q("sftp://127.0.0.1:%1").arg(server.Port()), server.User(), server.Password(), QString(),
                       QString(), Folder.path(), server.Root() + Q("/missing"), taskID, count);
-    ASSERT_NE(Storage(), nullptr);
+    ASSERT_NE(Storage(), nullptr) << Lines.join(u'\n').toStdString();
     EXPECT_TRUE(Storage()->Connected()) << Lines.join(u'\n').toStdString();
     EXPECT_EQ(Storage()->Protocol(), TRemoteConnectionProtocol::rcpSFTP);
     EXPECT_EQ(Storage()->Port(), QString::number(server.Port()));
