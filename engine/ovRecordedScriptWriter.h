@@ -39,7 +39,7 @@ struct TScriptServer
     QString ProxyName;
     QString ProxyPort;
     TRemoteConnectionProtocol Protocol = TRemoteConnectionProtocol::rcpFTP;
-    QString Port; // empty: the protocol's default port
+    QString Port{}; // empty: the protocol's default port
 };
 
 /// Records the operations of the table of recorded lines into a main window's script: a

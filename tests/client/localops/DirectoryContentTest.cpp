@@ -3,6 +3,7 @@
 // log's "Copy" of its selection.
 #include "client/ovClipboardMonitor.h"
 #include "client/ovRemoteUrl.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "tests/client/localops/LocalOpsTesting.h"
 #include "tests/client/renaming/RenamingTesting.h"
@@ -122,7 +123,9 @@ TEST_F(RemoteHandOverTest, DirectoryContentHoldsTheListingAndCopyUrlTheEncodedAd
     TCustomRemoteFileStorage *storage = Pane().FileStorage();
     storage->SetUsername(Q("a@b"));
     Window->findChild<QAction *>(Q("aCopyURL"))->trigger();
-    const QString url = Q("ftp://a%40b@%1/ab/x%23y%20%C3%BC.txt").arg(storage->HostName());
+    // The server's port is not the default one: the address names it.
+    const QString url = Q("ftp://a%40b@%1:%2/ab/x%23y%20%C3%BC.txt")
+                            .arg(storage->HostName(), dynamic_cast<TFTPFileStorage *>(storage)->Port());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
     EXPECT_EQ(LastCopiedURL, url);
     EXPECT_FALSE(url.contains(storage->Password()));
