@@ -18,12 +18,34 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovServerAddress.h"
 #include "engine/ovServices.h"
 #include "platform/core/Exception.h"
 
 TOrvo_FTP_Automation::TOrvo_FTP_Automation(TfrmFTPTrakonMain *AForm)
     : FForm(AForm ? AForm : dynamic_cast<TfrmFTPTrakonMain *>(MainForm()))
 {
+}
+
+TServerAddress TOrvo_FTP_Automation::ScriptServer(const QString &AServerName, const QString &AUserName,
+                                                 const QString &APassword) const
+{
+    TServerAddress server = ParseServerAddress(AServerName);
+    if (server.IsAddress() && !server.KnownScheme) {
+        const QString text = UnknownSchemeText(server.Scheme);
+        FForm->AddLogEvent(QStringLiteral("! ") + text);
+        throw Exception(text);
+    }
+    if (!server.IsAddress()) {
+        // A bare host name, as scripts have always named a server: plain FTP.
+        server.Host = AServerName;
+        server.Port = g_DefaultPort;
+    }
+    if (!AUserName.isEmpty())
+        server.UserName = AUserName;
+    if (!APassword.isEmpty())
+        server.Password = APassword;
+    return server;
 }
 
 TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const QString &AUserName,
@@ -33,20 +55,22 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
 {
     if (!FForm)
         return nullptr;
-    const bool explicitServer = !AUserName.isEmpty() || !APassword.isEmpty();
-    TRemoteServerInfo *site = explicitServer ? nullptr : TfrmFTPServers::FindProfile(AServerName);
-    if (!explicitServer && !site)
+    const bool credentials = !AUserName.isEmpty() || !APassword.isEmpty();
+    TRemoteServerInfo *site = credentials ? nullptr : TfrmFTPServers::FindProfile(AServerName);
+    const TServerAddress server = site ? TServerAddress() : ScriptServer(AServerName, AUserName, APassword);
+    if (!site && !credentials && !server.IsAddress())
         return nullptr;
     TTaskInfo *task = FForm->TaskContainer()->TaskInfoItems().Add();
     task->LocalFile = ALocalFile;
     task->RemoteURL = ARemoteFile;
     task->TaskID = 0;
-    if (explicitServer) {
-        task->Hostname = AServerName;
-        task->Protocol = TRemoteConnectionProtocol::rcpFTP;
-        task->Port = g_DefaultPort;
-        task->Username = AUserName;
-        task->Password = APassword;
+    if (!site) {
+        task->Hostname = server.Host;
+        task->Protocol = server.Protocol;
+        task->Port = server.Port;
+        task->Username = server.UserName;
+        task->Password = server.Password;
+        task->Authentication = 1;
         task->Passive = g_PassiveDefault;
         task->FileDate = ADownload ? 0 : Now();
         if (AProxyServer.isEmpty()) {
@@ -109,22 +133,25 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
                                           const QString &AProxyPort)
 {
     TRemoteExplorer &pane = FForm->RemoteExplorer();
+    const TServerAddress server = ScriptServer(AServerName, AUserName, APassword);
     if (!AUserName.isEmpty() || !APassword.isEmpty()) {
         const TCustomRemoteFileStorage *storage = pane.FileStorage();
-        if (pane.CorrectConnected() && storage && storage->HostName() == AServerName)
+        if (pane.CorrectConnected() && storage && storage->HostName() == server.Host
+            && storage->Protocol() == server.Protocol)
             return true;
         TConnectValues values;
-        values.Hostname = AServerName;
-        values.Protocol = TRemoteConnectionProtocol::rcpFTP;
-        values.Username = AUserName;
-        values.Password = APassword;
+        values.Hostname = server.Host;
+        values.Protocol = server.Protocol;
+        values.Port = server.Port;
+        values.Username = server.UserName;
+        values.Password = server.Password;
         values.UsePersonalProxy = !AProxyServer.isEmpty();
         values.PersonalProxy = AProxyServer;
         values.PersonalProxyPort = AProxyPort;
         values.ProxyType = AProxyServer.isEmpty() ? TOFtpConnectionType::ftpDirect : TOFtpConnectionType::ftpProxy;
         values.Passive = false;
         values.Authentication = 1;
-        FForm->Connector().DoConnect(values);
+        FForm->Connector().ConnectToValues(values);
     } else {
         TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AServerName);
         if (!(site && pane.ServerInfo() == site && pane.CorrectConnected())) {

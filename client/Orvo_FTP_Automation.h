@@ -3,6 +3,8 @@
 // own mirroring drive main windows through it. A member works on the visible main window or on a
 // session, a hidden main window of its own that ConnectToSite opens; session ids "-1" and "0"
 // name the visible main window. Result is 0 when done, 1 when not.
+#include "engine/ovServerAddress.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -109,6 +111,10 @@ public:
     void EndWait();
 
 private:
+    /// The server a member names: an address keeps its scheme, port and credentials (the
+    /// arguments, when given, win); a bare name is a host of plain FTP on the default port. An
+    /// address of a scheme we do not speak raises Exception, which the caller gets as its error.
+    TServerAddress ScriptServer(const QString &AServerName, const QString &AUserName, const QString &APassword) const;
     /// A new item of the window's transfer list for the server or site; null for a site that
     /// does not exist.
     TTaskInfo *NewTransfer(const QString &AServerName, const QString &AUserName, const QString &APassword,

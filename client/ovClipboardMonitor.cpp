@@ -2,6 +2,7 @@
 
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovServerAddress.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +10,17 @@
 #include <QWidget>
 
 QString LastCopiedURL;
+
+namespace {
+
+// The text starts with an address of a protocol we speak; other links (a web page) are not ours.
+bool OffersAddress(const QString &AText)
+{
+    const TServerAddress address = ParseServerAddress(AText);
+    return address.KnownScheme && AText.startsWith(address.Scheme + QLatin1String("://"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 TClipboardMonitor::TClipboardMonitor(QWidget *AWindow, std::function<void(const QString &, bool)> AConnect)
     : QObject(AWindow), FWindow(AWindow), FConnect(std::move(AConnect))
@@ -48,7 +60,7 @@ void TClipboardMonitor::ClipboardChanged()
         if (!data || !data->hasText())
             return;
         const QString text = data->text();
-        if (!text.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) || QApplication::activeWindow() != FWindow
+        if (!OffersAddress(text) || QApplication::activeWindow() != FWindow
             || text.compare(FLastClipboardURL, Qt::CaseInsensitive) == 0)
             return;
         if (text.compare(LastCopiedURL, Qt::CaseInsensitive) == 0) {

@@ -1,6 +1,7 @@
 #pragma once
-// Offers to open the "ftp://" addresses the user copies while the main window is active. It only
-// asks: the address goes to the quick-connection question, and only its answer connects.
+// Offers to open the server addresses ("ftp://", "ftps://", "ftpes://", "sftp://") the user
+// copies while the main window is active. It only asks: the address goes to the quick-connection
+// question, and only its answer connects.
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,7 @@
 
 class QWidget;
 
-/// The "ftp://" address the program itself last put on the clipboard; the monitor ignores it once.
+/// The address the program itself last put on the clipboard; the monitor ignores it once.
 extern QString LastCopiedURL;
 
 class TClipboardMonitor : public QObject

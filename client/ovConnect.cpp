@@ -219,6 +219,15 @@ bool TConnector::ConnectToProfile(TRemoteServerInfo *ASite)
     return connected;
 }
 
+bool TConnector::ConnectToValues(const TConnectValues &AValues)
+{
+    // An idle window holds the cancel flag set; the connect runs with it cleared.
+    ResetCancelState();
+    const bool connected = DoConnect(AValues);
+    SetCancelState(true);
+    return connected;
+}
+
 void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDownload, const QString &ALocalFile,
                              bool AResume)
 {
@@ -235,6 +244,11 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
         } else {
             site = nullptr;
         }
+    }
+    // An address of another protocol is never read as FTP: its password would go out in clear.
+    if (!site && address.IsAddress() && !address.KnownScheme) {
+        RefuseAddress(address.Scheme);
+        return;
     }
     TRemoteExplorer &pane = FForm.RemoteExplorer();
     pane.SetServerInfo(site);
@@ -269,7 +283,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
         task->TaskID = TaskID;
         task->ResumeTransfer = AResume;
         if (site) {
-            QString remote = address.IsURL ? address.Path : QString(address.FileName).replace(u'\\', u'/');
+            QString remote = address.IsAddress() ? address.Path : QString(address.FileName).replace(u'\\', u'/');
             if (!site->HostDirName.isEmpty())
                 remote = site->HostDirName + u'/' + remote;
             while (remote.contains(QLatin1String("//")))
@@ -277,9 +291,10 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
             SetSiteTransfer(*task, *site);
             task->RemoteURL = remote;
         } else {
-            task->Protocol = TRemoteConnectionProtocol::rcpFTP;
+            task->Protocol = address.Protocol;
             task->Hostname = address.Host;
-            task->Port = address.Port.isEmpty() ? g_DefaultPort : address.Port;
+            task->Port = address.Port;
+            task->Authentication = 1;
             task->Username = userName;
             task->Password = password;
             task->Passive = g_PassiveDefault;
@@ -296,15 +311,24 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
     } else {
         TConnectValues values;
         values.Hostname = address.Host;
+        values.Protocol = address.Protocol;
         values.Username = userName;
         values.Password = password;
-        // The port the address names; without one the default port.
+        // The port the address names; without one the scheme's default port.
         values.Port = address.Port;
         values.Passive = g_PassiveDefault;
         connected = DoConnect(values);
     }
     ReportOutcome(connected, site, true);
     SetCancelState(true);
+}
+
+void TConnector::RefuseAddress(const QString &AScheme)
+{
+    const QString text = UnknownSchemeText(AScheme);
+    FForm.AddLogEvent(QStringLiteral("! ") + text);
+    if (FForm.isVisible())
+        Dialogs().MessageDlg(text, TMsgDlgType::mtError, mbOK, 0);
 }
 
 TCustomRemoteFileStorage *TConnector::InitFTPClient(TRemoteConnectionProtocol AProtocol)

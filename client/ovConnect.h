@@ -1,6 +1,6 @@
 #pragma once
 // The road from a connect command to a listed home folder: the entry points (site manager, server
-// menu, Duplicate, site paths and "ftp://" addresses, saved connections), the two connect
+// menu, Duplicate, site paths and server addresses, saved connections), the two connect
 // procedures with their shared attempt loop, the cancel state, and what follows success or
 // failure. One per main window.
 //
@@ -67,6 +67,9 @@ public:
     void CreateNewConnection(TRemoteServerInfo *ASite);
     /// Connects a site field by field (saved connections, automation); True when connected.
     bool ConnectToProfile(TRemoteServerInfo *ASite);
+    /// Connects values field by field (automation with an explicit server) with the cancel
+    /// state of a connect command around it, as ConnectToProfile has; True when connected.
+    bool ConnectToValues(const TConnectValues &AValues);
     /// Connects to what the text names, or queues the download of the file it names.
     void MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDownload, const QString &ALocalFile, bool AResume);
 
@@ -120,6 +123,9 @@ private:
     void EndProcedure();
     /// The start of every connect: a Cancel still queued is dropped.
     void ResetCancelState();
+    /// Tells that an address of the scheme AScheme cannot be opened: in the log, and in a box
+    /// when the window is shown.
+    void RefuseAddress(const QString &AScheme);
     /// After ConnectToProfile and MakeConnect: the local folder, or the failure.
     void ReportOutcome(bool AConnected, TRemoteServerInfo *ASite, bool ACloseButton);
     /// Multi-connection mode: the local folder to restore in the active tab, then a new tab.

@@ -2,8 +2,6 @@
 
 #include "engine/OrvoGlobalsNames.h"
 
-#include <QUrl>
-
 #include <algorithm>
 
 namespace {
@@ -29,24 +27,9 @@ QString ConnectLastPart(const QString &AServer)
 TConnectAddress ParseConnectAddress(const QString &AServer, bool ADownload)
 {
     TConnectAddress address;
+    static_cast<TServerAddress &>(address) = ParseServerAddress(AServer);
     address.SitePath = ADownload ? ConnectFolderPart(AServer) : AServer;
-    address.IsURL = AServer.contains(QLatin1String("ftp://"), Qt::CaseInsensitive);
-    if (!address.IsURL) {
-        address.FileName = ConnectLastPart(AServer);
-        return address;
-    }
-    QString text = AServer;
-    text.replace(u'\\', u'/');
-    // The address starts at its scheme; a "quick" text may have something before it.
-    text = text.mid(text.indexOf(QLatin1String("ftp://"), 0, Qt::CaseInsensitive));
-    const QUrl url(text, QUrl::TolerantMode);
-    address.UserName = url.userName(QUrl::FullyDecoded);
-    address.Password = url.password(QUrl::FullyDecoded);
-    address.Host = url.host(QUrl::FullyDecoded);
-    if (url.port() > 0)
-        address.Port = QString::number(url.port());
-    address.Path = url.path(QUrl::FullyDecoded);
-    address.FileName = QString(address.Path).replace(u'/', u'\\');
+    address.FileName = address.IsAddress() ? QString(address.Path).replace(u'/', u'\\') : ConnectLastPart(AServer);
     return address;
 }
 

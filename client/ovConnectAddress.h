@@ -1,20 +1,16 @@
 #pragma once
 // What a connect text names: a site path ("\\ovp\Folder\Site\", maybe followed by a file name),
-// an "ftp://" address, or neither.
+// a server address ("ftp://", "ftps://", "ftpes://", "sftp://"), or neither.
+#include "engine/ovServerAddress.h"
+
 #include <QString>
 
-struct TConnectAddress
+/// The address's parts come from ParseServerAddress (its scheme, protocol and port included);
+/// IsAddress tells a text that names a server by address, whether its scheme is ours or not.
+struct TConnectAddress : TServerAddress
 {
     /// The text as it came, or its folder part (up to and including the last "\") for a download.
     QString SitePath;
-    /// "ftp://" occurs in the text (any case, anywhere).
-    bool IsURL = false;
-    /// The address's parts; the password percent-decoded. Port: empty when the address names none.
-    QString UserName;
-    QString Password;
-    QString Host;
-    QString Port;
-    QString Path;
     /// An address's path with "\" separators, else the last "\"-separated part of the text.
     QString FileName;
 };

@@ -23,6 +23,7 @@
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRecordedScriptWriter.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovServices.h"
@@ -51,7 +52,10 @@ TScriptServer RecordedServer(TRemoteExplorer &APane)
     if (APane.ServerInfo()) {
         server.SitePath = TfrmFTPServers::FullPathToProfile(APane.ServerInfo());
     } else if (storage) {
+        server.Protocol = storage->Protocol();
         server.HostName = storage->HostName();
+        if (const auto *ftp = dynamic_cast<const TFTPFileStorage *>(storage))
+            server.Port = ftp->Port();
         server.Username = storage->Username();
         server.Password = storage->Password();
         server.ProxyName = storage->ProxyServer();

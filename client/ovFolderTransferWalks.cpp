@@ -10,6 +10,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovPlainNames.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovServices.h"
 #include "engine/ovTaskIDs.h"
@@ -56,7 +57,10 @@ TScriptServer RecordedServer(TfrmFTPTrakonMain &AForm)
     if (const TRemoteServerInfo *site = AForm.RemoteExplorer().ServerInfo()) {
         server.SitePath = TfrmFTPServers::FullPathToProfile(site);
     } else if (storage) {
+        server.Protocol = storage->Protocol();
         server.HostName = storage->HostName();
+        if (const auto *ftp = dynamic_cast<const TFTPFileStorage *>(storage))
+            server.Port = ftp->Port();
         server.Username = storage->Username();
         server.Password = storage->Password();
     }

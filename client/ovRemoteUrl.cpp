@@ -7,23 +7,31 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovSortListView.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovServerAddress.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QUrl>
 
-QString RemoteFileURL(const QString &AUser, const QString &AHost, const QString &AFolder, const QString &AName)
+QString RemoteFileURL(TRemoteConnectionProtocol AProtocol, const QString &AUser, const QString &AHost,
+                      const QString &APort, const QString &AFolder, const QString &AName)
 {
+    const QString scheme = ProtocolScheme(AProtocol);
+    if (scheme.isEmpty())
+        return QString();
     QString path = AFolder.startsWith(u'/') ? AFolder : u'/' + AFolder;
     if (!path.endsWith(u'/'))
         path += u'/';
     QUrl url;
-    url.setScheme(QStringLiteral("ftp"));
+    url.setScheme(scheme);
     if (!AUser.isEmpty())
         url.setUserName(AUser, QUrl::DecodedMode);
     url.setHost(AHost, QUrl::DecodedMode);
+    if (!APort.isEmpty() && APort != DefaultPortOf(AProtocol))
+        url.setPort(APort.toInt());
     url.setPath(path + AName, QUrl::DecodedMode);
     return url.isValid() && !url.host().isEmpty() ? url.toString(QUrl::FullyEncoded) : QString();
 }
@@ -36,8 +44,10 @@ void CopyURL(TfrmFTPTrakonMain &AForm)
     const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();
     if (!storage || selected.size() != 1 || size_t(selected.first().row()) >= rows.size())
         return;
-    const QString url =
-        RemoteFileURL(storage->Username(), storage->HostName(), pane.PathText(), rows[size_t(selected.first().row())].Caption);
+    const auto *ftp = dynamic_cast<const TFTPFileStorage *>(storage);
+    const QString url = RemoteFileURL(storage->Protocol(), storage->Username(), storage->HostName(),
+                                      ftp ? ftp->Port() : QString(), pane.PathText(),
+                                      rows[size_t(selected.first().row())].Caption);
     if (url.isEmpty())
         return;
     LastCopiedURL = url;

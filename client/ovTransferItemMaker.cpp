@@ -271,7 +271,9 @@ void TTransferItemMaker::Record(const TTaskInfo &AItem, bool ADownload) const
         // The item of a storage holds the site's name only; the script names the site by path.
         server.SitePath = TfrmFTPServers::FullPathToProfile(AItem.ServerInfo ? AItem.ServerInfo : site);
     } else {
+        server.Protocol = AItem.Protocol;
         server.HostName = AItem.Hostname;
+        server.Port = AItem.Port;
         server.Username = AItem.Username;
         server.Password = AItem.Password;
     }

@@ -1,6 +1,7 @@
 #include "engine/ovRecordedScriptWriter.h"
 
 #include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovServerAddress.h"
 #include "engine/ovServices.h"
 
 #include <QHash>
@@ -166,7 +167,8 @@ void TScriptWriter::Transfer(const QString &AComment, TScriptMember AMember, con
         args << AServer.SitePath << QString() << QString();
         args << (file ? AServer.ProxyName : QString()) << (file ? AServer.ProxyPort : QString());
     } else {
-        args << AServer.HostName << AServer.Username << AServer.Password << AServer.ProxyName << AServer.ProxyPort;
+        // A replay reaches the same server over the same protocol.
+        args << ServerAddressText(AServer.Protocol, AServer.HostName, AServer.Port) << AServer.Username << AServer.Password << AServer.ProxyName << AServer.ProxyPort;
     }
     args << ALocal << ARemote;
     Record(AComment, AMember, args);

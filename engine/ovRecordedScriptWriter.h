@@ -3,6 +3,7 @@
 // nowhere else. A value goes into a call line only through ScriptStringLiteral and into a comment
 // only through ScriptCommentText, so no remote name can end a literal or start a line of its own.
 #include "engine/ovRecordedScript.h"
+#include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovTranslationRows.h"
 
 #include <QByteArray>
@@ -28,7 +29,7 @@ QStringList RecordingStartLines();
 QByteArray RecordedScriptFile(const QStringList &ALines, const QString &ATitle, const QDateTime &AWhen);
 
 /// The server of a recorded transfer: a site path, or, for a connection without a site, the
-/// host, user and password; the proxy in both cases.
+/// protocol, host, port, user and password; the proxy in both cases.
 struct TScriptServer
 {
     QString SitePath; // empty: a connection without a site
@@ -37,6 +38,8 @@ struct TScriptServer
     QString Password;
     QString ProxyName;
     QString ProxyPort;
+    TRemoteConnectionProtocol Protocol = TRemoteConnectionProtocol::rcpFTP;
+    QString Port{}; // empty: the protocol's default port
 };
 
 /// Records the operations of the table of recorded lines into a main window's script: a

@@ -1,5 +1,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
+#include "engine/ovServerAddress.h"
+
 namespace {
 
 TServers *rootOf(const TRemoteServers *collection)
@@ -94,7 +96,9 @@ QString TRemoteServerInfo::GetDisplayName() const
     const qsizetype doubled = location.indexOf(QStringLiteral("//"));
     if (doubled >= 0)
         location.remove(doubled, 1);
-    return QStringLiteral("ftp://") + location;
+    // The site's own scheme, so that an SFTP site never reads as an FTP address.
+    const QString scheme = ProtocolScheme(Protocol());
+    return (scheme.isEmpty() ? QStringLiteral("ftp") : scheme) + QStringLiteral("://") + location;
 }
 
 QString TRemoteServerInfo::GetCorrectFileName(const QString &AFileName) const

@@ -135,7 +135,8 @@ public:
     /// DirFormat; CheckCRC, ServerID, LastAccessed, LastModified, statistics, Token, logs and
     /// working names stay as they were. The children are replaced by copies without ServerID.
     void AssignTo(TRemoteServerInfo &Dest) const;
-    /// "ftp://" + Hostname + "/" + HostDirName with the first "//" collapsed; empty without host.
+    /// The site's scheme ("ftp", "sftp", "ftps", "ftpes"; "ftp" for others) + "://" + Hostname
+    /// + "/" + HostDirName with the first "//" collapsed; empty without host.
     QString GetDisplayName() const;
     /// AFileName with the site's case rule applied to its name part only.
     QString GetCorrectFileName(const QString &AFileName) const;

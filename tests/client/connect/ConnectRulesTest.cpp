@@ -10,27 +10,39 @@
 
 TEST(ConnectAddress, SplitsSitePathsAndAddresses)
 {
+    using P = TRemoteConnectionProtocol;
+    g_DefaultPort = Q("21");
     const struct
     {
         const char *Server;
         bool Download;
-        const char *SitePath, *User, *Password, *Host, *Port, *Path, *FileName;
-        bool IsURL;
+        const char *SitePath, *Scheme;
+        P::TEnumeration Protocol;
+        const char *User, *Password, *Host, *Port, *Path, *FileName;
     } cases[] = {
-        {"\\\\ovp\\Work\\Web\\", false, "\\\\ovp\\Work\\Web\\", "", "", "", "", "", "", false},
-        {"\\\\ovp\\Work\\Web\\index.html", true, "\\\\ovp\\Work\\Web\\", "", "", "", "", "", "index.html", false},
-        {"ftp://bob:p%40ss%3Aw@example.org/pub", false, "ftp://bob:p%40ss%3Aw@example.org/pub", "bob", "p@ss:w",
-         "example.org", "", "/pub", "\\pub", true},
-        {"FTP://example.org:2121/pub/a.zip", true, "", "", "", "example.org", "2121", "/pub/a.zip", "\\pub\\a.zip", true},
-        {"see ftp://host\\dir\\f.txt", false, "see ftp://host\\dir\\f.txt", "", "", "host", "", "/dir/f.txt",
-         "\\dir\\f.txt", true},
-        {"just some text", false, "just some text", "", "", "", "", "", "just some text", false},
+        {"\\\\ovp\\Work\\Web\\", false, "\\\\ovp\\Work\\Web\\", "", P::rcpFTP, "", "", "", "", "", ""},
+        {"\\\\ovp\\Work\\Web\\index.html", true, "\\\\ovp\\Work\\Web\\", "", P::rcpFTP, "", "", "", "", "",
+         "index.html"},
+        {"ftp://bob:p%40ss%3Aw@example.org/pub", false, "ftp://bob:p%40ss%3Aw@example.org/pub", "ftp", P::rcpFTP, "bob",
+         "p@ss:w", "example.org", "21", "/pub", "\\pub"},
+        {"FTP://example.org:2121/pub/a.zip", true, "", "ftp", P::rcpFTP, "", "", "example.org", "2121", "/pub/a.zip",
+         "\\pub\\a.zip"},
+        {"see ftp://host\\dir\\f.txt", false, "see ftp://host\\dir\\f.txt", "ftp", P::rcpFTP, "", "", "host", "21",
+         "/dir/f.txt", "\\dir\\f.txt"},
+        {"sftp://alice:S3cret@host", false, "sftp://alice:S3cret@host", "sftp", P::rcpSFTP, "alice", "S3cret", "host",
+         "22", "", ""},
+        {"ftps://host/a.zip", true, "", "ftps", P::rcpFTPS, "", "", "host", "990", "/a.zip", "\\a.zip"},
+        {"ftpes://u@host:2121/", false, "ftpes://u@host:2121/", "ftpes", P::rcpFTPES, "u", "", "host", "2121", "/",
+         "\\"},
+        {"http://alice:S3cret@host/x", false, "http://alice:S3cret@host/x", "http", P::rcpFTP, "", "", "", "", "", ""},
+        {"just some text", false, "just some text", "", P::rcpFTP, "", "", "", "", "", "just some text"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Server);
         const TConnectAddress address = ParseConnectAddress(Q(c.Server), c.Download);
         EXPECT_EQ(address.SitePath, Q(c.SitePath));
-        EXPECT_EQ(address.IsURL, c.IsURL);
+        EXPECT_EQ(address.Scheme, Q(c.Scheme));
+        EXPECT_EQ(address.Protocol, c.Protocol);
         EXPECT_EQ(address.UserName, Q(c.User));
         EXPECT_EQ(address.Password, Q(c.Password));
         EXPECT_EQ(address.Host, Q(c.Host));

@@ -3,6 +3,7 @@
 // log's "Copy" of its selection.
 #include "client/ovClipboardMonitor.h"
 #include "client/ovRemoteUrl.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "tests/client/localops/LocalOpsTesting.h"
 #include "tests/client/renaming/RenamingTesting.h"
@@ -56,22 +57,29 @@ TEST_F(DirectoryContentTest, LocalReportPadsSizesAndMarksFoldersInUtf8)
     EXPECT_FALSE(QFile::permissions(g_QuickViewFolder) & others);
 }
 
-TEST(RemoteFileUrlTest, UserHostAndPathArePercentEncodedWithoutPassword)
+TEST(RemoteFileUrlTest, SchemeUserHostAndPathArePercentEncodedWithoutPassword)
 {
+    using P = TRemoteConnectionProtocol;
     struct TCase
     {
-        const char *User, *Host, *Folder, *Name, *Url;
+        P::TEnumeration Protocol;
+        const char *User, *Host, *Port, *Folder, *Name, *Url;
     };
     const TCase cases[] = {
-        {"a@b", "ftp.example.com", "/pub", "x#y", "ftp://a%40b@ftp.example.com/pub/x%23y"},
-        {"user", "10.0.0.1", "/", "50%?.txt", "ftp://user@10.0.0.1/50%25%3F.txt"},
-        {"us er:x", "host", "dir/sub/", "ä b", "ftp://us%20er%3Ax@host/dir/sub/%C3%A4%20b"},
-        {"", "host", "/a", "n", "ftp://host/a/n"},
-        {"u", "", "/a", "n", ""},
-        {"u", "bad host/x", "/a", "n", ""},
+        {P::rcpFTP, "a@b", "ftp.example.com", "21", "/pub", "x#y", "ftp://a%40b@ftp.example.com/pub/x%23y"},
+        {P::rcpFTP, "user", "10.0.0.1", "", "/", "50%?.txt", "ftp://user@10.0.0.1/50%25%3F.txt"},
+        {P::rcpFTP, "us er:x", "host", "21", "dir/sub/", "ä b", "ftp://us%20er%3Ax@host/dir/sub/%C3%A4%20b"},
+        {P::rcpFTP, "", "host", "2121", "/a", "n", "ftp://host:2121/a/n"},
+        {P::rcpSFTP, "u", "host", "22", "/a", "n", "sftp://u@host/a/n"},
+        {P::rcpSFTP, "u", "host", "21", "/a", "n", "sftp://u@host:21/a/n"},
+        {P::rcpFTPS, "u", "host", "990", "/a", "n", "ftps://u@host/a/n"},
+        {P::rcpFTPES, "u", "::1", "2121", "/a", "n", "ftpes://u@[::1]:2121/a/n"},
+        {P::rcpDropbox, "u", "host", "", "/a", "n", ""},
+        {P::rcpFTP, "u", "", "21", "/a", "n", ""},
+        {P::rcpFTP, "u", "bad host/x", "21", "/a", "n", ""},
     };
     for (const TCase &c : cases)
-        EXPECT_EQ(RemoteFileURL(Q(c.User), Q(c.Host), Q(c.Folder), Q(c.Name)), Q(c.Url)) << c.Url;
+        EXPECT_EQ(RemoteFileURL(c.Protocol, Q(c.User), Q(c.Host), Q(c.Port), Q(c.Folder), Q(c.Name)), Q(c.Url)) << c.Url;
 }
 
 TEST_F(DirectoryContentTest, LogCopyTakesTheSelectionOfTheShownLog)
@@ -115,7 +123,9 @@ TEST_F(RemoteHandOverTest, DirectoryContentHoldsTheListingAndCopyUrlTheEncodedAd
     TCustomRemoteFileStorage *storage = Pane().FileStorage();
     storage->SetUsername(Q("a@b"));
     Window->findChild<QAction *>(Q("aCopyURL"))->trigger();
-    const QString url = Q("ftp://a%40b@%1/ab/x%23y%20%C3%BC.txt").arg(storage->HostName());
+    // The server's port is not the default one: the address names it.
+    const QString url = Q("ftp://a%40b@%1:%2/ab/x%23y%20%C3%BC.txt")
+                            .arg(storage->HostName(), dynamic_cast<TFTPFileStorage *>(storage)->Port());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
     EXPECT_EQ(LastCopiedURL, url);
     EXPECT_FALSE(url.contains(storage->Password()));

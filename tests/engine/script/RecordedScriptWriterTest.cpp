@@ -1,5 +1,6 @@
 // The recorder's writer: the lines of every operation as written by hand from the forms of the
 // recorded-line table, the quoting of hostile names, the saved file and the pause.
+#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovServices.h"
 #include "tests/support/TestText.h"
@@ -102,6 +103,35 @@ TEST(RecordedScriptWriter, QuickConnectionPasswordIsEnciphered)
     EXPECT_TRUE(call.startsWith(Q("OrvoFTP.DownloadFileWait \"ftp.example.com\", \"anna\", \"{orvo-cipher}")))
         << call.toStdString();
     EXPECT_EQ(DecipherScriptPassword(call.section(u'"', 5, 5)), Q("s3cret"));
+}
+
+TEST(RecordedScriptWriter, AConnectionWithoutASiteKeepsItsProtocolAndPort)
+{
+    // A replay names the server to the automation members, which take a bare host as plain FTP.
+    using P = TRemoteConnectionProtocol;
+    g_DefaultPort = Q("21");
+    const struct
+    {
+        P::TEnumeration Protocol;
+        const char *Port, *Server;
+    } cases[] = {
+        {P::rcpFTP, "21", "ftp.example.com"},
+        {P::rcpFTP, "", "ftp.example.com"},
+        {P::rcpFTP, "2121", "ftp://ftp.example.com:2121"},
+        {P::rcpSFTP, "22", "sftp://ftp.example.com:22"},
+        {P::rcpFTPS, "", "ftps://ftp.example.com:990"},
+        {P::rcpFTPES, "21", "ftpes://ftp.example.com:21"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Server);
+        TWriterRecording recording;
+        TScriptServer quick{QString(), Q("ftp.example.com"), Q("anna"), QString(), QString(), QString()};
+        quick.Protocol = c.Protocol;
+        quick.Port = Q(c.Port);
+        TScriptWriter(&recording).UploadFile(quick, Q("/tmp/a"), Q("/a"));
+        EXPECT_TRUE(recording.Script.value(1).startsWith(Q("OrvoFTP.UploadFileWait \"%1\", \"anna\"").arg(Q(c.Server))))
+            << recording.Script.value(1).toStdString();
+    }
 }
 
 TEST(RecordedScriptWriter, NothingIsRecordedWhileStoppedOrWithoutWindow)

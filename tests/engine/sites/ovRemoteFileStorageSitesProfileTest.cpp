@@ -91,21 +91,24 @@ TEST(SiteProfile, AssignToCopiesSettingsButNotIdentityOrHistory)
     expectSameSite(source, dest);
 }
 
-TEST(SiteProfile, DisplayName)
+TEST(SiteProfile, DisplayNameShowsTheSitesScheme)
 {
+    using P = TRemoteConnectionProtocol;
     const struct {
+        P::TEnumeration protocol;
         const char *host, *dir, *expected;
     } cases[] = {
-        {"", "/pub", ""},
-        {"h", "pub", "ftp://h/pub"},
-        {"h", "/pub", "ftp://h/pub"},
-        {"h", "", "ftp://h/"},
-        {"h/", "/pub//x", "ftp://h//pub//x"},  // only the first doubled slash is collapsed
+        {P::rcpSFTP, "", "/pub", ""},
+        {P::rcpFTP, "h", "pub", "ftp://h/pub"},
+        {P::rcpSFTP, "h", "/pub", "sftp://h/pub"},
+        {P::rcpFTPS, "h", "", "ftps://h/"},
+        {P::rcpFTPES, "h/", "/pub//x", "ftpes://h//pub//x"},  // only the first doubled slash is collapsed
+        {P::rcpDropbox, "h", "/pub", "ftp://h/pub"},
     };
     TServers servers;
     TRemoteServerInfo &site = *servers.FTPServers().Add();
-    site.ServerType = TRemoteConnectionProtocol::rcpSFTP;  // the prefix is the same for every protocol
     for (const auto &c : cases) {
+        site.ServerType = c.protocol;
         site.Hostname = c.host;
         site.HostDirName = c.dir;
         EXPECT_EQ(site.GetDisplayName(), QString::fromLatin1(c.expected)) << c.host << " " << c.dir;
