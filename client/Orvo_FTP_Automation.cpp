@@ -14,11 +14,11 @@
 #include "client/ovMainForm.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "platform/core/Exception.h"
 
 TOrvo_FTP_Automation::TOrvo_FTP_Automation(TfrmFTPTrakonMain *AForm)
@@ -34,7 +34,7 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
     if (!FForm)
         return nullptr;
     const bool explicitServer = !AUserName.isEmpty() || !APassword.isEmpty();
-    TRemoteServerInfo *site = explicitServer ? nullptr : TfrmFTPServers::FindProfile(AServerName);
+    TRemoteServerInfo *site = explicitServer ? nullptr : TSiteStore::FindProfile(AServerName);
     if (!explicitServer && !site)
         return nullptr;
     TTaskInfo *task = FForm->TaskContainer()->TaskInfoItems().Add();
@@ -100,7 +100,7 @@ int TOrvo_FTP_Automation::SelectSiteDlg(QString &ProfileName)
     if (!Dialogs().SiteManager(TSiteManagerMode::smSelect, site) || !site)
         return 1;
     // The path, so that the result can go straight to ConnectToSite.
-    ProfileName = TfrmFTPServers::FullPathToProfile(site);
+    ProfileName = TSiteStore::FullPathToProfile(site);
     return 0;
 }
 
@@ -126,7 +126,7 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
         values.Authentication = 1;
         FForm->Connector().DoConnect(values);
     } else {
-        TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AServerName);
+        TRemoteServerInfo *site = TSiteStore::FindProfile(AServerName);
         if (!(site && pane.ServerInfo() == site && pane.CorrectConnected())) {
             quint32 none = 0;
             FForm->Connector().MakeConnect(AServerName, none, false, QString(), false);
@@ -212,7 +212,7 @@ int TOrvo_FTP_Automation::ConnectToSiteWait(const QString &ServerName)
         return 1;
     FForm->show();
     FForm->RunningFromScript = true;
-    TRemoteServerInfo *site = TfrmFTPServers::FindProfile(ServerName);
+    TRemoteServerInfo *site = TSiteStore::FindProfile(ServerName);
     if (site)
         FForm->Connector().ConnectToProfile(site);
     return site && FForm->RemoteExplorer().CorrectConnected() ? 0 : 1;
