@@ -39,12 +39,12 @@
 #include "client/ovMirrorLists.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
-#include "client/ovSynchroCompare.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogsQt.h"
 #include "dialogs/ovMirrorOptionsModel.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovSynchroCompare.h"
 #include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/VsftpdServer.h"
 

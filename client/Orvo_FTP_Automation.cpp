@@ -14,12 +14,12 @@
 #include "client/ovMainForm.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServerAddress.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "platform/core/Exception.h"
 
 TOrvo_FTP_Automation::TOrvo_FTP_Automation(TfrmFTPTrakonMain *AForm)
@@ -56,7 +56,7 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
     if (!FForm)
         return nullptr;
     const bool credentials = !AUserName.isEmpty() || !APassword.isEmpty();
-    TRemoteServerInfo *site = credentials ? nullptr : TfrmFTPServers::FindProfile(AServerName);
+    TRemoteServerInfo *site = credentials ? nullptr : TSiteStore::FindProfile(AServerName);
     const TServerAddress server = site ? TServerAddress() : ScriptServer(AServerName, AUserName, APassword);
     if (!site && !credentials && !server.IsAddress())
         return nullptr;
@@ -124,7 +124,7 @@ int TOrvo_FTP_Automation::SelectSiteDlg(QString &ProfileName)
     if (!Dialogs().SiteManager(TSiteManagerMode::smSelect, site) || !site)
         return 1;
     // The path, so that the result can go straight to ConnectToSite.
-    ProfileName = TfrmFTPServers::FullPathToProfile(site);
+    ProfileName = TSiteStore::FullPathToProfile(site);
     return 0;
 }
 
@@ -153,7 +153,7 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
         values.Authentication = 1;
         FForm->Connector().ConnectToValues(values);
     } else {
-        TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AServerName);
+        TRemoteServerInfo *site = TSiteStore::FindProfile(AServerName);
         if (!(site && pane.ServerInfo() == site && pane.CorrectConnected())) {
             quint32 none = 0;
             FForm->Connector().MakeConnect(AServerName, none, false, QString(), false);
@@ -239,7 +239,7 @@ int TOrvo_FTP_Automation::ConnectToSiteWait(const QString &ServerName)
         return 1;
     FForm->show();
     FForm->RunningFromScript = true;
-    TRemoteServerInfo *site = TfrmFTPServers::FindProfile(ServerName);
+    TRemoteServerInfo *site = TSiteStore::FindProfile(ServerName);
     if (site)
         FForm->Connector().ConnectToProfile(site);
     return site && FForm->RemoteExplorer().CorrectConnected() ? 0 : 1;

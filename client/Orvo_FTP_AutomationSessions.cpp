@@ -17,9 +17,9 @@
 #include "client/ovRemoteRename.h"
 #include "client/ovSortListView.h"
 #include "client/ovTransferItemMaker.h"
-#include "dialogs/ovServers.h"
 #include "engine/ovPermissionValue.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTaskIDs.h"
 #include "platform/core/Exception.h"
 
@@ -126,7 +126,7 @@ int TOrvo_FTP_Automation::ConnectToSite(const QString &ServerName, QString &Sess
     // Ids from the process's counter: two sessions opened in one millisecond still differ.
     const quint32 id = NewTaskID();
     AutomationSessions().insert(id, form);
-    TRemoteServerInfo *site = TfrmFTPServers::FindProfile(ServerName);
+    TRemoteServerInfo *site = TSiteStore::FindProfile(ServerName);
     if (site)
         form->Connector().ConnectToProfile(site);
     if (!IsPaneConnected(*form)) {

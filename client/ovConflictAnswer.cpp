@@ -12,11 +12,6 @@ bool ConflictFileAnswerAsks(TModalResult AAnswer)
     return AAnswer == mrNone || AAnswer == crOverwrite || AAnswer == crStoreUnique || AAnswer == crSkip;
 }
 
-bool StampLater(TDateTime AStamp, TDateTime AOther)
-{
-    return ClearMilliseconds(AStamp) > ClearMilliseconds(AOther);
-}
-
 TConflictStep ConflictFileStep(TModalResult AAnswer, qint64 ASourceSize, TDateTime ASourceDate, qint64 ATargetSize,
                                TDateTime ATargetDate)
 {

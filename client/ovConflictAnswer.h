@@ -13,11 +13,6 @@ bool ConflictAnswerAsks(TModalResult AAnswer);
 /// given without "for all". A "newer" or "size" rule, once chosen, holds for later files too.
 bool ConflictFileAnswerAsks(TModalResult AAnswer);
 
-/// Whether the time stamp AStamp is later than AOther, to the second: listings give no
-/// milliseconds (a time shown to the minute reads as hh:mm:00.999), so a file of the same time
-/// stamp would otherwise count as older or newer by its milliseconds alone.
-bool StampLater(TDateTime AStamp, TDateTime AOther);
-
 /// The step for one file: "newer" compares the source's date with the target's, "size" the two
 /// sizes; an overwrite or an unknown answer transfers.
 TConflictStep ConflictFileStep(TModalResult AAnswer, qint64 ASourceSize, TDateTime ASourceDate, qint64 ATargetSize,

@@ -8,13 +8,13 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "dialogs/ovServersStates.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovSiteStore.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -85,7 +85,7 @@ void SetGlobalProxy(TTaskInfo &ATask)
 
 void SetSiteTransfer(TTaskInfo &ATask, TRemoteServerInfo &ASite)
 {
-    ATask.ProfileName = TfrmFTPServers::FullPathToProfile(&ASite);
+    ATask.ProfileName = TSiteStore::FullPathToProfile(&ASite);
     ATask.ServerInfo = &ASite;
     ATask.Protocol = ASite.Protocol();
     ATask.Hostname = ASite.Hostname;
@@ -233,11 +233,11 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
 {
     TConnectAddress address = ParseConnectAddress(AServer, DoDownload);
     SetCancelState(false);
-    TRemoteServerInfo *site = TfrmFTPServers::FindProfile(address.SitePath);
+    TRemoteServerInfo *site = TSiteStore::FindProfile(address.SitePath);
     if (site && site->IsFolder)
         return;
     if (!site && !DoDownload) {
-        site = TfrmFTPServers::FindProfile(ConnectFolderPart(AServer));
+        site = TSiteStore::FindProfile(ConnectFolderPart(AServer));
         if (site && !site->IsFolder) {
             address.FileName = ConnectLastPart(AServer);
             DoDownload = true;

@@ -11,7 +11,6 @@
 #include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
@@ -20,6 +19,7 @@
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesStatistics.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QAction>
@@ -103,7 +103,7 @@ bool TConnector::RunProcedure(const QString &AProfileName, const QString &ASiteP
 
 bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
 {
-    return RunProcedure(ASite->ProfileName, TfrmFTPServers::FullPathToProfile(ASite), [this, ASite](TRemoteExplorer &pane) {
+    return RunProcedure(ASite->ProfileName, TSiteStore::FullPathToProfile(ASite), [this, ASite](TRemoteExplorer &pane) {
         if (!pane.MultiConnections())
             pane.ShowConnecting();
         TAttempt attempt;
@@ -131,7 +131,7 @@ bool TConnector::AskPassword(TCustomRemoteFileStorage &AStorage, const QString &
         g_HidePasswordInprompt = hide;
     if (!confirmed || password.isEmpty())
         return false;
-    if (TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AProfileName); site && !site->IsFolder)
+    if (TRemoteServerInfo *site = TSiteStore::FindProfile(AProfileName); site && !site->IsFolder)
         OfferToSavePassword(*site, password);
     AStorage.SetPassword(password);
     return true;
@@ -175,7 +175,7 @@ bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValue
     AStorage.ApplyProxySettings(values);
     AStorage.SetTimeout(g_TimeOut);
     AStorage.Account.clear();
-    if (const TRemoteServerInfo *site = TfrmFTPServers::FindProfile(AValues.ProfileName); site && !site->IsFolder)
+    if (const TRemoteServerInfo *site = TSiteStore::FindProfile(AValues.ProfileName); site && !site->IsFolder)
         AStorage.Account = site->Account;
     if (AStorage.IsFtpKind() && g_UsePortRange) {
         ConfigPortRange(*AStorage.FTP());
@@ -186,7 +186,7 @@ bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValue
 
 bool TConnector::DoConnect(const TConnectValues &AValues)
 {
-    const QString sitePath = TfrmFTPServers::FullPathToProfile(FForm.RemoteExplorer().ServerInfo());
+    const QString sitePath = TSiteStore::FullPathToProfile(FForm.RemoteExplorer().ServerInfo());
     return RunProcedure(AValues.ProfileName, sitePath, [this, &AValues](TRemoteExplorer &pane) {
         TAttempt attempt;
         attempt.Storage = InitFTPClient(AValues.Protocol);

@@ -8,12 +8,12 @@
 #include "client/ovSortListView.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovFavoritesTree.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovClasses.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ui/ovImageList.h"
 
 #include <QAction>
@@ -189,7 +189,7 @@ void FavoriteClick(TfrmFTPTrakonMain &AForm, TOrvoFavoriteItem *AFavorite)
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     if (!AFavorite || pane.ConnectStarted())
         return;
-    TRemoteServerInfo *site = TfrmFTPServers::FindProfileByID(AFavorite->ProfileID);
+    TRemoteServerInfo *site = TSiteStore::FindProfileByID(AFavorite->ProfileID);
     if (!site) {
         Dialogs().MessageDlg(MainText("IDS_227", "Cannot find the server information. Probably the server profile was deleted"),
                              TMsgDlgType::mtWarning, mbOK, 0);

@@ -18,7 +18,7 @@
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
+#include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -27,6 +27,7 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTaskIDs.h"
 #include "platform/core/DateTime.h"
 
@@ -50,7 +51,7 @@ TScriptServer RecordedServer(TRemoteExplorer &APane)
     TScriptServer server;
     const TCustomRemoteFileStorage *storage = APane.FileStorage();
     if (APane.ServerInfo()) {
-        server.SitePath = TfrmFTPServers::FullPathToProfile(APane.ServerInfo());
+        server.SitePath = TSiteStore::FullPathToProfile(APane.ServerInfo());
     } else if (storage) {
         server.Protocol = storage->Protocol();
         server.HostName = storage->HostName();

@@ -18,17 +18,17 @@
 #include "client/ovRemoteNames.h"
 #include "client/ovRemotePaths.h"
 #include "client/ovRemoteRefresh.h"
-#include "client/ovSynchroCompare.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "dialogs/ovSynchroRow.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/ovSiteStore.h"
+#include "engine/ovSynchroCompare.h"
 #include "engine/ovTaskIDs.h"
 
 #include <QCoreApplication>
@@ -152,7 +152,7 @@ private:
     {
         QString server;
         if (FPane.ServerInfo())
-            server = TfrmFTPServers::FullPathToProfile(FPane.ServerInfo());
+            server = TSiteStore::FullPathToProfile(FPane.ServerInfo());
         else if (const TCustomRemoteFileStorage *storage = FPane.FileStorage())
             server = storage->HostName();
         TScriptWriter(&FForm).SynchronizeDir(server, FLocalBase, FRemoteBase, HasSynchroOption(FOptions, soByName),

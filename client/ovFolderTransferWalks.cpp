@@ -6,13 +6,13 @@
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovDirDownSplash.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovPlainNames.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTaskIDs.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ TScriptServer RecordedServer(TfrmFTPTrakonMain &AForm)
     TScriptServer server;
     const TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
     if (const TRemoteServerInfo *site = AForm.RemoteExplorer().ServerInfo()) {
-        server.SitePath = TfrmFTPServers::FullPathToProfile(site);
+        server.SitePath = TSiteStore::FullPathToProfile(site);
     } else if (storage) {
         server.Protocol = storage->Protocol();
         server.HostName = storage->HostName();

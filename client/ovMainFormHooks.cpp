@@ -24,12 +24,12 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -53,7 +53,7 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         AForm.LogArea()->ApplyLogMode();
         break;
     case TMainFormStep::LoadServers:
-        TfrmFTPServers::LoadServers();
+        TSiteStore::LoadServers();
         break;
     case TMainFormStep::LoadCustomCommands:
         if (QFileInfo::exists(CustomCommandsFileName()))
@@ -161,7 +161,7 @@ void TMainFormHooks::RunCommandLine(TfrmFTPTrakonMain &, const QString &)
 
 bool TMainFormHooks::ConnectToProfileID(TfrmFTPTrakonMain &AForm, const QString &AServerID)
 {
-    TRemoteServerInfo *site = TfrmFTPServers::FindProfileByID(AServerID);
+    TRemoteServerInfo *site = TSiteStore::FindProfileByID(AServerID);
     if (!site)
         return false;
     AForm.Connector().ConnectToProfile(site);

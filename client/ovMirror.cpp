@@ -27,7 +27,6 @@
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovMirrorOptionsModel.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -35,6 +34,7 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "platform/core/DateTime.h"
 
 #include <QAction>
@@ -231,7 +231,7 @@ void MirrorDownloadFile(TfrmFTPTrakonMain &AForm, TOrvo_FTP_Automation &AAutomat
 {
     QDir().mkpath(ALocalFile.left(ALocalFile.lastIndexOf(u'/') + 1));
     if (const TRemoteServerInfo *site = AForm.RemoteExplorer().ServerInfo()) {
-        AAutomation.DownloadFile2(TfrmFTPServers::FullPathToProfile(site), QString(), QString(), QString(), QString(),
+        AAutomation.DownloadFile2(TSiteStore::FullPathToProfile(site), QString(), QString(), QString(), QString(),
                                   ALocalFile, ARemoteFile, ATaskID);
         return;
     }
@@ -242,7 +242,7 @@ void MirrorUploadFile(TfrmFTPTrakonMain &AForm, TOrvo_FTP_Automation &AAutomatio
                       const QString &ARemoteFile, quint32 &ATaskID)
 {
     if (const TRemoteServerInfo *site = AForm.RemoteExplorer().ServerInfo()) {
-        AAutomation.UploadFile2(TfrmFTPServers::FullPathToProfile(site), QString(), QString(), QString(), QString(),
+        AAutomation.UploadFile2(TSiteStore::FullPathToProfile(site), QString(), QString(), QString(), QString(),
                                 ALocalFile, ARemoteFile, ATaskID);
         return;
     }

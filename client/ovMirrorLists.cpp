@@ -1,8 +1,8 @@
 #include "client/ovMirrorLists.h"
 
-#include "client/ovConflictAnswer.h"
 #include "client/ovRemotePaths.h"
 #include "dialogs/ovMirrorOptionsModel.h"
+#include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 

@@ -4,10 +4,10 @@
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransferView.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "platform/core/Exception.h"
 
 #include <QFileInfo>
@@ -17,7 +17,7 @@ namespace {
 // Files keep the site by its path; workers need the site itself.
 void BindSite(TTaskInfo &AItem)
 {
-    AItem.ServerInfo = AItem.ProfileName.isEmpty() ? nullptr : TfrmFTPServers::FindProfile(AItem.ProfileName);
+    AItem.ServerInfo = AItem.ProfileName.isEmpty() ? nullptr : TSiteStore::FindProfile(AItem.ProfileName);
 }
 
 // A copy of a saved item in AItems, with everything the file kept.

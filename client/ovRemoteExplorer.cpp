@@ -10,12 +10,12 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovSortListView.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/ovSiteStore.h"
 #include "platform/core/Exception.h"
 
 #include <QAction>
@@ -68,7 +68,7 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
             if (!storage || !(storage->Connected() || storage->IsOffline))
                 return;
             if (const TRemoteServerInfo *site = storage->ServerInfo())
-                TScriptWriter(&FForm).DisconnectFromSite(TfrmFTPServers::FullPathToProfile(site), site->ProfileName);
+                TScriptWriter(&FForm).DisconnectFromSite(TSiteStore::FullPathToProfile(site), site->ProfileName);
             Disconnect();
         });
         if (OnUpdateStatusBar)

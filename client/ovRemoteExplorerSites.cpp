@@ -6,12 +6,12 @@
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovServerMenu.h"
-#include "dialogs/ovServers.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovSiteStore.h"
 
 #include <QTabWidget>
 
@@ -62,7 +62,7 @@ TRemoteServerInfo *TRemoteExplorer::Rebound(TRemoteServerInfo *AEntry)
         if (copy.get() == AEntry)
             return AEntry;
     }
-    if (TRemoteServerInfo *fresh = AEntry->ServerID.isEmpty() ? nullptr : TfrmFTPServers::FindProfileByID(AEntry->ServerID))
+    if (TRemoteServerInfo *fresh = AEntry->ServerID.isEmpty() ? nullptr : TSiteStore::FindProfileByID(AEntry->ServerID))
         return fresh;
     // The site is gone: the connection goes on with a copy of what it had.
     return FSiteCopies.emplace_back(CopyOfSite(*AEntry)).get();

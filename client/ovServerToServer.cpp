@@ -13,7 +13,6 @@
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferView.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsTransferMode.h"
@@ -21,6 +20,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageTaskSite.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTaskIDs.h"
 #include "platform/core/Exception.h"
 
@@ -155,7 +155,7 @@ void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString 
     TRemoteServerInfo *site = ASourceStorage.ServerInfo();
     TTaskInfo &item = NewTransferItem(*TaskContainer(), ttGet, site);
     if (site)
-        item.ProfileName = TfrmFTPServers::FullPathToProfile(site);
+        item.ProfileName = TSiteStore::FullPathToProfile(site);
     item.SetFilesize(AFileSize);
     item.LocalFile = temporaryFile;
     item.RemoteURL = FromFile;

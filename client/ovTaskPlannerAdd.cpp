@@ -12,11 +12,11 @@
 #include "client/ovTransferCommands.h"
 #include "client/ovTransferView.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovSiteStore.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -79,7 +79,7 @@ void AddUploadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
     const QTreeWidgetItem *remoteFolder = AForm.RemoteExplorer().ActivePage()->Dirs()->currentItem();
     if (!site || !local || !remoteFolder || local->SelectedLocalFolder().isEmpty())
         return;
-    const QString sitePath = TfrmFTPServers::FullPathToProfile(site);
+    const QString sitePath = TSiteStore::FullPathToProfile(site);
     const QString folder = GetRelativeDirectory(remoteFolder);
     QStringList files;
     if (!AFromTree) {
@@ -114,7 +114,7 @@ void AddDownloadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
         return;
     const TRemoteServerInfo *site = CurrentSite(AForm);
     const QString hostDir = site ? site->HostDirName : QString();
-    const QString sitePath = site ? TfrmFTPServers::FullPathToProfile(site) : QString();
+    const QString sitePath = site ? TSiteStore::FullPathToProfile(site) : QString();
     const QString localFolder = AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedLocalFolder() : QString();
     const QString folder = GetRelativeDirectory(remoteFolder);
     const QString folderName = remoteFolder ? LastPathPart(folder) : QString();
@@ -140,7 +140,7 @@ void AddQueueItemsToTaskPlanner(TfrmFTPTrakonMain &AForm)
     // One failure ends the whole loop.
     WarnOnException([&] {
         for (const TTaskInfo *item : items) {
-            const TRemoteServerInfo *site = TfrmFTPServers::FindProfile(item->ProfileName);
+            const TRemoteServerInfo *site = TSiteStore::FindProfile(item->ProfileName);
             const QString remoteName =
                 site ? WithoutHostDirName(item->RemoteURL, site->HostDirName) : item->RemoteURL;
             AForm.TaskPlannerPage()->AddTask(item->ProfileName, item->LocalFile, remoteName, item->TaskType);

@@ -5,9 +5,9 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovSortListView.h"
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsTaskService.h"
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTaskPlannerPipeClient.h"
 #include "platform/core/Exception.h"
 
@@ -61,7 +61,7 @@ QString CurrentSitePath(TfrmFTPTrakonMain &AForm)
 {
     const TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
     const TRemoteServerInfo *site = storage ? storage->ServerInfo() : nullptr;
-    return site ? TfrmFTPServers::FullPathToProfile(site) : QString();
+    return site ? TSiteStore::FullPathToProfile(site) : QString();
 }
 
 std::unique_ptr<ITaskPlannerPipe> CreateServicePipe()

@@ -8,7 +8,6 @@
 #include "client/ovTransferView.h"
 #include "client/ovWindowRoutines.h"
 #include "dialogs/ovDirDownSplash.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsTransferMode.h"
 #include "engine/ovRecordedScriptWriter.h"
@@ -16,6 +15,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTaskIDs.h"
 
 #include <QCoreApplication>
@@ -186,7 +186,7 @@ PVirtualNode TTransferItemMaker::AddUpload(const QString &ALocalFileName, const 
     if (!item)
         return nullptr;
     if (ASitePath && item->ServerInfo)
-        item->ProfileName = TfrmFTPServers::FullPathToProfile(item->ServerInfo);
+        item->ProfileName = TSiteStore::FullPathToProfile(item->ServerInfo);
     ATaskID = item->TaskID;
     Record(*item, false);
     return Enter(*item, size);
@@ -269,7 +269,7 @@ void TTransferItemMaker::Record(const TTaskInfo &AItem, bool ADownload) const
     TScriptServer server;
     if (const TRemoteServerInfo *site = FForm.RemoteExplorer().ServerInfo()) {
         // The item of a storage holds the site's name only; the script names the site by path.
-        server.SitePath = TfrmFTPServers::FullPathToProfile(AItem.ServerInfo ? AItem.ServerInfo : site);
+        server.SitePath = TSiteStore::FullPathToProfile(AItem.ServerInfo ? AItem.ServerInfo : site);
     } else {
         server.Protocol = AItem.Protocol;
         server.HostName = AItem.Hostname;

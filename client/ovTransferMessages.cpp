@@ -12,7 +12,6 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
 #include "dialogs/ovDirDownSplash.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -22,6 +21,7 @@
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "platform/messaging/Message.h"
 
 #include <QCoreApplication>
@@ -204,7 +204,7 @@ void TTransferMessages::StartNext()
 TDailyServerLogItem *TTransferMessages::TodayStatistics(const TTaskInfo &AItem) const
 {
     const QString id = ServerIDOf(AItem);
-    TRemoteServerInfo *site = id.isEmpty() ? nullptr : TfrmFTPServers::FindProfileByID(id);
+    TRemoteServerInfo *site = id.isEmpty() ? nullptr : TSiteStore::FindProfileByID(id);
     return site && site->StatisticsActive ? site->ServerStatistics().TodayStats() : nullptr;
 }
 

@@ -2,11 +2,11 @@
 
 #include "dialogs/ovNamedControl.h"
 #include "dialogs/ovOptionsControls.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovOptionsThemes.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ui/ovFormLangBinding.h"
 
 #include <QCheckBox>
@@ -276,7 +276,7 @@ void TfrmConfigWizard::SetSettings()
     // The copy never replaces a sites file; a failed copy changes nothing and says nothing.
     if (!FOldSites.FileName.isEmpty() && ckbImport->isChecked()
         && CopyOldSitesFile(FOldSites.FileName, GetServersFileName(true, false)))
-        TfrmFTPServers::LoadServers();
+        TSiteStore::LoadServers();
 }
 
 bool ExecuteConfigWizard()

@@ -4,12 +4,12 @@
 #include "dialogs/ovFavoritesTree.h"
 #include "dialogs/ovFileNameChoice.h"
 #include "dialogs/ovNamedControl.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovClasses.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovServices.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ui/ovFormLangBinding.h"
 #include "platform/core/Exception.h"
 
@@ -278,7 +278,7 @@ void TfrmManageFavorites::SelectionChanged()
         if (item->IsFolder) {
             if (item->CreatedOn > 1)
                 lblDate->setText(FormatText(manageText("strCreatedOn"), {dateText(item->CreatedOn)}));
-        } else if (const TRemoteServerInfo *site = TfrmFTPServers::FindProfileByID(item->ProfileID);
+        } else if (const TRemoteServerInfo *site = TSiteStore::FindProfileByID(item->ProfileID);
                    site && site->LastAccessed > 1) {
             lblDate->setText(FormatText(manageText("strLastAccessed"), {dateText(site->LastAccessed)}));
         }

@@ -2,8 +2,8 @@
 
 #include "dialogs/ovNamedControl.h"
 #include "dialogs/ovQuickConnectHistory.h"
-#include "dialogs/ovServers.h"
 #include "engine/ovBuiltInTranslations.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovUserPrompts.h"
 #include "engine/ui/ovFormLangBinding.h"
 
@@ -24,7 +24,7 @@ const TTranslationRowsRegistrar kOpenURLRegistrar{kOpenURLRows};
 QStringList siteNames()
 {
     TServerList sites;
-    TfrmFTPServers::GetServerList(sites);
+    TSiteStore::GetServerList(sites);
     QStringList names;
     for (const auto &site : sites)
         names << site.first;

@@ -14,6 +14,7 @@
 #include "engine/ovOptions.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ui/ovFormLangBinding.h"
 #include "engine/ui/ovOptionsPlacement.h"
 #include "platform/core/Exception.h"
@@ -273,7 +274,7 @@ TServers *TfrmFTPServers::ListOf(const QTreeWidgetItem *ANode) const
 void TfrmFTPServers::ChangeLists(const std::function<bool()> &AChange)
 {
     CloseBalloon();
-    const QString path = FullPathToProfile(entryOf(FLoadedNode));
+    const QString path = TSiteStore::FullPathToProfile(entryOf(FLoadedNode));
     // The editor and the tree point at entries the change may free.
     pcDetails->SetEditorDisabled();
     {
@@ -290,7 +291,7 @@ void TfrmFTPServers::ChangeLists(const std::function<bool()> &AChange)
         throw;
     }
     buildTree();
-    if (QTreeWidgetItem *node = path.isEmpty() ? nullptr : NodeOf(FindProfile(path)))
+    if (QTreeWidgetItem *node = path.isEmpty() ? nullptr : NodeOf(TSiteStore::FindProfile(path)))
         select(node);
     FInfoChanged = FInfoChanged || changed;
     selectionChanged();
@@ -389,6 +390,12 @@ void TfrmFTPServers::selectionChanged()
     updateActions();
 }
 
+void TfrmFTPServers::SaveServers()
+{
+    if (const QString failure = TSiteStore::SaveServers(); !failure.isEmpty())
+        Dialogs().MessageDlg(failure, TMsgDlgType::mtWarning, mbOK, 0);
+}
+
 void TfrmFTPServers::Save()
 {
     if (pcDetails->StoreEditorIntoEntry()) {
@@ -406,7 +413,7 @@ void TfrmFTPServers::CancelUpdate()
 {
     ChangeLists([] {
         try {
-            LoadServers();
+            TSiteStore::LoadServers();
         } catch (const Exception &e) {
             // A damaged file: the lists hold what could be read.
             Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);

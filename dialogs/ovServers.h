@@ -1,16 +1,14 @@
 #pragma once
 // The site manager: the tree of the two process-wide site lists beside the editor of the
-// selected entry, with Save and Cancel of the edits. Its class methods find, name, load and save
-// the sites without opening the window.
+// selected entry, with Save and Cancel of the edits. The sites themselves are found, named,
+// loaded and saved by the site store (engine/ovSiteStore.h).
 #include "dialogs/ovResizableDlg.h"
 #include "dialogs/ovServersStates.h"
 
-#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <utility>
 
 class QAction;
 class QSplitter;
@@ -22,9 +20,6 @@ class TServers;
 class TSiteDataActions;
 class TSiteEditorPages;
 class TSiteTreeOperations;
-
-/// Site names, each with its site.
-using TServerList = QList<std::pair<QString, TRemoteServerInfo *>>;
 
 class TfrmFTPServers : public TfrmResizableDlg
 {
@@ -42,22 +37,8 @@ public:
     static bool Execute(TSiteManagerMode AMode, TRemoteServerInfo *&AServerInfo);
     static bool Execute(TSiteManagerMode AMode);
 
-    /// The entry a site path names ("\\ovp\Folder\Site\" personal, "\\ovc\..." common, a path
-    /// without prefix personal), ignoring case and a missing final "\"; null when none.
-    static TRemoteServerInfo *FindProfile(const QString &APath);
-    /// The site with that ServerID (ignoring case) in the personal list, else in the common one.
-    static TRemoteServerInfo *FindProfileByID(const QString &AServerID);
-    /// The site path of an entry, "\\ovp\" or "\\ovc\" then each name followed by "\"; empty when
-    /// the entry is in neither list (or in the hidden common list).
-    static QString FullPathToProfile(const TRemoteServerInfo *ASite);
-    /// Appends every site (no folder) of the personal list and, unless hidden, the common list,
-    /// then sorts the whole list by name ignoring case; equal names all stay.
-    static void GetServerList(TServerList &AList);
-    /// Loads both lists from their sites files; a missing file leaves its list as it is. The
-    /// new entries replace the old ones after the sites-reloaded hooks have run.
-    static void LoadServers();
-    /// Writes the personal list, telling the user when that fails, then the common list while
-    /// the common folder is writable (its failures are ignored). Always the XML form.
+    /// Writes both site lists (TSiteStore::SaveServers), telling the user when the personal one
+    /// cannot be written.
     static void SaveServers();
 
     QSplitter *Splitter;

@@ -4,6 +4,7 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServersEditorProtocols.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovSiteStore.h"
 #include "platform/core/StrUtils.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ bool TfrmFTPServers::Execute(TSiteManagerMode AMode, TRemoteServerInfo *&AServer
     if (form.exec() != mrOk)
         return false;
     AServerInfo = form.SelectedEntry();
-    AServerPath = FullPathToProfile(AServerInfo);
+    AServerPath = TSiteStore::FullPathToProfile(AServerInfo);
     if (AMode == TSiteManagerMode::smConnect && AServerInfo && !hasAddress(*AServerInfo)) {
         bool verified = false;
         Dialogs().TaskDialog(QCoreApplication::applicationName(),

@@ -1,8 +1,9 @@
 #include "dialogs/ovTaskAdvanced.h"
 
 #include "dialogs/ovDialogs.h"
-#include "dialogs/ovServers.h"
+#include "dialogs/ovServersStates.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovSiteStore.h"
 
 void TTaskAdvanced::FillFrom(const TOrvoFTPTask &ATask)
 {
@@ -36,6 +37,6 @@ bool SelectTaskSite(QString &AServerID, QString &ASitePath)
     if (!Dialogs().SiteManager(TSiteManagerMode::smSelect, site))
         return false;
     AServerID = site ? site->ServerID : QString();
-    ASitePath = TfrmFTPServers::FullPathToProfile(site);
+    ASitePath = TSiteStore::FullPathToProfile(site);
     return true;
 }

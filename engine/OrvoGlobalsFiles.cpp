@@ -64,6 +64,11 @@ TDateTime ClearMilliseconds(TDateTime Value)
     return ComposeDateTime(DateOf(Value), EncodeTime(hour, minute, second, 0));
 }
 
+bool StampLater(TDateTime AStamp, TDateTime AOther)
+{
+    return ClearMilliseconds(AStamp) > ClearMilliseconds(AOther);
+}
+
 void ShrinkFolderToSize(const QString &Folder, qint64 Limit)
 {
     const QDir folder(Folder);

@@ -23,6 +23,10 @@ bool SetFileTimeStamp(const QString &Path, TDateTime Value);
 int GetTimeZoneBias();
 /// Value with its milliseconds cleared.
 TDateTime ClearMilliseconds(TDateTime Value);
+/// Whether the time stamp AStamp is later than AOther, to the second: listings give no
+/// milliseconds (a time shown to the minute reads as hh:mm:00.999), so a file of the same time
+/// stamp would otherwise count as older or newer by its milliseconds alone.
+bool StampLater(TDateTime AStamp, TDateTime AOther);
 
 /// Deletes the oldest files directly in Folder until the sizes of its files add up to at most
 /// Limit bytes. Sub-folders and links count 0 and stay. Errors are swallowed.

@@ -9,6 +9,7 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovPlainNames.h"
+#include "engine/ovSynchroCompare.h"
 #include "engine/ovTaskThread.h"
 
 #include <QDir>
@@ -18,51 +19,15 @@
 
 namespace {
 
-struct TSyncEntry
+/// An entry of either side; a task transfers a file under its own name.
+TSynchroFile SyncEntry(const QString &AName, bool AFolder, TDateTime AModified, qint64 ASize)
 {
-    QString Name;
-    bool Folder = false;
-    TDateTime Modified = 0;
-    qint64 Size = 0;
-};
-
-bool SameNameIgnoringAsciiCase(const QString &A, const QString &B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        QChar a = A[i], b = B[i];
-        if (a.unicode() < 128)
-            a = a.toLower();
-        if (b.unicode() < 128)
-            b = b.toLower();
-        if (a != b)
-            return false;
-    }
-    return true;
-}
-
-// Whether the copy on the other side counts as present for the file that would be sent.
-bool Matches(TSynchroOptions AOptions, const TSyncEntry &ASent, const TSyncEntry &AOther)
-{
-    if (!SameNameIgnoringAsciiCase(ASent.Name, AOther.Name))
-        return false;
-    if (HasSynchroOption(AOptions, soByName) && ASent.Name != AOther.Name)
-        return false;
-    if (HasSynchroOption(AOptions, soByDate))
-        return AOther.Modified >= ASent.Modified;
-    if (HasSynchroOption(AOptions, soBySize))
-        return AOther.Size >= ASent.Size;
-    return true;
-}
-
-bool AnyMatches(TSynchroOptions AOptions, const TSyncEntry &ASent, const std::vector<TSyncEntry> &AOthers)
-{
-    for (const TSyncEntry &other : AOthers) {
-        if (Matches(AOptions, ASent, other))
-            return true;
-    }
-    return false;
+    TSynchroFile entry;
+    entry.Name = entry.OtherName = AName;
+    entry.IsFolder = AFolder;
+    entry.Modified = AModified;
+    entry.Size = ASize;
+    return entry;
 }
 
 void AddFolderName(QStringList &ANames, const QString &AName)
@@ -88,7 +53,7 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
     if (FStorage->MakeDirectory(ExcludeTrailingSlash(folder)))
         FTask->AddFolderCreated();
 
-    std::vector<TSyncEntry> locals;
+    std::vector<TSynchroFile> locals;
     const QFileInfoList entries =
         QDir(ALocalFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                          QDir::NoSort);
@@ -96,8 +61,8 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
         EnsureConnected();
         if (entry.isDir() && entry.isSymLink())
             continue;
-        locals.push_back(TSyncEntry{entry.fileName(), entry.isDir(), QDateTimeToDateTime(entry.lastModified()),
-                                    entry.isDir() ? 0 : entry.size()});
+        locals.push_back(SyncEntry(entry.fileName(), entry.isDir(), QDateTimeToDateTime(entry.lastModified()),
+                                   entry.isDir() ? 0 : entry.size()));
     }
 
     FStorage->SetHostFileName(QString());
@@ -111,48 +76,42 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
         throw Exception(text);
     }
 
-    std::vector<TSyncEntry> remotes;
+    std::vector<TSynchroFile> remotes;
     QStringList folders;
-    std::vector<TSyncEntry> downloads;
     TCustomRemoteFileList *children = root->SubItems();
     for (int i = 0; i < children->Count(); ++i) {
         const TCustomRemoteFileListItem *item = children->Items(i);
-        const TSyncEntry remote{item->FileName(), item->IsFolder(), item->ModifiedDate(), item->Size()};
-        remotes.push_back(remote);
-        if (!IsPlainEntryName(remote.Name) || (item->IsFolder() && item->IsLink()))
-            continue;
-        if (remote.Folder)
-            AddFolderName(folders, remote.Name);
-        else if (!AnyMatches(options, remote, locals))
-            downloads.push_back(remote);
+        remotes.push_back(SyncEntry(item->FileName(), item->IsFolder(), item->ModifiedDate(), item->Size()));
+        if (item->IsFolder() && IsPlainEntryName(item->FileName()) && !item->IsLink())
+            AddFolderName(folders, item->FileName());
     }
     EnsureConnected();
     FStorage->Pwd();
-
-    std::vector<TSyncEntry> uploads;
-    for (const TSyncEntry &local : locals) {
-        if (local.Folder)
+    for (const TSynchroFile &local : locals) {
+        if (local.IsFolder)
             AddFolderName(folders, local.Name);
-        else if (!AnyMatches(options, local, remotes))
-            uploads.push_back(local);
     }
     EnsureConnected();
     FStorage->Pwd();
     FStorage->SetHostDirName(QString());
 
+    const TSynchroComparison left = CompareSynchroTaskFolder(locals, remotes, options);
     const QString remoteBase = IncludeTrailingSlash(IncludeTrailingSlash(FSite->HostDirName) + ARelative);
-    const auto point = [&](const TSyncEntry &AEntry) {
+    const auto point = [&](const TSynchroFile &AEntry) {
         FStorage->SetLocalFileName(ALocalFolder + u'/' + AEntry.Name);
         FStorage->SetHostFileName(IncludeLeadingSlash(remoteBase + AEntry.Name));
     };
-    for (const TSyncEntry &remote : downloads) {
+    for (const TSynchroTransfer &download : left.Downloads) {
+        const TSynchroFile &remote = remotes[size_t(download.Index)];
+        if (!IsPlainEntryName(remote.Name))
+            continue;
         point(remote);
         TransferOneFile(true);
         if (remote.Modified > 10)
             SetFileTimeStamp(FStorage->LocalFileName(), remote.Modified);
     }
-    for (const TSyncEntry &local : uploads) {
-        point(local);
+    for (const TSynchroTransfer &upload : left.Uploads) {
+        point(locals[size_t(upload.Index)]);
         TransferOneFile(false);
     }
 

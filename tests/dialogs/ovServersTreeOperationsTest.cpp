@@ -11,6 +11,7 @@
 
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
+#include "engine/ovSiteStore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -219,7 +220,7 @@ TEST_F(SiteTreeOperations, DeletingTheCommonRootHidesItUntilRestart)
         form.aSave->trigger();
     }
     TServerList sites;
-    TfrmFTPServers::GetServerList(sites);
+    TSiteStore::GetServerList(sites);
     ASSERT_EQ(sites.size(), 2);
     EXPECT_EQ(sites[0].second, Alpha);
     EXPECT_EQ(sites[1].second, Web);

@@ -10,10 +10,12 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovOptions.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/ovSiteStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -157,7 +159,7 @@ TEST_F(SiteManagerWindow, ClosingWithAnEditedSite)
     };
     for (const auto &c : cases) {
         TScriptedDialogs dialogs;
-        TRemoteServerInfo *web = TfrmFTPServers::FindProfileByID(webID);
+        TRemoteServerInfo *web = TSiteStore::FindProfileByID(webID);
         web->Hostname = QStringLiteral("web.example.com");
         TfrmFTPServers::SaveServers();
         TfrmFTPServers form(nullptr, TSiteManagerMode::smEdit);
@@ -167,7 +169,7 @@ TEST_F(SiteManagerWindow, ClosingWithAnEditedSite)
         form.reject();
         EXPECT_EQ(form.result() == mrCancel, c.closed) << c.answer;
         // No loads both lists again: a new entry with the file's values.
-        EXPECT_EQ(TfrmFTPServers::FindProfileByID(webID)->Hostname, QLatin1String(c.stored)) << c.answer;
+        EXPECT_EQ(TSiteStore::FindProfileByID(webID)->Hostname, QLatin1String(c.stored)) << c.answer;
         EXPECT_EQ(read(true)->FindServerByID(webID)->Hostname, QLatin1String(c.stored)) << c.answer;
         EXPECT_EQ(form.ItemChanged(), c.answer == mrCancel) << c.answer;
     }
@@ -222,6 +224,18 @@ TEST_F(SiteManagerWindow, SaveWritesBothFilesTheCommonOneOnlyWhileWritable)
     form.aSave->trigger();
     EXPECT_EQ(read(true)->FindServerByID(Alpha->ServerID)->Port, QStringLiteral("2200"));
     EXPECT_FALSE(QFile::exists(GetServersFileName(false, true)));
+}
+
+TEST_F(SiteManagerWindow, AFailedPersonalSaveIsTold)
+{
+    // A folder where the file belongs cannot be replaced by a file, not even by root.
+    const QString blocker = QFileInfo(GetServersFileName(true, true)).absolutePath() + QStringLiteral("/blocked");
+    ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/orvoftpsrvs.config/x")));
+    qputenv("ORVO_USER_DATA_DIR", QFile::encodeName(blocker));
+    ForgetDataFolders();
+    TScriptedDialogs dialogs;
+    dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("orvoftpsrvs.config"));
+    TfrmFTPServers::SaveServers();
 }
 
 TEST_F(SiteManagerWindow, ProtocolRowsAndTheSFTPBalloonUntilTicked)
@@ -368,7 +382,7 @@ TEST_F(SiteManagerWindow, ReloadsRunTheHookOnceWithTheOldEntriesAlive)
     int calls = 0;
     AddSitesReloadedHook(&storage, [&] {
         ++calls;
-        storage.Site = TfrmFTPServers::FindProfileByID(storage.Site->ServerID);
+        storage.Site = TSiteStore::FindProfileByID(storage.Site->ServerID);
     });
     const QString webID = Web->ServerID;
 

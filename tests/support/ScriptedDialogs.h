@@ -8,11 +8,11 @@
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovMirrorOptionsModel.h"
 #include "dialogs/ovSynchroRow.h"
-#include "dialogs/ovServers.h"
 #include "dialogs/ovFilterModel.h"
 #include "dialogs/ovRemObjPropsModel.h"
 #include "dialogs/ovSetAttrByMask.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTask.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
@@ -184,7 +184,7 @@ public:
     {
         const TAnswer answer = Next(QStringLiteral("SiteManager"), QString::number(static_cast<int>(AMode)));
         if (answer.Result == mrOk)
-            AServerInfo = TfrmFTPServers::FindProfile(answer.Text);
+            AServerInfo = TSiteStore::FindProfile(answer.Text);
         return answer.Result == mrOk;
     }
     bool ReplaceText(TReplaceOptions &AOptions) override

@@ -6,10 +6,10 @@
 #include "client/ovAutomationServer.h"
 #include "client/ovAutomationServiceFile.h"
 #include "client/ovRemoteDirTree.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovQuickViewFolder.h"
 #include "engine/ovRecordedScript.h"
+#include "engine/ovSiteStore.h"
 #include "tests/client/quickview/TestDesktopApplications.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/DbusSessionBus.h"
@@ -61,7 +61,7 @@ protected:
         Automation = std::make_unique<TAutomationServer>(ServerBus);
         ASSERT_TRUE(Automation->Register());
         ASSERT_NO_FATAL_FAILURE(ConnectClient());
-        SitePath = TfrmFTPServers::FullPathToProfile(Site);
+        SitePath = TSiteStore::FullPathToProfile(Site);
     }
     void TearDown() override
     {
@@ -231,7 +231,7 @@ TEST_P(AutomationBusTest, SessionsHaveTheirOwnIdsAndFolders)
 TEST_P(AutomationBusTest, UnreachableSiteGivesNoSession)
 {
     TRemoteServerInfo *dead = AddSite(Q("dead"), 1, Q("u"), Q("p"));
-    for (const QString &site : {TfrmFTPServers::FullPathToProfile(dead), Q("\\\\ovp\\no such site\\")}) {
+    for (const QString &site : {TSiteStore::FullPathToProfile(dead), Q("\\\\ovp\\no such site\\")}) {
         SCOPED_TRACE(site.toStdString());
         const QDBusMessage reply = Call(Q("ConnectToSite"), {site});
         ASSERT_EQ(reply.signature(), Q("si"));

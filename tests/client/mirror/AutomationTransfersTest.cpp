@@ -3,8 +3,8 @@
 #include "tests/client/mirror/MirrorTesting.h"
 
 #include "client/Orvo_FTP_Automation.h"
-#include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovSiteStore.h"
 #include "tests/support/TestBytes.h"
 
 namespace {
@@ -29,7 +29,7 @@ TEST_F(AutomationTransfersTest, DownloadFile2AndUploadFile2QueueOnTheWindow)
         bool Queued;
     } cases[] = {
         {"explicit server", Q("127.0.0.1"), Server->User(), Server->Password(), true},
-        {"site", TfrmFTPServers::FullPathToProfile(Site), QString(), QString(), true},
+        {"site", TSiteStore::FullPathToProfile(Site), QString(), QString(), true},
         {"site not found", Q("\\\\ovp\\nowhere\\"), QString(), QString(), false},
     };
     TOrvo_FTP_Automation automation(Window.get());

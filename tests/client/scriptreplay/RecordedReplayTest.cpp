@@ -15,6 +15,7 @@
 #include "client/ovRemoteRefresh.h"
 #include "client/ovSortListView.h"
 #include "dialogs/ovServers.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTask.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
@@ -68,7 +69,7 @@ protected:
         site->UseUTF8 = true;
         // The client the bus starts reads the sites from the file.
         TfrmFTPServers::SaveServers();
-        SitePath = TfrmFTPServers::FullPathToProfile(site);
+        SitePath = TSiteStore::FullPathToProfile(site);
     }
 
     /// Puts both sides back to the start: the server's folder holds ServerStart, LocalRoot()

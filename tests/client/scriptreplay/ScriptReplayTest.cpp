@@ -6,6 +6,7 @@
 
 #include "dialogs/ovServers.h"
 #include "engine/ovRecordedScriptWriter.h"
+#include "engine/ovSiteStore.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
@@ -29,7 +30,7 @@ protected:
         // Names go as UTF-8, so that é is the same name on both sides.
         site->UseUTF8 = true;
         TfrmFTPServers::SaveServers();
-        SitePath = TfrmFTPServers::FullPathToProfile(site);
+        SitePath = TSiteStore::FullPathToProfile(site);
         if (!Bus.Start())
             GTEST_SKIP() << "no dbus-daemon";
         ASSERT_TRUE(Bus.ActivateClient());

@@ -12,6 +12,7 @@
 #include "engine/ovRemoteFileStorageSitesTree.h"
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovSiteStore.h"
 #include "platform/messaging/WorkerThread.h"
 #include "tests/client/MainFormTesting.h"
 
@@ -197,7 +198,7 @@ TEST_F(TransferMessagesTest, StatisticsFindTheSiteOfAnItemAfterTheSitesReload)
         reload.Replace(*PersonalServers(), fresh);
         reload.Finish();
     }
-    Site = TfrmFTPServers::FindProfileByID(SiteID);
+    Site = TSiteStore::FindProfileByID(SiteID);
     ASSERT_NE(Site, nullptr);
     Send(WM_TRANSFER_DONE, item, Node(item));
     EXPECT_EQ(Today().FilesDown(), 1);

@@ -4,6 +4,7 @@
 #include "client/ovQueueCommands.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/ovSiteStore.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
@@ -37,7 +38,7 @@ TEST_F(TransferItemsTest, WaitingItemsAndRunningWorkersOutliveAReloadOfTheSites)
         TServers fresh;
         if (kept) {
             TRemoteServerInfo *successor = fresh.FTPServers().NewItem();
-            TfrmFTPServers::FindProfileByID(siteID)->AssignTo(*successor);
+            TSiteStore::FindProfileByID(siteID)->AssignTo(*successor);
             successor->ServerID = siteID;
         }
         {
@@ -47,9 +48,9 @@ TEST_F(TransferItemsTest, WaitingItemsAndRunningWorkersOutliveAReloadOfTheSites)
         }
         ASSERT_NE(waiting->ServerInfo, nullptr);
         if (kept)
-            EXPECT_EQ(waiting->ServerInfo, TfrmFTPServers::FindProfileByID(siteID));
+            EXPECT_EQ(waiting->ServerInfo, TSiteStore::FindProfileByID(siteID));
         else
-            EXPECT_EQ(TfrmFTPServers::FindProfileByID(siteID), nullptr);
+            EXPECT_EQ(TSiteStore::FindProfileByID(siteID), nullptr);
         EXPECT_EQ(waiting->ServerInfo->ServerID, siteID);
         EXPECT_EQ(waiting->ServerInfo->ProfileName, Q("items"));
 

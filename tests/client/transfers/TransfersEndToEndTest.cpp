@@ -14,6 +14,7 @@
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/ovSiteStore.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
@@ -84,7 +85,7 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
 
     MakeConnectWindow();
     QCoreApplication::processEvents();
-    const TRemoteServerInfo *site = TfrmFTPServers::FindProfileByID(Q("e2e-id"));
+    const TRemoteServerInfo *site = TSiteStore::FindProfileByID(Q("e2e-id"));
     ASSERT_NE(site, nullptr) << "read from the sites file";
     Window->resize(1300, 900);
     Window->LoadToolbarImages();
@@ -116,7 +117,7 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
     }
     // Quick Connect with the site's path and a file name, "Download file" ticked.
     TScriptedDialogs::TAnswer &address = Dialogs.Expect(Q("ExecuteOpenURLDialog"), mrOk);
-    address.Text = WithTrailing(TfrmFTPServers::FullPathToProfile(site), u'\\') + Q("quick.bin");
+    address.Text = WithTrailing(TSiteStore::FullPathToProfile(site), u'\\') + Q("quick.bin");
     address.Check = true;
     Dialogs.Expect(Q("SaveFileName"), mrOk, Q("Download to")).Text = LocalPath("quick.bin");
     Window->findChild<QAction *>(Q("aQuickConnect"))->trigger();

@@ -1,8 +1,9 @@
 // Synchronisation against vsftpd, pyftpdlib and sshd, checked on the trees both sides hold
-// afterwards: by name, date and size with recursion (the default), by size alone without it, and
-// the order of a folder's work.
+// afterwards: by name, date and size with recursion (the default), by size alone without it,
+// stamps of the same second, and the order of a folder's work.
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/support/TestText.h"
+#include "tests/support/ZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,25 @@ TEST_P(TaskSynchronizeTest, BySizeAloneWithoutSubFolders)
         << Log().toStdString();
     EXPECT_EQ(TreeOf(R("sync")), (QStringList{Q("a.bin=0123456789"), Q("b.bin=abcdefgh"), Q("rsub/"), Q("rsub/r.txt=r")}));
     EXPECT_EQ(task->FilesCompleted(), 2);
+}
+
+TEST_P(TaskSynchronizeTest, StampsOfTheSameSecondAreUpToDate)
+{
+    // vsftpd lists in UTC; a stamp within the last half year shows its minute.
+    const ZoneScope zone("UTC");
+    QDateTime stamp = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute()));
+    ASSERT_TRUE(WriteBytes(L("loc/f.txt"), "local"));
+    ASSERT_TRUE(Server->Write(Q("sync/f.txt"), "remote"));
+    // The listings give no milliseconds: the local copy is newer by them alone.
+    ASSERT_TRUE(SetTime(L("loc/f.txt"), stamp.addMSecs(400)));
+    ASSERT_TRUE(SetTime(R("sync/f.txt"), stamp));
+
+    const auto task = Synchronize(1 << soByDate);
+    EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted) << Log().toStdString();
+    EXPECT_EQ(task->FilesCompleted(), 0) << Log().toStdString();
+    EXPECT_EQ(ReadBytes(L("loc/f.txt")), "local");
+    EXPECT_EQ(ReadBytes(R("sync/f.txt")), "remote");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TaskSynchronizeTest,

@@ -1,8 +1,7 @@
-// The site manager's class methods on the two process-wide site lists.
-#include "dialogs/ovServers.h"
+// The site store on the two process-wide site lists.
+#include "engine/ovSiteStore.h"
 
 #include "tests/engine/sites/SiteSamples.h"
-#include "tests/support/ScriptedDialogs.h"
 
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/ovDataFolders.h"
@@ -24,7 +23,7 @@ TRemoteServerInfo *addItem(TRemoteServers &level, const char *name, bool folder 
 
 // Personal: Customers { Web, Inner { Zed } }, alpha. Common: Web (the personal Web's id),
 // Shared { beta }.
-class SiteLists : public ::testing::Test
+class SiteStore : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -50,7 +49,7 @@ protected:
     TRemoteServerInfo *FCustomers, *FWeb, *FZed, *FAlpha, *FCommonWeb, *FBeta;
 };
 
-TEST_F(SiteLists, FindProfileResolvesSitePaths)
+TEST_F(SiteStore, FindProfileResolvesSitePaths)
 {
     const struct {
         const char *path;
@@ -70,20 +69,20 @@ TEST_F(SiteLists, FindProfileResolvesSitePaths)
         {"", nullptr},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TfrmFTPServers::FindProfile(QString::fromUtf8(c.path)), c.expected)
+        EXPECT_EQ(TSiteStore::FindProfile(QString::fromUtf8(c.path)), c.expected)
             << c.path;
 }
 
-TEST_F(SiteLists, FindProfileByIDPrefersThePersonalList)
+TEST_F(SiteStore, FindProfileByIDPrefersThePersonalList)
 {
-    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FWeb->ServerID), FWeb);
-    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FBeta->ServerID.toLower()), FBeta);
-    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FAlpha->ServerID), FAlpha);
-    EXPECT_EQ(TfrmFTPServers::FindProfileByID(NewServerID()), nullptr);
-    EXPECT_EQ(TfrmFTPServers::FindProfileByID(FCustomers->ServerID), nullptr) << "folders are no sites";
+    EXPECT_EQ(TSiteStore::FindProfileByID(FWeb->ServerID), FWeb);
+    EXPECT_EQ(TSiteStore::FindProfileByID(FBeta->ServerID.toLower()), FBeta);
+    EXPECT_EQ(TSiteStore::FindProfileByID(FAlpha->ServerID), FAlpha);
+    EXPECT_EQ(TSiteStore::FindProfileByID(NewServerID()), nullptr);
+    EXPECT_EQ(TSiteStore::FindProfileByID(FCustomers->ServerID), nullptr) << "folders are no sites";
 }
 
-TEST_F(SiteLists, FullPathToProfileNamesEveryEntryOfBothLists)
+TEST_F(SiteStore, FullPathToProfileNamesEveryEntryOfBothLists)
 {
     const struct {
         TRemoteServerInfo *entry;
@@ -97,30 +96,30 @@ TEST_F(SiteLists, FullPathToProfileNamesEveryEntryOfBothLists)
         {FBeta, "\\\\ovc\\Shared\\beta\\"},
     };
     for (const auto &c : cases) {
-        const QString path = TfrmFTPServers::FullPathToProfile(c.entry);
+        const QString path = TSiteStore::FullPathToProfile(c.entry);
         EXPECT_EQ(path, QString::fromUtf8(c.path));
-        EXPECT_EQ(TfrmFTPServers::FindProfile(path), c.entry) << c.path;
+        EXPECT_EQ(TSiteStore::FindProfile(path), c.entry) << c.path;
     }
 
     TServers elsewhere;
-    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(addItem(elsewhere.FTPServers(), "Web")), QString());
-    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(nullptr), QString());
+    EXPECT_EQ(TSiteStore::FullPathToProfile(addItem(elsewhere.FTPServers(), "Web")), QString());
+    EXPECT_EQ(TSiteStore::FullPathToProfile(nullptr), QString());
 
     // Two empty folder names in a row: the run of three backslashes becomes two.
     TRemoteServerInfo *outer = addItem(PersonalServers()->FTPServers(), "", true);
     TRemoteServerInfo *deep = addItem(addItem(outer->Servers(), "", true)->Servers(), "X");
-    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(deep), QStringLiteral("\\\\ovp\\\\X\\"));
+    EXPECT_EQ(TSiteStore::FullPathToProfile(deep), QStringLiteral("\\\\ovp\\\\X\\"));
 
     HideSharedServers();
-    EXPECT_EQ(TfrmFTPServers::FullPathToProfile(FBeta), QString()) << "a hidden list has no paths";
+    EXPECT_EQ(TSiteStore::FullPathToProfile(FBeta), QString()) << "a hidden list has no paths";
 }
 
-TEST_F(SiteLists, GetServerListIsSortedWithoutFoldersAndSkipsAHiddenCommonList)
+TEST_F(SiteStore, GetServerListIsSortedWithoutFoldersAndSkipsAHiddenCommonList)
 {
     const auto names = [] {
         TServerList list;
         list.append({QStringLiteral("kept"), nullptr});
-        TfrmFTPServers::GetServerList(list);
+        TSiteStore::GetServerList(list);
         QStringList result;
         for (const auto &[name, site] : list)
             result << name + (site && site->Collection()->Owner() == SharedServers() ? QStringLiteral("/c") : QString());
@@ -132,12 +131,11 @@ TEST_F(SiteLists, GetServerListIsSortedWithoutFoldersAndSkipsAHiddenCommonList)
     EXPECT_EQ(names(), QStringList({"alpha", "kept", "Web", "Zed"}));
 }
 
-TEST_F(SiteLists, SaveAndLoadRoundTripBothFiles)
+TEST_F(SiteStore, SaveAndLoadRoundTripBothFiles)
 {
     fillSite(*FAlpha, 1);
     fillSite(*FBeta, 2);
-    TScriptedDialogs dialogs;
-    TfrmFTPServers::SaveServers();
+    EXPECT_EQ(TSiteStore::SaveServers(), QString());
 
     // Both files hold the lists, read back with the sites-file loader.
     for (const auto &[personal, list] : {std::pair{true, PersonalServers()}, std::pair{false, SharedServers()}}) {
@@ -152,36 +150,35 @@ TEST_F(SiteLists, SaveAndLoadRoundTripBothFiles)
     const QString alphaID = FAlpha->ServerID;
     FAlpha->Hostname = QStringLiteral("changed.example.com");
     addItem(SharedServers()->FTPServers(), "unsaved");
-    TfrmFTPServers::LoadServers();
+    TSiteStore::LoadServers();
     expectSameLevel(PersonalServers()->FTPServers(), expectedPersonal.FTPServers());
     EXPECT_EQ(SharedServers()->FTPServers().Count(), 2);
-    EXPECT_EQ(TfrmFTPServers::FindProfileByID(alphaID)->Hostname, QStringLiteral("ftp1.example.com"));
+    EXPECT_EQ(TSiteStore::FindProfileByID(alphaID)->Hostname, QStringLiteral("ftp1.example.com"));
     EXPECT_EQ(PersonalServers()->Name, QStringLiteral("Servers1"));
     EXPECT_EQ(SharedServers()->Name, QStringLiteral("Servers2"));
 
     // A missing file leaves its list as it is.
     ASSERT_TRUE(QFile::remove(GetServersFileName(false, true)));
     addItem(SharedServers()->FTPServers(), "kept");
-    TfrmFTPServers::LoadServers();
+    TSiteStore::LoadServers();
     EXPECT_EQ(SharedServers()->FTPServers().Count(), 3);
 }
 
-TEST_F(SiteLists, TheCommonFileIsWrittenOnlyWhileItsFolderIsWritable)
+TEST_F(SiteStore, TheCommonFileIsWrittenOnlyWhileItsFolderIsWritable)
 {
-    TScriptedDialogs dialogs;
     const QString commonFile = GetServersFileName(false, true);
     CommonFolderWritable = false;
-    TfrmFTPServers::SaveServers();
+    EXPECT_EQ(TSiteStore::SaveServers(), QString());
     EXPECT_TRUE(QFile::exists(GetServersFileName(true, true)));
     EXPECT_FALSE(QFile::exists(commonFile));
     CommonFolderWritable = true;
-    TfrmFTPServers::SaveServers();
+    EXPECT_EQ(TSiteStore::SaveServers(), QString());
     EXPECT_TRUE(QFile::exists(commonFile));
 }
 
-TEST_F(SiteLists, AFailedPersonalSaveIsToldAndKeepsTheOldFile)
+TEST_F(SiteStore, AFailedPersonalSaveAnswersItsTextAndKeepsTheOldFile)
 {
-    TfrmFTPServers::SaveServers();
+    EXPECT_EQ(TSiteStore::SaveServers(), QString());
     const QString personalFile = GetServersFileName(true, true);
     QFile file(personalFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -194,11 +191,7 @@ TEST_F(SiteLists, AFailedPersonalSaveIsToldAndKeepsTheOldFile)
     qputenv("ORVO_USER_DATA_DIR", QFile::encodeName(blocker));
     ForgetDataFolders();
     FAlpha->Hostname = QStringLiteral("lost.example.com");
-    {
-        TScriptedDialogs dialogs;
-        dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("orvoftpsrvs.config"));
-        TfrmFTPServers::SaveServers();
-    }
+    EXPECT_TRUE(TSiteStore::SaveServers().contains(QStringLiteral("orvoftpsrvs.config")));
     EXPECT_TRUE(QFile::exists(GetServersFileName(false, true))) << "the common list is saved all the same";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);

@@ -1,7 +1,7 @@
-// The comparison rules of a synchronisation, flat and recursive, over listed files: which rule
-// counts in which run, names with and without case, one-sided files, first matches, 64-bit sizes
-// and times to the second.
-#include "client/ovSynchroCompare.h"
+// The comparison rules of a synchronisation over listed files, in the window's flat and recursive
+// runs and a task's run: which rule counts in which run, names with and without case, one-sided
+// files, first and any matches, folders as targets, 64-bit sizes and times to the second.
+#include "engine/ovSynchroCompare.h"
 #include "tests/support/TestText.h"
 
 #include <QStringList>
@@ -112,6 +112,44 @@ TEST(SynchroCompareTest, TheNameATransferWritesIsTheOneLookedFor)
         EXPECT_EQ(result.Downloads[0].Index, 1);
         ASSERT_EQ(result.Uploads.size(), 1u);
         EXPECT_EQ(result.Uploads[0].Index, 0);
+    }
+}
+
+TEST(SynchroCompareTest, ATaskRunPairsByAnyEntryOfTheNameIgnoringAsciiCase)
+{
+    const struct
+    {
+        const char *Name;
+        TSynchroOptions Options;
+        std::vector<TCompareEntry> Local, Remote;
+        QStringList Downloads, Uploads;
+    } cases[] = {
+        {"no rule: names pair without ASCII case", 0, {{"Readme.TXT", 1, 0}}, {{"readme.txt", 9, 99}}, {}, {}},
+        {"other letters keep their case", 0, {{"\xc3\x84.txt", 1, 0}}, {{"\xc3\xa4.txt", 1, 0}},
+         {Q("\xc3\xa4.txt")}, {Q("\xc3\x84.txt")}},
+        {"by name: Readme.txt and readme.txt go both ways", ByName, {{"Readme.txt", 1, 0}}, {{"readme.txt", 1, 0}},
+         {Q("readme.txt*")}, {Q("Readme.txt*")}},
+        {"any local entry of the name may be the up-to-date one", ByName, {{"a.txt", 1, 0}, {"A.txt", 1, 0}},
+         {{"A.txt", 1, 0}}, {}, {Q("a.txt*")}},
+        {"by date: a newer remote file is downloaded only", ByDate, {{"f", 10, 0}}, {{"f", 10, 60}}, {Q("f*")}, {}},
+        {"by date: a newer local file is uploaded only", ByDate, {{"f", 10, 61}}, {{"f", 10, 60}}, {}, {Q("f*")}},
+        {"times count to the second", ByDate, {{"f", 10, 60.7}}, {{"f", 10, 60}}, {}, {}},
+        {"size and date: only the dates count", BySize | ByDate, {{"f", 10, 60}}, {{"f", 20, 60}}, {}, {}},
+        {"size alone: the larger side wins whatever the dates", BySize, {{"f", 10, 99}, {"g", 30, 0}},
+         {{"f", 20, 0}, {"g", 20, 99}}, {Q("f*")}, {Q("g*")}},
+        {"sizes are 64-bit", BySize, {{"f", 5000000000, 0}}, {{"f", 5000000001, 0}}, {Q("f*")}, {}},
+        {"a folder of the other side counts as the target", 0, {{"d", 1, 0}, {"e/", 0, 0}},
+         {{"d/", 0, 0}, {"e", 1, 0}}, {}, {}},
+        {"one side only is always transferred", AllSynchroOptions, {{"up", 1, 0}}, {{"down", 1, 0}}, {Q("down")},
+         {Q("up")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TSynchroFile> local = CompareFiles(c.Local);
+        const std::vector<TSynchroFile> remote = CompareFiles(c.Remote);
+        const TSynchroComparison result = CompareSynchroTaskFolder(local, remote, c.Options);
+        EXPECT_EQ(ComparedNames(result.Downloads, remote), c.Downloads);
+        EXPECT_EQ(ComparedNames(result.Uploads, local), c.Uploads);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The comparisons of a folder synchronisation over files already listed on both sides: which
 // remote files are downloaded and which local files uploaded, by the rules of TSynchroOptions.
-// Nothing here touches a widget, a server or the disk. Each side is indexed once, so a folder of
-// 100,000 files compares in linear time; the indexes keep the first match of the list order.
+// The window's runs and the scheduled task's share them. Nothing here touches a widget, a server
+// or the disk. Each side is indexed once, so a folder of 100,000 files compares in linear time.
 #include "engine/ovTask.h"
 #include "platform/core/DateTime.h"
 
@@ -38,16 +38,25 @@ struct TSynchroComparison
     std::vector<TSynchroTransfer> Uploads;   // indexes into the local files
 };
 
-/// The recursive run over whole trees. A remote file is looked for as the local file its
+// Every run calls a pair up to date when every rule set holds: soByName the target's name equals
+// the source's OtherName with its case, soByDate the target not older, soBySize the target not
+// smaller (with soByDate too only where a run says so). Times count to the second.
+
+/// The window's recursive run over whole trees. A remote file is looked for as the local file its
 /// download writes (same sub-path, OtherName, names exact as the file system has them); a local
-/// file as the remote entry its upload writes, a folder too. A pair is up to date when every
-/// rule set holds: soByName the names equal with their case, soByDate the target not older,
-/// soBySize (only without soByDate) the target not smaller. Times count to the second.
+/// file as the remote entry its upload writes, a folder too; the first entry of a key counts.
+/// soBySize counts only without soByDate.
 TSynchroComparison CompareSynchroRecursive(const std::vector<TSynchroFile> &ALocal,
                                            const std::vector<TSynchroFile> &ARemote, TSynchroOptions AOptions);
 
-/// The flat run over one folder each: a file is paired with the first entry of the other side
-/// whose name equals its OtherName without regard to case (a remote folder only for uploads);
-/// soBySize counts also with soByDate.
+/// The window's flat run over one folder each: a file is paired with the first entry of the
+/// other side whose name equals its OtherName without regard to case (a remote folder only for
+/// uploads); soBySize counts also with soByDate.
 TSynchroComparison CompareSynchroFlat(const std::vector<TSynchroFile> &ALocal, const std::vector<TSynchroFile> &ARemote,
                                       TSynchroOptions AOptions);
+
+/// A scheduled task's run over one folder each: a file is up to date when any entry of the other
+/// side, file or folder on either side, whose name equals its OtherName ignoring ASCII case holds
+/// the rules; soBySize counts only without soByDate. Compared is the first entry of that name.
+TSynchroComparison CompareSynchroTaskFolder(const std::vector<TSynchroFile> &ALocal,
+                                            const std::vector<TSynchroFile> &ARemote, TSynchroOptions AOptions);

@@ -1,7 +1,6 @@
 // Loading and saving the two process-wide site lists.
-#include "dialogs/ovServers.h"
+#include "engine/ovSiteStore.h"
 
-#include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/ovDataFolders.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
@@ -34,7 +33,7 @@ void reloadFrom(TServersReload &reload, TServers *list, const QString &AFileName
 
 } // namespace
 
-void TfrmFTPServers::LoadServers()
+void TSiteStore::LoadServers()
 {
     TServersReload reload;
     std::exception_ptr error;
@@ -49,14 +48,15 @@ void TfrmFTPServers::LoadServers()
         std::rethrow_exception(error);
 }
 
-void TfrmFTPServers::SaveServers()
+QString TSiteStore::SaveServers()
 {
+    QString failure;
     if (TServers *personal = PersonalServers()) {
         try {
             personal->SaveToFile(GetServersFileName(true, true));
         } catch (const Exception &e) {
             // The message holds the system's text of the failure.
-            Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);
+            failure = e.Message();
         }
     }
     // Naming the file probes the common folder, which sets CommonFolderWritable.
@@ -67,4 +67,5 @@ void TfrmFTPServers::SaveServers()
         } catch (const Exception &) {
         }
     }
+    return failure;
 }

@@ -1,5 +1,5 @@
 // Finding and naming sites by path and by id, and the sorted list of site names.
-#include "dialogs/ovServers.h"
+#include "engine/ovSiteStore.h"
 
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -40,7 +40,7 @@ void appendSites(const TRemoteServers &level, TServerList &AList)
 
 } // namespace
 
-TRemoteServerInfo *TfrmFTPServers::FindProfile(const QString &APath)
+TRemoteServerInfo *TSiteStore::FindProfile(const QString &APath)
 {
     QString path = Trim(APath).toLower();
     TServers *list = PersonalServers();
@@ -53,7 +53,7 @@ TRemoteServerInfo *TfrmFTPServers::FindProfile(const QString &APath)
     return list ? list->FTPServers().GetItemFromPath(path) : nullptr;
 }
 
-TRemoteServerInfo *TfrmFTPServers::FindProfileByID(const QString &AServerID)
+TRemoteServerInfo *TSiteStore::FindProfileByID(const QString &AServerID)
 {
     for (TServers *list : {PersonalServers(), SharedServers()}) {
         if (TRemoteServerInfo *site = list ? list->FindServerByID(AServerID) : nullptr)
@@ -62,7 +62,7 @@ TRemoteServerInfo *TfrmFTPServers::FindProfileByID(const QString &AServerID)
     return nullptr;
 }
 
-QString TfrmFTPServers::FullPathToProfile(const TRemoteServerInfo *ASite)
+QString TSiteStore::FullPathToProfile(const TRemoteServerInfo *ASite)
 {
     if (!ASite)
         return QString();
@@ -83,7 +83,7 @@ QString TfrmFTPServers::FullPathToProfile(const TRemoteServerInfo *ASite)
     return QString();
 }
 
-void TfrmFTPServers::GetServerList(TServerList &AList)
+void TSiteStore::GetServerList(TServerList &AList)
 {
     if (TServers *personal = PersonalServers())
         appendSites(personal->FTPServers(), AList);
