@@ -54,23 +54,6 @@ bool IsStoredHostFingerprint(const QString &host, int port, const QString &finge
     return !stored.isEmpty() && stored == fingerprint;
 }
 
-bool IsStoredHostFingerprint(const QString &host, const QString &fingerprint)
-{
-    if (fingerprint.isEmpty())
-        return false;
-    const TIniFile ini(HostFingerprintsFileName(), true);
-    if (ini.ReadString(DefaultSection(), host, QString()) == fingerprint)
-        return true;
-    for (const QString &name : ini.ReadSection(PortsSection())) {
-        // The port follows the last colon, so an IPv6 address keeps its own.
-        const qsizetype colon = name.lastIndexOf(u':');
-        if (colon > 0 && name.left(colon).compare(host, Qt::CaseInsensitive) == 0
-            && ini.ReadString(PortsSection(), name, QString()) == fingerprint)
-            return true;
-    }
-    return false;
-}
-
 void StoreHostFingerprint(const QString &host, int port, const QString &fingerprint)
 {
     TIniFile ini(HostFingerprintsFileName(), true);

@@ -15,8 +15,6 @@ QString HostKeyServerName(const QString &host, int port);
 QString StoredHostFingerprint(const QString &host, int port);
 // True only for the fingerprint stored for that host and port: an unknown or changed key fails.
 bool IsStoredHostFingerprint(const QString &host, int port, const QString &fingerprint);
-// For a caller that knows only the host: true for the fingerprint stored for any of its ports.
-bool IsStoredHostFingerprint(const QString &host, const QString &fingerprint);
 // Stores the fingerprint for the host and port, replacing what was there. Raises
 // EIniFileException when the file cannot be written or the host name cannot be a value name.
 void StoreHostFingerprint(const QString &host, int port, const QString &fingerprint);

@@ -204,7 +204,7 @@ bool TFTPFileStorage::SftpHostKeyAccepted(const QString &AFingerprint, bool &AUn
         return accept;
     }
     // Nobody to ask: only a key the user accepted before for this host.
-    AUnknown = !IsStoredHostFingerprint(FSFTP->Hostname, AFingerprint);
+    AUnknown = !IsStoredHostFingerprint(FSFTP->Hostname, FSFTP->Port, AFingerprint);
     return !AUnknown;
 }
 

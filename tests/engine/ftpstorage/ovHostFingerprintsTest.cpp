@@ -71,27 +71,3 @@ TEST(HostFingerprints, TheServerAsOpenSshNamesIt)
     EXPECT_EQ(HostKeyServerName(QStringLiteral("::1"), 2222), QStringLiteral("[::1]:2222"));
 }
 
-TEST(HostFingerprints, WithoutThePortAnyPortOfTheHostCounts)
-{
-    QFile::remove(HostFingerprintsFileName());
-    StoreHostFingerprint(QStringLiteral("sftp.example"), 2222, Other);
-    StoreHostFingerprint(QStringLiteral("::1"), 22, Known);
-    const struct
-    {
-        const char *Host;
-        QString Fingerprint;
-        bool Expected;
-    } cases[] = {
-        {"sftp.example", Other, true},
-        {"sftp.example", Known, false},
-        {"sftp.example", QString(), false},
-        {"sftp", Other, false},
-        {"::1", Known, true},
-        {"unknown.example", Known, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.Host) + " " + c.Fingerprint.toStdString());
-        EXPECT_EQ(IsStoredHostFingerprint(QString::fromLatin1(c.Host), c.Fingerprint), c.Expected);
-    }
-    QFile::remove(HostFingerprintsFileName());
-}
