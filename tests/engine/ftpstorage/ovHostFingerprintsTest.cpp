@@ -70,4 +70,3 @@ TEST(HostFingerprints, TheServerAsOpenSshNamesIt)
     EXPECT_EQ(HostKeyServerName(QStringLiteral("sftp.example"), 2222), QStringLiteral("[sftp.example]:2222"));
     EXPECT_EQ(HostKeyServerName(QStringLiteral("::1"), 2222), QStringLiteral("[::1]:2222"));
 }
-
