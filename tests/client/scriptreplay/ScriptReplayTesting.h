@@ -62,6 +62,7 @@ public:
         FBus.SetEnvironment(environment);
         return FBus.Start();
     }
+    QString Address() const { return FBus.Address(); }
     /// Has the bus start the client hidden when the runner first calls its object.
     bool ActivateClient()
     {
