@@ -311,7 +311,7 @@ TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
     for (const char *name : {"b.bin", "d.bin"})
         ASSERT_TRUE(QFile::setPermissions(RemoteRoot() + Q("half/") + QLatin1String(name), {}));
     ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
-    g_RetryAmount = 0;
+    g_RetryAmount = 1;
     g_TimeOutOnError = 1;
     const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
                                                            LocalRoot() + Q("half"), RemoteCase() + Q("/half")});
