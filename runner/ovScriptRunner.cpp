@@ -111,12 +111,11 @@ bool TScriptRunner::Run(const QDBusConnection &ABus, const std::function<void(co
 {
     if (FCalls.isEmpty())
         return true;
-    TScriptStop stop;
     if (!ABus.isConnected()) {
         AReport({FObjectLine, QStringLiteral("no session bus: ") + ABus.lastError().message()});
         return false;
     }
-    if (!StartClient(ABus, stop)) {
+    if (TScriptStop stop; !StartClient(ABus, stop)) {
         AReport(stop);
         return false;
     }

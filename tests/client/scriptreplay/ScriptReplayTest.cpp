@@ -47,12 +47,17 @@ protected:
     }
 
     /// Runs the runner on the script's lines; its exit code, -1 when it did not end in time.
-    int Replay(const QStringList &ALines)
+    int Replay(const QStringList &ALines, QString *AErrors = nullptr)
     {
-        const QString script = Local.filePath(Q("replay.vbs"));
-        if (!WriteReplayFile(script, (RecordingStartLines() + ALines).join(Q("\r\n")).toUtf8()))
+        if (!WriteReplayFile(ScriptPath(), (RecordingStartLines() + ALines).join(Q("\r\n")).toUtf8()))
             return -1;
-        return Bus.Run(script);
+        return Bus.Run(ScriptPath(), AErrors);
+    }
+    QString ScriptPath() const { return Local.filePath(Q("replay.vbs")); }
+    /// How the runner names the script's line of call number ACall (from 1).
+    QString CallLine(int ACall) const
+    {
+        return ScriptPath() + u'(' + QString::number(RecordingStartLines().size() + ACall) + u')';
     }
     static QString Call(const char *AMember, const QStringList &AArgs)
     {
@@ -85,6 +90,7 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     ASSERT_TRUE(WriteReplayFile(Local.filePath(Q("sync/s \"é\".bin")), synced));
     ASSERT_TRUE(Server->Folder().MakeFolder(Q("synced")));
 
+    QString errors;
     const int exitCode = Replay({
         Call("ConnectToSiteWait", {SitePath}),
         Call("UploadDirWait", {SitePath, empty, empty, empty, empty, up, Q("/")}),
@@ -97,8 +103,11 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
         Call("DownloadFileWait", {SitePath, empty, empty, empty, empty, down, Q("/up/sub/é.bin")}),
         Call("SynchronizeDirWait", {SitePath, Local.filePath(Q("sync")), Q("/synced/"), Q("1"), Q("1"), Q("1"), Q("1")}),
         Call("DisconnectFromSiteWait", {SitePath}),
-    });
+    }, &errors);
+    // The file whose name holds a line break is never sent, and the name is never deleted.
     EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(errors, CallLine(2) + Q(": UploadDirWait: 1 file(s) failed\n") + CallLine(6)
+                          + Q(": DeleteFile was not done (Result 1)\n"));
 
     EXPECT_EQ(ReplayTreeLines(Server->Folder().Path()).join(u'\n').toStdString(),
               QStringList({Q("made é/"), ReplayTreeLine(Q("new \"name\" é.txt"), "old"), Q("synced/"),
