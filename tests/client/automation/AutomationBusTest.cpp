@@ -330,6 +330,8 @@ TEST_P(AutomationBusTest, ConnectToSiteWaitEndsWhenTheServerNeverAnswers)
 {
     if (GetParam() != TAutomationFtpServer::Vsftpd)
         GTEST_SKIP() << "the scripted server is the same for both";
+    // What a download from the wrong server would fetch.
+    ASSERT_TRUE(PutRemote(Q("front.bin"), "in front"));
     FakeFtpServer silent;
     ASSERT_TRUE(silent.Start(Q("silence\n")));
     const QString path = TfrmFTPServers::FullPathToProfile(AddSite(Q("silent"), silent.Port(), Q("u"), Q("p")));
@@ -339,7 +341,14 @@ TEST_P(AutomationBusTest, ConnectToSiteWaitEndsWhenTheServerNeverAnswers)
         TScriptedDialogs dialogs;
         dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel);
         dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unable to connect to FTP server."));
+        // The connection made before stays in front; it is not the site's.
         EXPECT_EQ(Result(Q("ConnectToSiteWait"), {path}), 1);
+        dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel);
+        dialogs.Expect(Q("MessageDlg"), mrCancel, Q("Unable to connect to FTP server."));
+        const QDBusMessage download = Call(Q("DownloadDirWait"), {path, QString(), QString(), QString(), QString(),
+                                                                  LocalRoot() + Q("wrong"), RemoteCase()});
+        EXPECT_EQ(download.arguments(), QVariantList{0});
+        EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("wrong"))) << "nothing comes from the server in front";
     }
     {
         SCOPED_TRACE("hidden");
