@@ -190,14 +190,18 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
         }
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(reply.signature(), c.ReplySignature);
-        if (c.Result >= 0)
+        if (c.Result >= 0) {
             EXPECT_EQ(reply.arguments().constLast().toInt(), c.Result);
-        if (Q(c.Member) == Q("SetFileMaskToUse"))
+        }
+        if (Q(c.Member) == Q("SetFileMaskToUse")) {
             EXPECT_EQ(TOrvo_FTP_Automation(Window.get()).FindSessionForm(id)->TempFilter().IncludeMask, Q("*"));
-        if (Q(c.Member).endsWith(Q("File")) && reply.signature() == Q("u"))
+        }
+        if (Q(c.Member).endsWith(Q("File")) && reply.signature() == Q("u")) {
             EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
-        if (Q(c.Member).endsWith(Q("Dir")) && reply.signature() == Q("ui"))
+        }
+        if (Q(c.Member).endsWith(Q("Dir")) && reply.signature() == Q("ui")) {
             EXPECT_GT(reply.arguments().value(1).toInt(), 0);
+        }
     }
     EXPECT_TRUE(QFileInfo(RemoteRoot() + Q("made")).isDir());
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("made-and-deleted")));
@@ -502,15 +506,19 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
         const QDBusMessage reply = Call(Q(c.Member), c.Arguments);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(reply.signature(), c.ReplySignature);
-        if (!c.Reply.isEmpty())
+        if (!c.Reply.isEmpty()) {
             EXPECT_EQ(reply.arguments(), c.Reply);
-        if (Q(c.Member).endsWith(Q("2")) || Q(c.Member) == Q("SynchronizeDir"))
+        }
+        if (Q(c.Member).endsWith(Q("2")) || Q(c.Member) == Q("SynchronizeDir")) {
             EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
-        if (Q(c.Member) == Q("SynchronizeDir"))
+        }
+        if (Q(c.Member) == Q("SynchronizeDir")) {
             EXPECT_EQ(reply.arguments().value(1).toInt(), 0);
+        }
         // The connection goes (its tab with it when there are tabs).
-        if (Q(c.Member) == Q("DisconnectFromSiteWait"))
+        if (Q(c.Member) == Q("DisconnectFromSiteWait")) {
             EXPECT_TRUE(!Pane().CorrectConnected() || Pane().FileStorages().size() < connectionsBefore);
+        }
     }
     EXPECT_TRUE(Window->RunningFromScript); // ConnectToSiteWait leaves it
     EXPECT_TRUE(Window->isVisible());
