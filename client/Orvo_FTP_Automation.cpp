@@ -151,15 +151,19 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
         values.ProxyType = AProxyServer.isEmpty() ? TOFtpConnectionType::ftpDirect : TOFtpConnectionType::ftpProxy;
         values.Passive = false;
         values.Authentication = 1;
-        FForm->Connector().ConnectToValues(values);
-    } else {
-        TRemoteServerInfo *site = TSiteStore::FindProfile(AServerName);
-        if (!(site && pane.ServerInfo() == site && pane.CorrectConnected())) {
-            quint32 none = 0;
-            FForm->Connector().MakeConnect(AServerName, none, false, QString(), false);
-        }
+        return FForm->Connector().ConnectToValues(values);
     }
-    return pane.CorrectConnected();
+    // The connection in front must be the site's: with tabs, a failed connect leaves an older
+    // connection there.
+    TRemoteServerInfo *site = TSiteStore::FindProfile(AServerName);
+    const auto siteInFront = [&pane, site] {
+        return site && pane.CorrectConnected() && pane.FileStorage() && pane.FileStorage()->ServerInfo() == site;
+    };
+    if (!siteInFront()) {
+        quint32 none = 0;
+        FForm->Connector().MakeConnect(AServerName, none, false, QString(), false);
+    }
+    return siteInFront();
 }
 
 void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
@@ -240,9 +244,8 @@ int TOrvo_FTP_Automation::ConnectToSiteWait(const QString &ServerName)
     FForm->show();
     FForm->RunningFromScript = true;
     TRemoteServerInfo *site = TSiteStore::FindProfile(ServerName);
-    if (site)
-        FForm->Connector().ConnectToProfile(site);
-    return site && FForm->RemoteExplorer().CorrectConnected() ? 0 : 1;
+    // The connect's own result: with tabs, a failed connect leaves an older connection in front.
+    return site && FForm->Connector().ConnectToProfile(site) ? 0 : 1;
 }
 
 void TOrvo_FTP_Automation::DisconnectFromSiteWait(const QString &)

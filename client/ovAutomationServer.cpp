@@ -4,6 +4,7 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteWorkRunning.h"
+#include "dialogs/ovUnattendedDialogs.h"
 #include "engine/ovRecordedScript.h"
 #include "engine/ovServices.h"
 #include "platform/core/Exception.h"
@@ -60,6 +61,8 @@ const QList<TAutomationServer::TMember> &TAutomationServer::Members()
     const O taskOut = {{QStringLiteral("TaskID"), QStringLiteral("u")}};
     const O taskCountOut = {{QStringLiteral("TaskID"), QStringLiteral("u")}, {QStringLiteral("Count"), QStringLiteral("i")}};
     const O resultOut = {{QStringLiteral("Result"), QStringLiteral("i")}};
+    // The Wait members tell how many of the files they waited for failed.
+    const O failedOut = {{QStringLiteral("FailedCount"), QStringLiteral("i")}};
     static const QList<TMember> members = {
         {QStringLiteral("ConnectToSite"), QStringLiteral("s"), {QStringLiteral("ServerName")},
          {{QStringLiteral("SessionID"), QStringLiteral("s")}, {QStringLiteral("Result"), QStringLiteral("i")}},
@@ -202,23 +205,23 @@ const QList<TAutomationServer::TMember> &TAutomationServer::Members()
              return TArgs{U32(id), I32(count)};
          },
          {}},
-        {QStringLiteral("DownloadFileWait"), QStringLiteral("sssssss"), file7, {}, {},
+        {QStringLiteral("DownloadFileWait"), QStringLiteral("sssssss"), file7, failedOut, {},
          [](TOrvo_FTP_Automation &A, const TArgs &P) {
              return A.DownloadFileWait(S(P, 0), S(P, 1), S(P, 2), S(P, 3), S(P, 4), S(P, 5), S(P, 6));
          }},
-        {QStringLiteral("UploadFileWait"), QStringLiteral("sssssss"), file7, {}, {},
+        {QStringLiteral("UploadFileWait"), QStringLiteral("sssssss"), file7, failedOut, {},
          [](TOrvo_FTP_Automation &A, const TArgs &P) {
              return A.UploadFileWait(S(P, 0), S(P, 1), S(P, 2), S(P, 3), S(P, 4), S(P, 5), S(P, 6));
          }},
-        {QStringLiteral("SynchronizeDirWait"), QStringLiteral("sssnnnn"), sync7, {}, {},
+        {QStringLiteral("SynchronizeDirWait"), QStringLiteral("sssnnnn"), sync7, failedOut, {},
          [](TOrvo_FTP_Automation &A, const TArgs &P) {
              return A.SynchronizeDirWait(S(P, 0), S(P, 1), S(P, 2), N(P, 3), N(P, 4), N(P, 5), N(P, 6));
          }},
-        {QStringLiteral("UploadDirWait"), QStringLiteral("sssssss"), dir7, {}, {},
+        {QStringLiteral("UploadDirWait"), QStringLiteral("sssssss"), dir7, failedOut, {},
          [](TOrvo_FTP_Automation &A, const TArgs &P) {
              return A.UploadDirWait(S(P, 0), S(P, 1), S(P, 2), S(P, 3), S(P, 4), S(P, 5), S(P, 6));
          }},
-        {QStringLiteral("DownloadDirWait"), QStringLiteral("sssssss"), dir7, {}, {},
+        {QStringLiteral("DownloadDirWait"), QStringLiteral("sssssss"), dir7, failedOut, {},
          [](TOrvo_FTP_Automation &A, const TArgs &P) {
              return A.DownloadDirWait(S(P, 0), S(P, 1), S(P, 2), S(P, 3), S(P, 4), S(P, 5), S(P, 6));
          }},
@@ -332,13 +335,16 @@ bool TAutomationServer::WindowBusy()
 
 void TAutomationServer::Run(const TMember &AMember, const QDBusMessage &AMessage)
 {
+    const quint64 answersBefore = UnattendedDialogs().AnswerCount();
     try {
         TOrvo_FTP_Automation automation;
         if (AMember.Call) {
-            FBus.send(AMessage.createReply(AMember.Call(automation, AMessage.arguments())));
+            const TArgs out = AMember.Call(automation, AMessage.arguments());
+            if (!ReplyUnattended(AMessage, answersBefore))
+                FBus.send(AMessage.createReply(out));
         } else {
             const TAutomationWait wait = AMember.Wait(automation, AMessage.arguments());
-            WaitForTaskDone(AMessage, wait.TaskID, wait.Count);
+            WaitForTaskDone({AMessage, AMessage.service(), wait.TaskID, wait.Count, answersBefore});
         }
     } catch (const std::exception &AError) {
         FBus.send(AMessage.createErrorReply(QDBusError::Failed, QString::fromUtf8(AError.what())));
@@ -386,16 +392,30 @@ void TAutomationServer::PeerLeft(const QString &APeer)
     CloseWhenUnused();
 }
 
-void TAutomationServer::WaitForTaskDone(const QDBusMessage &AMessage, quint32 ATaskID, int ACount)
+bool TAutomationServer::ReplyUnattended(const QDBusMessage &ACall, quint64 AAnswersBefore)
 {
-    if (ATaskID == 0 || IsTaskFinished(ATaskID, ACount)) {
+    if (UnattendedDialogs().AnswerCount() == AAnswersBefore)
+        return false;
+    FBus.send(ACall.createErrorReply(QDBusError::Failed, UnattendedDialogs().LastAnswer()));
+    return true;
+}
+
+void TAutomationServer::ReplyToWait(const TWait &AWait)
+{
+    if (!ReplyUnattended(AWait.Call, AWait.AnswersBefore))
+        FBus.send(AWait.Call.createReply(QVariantList{I32(AWait.TaskID == 0 ? 0 : TaskFailedCount(AWait.TaskID))}));
+}
+
+void TAutomationServer::WaitForTaskDone(const TWait &AWait)
+{
+    if (AWait.TaskID == 0 || IsTaskFinished(AWait.TaskID, AWait.Count)) {
         if (FWaits.isEmpty())
             TOrvo_FTP_Automation().EndWait();
-        FBus.send(AMessage.createReply());
+        ReplyToWait(AWait);
         return;
     }
-    AMessage.setDelayedReply(true);
-    FWaits.append({AMessage.createReply(), AMessage.service(), ATaskID, ACount});
+    AWait.Call.setDelayedReply(true);
+    FWaits.append(AWait);
     FWaitTimer.start();
 }
 
@@ -404,7 +424,7 @@ void TAutomationServer::CheckWaits()
     for (int i = FWaits.size() - 1; i >= 0; --i) {
         if (!IsTaskFinished(FWaits.at(i).TaskID, FWaits.at(i).Count))
             continue;
-        FBus.send(FWaits.takeAt(i).Reply);
+        ReplyToWait(FWaits.takeAt(i));
     }
     if (FWaits.isEmpty()) {
         FWaitTimer.stop();

@@ -4,7 +4,9 @@
 //
 // Every calling peer (unique bus name) counts as one automation object from its first call until
 // its name leaves the bus. The Wait members answer with a delayed reply once their transfers are
-// done, so the main loop keeps running meanwhile. A call that comes while the window waits on
+// done, so the main loop keeps running meanwhile; the reply holds how many of their files failed.
+// A call during which a question took its unattended answer (a hidden client asks nobody) ends
+// with an error that names the question. A call that comes while the window waits on
 // remote work of its own is held back until that has ended. Member calls are never logged: their
 // arguments can hold passwords.
 #include <QDBusConnection>
@@ -42,10 +44,12 @@ private:
     struct TMember;
     struct TWait
     {
-        QDBusMessage Reply;
+        QDBusMessage Call;
         QString Peer;
         quint32 TaskID = 0;
         int Count = 0;
+        /// The unattended answers given before the call ran.
+        quint64 AnswersBefore = 0;
     };
 
     static const QList<TMember> &Members();
@@ -57,8 +61,11 @@ private:
     void RunDeferredCalls();
     void CountPeer(const QString &APeer);
     void PeerLeft(const QString &APeer);
-    /// Answers AMessage once ATaskID has ACount finished files (at once when ATaskID is 0).
-    void WaitForTaskDone(const QDBusMessage &AMessage, quint32 ATaskID, int ACount);
+    /// Answers the call once its task has its count of finished files (at once for task 0).
+    void WaitForTaskDone(const TWait &AWait);
+    void ReplyToWait(const TWait &AWait);
+    /// Ends ACall with an error when a question took its unattended answer since AAnswersBefore.
+    bool ReplyUnattended(const QDBusMessage &ACall, quint64 AAnswersBefore);
     void CheckWaits();
     /// The main window closes when it is hidden and no object remains.
     void CloseWhenUnused();

@@ -112,6 +112,8 @@ private:
     /// Connects the storage with the pane's site, Connect and Quick Connect disabled meanwhile.
     bool ReconnectStorage(TCustomRemoteFileStorage *AStorage);
     void ListHome(TCustomRemoteFileStorage *AStorage);
+    /// A failed attempt asks whether to retry: a shown window of a client that is not hidden.
+    bool AsksRetry() const;
     TModalResult AskRetry(const TAttempt &AAttempt);
     void Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite);
     /// What both procedures do around their own part: the action lock's level, the dial-up, the

@@ -262,6 +262,12 @@ void TConnector::ListHome(TCustomRemoteFileStorage *AStorage)
     FForm.ActionStates().Schedule();
 }
 
+bool TConnector::AsksRetry() const
+{
+    // A hidden client makes its attempts as a hidden window does, also once automation showed it.
+    return FForm.isVisible() && !IsHiddenMode();
+}
+
 TModalResult TConnector::AskRetry(const TAttempt &AAttempt)
 {
     auto *ftp = dynamic_cast<TFTPFileStorage *>(AAttempt.Storage);
@@ -318,7 +324,7 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
                                            + storage->LastResponse() + u')');
             FForm.AddSimpleLogEvent(
                 text("IDS_82", "Unable to connect to %s as %s...", {storage->HostName(), storage->Username()}));
-            if (FForm.isVisible()) {
+            if (AsksRetry()) {
                 answer = AskRetry(AAttempt);
                 if (!StillOurs(AAttempt))
                     return false;
@@ -342,7 +348,7 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
             return true;
         }
         ++attempt;
-        if (FForm.isVisible())
+        if (AsksRetry())
             continue;
         if (g_NumOfConn < attempt) {
             CloseConnection(storage);

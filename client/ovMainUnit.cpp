@@ -1,5 +1,6 @@
 #include "client/ovMainUnit.h"
 
+#include "dialogs/ovDialogs.h"
 #include "engine/ovClasses.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@ namespace {
 bool HiddenMode = false;
 std::unique_ptr<TOrvoFavorites> FavoritesObject;
 QHash<quint32, int> TaskDoneCounters;
+QHash<quint32, int> TaskFailedCounters;
 
 } // namespace
 
@@ -24,6 +26,8 @@ bool IsHiddenMode()
 void SetHiddenMode(bool AHidden)
 {
     HiddenMode = AHidden;
+    // Nobody sees a dialog of a hidden client: none may wait for an answer.
+    SetDialogsUnattended(AHidden);
 }
 
 TOrvoFavorites *Favorites()
@@ -31,9 +35,11 @@ TOrvoFavorites *Favorites()
     return FavoritesObject.get();
 }
 
-void RaiseTaskDoneCounter(quint32 ATaskID)
+void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed)
 {
     ++TaskDoneCounters[ATaskID];
+    if (AFailed)
+        ++TaskFailedCounters[ATaskID];
 }
 
 bool IsTaskFinished(quint32 ATaskID, int ACount)
@@ -41,9 +47,15 @@ bool IsTaskFinished(quint32 ATaskID, int ACount)
     return ApplicationClosing || TaskDoneCounters.value(ATaskID) >= ACount;
 }
 
+int TaskFailedCount(quint32 ATaskID)
+{
+    return TaskFailedCounters.value(ATaskID);
+}
+
 void InitializeMainUnit()
 {
     TaskDoneCounters.clear();
+    TaskFailedCounters.clear();
     CreateSiteLists();
     FavoritesObject = std::make_unique<TOrvoFavorites>();
 }
@@ -53,4 +65,5 @@ void FinalizeMainUnit()
     FavoritesObject.reset();
     FreeSiteLists();
     TaskDoneCounters.clear();
+    TaskFailedCounters.clear();
 }

@@ -20,10 +20,13 @@ void SetHiddenMode(bool AHidden);
 /// The favourites; the two site lists are made and freed with it.
 TOrvoFavorites *Favorites();
 
-/// Counts of files finished or failed per transfer id, raised by the transfer-message handlers.
-void RaiseTaskDoneCounter(quint32 ATaskID);
+/// Counts of files finished or failed per transfer id, raised by the transfer-message handlers;
+/// AFailed counts the file among the failed ones too.
+void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed = false);
 /// True when ATaskID has at least ACount finished files, or when the application is closing.
 bool IsTaskFinished(quint32 ATaskID, int ACount);
+/// The files of ATaskID that failed so far.
+int TaskFailedCount(quint32 ATaskID);
 
 void InitializeMainUnit();
 void FinalizeMainUnit();

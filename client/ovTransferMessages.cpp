@@ -132,8 +132,8 @@ void TTransferMessages::FileFailed(TTaskInfo &AItem)
     AItem.SetTaskState(TTaskInfo::tsFailed);
     if (TDailyServerLogItem *today = TodayStatistics(AItem))
         today->SetFailedTransfers(today->FailedTransfers() + 1);
-    // A failed file counts as finished for the waits.
-    RaiseTaskDoneCounter(AItem.TaskID);
+    // A failed file counts as finished for the waits, which tell how many failed.
+    RaiseTaskDoneCounter(AItem.TaskID, true);
     TTransferViewModel &list = FForm.TransferView()->Model();
     list.RepaintNode(list.NodeOf(&AItem));
 }

@@ -187,5 +187,5 @@ void TTransferScheduler::FailItem(TTaskInfo &AItem, const QString &ALine)
 {
     AItem.SetTaskState(TTaskInfo::tsFailed);
     FForm.AddLogEvent(ALine);
-    RaiseTaskDoneCounter(AItem.TaskID);
+    RaiseTaskDoneCounter(AItem.TaskID, true);
 }

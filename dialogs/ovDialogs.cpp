@@ -1,10 +1,12 @@
 #include "dialogs/ovDialogs.h"
 
 #include "dialogs/ovDialogsQt.h"
+#include "dialogs/ovUnattendedDialogs.h"
 
 namespace {
 
 IDialogs *Installed = nullptr;
+bool Unattended = false;
 
 TQtDialogs &QtDialogs()
 {
@@ -16,6 +18,8 @@ TQtDialogs &QtDialogs()
 
 IDialogs &Dialogs()
 {
+    if (Unattended)
+        return UnattendedDialogs();
     return Installed ? *Installed : QtDialogs();
 }
 
@@ -23,4 +27,12 @@ void SetDialogs(IDialogs *ADialogs)
 {
     Installed = ADialogs;
     SetUserPrompts(&Dialogs());
+}
+
+void SetDialogsUnattended(bool AUnattended)
+{
+    Unattended = AUnattended;
+    // The storages' prompts follow, once the client has installed them.
+    if (UserPrompts())
+        SetUserPrompts(&Dialogs());
 }

@@ -201,8 +201,11 @@ public:
     virtual bool ExecuteMoveToFolder(IMoveToFolderSource &ASource, bool AForFiles, QString &AToFolder) = 0;
 };
 
-/// The installed dialogs: the Qt ones unless a test installed its own.
+/// The installed dialogs: the Qt ones unless a test installed its own; the unattended answers
+/// (ovUnattendedDialogs.h) ahead of both while nobody can be asked.
 IDialogs &Dialogs();
 /// Installs ADialogs (not owned) for the dialogs and the storages' prompts; null puts the Qt
 /// ones back.
 void SetDialogs(IDialogs *ADialogs);
+/// Set for a client that runs hidden: from then on every question takes its unattended answer.
+void SetDialogsUnattended(bool AUnattended);

@@ -1,7 +1,8 @@
 // ovScriptRunner <script>: replays a script the client recorded, call by call, against the
 // client's automation object, starting the client when it does not run. A script it does not
-// accept runs not at all; a failing call ends the run. The exit status is 0 only when every call
-// ran; the reason of a stop goes to stderr with the script's line.
+// accept runs not at all; a call answered with an error ends the run, a call that was not done is
+// reported and the run goes on. The exit status is 0 only when every call was done; each failure
+// goes to stderr with the script's line and its reason.
 #include "runner/ovScriptRunner.h"
 
 #include <QCoreApplication>
@@ -41,9 +42,11 @@ int main(int argc, char **argv)
     }
     TScriptRunner runner;
     TScriptStop stop;
-    if (!runner.Prepare(script, stop) || !runner.Run(QDBusConnection::sessionBus(), stop)) {
+    if (!runner.Prepare(script, stop)) {
         ReportStop(path, stop);
         return 1;
     }
-    return 0;
+    return runner.Run(QDBusConnection::sessionBus(), [&path](const TScriptStop &AFailure) { ReportStop(path, AFailure); })
+               ? 0
+               : 1;
 }

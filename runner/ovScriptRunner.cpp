@@ -15,6 +15,42 @@ bool IsFlagArgument(TScriptMember AMember, qsizetype AIndex)
 // No time limit of our own: a Wait member replies when its transfers are done, however long.
 constexpr int NoReplyTimeout = std::numeric_limits<int>::max();
 
+QString ResultText(int AResult)
+{
+    // DeleteFolder's failing HRESULT reads better the way it is known.
+    return AResult >= 0 && AResult < 256 ? QString::number(AResult)
+                                         : QStringLiteral("0x") + QString::number(quint32(AResult), 16).toUpper();
+}
+
+// What a member's reply says about its call: empty when it was done. The members with a Result
+// give 0 when done; the Wait members of transfers give how many of their files failed (a client
+// that gives nothing is taken at its word).
+QString ReplyFailure(TScriptMember AMember, const QDBusMessage &AReply)
+{
+    const QString name = QLatin1String(ScriptMemberInfo(AMember).Name);
+    const int value = AReply.arguments().value(0).toInt();
+    if (value == 0)
+        return QString();
+    switch (AMember) {
+    case TScriptMember::ConnectToSiteWait:
+    case TScriptMember::RenameFile:
+    case TScriptMember::DeleteFile:
+    case TScriptMember::DeleteFolder:
+    case TScriptMember::SetRemoteFileAttribs:
+        return QStringLiteral("%1 was not done (Result %2)").arg(name, ResultText(value));
+    case TScriptMember::DownloadFileWait:
+    case TScriptMember::UploadFileWait:
+    case TScriptMember::DownloadDirWait:
+    case TScriptMember::UploadDirWait:
+    case TScriptMember::SynchronizeDirWait:
+        return QStringLiteral("%1: %2 file(s) failed").arg(name).arg(value);
+    case TScriptMember::DisconnectFromSiteWait:
+    case TScriptMember::CreateFolder:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool TScriptRunner::Prepare(const TRecordedScript &AScript, TScriptStop &AStop)
@@ -43,7 +79,7 @@ bool TScriptRunner::Prepare(const TRecordedScript &AScript, TScriptStop &AStop)
             args << QVariant::fromValue(static_cast<qint16>(flag));
         }
         message.setArguments(args);
-        FCalls << TCall{call.Line, message};
+        FCalls << TCall{call.Line, call.Member, message};
     }
     return true;
 }
@@ -71,22 +107,29 @@ QDBusMessage TScriptRunner::Call(const QDBusConnection &ABus, const QDBusMessage
     return ABus.call(AMessage, QDBus::Block, NoReplyTimeout);
 }
 
-bool TScriptRunner::Run(const QDBusConnection &ABus, TScriptStop &AStop) const
+bool TScriptRunner::Run(const QDBusConnection &ABus, const std::function<void(const TScriptStop &)> &AReport) const
 {
     if (FCalls.isEmpty())
         return true;
     if (!ABus.isConnected()) {
-        AStop = {FObjectLine, QStringLiteral("no session bus: ") + ABus.lastError().message()};
+        AReport({FObjectLine, QStringLiteral("no session bus: ") + ABus.lastError().message()});
         return false;
     }
-    if (!StartClient(ABus, AStop))
+    if (TScriptStop stop; !StartClient(ABus, stop)) {
+        AReport(stop);
         return false;
+    }
+    bool done = true;
     for (const TCall &call : FCalls) {
         const QDBusMessage reply = Call(ABus, call.Message);
-        if (reply.type() == QDBusMessage::ErrorMessage) {
-            AStop = {call.Line, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage()};
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            AReport({call.Line, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage()});
             return false;
         }
+        if (const QString failure = ReplyFailure(call.Member, reply); !failure.isEmpty()) {
+            AReport({call.Line, failure});
+            done = false;
+        }
     }
-    return true;
+    return done;
 }

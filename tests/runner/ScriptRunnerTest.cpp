@@ -13,6 +13,7 @@
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +34,8 @@ public:
     // The member whose reply comes this much later.
     QString SlowMember;
     int SlowMs = 0;
+    // The first reply value of a member, 0 for the others (done, no file failed).
+    QHash<QString, int> ReplyValues;
 
     QString introspect(const QString &) const override { return QString(); }
     bool handleMessage(const QDBusMessage &AMessage, const QDBusConnection &AConnection) override
@@ -46,7 +49,7 @@ public:
         } else if (AMessage.member() == SlowMember) {
             QTimer::singleShot(SlowMs, [AMessage, AConnection] { AConnection.send(AMessage.createReply()); });
         } else {
-            AConnection.send(AMessage.createReply(QVariantList{0}));
+            AConnection.send(AMessage.createReply(QVariantList{ReplyValues.value(AMessage.member())}));
         }
         return true;
     }
@@ -206,6 +209,32 @@ TEST_F(ScriptRunnerTest, AFailingCallStopsTheScriptAtItsLine)
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Errors, path + Q("(5): the folder is gone\n"));
     EXPECT_EQ(Object.Calls, QStringList({Q("CreateFolder(ss): -1|/a"), Q("DeleteFolder(ss): -1|/gone")}));
+}
+
+// A Result that is not 0 and files that failed in a Wait are failures too: each is reported with
+// its line, the script goes on as the script itself would, and the status says that not all was
+// done.
+TEST_F(ScriptRunnerTest, CallsThatWereNotDoneAreReportedAndTheScriptGoesOn)
+{
+    ASSERT_TRUE(ServeObject());
+    Object.ReplyValues = {{Q("ConnectToSiteWait"), 1},
+                          {Q("DeleteFile"), 1},
+                          {Q("DownloadDirWait"), 2},
+                          {Q("DeleteFolder"), static_cast<int>(0x80004005u)}};
+    const QString path = WriteScript(ScriptHead
+                                     + "OrvoFTP.ConnectToSiteWait \"Sites\\gone\"\r\n"
+                                       "OrvoFTP.DeleteFile \"-1\", \"/r/x\"\r\n"
+                                       "OrvoFTP.DownloadDirWait \"h\", \"u\", \"p\", \"\", \"\", \"/l/\", \"/r/half\"\r\n"
+                                       "OrvoFTP.DownloadFileWait \"h\", \"u\", \"p\", \"\", \"\", \"/l/f\", \"/r/f\"\r\n"
+                                       "OrvoFTP.DeleteFolder \"-1\", \"/r/d\"\r\n"
+                                       "OrvoFTP.CreateFolder \"-1\", \"/r/n\"\r\n");
+    const TRunResult result = Run(path);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Errors, path + Q("(3): ConnectToSiteWait was not done (Result 1)\n") + path
+                                 + Q("(4): DeleteFile was not done (Result 1)\n") + path
+                                 + Q("(5): DownloadDirWait: 2 file(s) failed\n") + path
+                                 + Q("(7): DeleteFolder was not done (Result 0x80004005)\n"));
+    EXPECT_EQ(Object.Calls.size(), 6);
 }
 
 // Nobody owns the name, and the bus cannot start a client for it (no activation file, or the

@@ -190,14 +190,18 @@ TEST_P(AutomationBusTest, EveryMemberRepliesWithItsArguments)
         }
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(reply.signature(), c.ReplySignature);
-        if (c.Result >= 0)
+        if (c.Result >= 0) {
             EXPECT_EQ(reply.arguments().constLast().toInt(), c.Result);
-        if (Q(c.Member) == Q("SetFileMaskToUse"))
+        }
+        if (Q(c.Member) == Q("SetFileMaskToUse")) {
             EXPECT_EQ(TOrvo_FTP_Automation(Window.get()).FindSessionForm(id)->TempFilter().IncludeMask, Q("*"));
-        if (Q(c.Member).endsWith(Q("File")) && reply.signature() == Q("u"))
+        }
+        if (Q(c.Member).endsWith(Q("File")) && reply.signature() == Q("u")) {
             EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
-        if (Q(c.Member).endsWith(Q("Dir")) && reply.signature() == Q("ui"))
+        }
+        if (Q(c.Member).endsWith(Q("Dir")) && reply.signature() == Q("ui")) {
             EXPECT_GT(reply.arguments().value(1).toInt(), 0);
+        }
     }
     EXPECT_TRUE(QFileInfo(RemoteRoot() + Q("made")).isDir());
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("made-and-deleted")));
@@ -260,7 +264,8 @@ TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
         const QDBusMessage reply = Call(Q("DownloadFileWait"), {c.Site, QString(), QString(), QString(), QString(),
                                                                  target, RemoteCase() + Q("/wait.bin")});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_EQ(reply.signature(), QString());
+        // No file failed.
+        EXPECT_EQ(reply.arguments(), QVariantList{0});
         // The reply came after the file arrived, not before.
         EXPECT_EQ(FileSha256(target), c.Arrives ? FileSha256(RemoteRoot() + Q("wait.bin")) : QByteArray())
             << Lines.join(u'\n').toStdString();
@@ -291,12 +296,98 @@ TEST_P(AutomationBusTest, WaitEndsWhenTheTransferFails)
     g_DefaultPort = defaultPort;
     g_PassiveDefault = passiveDefault;
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QVariantList{1}) << "the one file failed";
     EXPECT_GE(fake.Connections(), 1);
     EXPECT_NE(QFileInfo(LocalRoot() + Q("f.bin")).size(), 5000);
     EXPECT_FALSE(Window->RunningFromScript);
     // The failed item stays listed; its retries end.
     Pane().CancelTransfers(false);
     EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+}
+
+TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "pyftpdlib runs as root and reads every file";
+    for (const char *name : {"a.bin", "b.bin", "c.bin", "d.bin"})
+        ASSERT_TRUE(PutRemote(Q("half/") + QLatin1String(name), PseudoRandomBytes(1500, 16)));
+    // The server's account cannot read these two.
+    for (const char *name : {"b.bin", "d.bin"})
+        ASSERT_TRUE(QFile::setPermissions(RemoteRoot() + Q("half/") + QLatin1String(name), {}));
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    g_RetryAmount = 1;
+    g_TimeOutOnError = 1;
+    const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
+                                                           LocalRoot() + Q("half"), RemoteCase() + Q("/half")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QVariantList{2}) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(FileSha256(LocalRoot() + Q("half/a.bin")), FileSha256(RemoteRoot() + Q("half/a.bin")));
+    EXPECT_EQ(FileSha256(LocalRoot() + Q("half/c.bin")), FileSha256(RemoteRoot() + Q("half/c.bin")));
+    Pane().CancelTransfers(false);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+}
+
+// A server that takes the connection and never says a word: ConnectToSiteWait ends at the site's
+// time-out. A shown window asks whether to try again; a hidden client asks nobody, makes its
+// attempts, and the call ends with an error naming the question it answered itself.
+TEST_P(AutomationBusTest, ConnectToSiteWaitEndsWhenTheServerNeverAnswers)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "the scripted server is the same for both";
+    // What a download from the wrong server would fetch.
+    ASSERT_TRUE(PutRemote(Q("front.bin"), "in front"));
+    FakeFtpServer silent;
+    ASSERT_TRUE(silent.Start(Q("silence\n")));
+    const QString path = TfrmFTPServers::FullPathToProfile(AddSite(Q("silent"), silent.Port(), Q("u"), Q("p")));
+    g_TimeOut = 2;
+    {
+        SCOPED_TRACE("shown");
+        TScriptedDialogs dialogs;
+        dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel);
+        dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unable to connect to FTP server."));
+        // The connection made before stays in front; it is not the site's.
+        EXPECT_EQ(Result(Q("ConnectToSiteWait"), {path}), 1);
+        dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel);
+        dialogs.Expect(Q("MessageDlg"), mrCancel, Q("Unable to connect to FTP server."));
+        const QDBusMessage download = Call(Q("DownloadDirWait"), {path, QString(), QString(), QString(), QString(),
+                                                                  LocalRoot() + Q("wrong"), RemoteCase()});
+        EXPECT_EQ(download.arguments(), QVariantList{0});
+        EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("wrong"))) << "nothing comes from the server in front";
+    }
+    {
+        SCOPED_TRACE("hidden");
+        SetHiddenMode(true);
+        g_NumOfConn = 2;
+        g_WaitSecs = 1;
+        // Installed, but the hidden client must not reach it.
+        TScriptedDialogs nobody;
+        const QDBusMessage reply = Call(Q("ConnectToSiteWait"), {path});
+        SetHiddenMode(false);
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorMessage(),
+                  Q("No one to answer in hidden mode: \"Unable to connect to FTP server.\" (answered OK)"));
+        EXPECT_EQ(LinesStarting(Q("P ! Pause 1 seconds between attempts")).size(), 1) << Lines.join(u'\n').toStdString();
+        EXPECT_EQ(LinesStarting(Q("V ! No one to answer in hidden mode: ")).size(), 1) << Lines.join(u'\n').toStdString();
+    }
+}
+
+// A folder upload whose folder cannot be made on the server (a file holds its name): the hidden
+// client answers the warning itself and the call ends with an error; nothing goes up.
+TEST_P(AutomationBusTest, AHiddenClientAnswersTheFolderWarningAndTheCallFails)
+{
+    ASSERT_TRUE(PutRemote(Q("日本語"), "a file"));
+    ASSERT_TRUE(PutLocal(Q("日本語/a.bin"), PseudoRandomBytes(1000, 17)));
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    SetHiddenMode(true);
+    TScriptedDialogs nobody;
+    const QDBusMessage reply = Call(Q("UploadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
+                                                         LocalRoot() + Q("日本語"), RemoteCase()});
+    SetHiddenMode(false);
+    ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(reply.errorMessage().contains(Q("could not be created on the server"))) << reply.errorMessage().toStdString();
+    EXPECT_EQ(LinesStarting(Q("V ! No one to answer in hidden mode: ")).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(RemoteRoot() + Q("日本語")).isFile());
+    EXPECT_FALSE(Window->RunningFromScript);
 }
 
 TEST_P(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)
@@ -396,14 +487,14 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
         {"SetVisible", {Q("0"), true}, QString(), {}},
         {"DownloadFile2", {SitePath, none, none, none, none, local + Q("one.bin"), remote + Q("one.bin")}, Q("u"), {}},
         {"UploadFile2", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single.bin")}, Q("u"), {}},
-        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single2.bin")}, QString(), {}},
+        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single2.bin")}, Q("i"), {0}},
         // The levels of x/y are made before the folder goes up into them.
-        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x/y")}, QString(), {}},
+        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x/y")}, Q("i"), {0}},
         {"UploadDir2", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x2/y2")}, Q("ui"), {}},
-        {"DownloadDirWait", {SitePath, none, none, none, none, local + Q("down"), remote + Q("tree")}, QString(), {}},
+        {"DownloadDirWait", {SitePath, none, none, none, none, local + Q("down"), remote + Q("tree")}, Q("i"), {0}},
         {"DownloadDir2", {SitePath, none, none, none, none, local + Q("down2"), remote + Q("tree")}, Q("ui"), {}},
         // Nothing to transfer: the wait ends at once.
-        {"SynchronizeDirWait", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(-1), flags(1)}, QString(), {}},
+        {"SynchronizeDirWait", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(-1), flags(1)}, Q("i"), {0}},
         {"SynchronizeDir", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(0), flags(0)}, Q("ui"), {}},
         {"ConnectToSiteWait", {SitePath}, Q("i"), {0}},
         {"DisconnectFromSiteWait", {SitePath}, QString(), {}},
@@ -415,15 +506,19 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
         const QDBusMessage reply = Call(Q(c.Member), c.Arguments);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         EXPECT_EQ(reply.signature(), c.ReplySignature);
-        if (!c.Reply.isEmpty())
+        if (!c.Reply.isEmpty()) {
             EXPECT_EQ(reply.arguments(), c.Reply);
-        if (Q(c.Member).endsWith(Q("2")) || Q(c.Member) == Q("SynchronizeDir"))
+        }
+        if (Q(c.Member).endsWith(Q("2")) || Q(c.Member) == Q("SynchronizeDir")) {
             EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
-        if (Q(c.Member).startsWith(Q("SynchronizeDir")) && !reply.arguments().isEmpty())
+        }
+        if (Q(c.Member) == Q("SynchronizeDir")) {
             EXPECT_EQ(reply.arguments().value(1).toInt(), 0);
+        }
         // The connection goes (its tab with it when there are tabs).
-        if (Q(c.Member) == Q("DisconnectFromSiteWait"))
+        if (Q(c.Member) == Q("DisconnectFromSiteWait")) {
             EXPECT_TRUE(!Pane().CorrectConnected() || Pane().FileStorages().size() < connectionsBefore);
+        }
     }
     EXPECT_TRUE(Window->RunningFromScript); // ConnectToSiteWait leaves it
     EXPECT_TRUE(Window->isVisible());

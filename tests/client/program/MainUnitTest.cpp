@@ -51,6 +51,18 @@ TEST_F(MainUnit, TaskIsFinishedOnceItsFilesAreCounted)
         EXPECT_EQ(IsTaskFinished(row.TaskID, row.Count), row.Finished) << row.TaskID << " " << row.Count;
 }
 
+TEST_F(MainUnit, FailedFilesAreCountedApartFromTheFinishedOnes)
+{
+    for (const bool failed : {true, false, true})
+        RaiseTaskDoneCounter(4000000000u, failed);
+    EXPECT_TRUE(IsTaskFinished(4000000000u, 3));
+    EXPECT_EQ(TaskFailedCount(4000000000u), 2);
+    EXPECT_EQ(TaskFailedCount(7), 0);
+    FinalizeMainUnit();
+    InitializeMainUnit();
+    EXPECT_EQ(TaskFailedCount(4000000000u), 0);
+}
+
 TEST_F(MainUnit, EverythingIsFinishedWhileClosingAndCountsStartAgain)
 {
     ApplicationClosing = true;

@@ -7,9 +7,20 @@
 #include "dialogs/ovServers.h"
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovSiteStore.h"
+#include "tests/fixtures/FakeFtpServer.h"
+#include "tests/fixtures/ProcessTable.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -37,12 +48,17 @@ protected:
     }
 
     /// Runs the runner on the script's lines; its exit code, -1 when it did not end in time.
-    int Replay(const QStringList &ALines)
+    int Replay(const QStringList &ALines, QString *AErrors = nullptr)
     {
-        const QString script = Local.filePath(Q("replay.vbs"));
-        if (!WriteReplayFile(script, (RecordingStartLines() + ALines).join(Q("\r\n")).toUtf8()))
+        if (!WriteReplayFile(ScriptPath(), (RecordingStartLines() + ALines).join(Q("\r\n")).toUtf8()))
             return -1;
-        return Bus.Run(script);
+        return Bus.Run(ScriptPath(), AErrors);
+    }
+    QString ScriptPath() const { return Local.filePath(Q("replay.vbs")); }
+    /// How the runner names the script's line of call number ACall (from 1).
+    QString CallLine(int ACall) const
+    {
+        return ScriptPath() + u'(' + QString::number(RecordingStartLines().size() + ACall) + u')';
     }
     static QString Call(const char *AMember, const QStringList &AArgs)
     {
@@ -75,19 +91,24 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     ASSERT_TRUE(WriteReplayFile(Local.filePath(Q("sync/s \"é\".bin")), synced));
     ASSERT_TRUE(Server->Folder().MakeFolder(Q("synced")));
 
+    QString errors;
     const int exitCode = Replay({
         Call("ConnectToSiteWait", {SitePath}),
         Call("UploadDirWait", {SitePath, empty, empty, empty, empty, up, Q("/")}),
         Call("CreateFolder", {Q("-1"), Q("/made é")}),
         Call("RenameFile", {Q("-1"), Q("/old \"name\".txt"), Q("/new \"name\" é.txt")}),
         Call("DeleteFile", {Q("-1"), Q("/gone é.txt")}),
-        // A name the server can never hold: the call gives Result 1 and the script goes on.
+        // A name the server can never hold: the call gives Result 1, the script goes on, and the
+        // status tells that not everything was done.
         Call("DeleteFile", {Q("-1"), Q("/line\nbreak")}),
         Call("DownloadFileWait", {SitePath, empty, empty, empty, empty, down, Q("/up/sub/é.bin")}),
         Call("SynchronizeDirWait", {SitePath, Local.filePath(Q("sync")), Q("/synced/"), Q("1"), Q("1"), Q("1"), Q("1")}),
         Call("DisconnectFromSiteWait", {SitePath}),
-    });
-    EXPECT_EQ(exitCode, 0);
+    }, &errors);
+    // The file whose name holds a line break is never sent, and the name is never deleted.
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(errors, CallLine(2) + Q(": UploadDirWait: 1 file(s) failed\n") + CallLine(6)
+                          + Q(": DeleteFile was not done (Result 1)\n"));
 
     EXPECT_EQ(ReplayTreeLines(Server->Folder().Path()).join(u'\n').toStdString(),
               QStringList({Q("made é/"), ReplayTreeLine(Q("new \"name\" é.txt"), "old"), Q("synced/"),
@@ -99,6 +120,49 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     QFile downloaded(down);
     ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
     EXPECT_EQ(downloaded.readAll(), accented);
+}
+
+// The hidden client's last caller leaves while its upload still waits for a server that never
+// answers: nobody is asked whether to close, the transfer is interrupted and the client ends.
+TEST_F(ScriptReplayTest, AHiddenClientEndsWhenItsLastCallerLeavesDuringATransfer)
+{
+    FakeFtpServer silent;
+    ASSERT_TRUE(silent.Start(Q("silence\n")));
+    TRemoteServerInfo *site = AddSite(Q("silent"), silent.Port(), Q("u"), Q("p"));
+    TfrmFTPServers::SaveServers();
+    const QString upload = Local.filePath(Q("up.bin"));
+    ASSERT_TRUE(WriteReplayFile(upload, PseudoRandomBytes(5000, 4)));
+
+    const QString callerName = Q("hidden-client-caller");
+    std::optional<QDBusConnection> caller(QDBusConnection::connectToBus(Bus.Address(), callerName));
+    ASSERT_TRUE(caller->isConnected());
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath, ScriptObjectInterface,
+                                                       Q("UploadFileWait"));
+    const QString none;
+    call.setArguments({TfrmFTPServers::FullPathToProfile(site), none, none, none, none, upload, Q("/up.bin")});
+    const QDBusPendingCall pending = caller->asyncCall(call, std::numeric_limits<int>::max());
+    // The bus starts the client for the call; the transfer then waits for the silent server.
+    qint64 client = 0;
+    const QDeadlineTimer started(120'000);
+    while (client == 0 && !started.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        const QDBusReply<uint> pid = caller->interface()->servicePid(ScriptObjectBusName);
+        client = pid.isValid() ? pid.value() : 0;
+    }
+    ASSERT_NE(client, 0);
+    ASSERT_TRUE(silent.Process().IsRunning());
+    const QDeadlineTimer connected(60'000);
+    while (silent.Connections() == 0 && !connected.hasExpired())
+        QThread::msleep(50);
+    ASSERT_EQ(silent.Connections(), 1);
+    EXPECT_FALSE(pending.isFinished());
+
+    caller.reset();
+    QDBusConnection::disconnectFromBus(callerName);
+    const QDeadlineTimer ended(120'000);
+    while (ProcessTable::IsRunning(client) && !ended.hasExpired())
+        QThread::msleep(100);
+    EXPECT_FALSE(ProcessTable::IsRunning(client));
 }
 
 } // namespace

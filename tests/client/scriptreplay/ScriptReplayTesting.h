@@ -62,24 +62,28 @@ public:
         FBus.SetEnvironment(environment);
         return FBus.Start();
     }
+    QString Address() const { return FBus.Address(); }
     /// Has the bus start the client hidden when the runner first calls its object.
     bool ActivateClient()
     {
         return FBus.WriteServiceFile(ScriptObjectBusName, QStringLiteral(ORVO_CLIENT_PROGRAM " /ns"));
     }
 
-    /// Runs the runner on the script file; its exit code, -1 when it did not end in time.
-    int Run(const QString &AScript)
+    /// Runs the runner on the script file; its exit code, -1 when it did not end in time. What it
+    /// reports goes to AErrors when given.
+    int Run(const QString &AScript, QString *AErrors = nullptr)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FBus.Address());
         QProcess runner;
         runner.setProcessEnvironment(environment);
-        runner.setProcessChannelMode(QProcess::ForwardedChannels);
+        runner.setProcessChannelMode(AErrors ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
         runner.start(QFileInfo(QStringLiteral(ORVO_CLIENT_PROGRAM)).path() + QStringLiteral("/ovScriptRunner"),
                      {AScript});
         const int exitCode = WaitExitCode(runner, 300'000);
         KillProcess(runner);
+        if (AErrors)
+            *AErrors = QString::fromUtf8(runner.readAllStandardError());
         return exitCode;
     }
 

@@ -105,10 +105,12 @@ TEST_F(TransferMessagesTest, FailedFilesCountAsFinishedForTheirTask)
     TTaskInfo *failed = AddItem(ttGet, taskID);
     Send(WM_TRANSFER_DONE, done, Node(done));
     EXPECT_FALSE(IsTaskFinished(taskID, 2));
+    EXPECT_EQ(TaskFailedCount(taskID), 0);
     Send(WM_TRANSFER_FAILED, failed, Node(failed));
     EXPECT_EQ(failed->TaskState(), TTaskInfo::tsFailed);
     EXPECT_EQ(Today().FailedTransfers(), 1);
     EXPECT_TRUE(IsTaskFinished(taskID, 2));
+    EXPECT_EQ(TaskFailedCount(taskID), 1) << "the waits tell it";
 }
 
 TEST_F(TransferMessagesTest, MessagesForRowsThatAreGoneAreDropped)
