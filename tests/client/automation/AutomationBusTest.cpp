@@ -338,7 +338,7 @@ TEST_P(AutomationBusTest, ConnectToSiteWaitEndsWhenTheServerNeverAnswers)
     ASSERT_TRUE(PutRemote(Q("front.bin"), "in front"));
     FakeFtpServer silent;
     ASSERT_TRUE(silent.Start(Q("silence\n")));
-    const QString path = TfrmFTPServers::FullPathToProfile(AddSite(Q("silent"), silent.Port(), Q("u"), Q("p")));
+    const QString path = TSiteStore::FullPathToProfile(AddSite(Q("silent"), silent.Port(), Q("u"), Q("p")));
     g_TimeOut = 2;
     {
         SCOPED_TRACE("shown");

@@ -139,7 +139,7 @@ TEST_F(ScriptReplayTest, AHiddenClientEndsWhenItsLastCallerLeavesDuringATransfer
     QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath, ScriptObjectInterface,
                                                        Q("UploadFileWait"));
     const QString none;
-    call.setArguments({TfrmFTPServers::FullPathToProfile(site), none, none, none, none, upload, Q("/up.bin")});
+    call.setArguments({TSiteStore::FullPathToProfile(site), none, none, none, none, upload, Q("/up.bin")});
     const QDBusPendingCall pending = caller->asyncCall(call, std::numeric_limits<int>::max());
     // The bus starts the client for the call; the transfer then waits for the silent server.
     qint64 client = 0;
