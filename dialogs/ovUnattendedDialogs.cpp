@@ -231,9 +231,11 @@ bool TUnattendedDialogs::ExecuteQuickPasswordDialog(QString &, QString &)
     return false;
 }
 
-bool TUnattendedDialogs::ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &)
+bool TUnattendedDialogs::ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &, bool,
+                                                  bool &AAlwaysTrust)
 {
-    Answered(Joined({QStringLiteral("Server certificate of"), AHostName}), Cancel);
+    AAlwaysTrust = false;
+    Answered(Joined({QStringLiteral("Server certificate of"), AServer}), Cancel);
     return false;
 }
 

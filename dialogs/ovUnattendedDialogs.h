@@ -51,7 +51,8 @@ public:
                     bool &AModified, IEditorUploadHost *AHost) override;
     TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
     bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
-    bool ExecuteCertificateDialog(const QString &AHostName, const TlsCertificateInfo &ACertificate) override;
+    bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
+                                  bool &AAlwaysTrust) override;
     QStringList OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
     bool ExecuteTaskProperties(const QList<TOrvoFTPTask *> &ATasks) override;
     bool ExecuteTaskWizard(TOrvoFTPTask *ATask) override;

@@ -3,6 +3,7 @@
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/hashtools.h"
 #include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ovTaskTexts.h"
 #include "engine/ovTaskThread.h"
 

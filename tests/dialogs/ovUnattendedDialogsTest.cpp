@@ -1,5 +1,6 @@
 // The dialog seam of a client that runs hidden: no dialog opens, every question takes the answer
 // that changes nothing, is counted and leaves a line in the main window's log.
+#include "dialogs/ovServersStates.h"
 #include "dialogs/ovUnattendedDialogs.h"
 #include "engine/ovServices.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -202,7 +202,7 @@ TEST_F(ServiceFaultTest, AFailingOneOffTaskRunsOnlyAsItsRepeatsSayWithOneReportP
         file->RepeatUntil = EncodeTime(12, 2, 0, 0);
         StartReal([this](TDMSeams &ASeams) {
             ASeams.Now = [this] { return Clock; };
-            ASeams.Mail.TlsForPort = [](int, bool) { return TSmtpTls::None; };
+            ASeams.Mail.TlsForPort = [](int, bool) { return TSmtpTls::WhenOffered; };
         });
         g_SMTPServer = Q("127.0.0.1");
         g_SMTPPort = smtp.Port();

@@ -8,6 +8,7 @@
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferMessages.h"
 #include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/Message.h"
 #include "tests/fixtures/AnyFtpServer.h"
 

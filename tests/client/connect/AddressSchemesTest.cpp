@@ -71,7 +71,7 @@ TEST_F(AddressSchemes, QuickConnectSpeaksTheProtocolOfTheScheme)
         TAnyServer server(c.Server);
         ASSERT_TRUE(server.Start()) << server.Diagnostics();
         if (c.Server.Tls != FtpTls::None)
-            Trust(server.CertificatePath());
+            Trust(server.CertificatePath(), server.Port());
         MakeConnectWindow();
         QuickConnect(Q("%1://127.0.0.1:%2/").arg(Q(c.Scheme)).arg(server.Port()), server.User(), server.Password());
         ASSERT_NE(Storage(), nullptr);

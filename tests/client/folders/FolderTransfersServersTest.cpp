@@ -28,7 +28,7 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
         ASSERT_TRUE(server.WriteFile(Q(path), PseudoRandomBytes(size, seed)));
     ASSERT_TRUE(server.WriteFile(Q("up/keep"), "k")); // a folder of the server's account
     if (GetParam().Tls != FtpTls::None)
-        Trust(server.CertificatePath());
+        Trust(server.CertificatePath(), server.Port());
     TRemoteServerInfo *site =
         AddSite(Q(GetParam().Name), server.Port(), server.User(), server.Password(), ProtocolOf(GetParam().Tls));
     site->HostDirName = Q("/");
