@@ -143,12 +143,12 @@ TEST_F(QuickViewTest, FallbackWhenNoApplicationStarts)
         EXPECT_EQ(OnServer(), c.Expected);
     }
 
-    // The text editor: the desktop's application for plain text opens a file of another type.
+    // A file that is no document, picture, sound, video or text goes straight to the desktop's
+    // application for plain text, without the question.
     SetPlainTextApplication(Saver);
     ASSERT_TRUE(Served->WriteFile(Q("docs/data.bin"), QByteArray("\x00\x01\x02\x03", 4)));
     RefreshSmart(*Window);
     SelectListRows({Q("data.bin")});
-    Dialogs.Expect(Q("ExecuteQuickViewDialog"), 2, Q("while starting external viewer"));
     aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
     EXPECT_EQ(ReadFile(Served->FilePath(Q("docs/data.bin"))), QByteArray("\x00\x01\x02\x03 edited", 11));
 }
