@@ -79,7 +79,8 @@ protected:
 TEST_F(ServiceFaultTest, DeleteReloadAndStopDuringALargeTransfer)
 {
     // A download that trickles for far longer than the test takes.
-    QString script = Q(kLogin) + Q("expect TYPE I\nsend 200 ok\nexpect PASV\npasv-listen\n"
+    QString script = Q(kLogin) + Q("expect TYPE I\nsend 200 ok\nexpect SIZE large.bin\nsend 550 no size\n"
+                                   "expect PASV\npasv-listen\n"
                                    "send 227 Entering Passive Mode ({pasv})\nexpect RETR large.bin\n"
                                    "data-accept\nsend 150 sending\n");
     for (int i = 0; i < 600; ++i)
@@ -138,7 +139,8 @@ TEST_F(ServiceFaultTest, ARunningTaskChangedThroughThePipeKeepsItsValuesForThisR
     // The server holds the download open until the test has sent the change.
     const QString gate = Local.filePath(Q("go-on"));
     FakeFtpServer server;
-    ASSERT_TRUE(server.Start(Q(kLogin) + Q("expect TYPE I\nsend 200 ok\nexpect PASV\npasv-listen\n"
+    ASSERT_TRUE(server.Start(Q(kLogin) + Q("expect TYPE I\nsend 200 ok\nexpect SIZE a.bin\nsend 213 5\n"
+                                           "expect PASV\npasv-listen\n"
                                            "send 227 Entering Passive Mode ({pasv})\nexpect RETR a.bin\n"
                                            "data-accept\nsend 150 sending\ndata-send hello\nwait-file ")
                              + gate
