@@ -51,7 +51,7 @@ qint64 TransferClockMs()
 class THandlersKeeper
 {
 public:
-    THandlersKeeper(TFTPFileStorage &AStorage)
+    explicit THandlersKeeper(TFTPFileStorage &AStorage)
         : FStorage(AStorage), FRequestDone(std::move(AStorage.FTP()->OnRequestDone)), FProgress(AStorage.OnProgress())
     {
         AStorage.FTP()->OnRequestDone = nullptr;

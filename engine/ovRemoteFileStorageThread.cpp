@@ -350,7 +350,6 @@ TMultipartDetails *TCustomRemoteFileStorageThread::Part() const
 
 void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &AAbort)
 {
-    FTimeStop = TickCount() + static_cast<quint32>(FSettings->g_TimeOut) * 1000u;
     FProgress = ACount;
     if (!CanContinue() || (TI && TI->TaskState() == TTaskInfo::tsCancelled)) {
         AAbort = true;

@@ -201,7 +201,6 @@ protected:
     std::atomic<int> FSubPart{0};
     TMessageReceiver *FParentWnd = nullptr;
     PVirtualNode FParentItem = nullptr;
-    quint32 FTimeStop = 0;
     // The item's site as the thread was made: a reload of the site lists frees the item's entry
     // while the thread still works.
     std::unique_ptr<TRemoteServerInfo> FServerInfo;
