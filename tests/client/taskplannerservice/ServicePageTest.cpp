@@ -36,7 +36,8 @@ TEST_F(ServicePageTest, InstalledAndStoppedThenStartFillsThePageAndStopEmptiesIt
     EXPECT_FALSE(Enabled("aNewTask"));
 
     Trigger("aStartTaskService");
-    ASSERT_TRUE(Wait([this] { return !Page().Planner().ServiceChanging; }));
+    // The service may report that it runs a moment before it listens: the timer connects then.
+    ASSERT_TRUE(Wait([this] { return !Page().Planner().ServiceChanging && Page().Planner().Running; }));
     EXPECT_TRUE(IsTaskServiceRunning());
     EXPECT_TRUE(Window->TaskServiceStarted());
     EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2}));
