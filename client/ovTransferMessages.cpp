@@ -11,6 +11,7 @@
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovUnpackQuestion.h"
 #include "dialogs/ovDirDownSplash.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsSounds.h"
@@ -54,6 +55,10 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
     TTransferViewModel &list = FForm.TransferView()->Model();
     if (AMessage.Number == WM_DIALUP_REQUEST)
         return FForm.Connector().DialupIfNeeded() ? 1 : 0;
+    if (AMessage.Number == WM_UNPACK_NAME_TAKEN) {
+        const auto *question = AMessage.PayloadAs<TUnpackNameMessage>();
+        return question ? AskUnpackCollision(*question) : static_cast<qint64>(TUnpackCollision::KeepBoth);
+    }
     if (AMessage.Number == WM_START_NEXT_TRANSFER) {
         const auto *leg = AMessage.PayloadAs<TSecondLegMessage>();
         TTaskInfo *item = leg ? list.Item(leg->Transfer.Node) : nullptr;

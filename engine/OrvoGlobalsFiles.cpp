@@ -1,5 +1,6 @@
 #include "engine/OrvoGlobalsFiles.h"
 
+#include "engine/OrvoGlobalsNames.h"
 #include "engine/ovDataFolders.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,25 @@ QString GetMyDocumentsFolder()
     if (!documents.isEmpty())
         return documents;
     return IncludeTrailingDelimiter(QCoreApplication::applicationDirPath(), false);
+}
+
+bool LocalNameTaken(const QString &Path)
+{
+    const QFileInfo info(Path);
+    return info.exists() || info.isSymLink();
+}
+
+QString NumberedFreeName(const QString &Path)
+{
+    if (!LocalNameTaken(Path))
+        return Path;
+    // A dot file's name is all stem: ".bashrc (2)", not " (2).bashrc".
+    const QString extension = ExtractFileNameNoExt(Path).isEmpty() ? QString() : ExtractFileExt(Path);
+    const QString stem = Path.left(Path.size() - extension.size());
+    QString free;
+    for (int n = 2; free.isEmpty() || LocalNameTaken(free); ++n)
+        free = stem + QStringLiteral(" (%1)").arg(n) + extension;
+    return free;
 }
 
 qint64 GetFileSizeByName(const QString &Path)

@@ -28,6 +28,11 @@ TDateTime ClearMilliseconds(TDateTime Value);
 /// stamp would otherwise count as older or newer by its milliseconds alone.
 bool StampLater(TDateTime AStamp, TDateTime AOther);
 
+/// Whether anything is at Path, a dangling link included.
+bool LocalNameTaken(const QString &Path);
+/// Path itself when nothing is there, else the first free "name (n).ext" beside it, n from 2.
+QString NumberedFreeName(const QString &Path);
+
 /// Deletes the oldest files directly in Folder until the sizes of its files add up to at most
 /// Limit bytes. Sub-folders and links count 0 and stay. Errors are swallowed.
 void ShrinkFolderToSize(const QString &Folder, qint64 Limit);

@@ -1,6 +1,7 @@
 #pragma once
 // Packing local files and folders into an archive before an upload, and unpacking a downloaded
 // archive after the transfer.
+#include "engine/ovUnpackExisting.h"
 #include "platform/archive/ArchiveError.h"
 
 #include <QIODevice>
@@ -67,9 +68,9 @@ QString PackFolder(const QString &folder, int kind, TArchiveProgress *progress =
 
 // Unpacks an archive: zip and self-extracting zip and cab into `targetFolder`; tar, gz and
 // gzipped tar next to the archive. Nothing is ever written outside those folders; each file
-// appears under its name only when complete. Raises EArchiveError, and Exception
-// strUnknownArchiveFormat for spanned zips and every other kind.
-void UnpackArchive(const QString &archive, const QString &targetFolder);
+// appears under its name only when complete, and a taken name is dealt with as `existing` says.
+// Raises EArchiveError, and Exception strUnknownArchiveFormat for spanned zips and every other kind.
+void UnpackArchive(const QString &archive, const QString &targetFolder, const TUnpackExisting &existing = {});
 
 // The kind of an archive from its first and last bytes; `name` is for messages only.
 TAbArchiveType DetectArchiveType(QIODevice &stream, const QString &name);

@@ -15,10 +15,10 @@ struct TExtractOptions
 };
 
 void extractEntries(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder,
-                    TExtractOptions options)
+                    TExtractOptions options, const TUnpackExisting &existing)
 {
     TArchiveReader reader(archive, format);
-    TArchiveTargetFolder target(targetFolder);
+    TArchiveTargetFolder target(targetFolder, existing);
     const auto nameOf = [&options, &target](QString name) {
         if (options.DropColons)
             name.remove(QLatin1Char(':'));
@@ -53,12 +53,13 @@ void extractEntries(const QString &archive, TArchiveReader::TFormat format, cons
 
 } // namespace
 
-void ExtractTarArchive(const QString &archive)
+void ExtractTarArchive(const QString &archive, const TUnpackExisting &existing)
 {
-    extractEntries(archive, TArchiveReader::TFormat::Tar, QFileInfo(archive).absolutePath(), {false, true});
+    extractEntries(archive, TArchiveReader::TFormat::Tar, QFileInfo(archive).absolutePath(), {false, true}, existing);
 }
 
-void ExtractArchive(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder)
+void ExtractArchive(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder,
+                    const TUnpackExisting &existing)
 {
-    extractEntries(archive, format, targetFolder, {true, false});
+    extractEntries(archive, format, targetFolder, {true, false}, existing);
 }

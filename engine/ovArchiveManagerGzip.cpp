@@ -1,9 +1,8 @@
-// The program's own gzip header reader and the gunzip loop over zlib's gzip file functions.
+// The program's own gzip header check and the gunzip loop over zlib's gzip file functions.
 #include "engine/ovArchiveManagerSteps.h"
 
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovArchiveManagerTarget.h"
-#include "platform/archive/ArchiveText.h"
 #include "platform/archive/GzipFile.h"
 
 #include <QFile>
@@ -36,7 +35,7 @@ bool readText(QFile &file, QByteArray &text)
 
 } // namespace
 
-TGzipHeader ReadGzipHeader(const QString &archive)
+void CheckGzipHeader(const QString &archive)
 {
     QFile file(archive);
     if (!file.open(QIODevice::ReadOnly))
@@ -58,31 +57,23 @@ TGzipHeader ReadGzipHeader(const QString &archive)
             badHeader(archive, "the header is cut short");
         file.seek(file.pos() + extra);
     }
-    TGzipHeader header;
-    QByteArray comment;
-    if ((flags & kStoredName) && !readText(file, header.StoredName))
+    QByteArray text;
+    if ((flags & kStoredName) && !readText(file, text))
         badHeader(archive, "the header is cut short");
-    header.HasName = flags & kStoredName;
-    if ((flags & kComment) && !readText(file, comment))
+    if ((flags & kComment) && !readText(file, text))
         badHeader(archive, "the header is cut short");
-    return header;
 }
 
-QString GunzippedName(const QString &archive, const TGzipHeader &header)
+QString GunzippedName(const QString &archive)
 {
-    // Only the last part of a stored name counts: a path in it must not place the file elsewhere.
-    QString name = DecodeArchiveName(header.StoredName);
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!header.HasName || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = ExtractFileNameNoExt(archive);
+    const QString name = ExtractFileNameNoExt(archive);
     if (name.isEmpty())
         throw EArchiveError(QStringLiteral("\"%1\" gives no name for the unpacked file").arg(archive));
     return name;
 }
 
-void GunzipInto(const QString &archive, const QString &folder, const QString &name)
+void GunzipInto(const QString &archive, const QString &folder, const QString &name, const TUnpackExisting &existing)
 {
     TGzipReader reader(archive);
-    TArchiveTargetFolder(folder).WriteFile(name, [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); });
+    TArchiveTargetFolder(folder, existing).WriteFile(name, [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); });
 }

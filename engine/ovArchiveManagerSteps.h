@@ -1,31 +1,25 @@
 #pragma once
 // The steps behind UnpackArchive, open to the tests.
+#include "engine/ovArchiveManagerTarget.h"
 #include "platform/archive/ArchiveReader.h"
 
-#include <QByteArray>
 #include <QString>
 
-// What the program reads of a gzip header.
-struct TGzipHeader
-{
-    bool HasName = false;
-    QByteArray StoredName;  // the stored file name, as bytes
-};
+// Checks the gzip header of `archive`; raises EArchiveError saying what is wrong.
+void CheckGzipHeader(const QString &archive);
 
-// Reads and checks the gzip header of `archive`; raises EArchiveError saying what is wrong.
-TGzipHeader ReadGzipHeader(const QString &archive);
-
-// The name the unpacked file gets: the last part of the stored name (UTF-8 when valid, else the
-// ANSI code page); without one, or when that part is empty, "." or "..", the archive's name
-// without its last extension.
-QString GunzippedName(const QString &archive, const TGzipHeader &header);
+// The name the unpacked file gets: the archive's own name without its last extension. The name
+// stored in the header is never used: whoever made the file chose it, and it could name any file
+// of the user's (".bashrc"). Raises EArchiveError when nothing is left (".gz").
+QString GunzippedName(const QString &archive);
 
 // Decompresses `archive` into `folder` under `name` (complete or not at all). Raises
 // EArchiveError on damaged or truncated data.
-void GunzipInto(const QString &archive, const QString &folder, const QString &name);
+void GunzipInto(const QString &archive, const QString &folder, const QString &name, const TUnpackExisting &existing);
 
 // Unpacks every entry of a tar archive into the archive's own folder. Raises EArchiveError.
-void ExtractTarArchive(const QString &archive);
+void ExtractTarArchive(const QString &archive, const TUnpackExisting &existing);
 
 // Unpacks every entry of a zip or cab archive into `targetFolder`, keeping the entries' dates.
-void ExtractArchive(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder);
+void ExtractArchive(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder,
+                    const TUnpackExisting &existing);

@@ -1,5 +1,6 @@
 #include "engine/ovArchiveManagerTarget.h"
 
+#include "engine/OrvoGlobalsFiles.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/archive/FileDescriptor.h"
 
@@ -58,9 +59,33 @@ void WriteBlocks(int fd, const TReadBlock &read, const QString &fileName)
     }
 }
 
-TArchiveTargetFolder::TArchiveTargetFolder(const QString &root)
-    : FRoot(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'))
+TArchiveTargetFolder::TArchiveTargetFolder(const QString &root, TUnpackExisting existing)
+    : FRoot(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')), FExisting(std::move(existing))
 {
+}
+
+QString TArchiveTargetFolder::Place(const QString &temp, const QString &full, qint64 size)
+{
+    QString target = full;
+    if (LocalNameTaken(full)) {
+        switch (FExisting ? FExisting(full, size) : TUnpackCollision::KeepBoth) {
+        case TUnpackCollision::Replace:
+            break;
+        case TUnpackCollision::KeepBoth:
+            target = NumberedFreeName(full);
+            break;
+        case TUnpackCollision::Skip:
+            ::unlink(encoded(temp).constData());
+            return QString();
+        }
+    }
+    // rename replaces a link at the final name itself, never what it points to.
+    if (::rename(encoded(temp).constData(), encoded(target).constData()) != 0) {
+        const int code = errno;
+        ::unlink(encoded(temp).constData());
+        ThrowFileError("Cannot create", target, code);
+    }
+    return target;
 }
 
 QString TArchiveTargetFolder::CheckedName(const QString &entryName) const
@@ -122,12 +147,12 @@ void TArchiveTargetFolder::WriteFile(const QString &path, const TReadBlock &read
             const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modTime), 0}};
             ::futimens(fd, times);
         }
+        struct stat info{};
+        const qint64 size = ::fstat(fd, &info) == 0 ? info.st_size : -1;
         const int closed = ::close(std::exchange(fd, -1));
         if (closed != 0)
             ThrowFileError("Cannot write", full);
-        // rename replaces a link at the final name itself, never what it points to.
-        if (::rename(encoded(temp).constData(), encoded(full).constData()) != 0)
-            ThrowFileError("Cannot create", full);
+        Place(temp, full, size);
     } catch (...) {
         if (fd >= 0)
             ::close(fd);
@@ -199,6 +224,7 @@ bool TArchiveTargetFolder::StaysInside(const QString &path) const
 
 void TArchiveTargetFolder::Finish()
 {
+    QStringList made;
     for (const auto &[path, target] : std::as_const(FLinks)) {
         MakeParent(path);
         const QString full = FullPath(path);
@@ -206,17 +232,15 @@ void TArchiveTargetFolder::Finish()
         const QString temp = makeUnique(folderOf(full), [&bytes](const QByteArray &name) {
             return ::symlink(bytes.constData(), name.constData()) == 0;
         });
-        if (::rename(encoded(temp).constData(), encoded(full).constData()) != 0) {
-            const int code = errno;
-            ::unlink(encoded(temp).constData());
-            ThrowFileError("Cannot create the link", full, code);
-        }
+        const QString placed = Place(temp, full, 0);
+        if (!placed.isEmpty())
+            made.append(placed.mid(FRoot.size()));
     }
     // Checked once all exist: a link may lead out only through another one made after it.
     QStringList escaping;
-    for (const auto &link : std::as_const(FLinks)) {
-        if (!StaysInside(link.first))
-            escaping.append(link.first);
+    for (const QString &link : std::as_const(made)) {
+        if (!StaysInside(link))
+            escaping.append(link);
     }
     for (const QString &path : std::as_const(escaping))
         ::unlink(encoded(FullPath(path)).constData());

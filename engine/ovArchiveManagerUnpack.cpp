@@ -14,17 +14,18 @@ const QString strUnknownArchiveFormat = QStringLiteral("Unknown archive format!"
 namespace {
 
 // A gz file unpacks next to itself; a tar inside is then unpacked there too.
-void unpackGzip(const QString &archive)
+void unpackGzip(const QString &archive, const TUnpackExisting &existing)
 {
     if (!IsGzipName(archive)) {
         if (IsTarName(archive))
-            ExtractTarArchive(archive);
+            ExtractTarArchive(archive, existing);
         return;
     }
     const QString folder = QFileInfo(archive).absolutePath();
-    const QString name = GunzippedName(archive, ReadGzipHeader(archive));
+    CheckGzipHeader(archive);
+    const QString name = GunzippedName(archive);
     if (!IsTarName(name)) {
-        GunzipInto(archive, folder, name);
+        GunzipInto(archive, folder, name, existing);
         return;
     }
     // The tar in between gets a name of its own, so that a file of the user's that bears the
@@ -35,12 +36,12 @@ void unpackGzip(const QString &archive)
     TGzipReader reader(archive);
     WriteBlocks(tar.handle(), [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); }, tar.fileName());
     tar.close();
-    ExtractTarArchive(tar.fileName());
+    ExtractTarArchive(tar.fileName(), existing);
 }
 
 } // namespace
 
-void UnpackArchive(const QString &archive, const QString &targetFolder)
+void UnpackArchive(const QString &archive, const QString &targetFolder, const TUnpackExisting &existing)
 {
     TAbArchiveType type;
     {
@@ -52,17 +53,17 @@ void UnpackArchive(const QString &archive, const QString &targetFolder)
     switch (type) {
     case atZip:
     case atSelfExtZip:
-        ExtractArchive(archive, TArchiveReader::TFormat::Zip, targetFolder);
+        ExtractArchive(archive, TArchiveReader::TFormat::Zip, targetFolder, existing);
         break;
     case atTar:
-        ExtractTarArchive(archive);
+        ExtractTarArchive(archive, existing);
         break;
     case atGzip:
     case atGzippedTar:
-        unpackGzip(archive);
+        unpackGzip(archive, existing);
         break;
     case atCab:
-        ExtractArchive(archive, TArchiveReader::TFormat::Cab, targetFolder);
+        ExtractArchive(archive, TArchiveReader::TFormat::Cab, targetFolder, existing);
         break;
     default:
         // Spanned zips too: their other parts are not here.

@@ -22,6 +22,7 @@
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTypes.h"
 #include "engine/ovTransferLogin.h"
+#include "engine/ovUnpackExisting.h"
 #include "platform/core/DateTime.h"
 #include "platform/messaging/MessageNumbers.h"
 #include "platform/messaging/WorkerThread.h"
@@ -73,6 +74,19 @@ struct TSecondLegMessage
     QString Port;
     QString Password;
     qint64 Filesize = 0;
+};
+
+/// WM_UNPACK_NAME_TAKEN: a file unpacked from the item's archive meets a name already taken. The
+/// window answers with a TUnpackCollision in the low byte and, above it, an answer of its own
+/// that the worker hands back with the archive's next question (HeldAnswer), so that an answer
+/// "for all" holds for the rest of the archive.
+struct TUnpackNameMessage
+{
+    TTransferMessage Transfer;
+    QString Archive;
+    QString TakenPath;
+    qint64 NewSize = 0;
+    qint64 HeldAnswer = 0;
 };
 
 /// Makes the item the upload of the second leg (state 'P'). Main window's thread.
@@ -137,6 +151,9 @@ protected:
     virtual void DoSessionClosed(QObject *ASender, quint16 AErrCode);
     /// Makes and configures the storage for the first item; the base makes none.
     virtual void CreateStorage() {}
+    /// Asks the window what to do with each name the item's archive meets taken; keeps both
+    /// when the window cannot answer.
+    TUnpackExisting AskWindowOnTakenNames();
     /// Sets up the parts of a segmented item and starts their threads (caller's thread, before
     /// the item is handed over); false when the item is not segmented. The base never segments.
     virtual bool SetUpSegments(TMessageReceiver *, PVirtualNode, TTaskInfo *) { return false; }

@@ -9,10 +9,14 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/core/Exception.h"
 #include "platform/messaging/MessageReceiver.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
+#include <optional>
 
 void TCustomRemoteFileStorageThread::AfterTransfer()
 {
@@ -35,19 +39,14 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
             encrypted, StripCryptExtension(encrypted, 0), TI->EncDecPassword,
             [this](QObject *, qint64 current, bool &, qint64 total) { CryptProgress(current, total); },
             TI->EncryptionMethod);
-        if (decrypted) {
-            QFile::remove(encrypted);
-        } else {
-            QString line = QStringLiteral("< 999 ") + MessageText(strstErrorDecrypting);
-            DoDisplay(nullptr, line);
-        }
+        // A file that could not be decrypted is no completed download.
+        if (!decrypted)
+            throw Exception(MessageText(strstErrorDecrypting));
+        QFile::remove(encrypted);
     }
-    if (CanContinue() && TI->DoUnPack && download) {
-        try {
-            UnpackArchive(TI->LocalFile, QFileInfo(TI->LocalFile).absolutePath());
-        } catch (...) {
-        }
-    }
+    // An archive that cannot be unpacked fails the item with the reason.
+    if (CanContinue() && TI->DoUnPack && download)
+        UnpackArchive(TI->LocalFile, QFileInfo(TI->LocalFile).absolutePath(), AskWindowOnTakenNames());
     if (CanContinue() && TI->DoDeleteSource && !download) {
         ProcessThreadMessages();
         Wait(1000);
@@ -56,6 +55,22 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
     if (CanContinue())
         TransferCompleted();
     DispatchThreadMessages();
+}
+
+TUnpackExisting TCustomRemoteFileStorageThread::AskWindowOnTakenNames()
+{
+    auto held = std::make_shared<qint64>(0);
+    return [this, held](const QString &ATakenPath, qint64 ANewSize) {
+        const std::optional<qint64> answer =
+            FParentWnd ? FParentWnd->Send(TMessage(WM_UNPACK_NAME_TAKEN,
+                                                   TUnpackNameMessage{{TI, FParentItem, this}, TI->LocalFile, ATakenPath,
+                                                                      ANewSize, *held}))
+                       : std::nullopt;
+        if (!answer)
+            return TUnpackCollision::KeepBoth;
+        *held = *answer >> 8;
+        return static_cast<TUnpackCollision>(*answer & 0xFF);
+    };
 }
 
 void TCustomRemoteFileStorageThread::FinishTransfer()

@@ -1,5 +1,6 @@
 // One file of a task: its attempts, the name collisions of a download, the encryption before an
 // upload, the counting and logging, and the deletion of the source afterwards.
+#include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/hashtools.h"
 #include "engine/OrvoGlobalsTransferMode.h"
@@ -91,11 +92,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
         return Transfer(true, local, host, true);
     }
     case ncUnique: {
-        const QString extension = ExtractFileExt(local);
-        const QString stem = local.left(local.size() - extension.size());
-        QString unique;
-        for (int n = 2; unique.isEmpty() || QFileInfo::exists(unique); ++n)
-            unique = stem + QStringLiteral(" (%1)").arg(n) + extension;
+        const QString unique = NumberedFreeName(local);
         FStorage->SetLocalFileName(unique);
         return Transfer(true, unique, host);
     }

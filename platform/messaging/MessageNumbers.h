@@ -18,6 +18,7 @@ enum TMessageNumber : int
     WM_START_NEXT_TRANSFER = 0x631,      // posted
     WM_PUMP_AND_START_NEXT = 0x640,      // sent
     WM_DIALUP_REQUEST = 0x650,           // sent, answered with 1 (go on) or 0
+    WM_UNPACK_NAME_TAKEN = 0x651,        // sent, answered with a TUnpackCollision and the held answer
 
     // Task threads to the service's private receiver (all posted).
     WM_TASK_SUCCEEDED = 0x611,

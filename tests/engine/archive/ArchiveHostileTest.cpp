@@ -124,16 +124,24 @@ TEST_F(HostileArchive, LinksThatWereThereAreNeverWrittenThrough)
     ASSERT_TRUE(QFile::link(outside(), target() + QStringLiteral("/mine")));
     writeRawArchive(target() + QStringLiteral("/a.tar"), {fileEntry("mine/evil.txt")}, "ustar");
     EXPECT_TRUE(unpack(target() + QStringLiteral("/a.tar")).contains(QStringLiteral("it is not a folder")));
-    // A file link of the user's at an entry's name is replaced itself, not what it points to.
-    ASSERT_TRUE(QFile::link(outside() + QStringLiteral("/secret"), target() + QStringLiteral("/victim")));
-    writeRawArchive(target() + QStringLiteral("/b.tar"), {fileEntry("victim")}, "ustar");
-    EXPECT_EQ(unpack(target() + QStringLiteral("/b.tar")), QString());
-    EXPECT_FALSE(QFileInfo(target() + QStringLiteral("/victim")).isSymLink());
-    // And a gz whose stored name is a path lands inside under its last part.
+    // A file link of the user's at an entry's name, even a dangling one, is neither written
+    // through nor replaced: the entry goes beside it.
+    for (const QString &pointsTo : {outside() + QStringLiteral("/secret"), outside() + QStringLiteral("/gone")}) {
+        SCOPED_TRACE(pointsTo.toStdString());
+        QFile::remove(target() + QStringLiteral("/victim"));
+        QFile::remove(target() + QStringLiteral("/victim (2)"));
+        ASSERT_TRUE(QFile::link(pointsTo, target() + QStringLiteral("/victim")));
+        writeRawArchive(target() + QStringLiteral("/b.tar"), {fileEntry("victim")}, "ustar");
+        EXPECT_EQ(unpack(target() + QStringLiteral("/b.tar")), QString());
+        EXPECT_EQ(QFileInfo(target() + QStringLiteral("/victim")).symLinkTarget(), pointsTo);
+        EXPECT_EQ(readFile(target() + QStringLiteral("/victim (2)")), QByteArray("evil\n"));
+    }
+    QFile::remove(target() + QStringLiteral("/victim"));
+    // And a gz whose stored name is a path lands inside under the archive's own name.
     writeFile(FRoot.path() + QStringLiteral("/plain"), "gzipped\n");
     WriteGzipFile(FRoot.path() + QStringLiteral("/plain"), target() + QStringLiteral("/c.gz"), QByteArray("../outside/secret"));
     EXPECT_EQ(unpack(target() + QStringLiteral("/c.gz")), QString());
-    EXPECT_EQ(readFile(target() + QStringLiteral("/secret")), QByteArray("gzipped\n"));
+    EXPECT_EQ(readFile(target() + QStringLiteral("/c")), QByteArray("gzipped\n"));
     expectNothingOutsideAndNoLeftovers();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace archive_test;
 
 namespace {
@@ -100,7 +102,7 @@ TEST_F(ArchiveUnpack, ArchivesOfTheStandardToolsUnpackRight)
         GTEST_SKIP() << "not installed (scripts/install-deps.sh installs them): " << missing.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST_F(ArchiveUnpack, GzipFilesOfTheToolUnpackUnderTheirStoredOrTheirOwnName)
+TEST_F(ArchiveUnpack, GzipFilesOfTheToolUnpackUnderTheirOwnName)
 {
     const QByteArray content = readFile(source() + QStringLiteral("/tree/sub/blocks.bin"));
     // gzip keeps the original name; "-n" leaves it out.
@@ -109,7 +111,8 @@ TEST_F(ArchiveUnpack, GzipFilesOfTheToolUnpackUnderTheirStoredOrTheirOwnName)
     ASSERT_TRUE(QFile::rename(source() + QStringLiteral("/tree/sub/blocks.bin.gz"), download() + QStringLiteral("/renamed.gz")));
     EXPECT_EQ(detect(download() + QStringLiteral("/renamed.gz")), atGzip);
     UnpackArchive(download() + QStringLiteral("/renamed.gz"), download());
-    EXPECT_EQ(readFile(download() + QStringLiteral("/blocks.bin")), content);
+    EXPECT_EQ(readFile(download() + QStringLiteral("/renamed")), content);
+    EXPECT_FALSE(QFileInfo::exists(download() + QStringLiteral("/blocks.bin")));
 
     runTool(source() + QStringLiteral("/tree/sub"), QStringLiteral("gzip"), {QStringLiteral("-n"), QStringLiteral("blocks.bin")});
     ASSERT_TRUE(QFile::rename(source() + QStringLiteral("/tree/sub/blocks.bin.gz"), download() + QStringLiteral("/plain.data.gz")));
@@ -211,38 +214,74 @@ TEST_F(ArchiveUnpack, BrokenGzipHeadersAreRefused)
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.Label);
-        EXPECT_THROW(ReadGzipHeader(headerFile(download(), test.Header)), EArchiveError);
+        EXPECT_THROW(CheckGzipHeader(headerFile(download(), test.Header)), EArchiveError);
     }
-    const TGzipHeader header = ReadGzipHeader(headerFile(download(), fixed.left(3) + '\x1C' + fixed.mid(4)
-                                                        + QByteArray("\x02\x00xy", 4) + QByteArray("n.txt\0c\0", 8)));
-    EXPECT_TRUE(header.HasName);
-    EXPECT_EQ(header.StoredName, QByteArray("n.txt"));
+    EXPECT_NO_THROW(CheckGzipHeader(headerFile(download(), fixed.left(3) + '\x1C' + fixed.mid(4)
+                                                        + QByteArray("\x02\x00xy", 4) + QByteArray("n.txt\0c\0", 8))));
 }
 
-TEST_F(ArchiveUnpack, TheGunzippedFileTakesOnlyTheLastPartOfItsStoredName)
+TEST_F(ArchiveUnpack, TheGunzippedFileIsNamedAfterTheArchiveNeverAfterItsHeader)
 {
     const struct
     {
-        bool HasName;
-        QByteArray Stored;
         const char *Archive;
-        QString Expected;
+        const char *Expected;
     } cases[] = {
-        {true, "plain.txt", "a.gz", QStringLiteral("plain.txt")},
-        {true, "../../evil.txt", "a.gz", QStringLiteral("evil.txt")},
-        {true, "/etc/passwd", "a.gz", QStringLiteral("passwd")},
-        {true, "C:\\dir\\win.txt", "a.gz", QStringLiteral("win.txt")},
-        {true, "caf\xC3\xA9.txt", "a.gz", QStringLiteral("caf\u00E9.txt")},
-        {true, "caf\xE9.txt", "a.gz", QStringLiteral("caf\u00E9.txt")},
-        {true, "", "x.tar.gz", QStringLiteral("x.tar")},
-        {true, "dir/..", "x.tar.gz", QStringLiteral("x.tar")},
-        {true, ".", "x.gz", QStringLiteral("x")},
-        {false, "", "x.tar.gz", QStringLiteral("x.tar")},
-        {false, "", "x.tgz", QStringLiteral("x")},
+        {"a.gz", "a"},
+        {"x.tar.gz", "x.tar"},
+        {"x.tgz", "x"},
+        {"notes.txt.GZ", "notes.txt"},
     };
     for (const auto &test : cases) {
-        SCOPED_TRACE(test.Stored.constData());
-        EXPECT_EQ(GunzippedName(QStringLiteral("/some/folder/") + QLatin1String(test.Archive), {test.HasName, test.Stored}), test.Expected);
+        SCOPED_TRACE(test.Archive);
+        EXPECT_EQ(GunzippedName(QStringLiteral("/some/folder/") + QLatin1String(test.Archive)), QLatin1String(test.Expected));
+    }
+    EXPECT_THROW(GunzippedName(QStringLiteral("/some/folder/.gz")), EArchiveError);
+    // A header that names a file of the user's changes nothing.
+    writeFile(source() + QStringLiteral("/payload"), "from the server\n");
+    writeFile(download() + QStringLiteral("/.bashrc"), "mine\n");
+    WriteGzipFile(source() + QStringLiteral("/payload"), download() + QStringLiteral("/tool.gz"), QByteArray(".bashrc"));
+    UnpackArchive(download() + QStringLiteral("/tool.gz"), download());
+    EXPECT_EQ(readFile(download() + QStringLiteral("/.bashrc")), QByteArray("mine\n"));
+    EXPECT_EQ(readFile(download() + QStringLiteral("/tool")), QByteArray("from the server\n"));
+}
+
+// A name already taken in the target folder is replaced, kept beside or skipped as the caller
+// answers; with nobody to answer, both stay.
+TEST_F(ArchiveUnpack, ATakenNameIsReplacedOnlyWhenTheCallerSaysSo)
+{
+    const struct
+    {
+        const char *Label;
+        std::optional<TUnpackCollision> Answer;
+        const char *Kept;      // content at the taken name afterwards
+        const char *Numbered;  // content of "top (2).txt"
+    } cases[] = {
+        {"nobody asked", std::nullopt, "precious", "top level\n"},
+        {"keep both", TUnpackCollision::KeepBoth, "precious", "top level\n"},
+        {"replace", TUnpackCollision::Replace, "top level\n", "<missing>"},
+        {"skip", TUnpackCollision::Skip, "precious", "<missing>"},
+    };
+    if (!runTool(source() + QStringLiteral("/tree"), QStringLiteral("tar"), {QStringLiteral("-cf"), QStringLiteral("../t.tar"), QStringLiteral("top.txt")}))
+        GTEST_SKIP() << "tar is not installed (scripts/install-deps.sh installs it)";
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.Label);
+        QDir(download()).removeRecursively();
+        QDir().mkpath(download());
+        ASSERT_TRUE(QFile::copy(source() + QStringLiteral("/t.tar"), download() + QStringLiteral("/t.tar")));
+        writeFile(download() + QStringLiteral("/top.txt"), "precious");
+        QStringList asked;
+        TUnpackExisting existing;
+        if (test.Answer)
+            existing = [&](const QString &path, qint64 size) {
+                asked.append(QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(size));
+                return *test.Answer;
+            };
+        UnpackArchive(download() + QStringLiteral("/t.tar"), download(), existing);
+        EXPECT_EQ(readFile(download() + QStringLiteral("/top.txt")), QByteArray(test.Kept));
+        EXPECT_EQ(readFile(download() + QStringLiteral("/top (2).txt")), QByteArray(test.Numbered));
+        EXPECT_EQ(asked, test.Answer ? QStringList({QStringLiteral("top.txt 10")}) : QStringList());
+        EXPECT_EQ(QDir(download()).entryList({QStringLiteral(".orvo-*")}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 }
 

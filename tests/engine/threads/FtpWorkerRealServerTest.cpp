@@ -247,6 +247,57 @@ TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
     QFile::remove(archive);
 }
 
+// A file that cannot be decrypted or unpacked fails its item with the reason; a name the archive
+// meets taken asks the window, and stays as it answers.
+TEST_P(FtpWorkerTest, FailedDecryptOrUnpackFailsTheItemAndTakenNamesAskTheWindow)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    QTemporaryDir work;
+    ASSERT_TRUE(WriteLocal(work.filePath(Q("notes.txt")), "from the archive"));
+    ASSERT_TRUE(EncryptLocalFile(work.filePath(Q("notes.txt")), work.filePath(Q("notes.txt.enc")), Q("other phrase"),
+                                 {}, TEncryptionMethod::tmRijnDael256));
+    const QString archive = PackFiles(work.filePath(Q("notes.txt")), akZip);
+    ASSERT_FALSE(archive.isEmpty());
+    ASSERT_TRUE(Server->WriteFile(Q("notes.txt.enc"), ReadLocal(work.filePath(Q("notes.txt.enc")))));
+    ASSERT_TRUE(Server->WriteFile(Q("notes.zip"), ReadLocal(archive)));
+    ASSERT_TRUE(Server->WriteFile(Q("broken.zip"), "no archive at all"));
+    QFile::remove(archive);
+    for (const QString &folder : {Q("skip"), Q("replace"), Q("broken")})
+        QDir().mkpath(Local.filePath(folder));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("skip/notes.txt")), "mine"));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("replace/notes.txt")), "mine"));
+
+    TTaskInfo *decrypt = Items.MakeItem(ttGet, Q("/notes.txt.enc"), Local.filePath(Q("notes.txt.enc")));
+    decrypt->DoDecrypt = true;
+    decrypt->EncDecPassword = Q("secret phrase");
+    decrypt->EncryptionMethod = TEncryptionMethod::tmRijnDael256;
+    TTaskInfo *broken = Items.MakeItem(ttGet, Q("/broken.zip"), Local.filePath(Q("broken/broken.zip")));
+    TTaskInfo *skip = Items.MakeItem(ttGet, Q("/notes.zip"), Local.filePath(Q("skip/notes.zip")));
+    TTaskInfo *replace = Items.MakeItem(ttGet, Q("/notes.zip"), Local.filePath(Q("replace/notes.zip")));
+    for (TTaskInfo *item : {broken, skip, replace})
+        item->DoUnPack = true;
+    QStringList asked;
+    Recorder.OnUnpackName = [&](const TUnpackNameMessage &AQuestion) {
+        asked << AQuestion.TakenPath.mid(Local.path().size() + 1);
+        const bool replacing = AQuestion.Transfer.Item == replace;
+        return static_cast<qint64>(replacing ? TUnpackCollision::Replace : TUnpackCollision::Skip);
+    };
+    for (TTaskInfo *item : {decrypt, broken, skip, replace}) {
+        Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+    }
+
+    EXPECT_EQ(asked, QStringList({Q("skip/notes.txt"), Q("replace/notes.txt")}));
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("skip/notes.txt"))), QByteArray("mine"));
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("replace/notes.txt"))), QByteArray("from the archive"));
+    const QString log = Recorder.LogLines.join(u'\n');
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2) << log.toStdString();
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 2);
+    EXPECT_TRUE(log.contains(Q("Unable to decrypt file!"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(Q("Unknown archive format!"))) << log.toStdString();
+}
+
 // A parked thread claimed by the scheduler does not end after its 3 s; it runs the item it is
 // then given. Another login never gets it: another password, protocol, TLS setting or proxy.
 TEST_P(FtpWorkerTest, ClaimedThreadOutlivesItsIdleEnd)

@@ -39,6 +39,8 @@ public:
 
     /// Called for WM_PUMP_AND_START_NEXT, as the scheduler would.
     std::function<void(TCustomRemoteFileStorageThread *AThread)> OnParked;
+    /// Answers WM_UNPACK_NAME_TAKEN as the window would; unset, both files are kept.
+    std::function<qint64(const TUnpackNameMessage &AQuestion)> OnUnpackName;
     /// Called for every message after it was recorded.
     std::function<void(const TRecordedMessage &AMessage)> OnMessage;
 
@@ -115,6 +117,11 @@ private:
             recorded.Item = leg->Transfer.Item;
             recorded.Thread = leg->Transfer.Thread;
             ApplySecondLeg(*leg->Transfer.Item, *leg);
+        } else if (const auto *question = AMessage.PayloadAs<TUnpackNameMessage>()) {
+            recorded.Item = question->Transfer.Item;
+            recorded.Thread = question->Transfer.Thread;
+            Messages.push_back(recorded);
+            return OnUnpackName ? OnUnpackName(*question) : static_cast<qint64>(TUnpackCollision::KeepBoth);
         } else if (const auto *line = AMessage.PayloadAs<TLogLineMessage>()) {
             (AMessage.Number == WM_LOG_LINE ? LogLines : SimpleLogLines) << line->Text;
             LogServerIDs << line->ServerID;
