@@ -10,10 +10,10 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
+#include "client/ovSoundEvents.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovClasses.h"
 #include "engine/ovRecordedScriptWriter.h"
 #include "engine/ovRemoteFTPStorage.h"
@@ -376,7 +376,7 @@ void TConnector::WaitBetweenAttempts(int ASeconds)
 
 void TConnector::Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite)
 {
-    PlaySoundEvent(QStringLiteral("Orvo-FTP_Connected"));
+    PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_Connected"));
     if (ASite) {
         if (ASite->StatisticsActive) {
             TDailyServerLogItem *today = ASite->ServerStatistics().TodayStats();

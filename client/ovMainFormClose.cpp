@@ -3,11 +3,11 @@
 
 #include "client/ovMainUnit.h"
 #include "client/ovSavedConnections.h"
+#include "client/ovSoundEvents.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferMessages.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/WorkerThread.h"
@@ -113,7 +113,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
 bool TfrmFTPTrakonMain::FormClose()
 {
     // Every step on its own: a failing one does not keep the others from running.
-    SwallowExceptions([] { PlaySoundEvent(QStringLiteral("Orvo-FTP_Exit")); });
+    SwallowExceptions([this] { PlaySoundEvent(this, QStringLiteral("Orvo-FTP_Exit")); });
     ApplicationClosing = true;
     GeneratingListCancelled = true;
     const bool goes = !FHooks->AutomationHoldsObjects() || RunningFromScript;

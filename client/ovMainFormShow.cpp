@@ -3,8 +3,8 @@
 
 #include "client/ovHelpFile.h"
 #include "client/ovMainUnit.h"
+#include "client/ovSoundEvents.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsSounds.h"
 #include "engine/OrvoGlobalsTaskService.h"
 #include "engine/ovClasses.h"
 #include "platform/messaging/MessageReceiver.h"
@@ -35,7 +35,7 @@ void TfrmFTPTrakonMain::FormShow()
     UpdateApplicationHelpFile(ProgramFolder, *FLang);
     Step(TMainFormStep::SystemImages);
     Step(TMainFormStep::RemoteViewStyle);
-    PlaySoundEvent(QStringLiteral("Orvo-FTP_StartUp"));
+    PlaySoundEvent(this, QStringLiteral("Orvo-FTP_StartUp"));
     if (!IsHiddenMode())
         FReceiver->Post(TMessage(WM_DEFERRED_STARTUP));
     if (!g_HTMLHighlighting)

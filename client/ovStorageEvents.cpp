@@ -2,10 +2,10 @@
 
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovSoundEvents.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovCertificateTrust.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFTPStorage.h"
@@ -151,7 +151,7 @@ void TStorageEvents::SessionClosed(QObject *ASender, quint16)
         SwallowExceptions(OnUpdateTransferStatus);
     FForm.AddSimpleLogEvent(
         FormatText(MainText(QStringLiteral("IDS_100"), QStringLiteral("Disconnected from %s")), {storage->HostName()}));
-    PlaySoundEvent(QStringLiteral("Orvo-FTP_Disconnected"));
+    PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_Disconnected"));
 }
 
 void TStorageEvents::SslVerifyPeer(QObject *ASender, int &Ok, const TlsCertificateInfo &ACertificate)

@@ -7,6 +7,7 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteRefresh.h"
 #include "client/ovRemoteWorkRunning.h"
+#include "client/ovSoundEvents.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
@@ -14,7 +15,6 @@
 #include "client/ovUnpackQuestion.h"
 #include "dialogs/ovDirDownSplash.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsSounds.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
 #include "engine/ovRemoteFileStorageSitesStatistics.h"
@@ -197,8 +197,8 @@ void TTransferMessages::CompleteRun()
     FForm.RemoteExplorer().SetTransferStarted(false);
     FForm.TransferScheduler().PaceRunPaints();
     const bool generatingList = GeneratingListWindow && GeneratingListWindow->isVisible();
-    if (!generatingList && FForm.isVisible() && !ApplicationClosing && !g_DontPlaySounds)
-        PlaySoundEvent(QStringLiteral("Orvo-FTP_QueueCompleted"));
+    if (!generatingList)
+        PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_QueueCompleted"));
 }
 
 void TTransferMessages::StartNext()

@@ -14,10 +14,12 @@
 #include "engine/ovServices.h"
 #include "engine/ui/ovFormLangBinding.h"
 #include "engine/ui/ovImageList.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QProcess>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -266,7 +268,12 @@ void TfrmFTPOptions::ConnectHandlers()
             [quickFolder] { quickFolder->setText(QuickViewFolderExitRule(quickFolder->text())); });
     connect(FPages, &QTabWidget::currentChanged, this, &TfrmFTPOptions::PageChanged);
 
-    for (const char *name : {"ckbUsePortRange", "ckbLimitSpeed", "ckbUseMultipartDownload", "chkSMTP"})
+    connect(button("btSounds"), &QPushButton::clicked, this, [] {
+        const QStringList command = SoundSettingsCommand();
+        if (!command.isEmpty())
+            QProcess::startDetached(command.first(), command.mid(1));
+    });
+    for (const char *name : {"ckbUsePortRange", "ckbLimitSpeed", "ckbUseMultipartDownload", "chkSMTP", "ckbSounds"})
         connect(check(name), &QCheckBox::toggled, this, &TfrmFTPOptions::UpdateEnabledStates);
     for (const char *name : {"cbFTPConnectionType", "cbHTTPConnectionType"})
         connect(findChild<QComboBox *>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,

@@ -6,6 +6,7 @@
 #include "engine/ovTaskPlannerSettings.h"
 #include "platform/core/StrUtils.h"
 #include "platform/registry/Registry.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <QFileInfo>
 
@@ -331,13 +332,19 @@ struct TDependency
 {
     const char *Switch; // a check box, or a list that is on past its first item; null: never on
     QStringList Controls;
+    bool WhenOff = false;              // the controls are enabled while the switch is off instead
+    bool (*Available)() = nullptr;     // and only when this holds
 };
+
+bool soundSettingsInstalled()
+{
+    return !SoundSettingsCommand().isEmpty();
+}
 
 const std::vector<TDependency> &dependencies()
 {
     static const std::vector<TDependency> table = {
-        // No sound panel to open: sounds are silent.
-        {nullptr, {QStringLiteral("btSounds")}},
+        {"ckbSounds", {QStringLiteral("btSounds")}, true, soundSettingsInstalled},
         {"ckbUsePortRange",
          {QStringLiteral("lblMinPortRange"), QStringLiteral("edMinPortRange"), QStringLiteral("lblMaxPortRange"),
           QStringLiteral("edMaxPortRange")}},
@@ -367,8 +374,11 @@ const std::vector<TDependency> &dependencies()
 bool TOptionsModel::IsEnabled(const QString &AName) const
 {
     for (const TDependency &dependency : dependencies()) {
-        if (dependency.Controls.contains(AName))
-            return dependency.Switch && Value(QLatin1String(dependency.Switch)).toInt() > 0;
+        if (!dependency.Controls.contains(AName))
+            continue;
+        if (!dependency.Switch || (dependency.Available && !dependency.Available()))
+            return false;
+        return (Value(QLatin1String(dependency.Switch)).toInt() > 0) != dependency.WhenOff;
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -409,7 +412,6 @@ TEST_F(OptionsDialog, SwitchesEnableTheirControls)
     const auto enabled = [&dialog](const char *AName) {
         return dialog.findChild<QWidget *>(QLatin1String(AName))->isEnabled();
     };
-    EXPECT_FALSE(enabled("btSounds"));
     const struct
     {
         const char *Switch;
@@ -434,7 +436,39 @@ TEST_F(OptionsDialog, SwitchesEnableTheirControls)
             EXPECT_TRUE(enabled(control)) << control;
     }
     EXPECT_TRUE(enabled("cbFTPConnectionType"));
-    EXPECT_FALSE(enabled("btSounds")) << "no sound panel to open";
+}
+
+// "Set sounds..." opens the desktop's sound settings, while sounds are on and only where a
+// desktop has them installed.
+TEST_F(OptionsDialog, SetSoundsOpensTheDesktopsSoundSettings)
+{
+    QTemporaryDir bin;
+    const QString marker = bin.filePath(QStringLiteral("opened"));
+    const QByteArray oldPath = qgetenv("PATH");
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "none installed");
+        if (installed) {
+            QFile script(bin.filePath(QStringLiteral("pavucontrol")));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho opened > '" + QFile::encodeName(marker) + "'\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        g_DontPlaySounds = true;
+        TfrmFTPOptions dialog(false);
+        auto *sounds = dialog.findChild<QPushButton *>(QStringLiteral("btSounds"));
+        EXPECT_FALSE(sounds->isEnabled());
+        dialog.findChild<QCheckBox *>(QStringLiteral("ckbSounds"))->click();
+        EXPECT_EQ(sounds->isEnabled(), installed);
+        if (installed) {
+            sounds->click();
+            for (int i = 0; i < 500 && !QFile::exists(marker); ++i)
+                QThread::msleep(20);
+            EXPECT_TRUE(QFile::exists(marker));
+        }
+        qputenv("PATH", oldPath);
+    }
 }
 
 TEST_F(OptionsDialog, PortRangeCouplingKeepsTheMaximumAboveTheMinimum)

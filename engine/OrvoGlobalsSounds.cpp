@@ -1,6 +1,0 @@
-#include "engine/OrvoGlobalsSounds.h"
-
-void PlaySoundEvent(const QString &Alias)
-{
-    Q_UNUSED(Alias);
-}
