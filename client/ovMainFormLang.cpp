@@ -4,7 +4,10 @@
 
 #include "engine/ui/ovFormLangBinding.h"
 #include "client/ovHelpFile.h"
+#include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
+#include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteStatusBar.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovTranslationFile.h"
@@ -24,6 +27,14 @@ bool RunLanguageStep(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     case TMainFormStep::ActiveLanguage:
     case TMainFormStep::ApplyLanguage:
         ApplyLanguageSetting(*AForm.LangDispatcher(), ActiveLanguage);
+        return true;
+    case TMainFormStep::ConnectedTabCaption:
+        AForm.RemoteExplorer().RefreshConnectedTabCaption();
+        return true;
+    case TMainFormStep::StatusBars:
+        if (AForm.LocalExplorer())
+            AForm.LocalExplorer()->UpdateStatusBar();
+        UpdateRemoteStatusBar(AForm);
         return true;
     default:
         return false;

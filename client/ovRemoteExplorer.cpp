@@ -302,6 +302,15 @@ void TRemoteExplorer::UpdateConnectionTabCaption(TCustomRemoteFileStorage *AStor
         OnUpdateStatusBar();
 }
 
+void TRemoteExplorer::RefreshConnectedTabCaption()
+{
+    TCustomRemoteFileStorage *storage = FileStorage();
+    if (!storage || !storage->Connected())
+        return;
+    const int index = FMultiConnections ? FPageControl->currentIndex() : 0;
+    SetPageState(index, ConnectionTabCaption(*storage), ConnectedImageIndex(storage->Protocol()));
+}
+
 void TRemoteExplorer::RemoveActiveStorageEntry()
 {
     const int index = FPageControl->currentIndex();

@@ -104,6 +104,8 @@ public:
     void CheckConnection();
     /// The caption, picture and actions of a tab whose storage has just connected.
     void UpdateConnectionTabCaption(TCustomRemoteFileStorage *AStorage);
+    /// The active tab's caption written anew (after a change of language), when it is connected.
+    void RefreshConnectedTabCaption();
     /// Single-connection mode: the template's tab shows "Connecting...".
     void ShowConnecting();
     /// Ends the active connection and, in multi-connection mode, removes its tab.

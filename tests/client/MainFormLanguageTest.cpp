@@ -2,6 +2,8 @@
 // the message texts, the help file follows "IDS_HELP", an unknown language setting falls back to
 // English, and a broken file keeps the program's own texts.
 #include "client/ovHelpFile.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovPaneStatusBar.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovOptions.h"
 #include "engine/ovTranslationFile.h"
@@ -95,6 +97,23 @@ TEST_F(MainFormLanguageTest, TheTranslationFileSwitchesFormsAndMessageTexts)
     EXPECT_EQ(button->text(), Q("Go"));
     EXPECT_EQ(MessageText(strSC_0), Q(" Connected to: %s"));
     EXPECT_EQ(TaskText(strsPending), Q("Pending"));
+}
+
+// The texts of the status bars follow a change of language at once.
+TEST_F(MainFormLanguageTest, TheStatusBarsFollowTheLanguage)
+{
+    TfrmFTPTrakonMain &window = MakeLanguageWindow();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVO_TEST_DATA_DIR "/MainFormLanguage.sib"), TranslationFile()));
+    ShowWindow();
+    window.LoadTranslationFile();
+    window.LocalExplorer()->SetSelectedFolder(Folder.path());
+    QCoreApplication::processEvents();
+    TPaneStatusBar *local = window.LocalExplorer()->StatusBar();
+    local->SetText(0, Q("stale"));
+    SwitchTo(2);
+    EXPECT_TRUE(local->Text(0).startsWith(Q("[de] Ordner "))) << local->Text(0).toStdString();
+    SwitchTo(1);
+    EXPECT_TRUE(local->Text(0).startsWith(Q("Directory \""))) << local->Text(0).toStdString();
 }
 
 TEST_F(MainFormLanguageTest, TheHelpFileFollowsTheLanguage)
