@@ -10,6 +10,7 @@
 #include "client/ovLocalShellCommands.h"
 #include "client/ovMainFormFactory.h"
 #include "client/ovMainFormImages.h"
+#include "client/ovMainMenuItems.h"
 #include "client/ovMirror.h"
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
@@ -77,6 +78,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new TQuickViewCommands(*this);
     FDragDrop = new TDragDrop(*this);
     CreateTaskPlanner();
+    CreateMainMenuItems(*this);
     Loaded();
     Construct();
     // Automation's hidden windows are further instances: the first one made stays the main form.

@@ -196,6 +196,7 @@ void TRemoteFileListEvents::FilesPopupRequested(TRemoteExplorerPage *APage, cons
     if (TFileListCommands *commands = FForm.FileListCommands())
         commands->Tick(APage->Files());
     SelectionChanged();
+    FForm.ActionStates().ShowOnlyEnabledItems(FFilesPopup);
     FFilesPopup->popup(APage->Files()->viewport()->mapToGlobal(APosition));
 }
 
@@ -204,7 +205,7 @@ void TRemoteFileListEvents::TreePopupRequested(TRemoteExplorerPage *APage, const
     if (QTreeWidgetItem *clicked = APage->Dirs()->itemAt(APosition))
         APage->Dirs()->setCurrentItem(clicked);
     APage->Dirs()->setProperty("Tag", 0);
-    FForm.ActionStates().Refresh();
+    FForm.ActionStates().ShowOnlyEnabledItems(FTreePopup);
     FTreePopup->popup(APage->Dirs()->viewport()->mapToGlobal(APosition));
 }
 

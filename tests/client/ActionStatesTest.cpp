@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 
 #include <functional>
 
@@ -394,4 +395,78 @@ TEST_F(MainFormTest, AContextMenuShowsOnlyItsEnabledItems)
     Log.Connected = false;
     window.ActionStates().ShowOnlyEnabledItems(&menu);
     EXPECT_TRUE(action("aDisconnect")->isVisible());
+}
+
+namespace {
+
+QStringList VisibleItems(const QMenu &AMenu)
+{
+    QStringList names;
+    for (const QAction *item : AMenu.actions()) {
+        if (!item->isSeparator() && item->isVisible())
+            names << item->objectName();
+    }
+    return names;
+}
+
+QMenu *MenuHolding(const TfrmFTPTrakonMain &AWindow, const char *AItem)
+{
+    const auto *item = AWindow.findChild<QAction *>(QLatin1String(AItem));
+    for (QMenu *menu : AWindow.menuBar()->findChildren<QMenu *>()) {
+        if (menu->actions().contains(item))
+            return menu;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The File menu offers Connect, or New connection and Disconnect once connected; each item runs
+// its command. The Transfer menu holds the synchronisation, transfer-list and queue submenus.
+TEST_F(MainFormTest, TheMainMenuSwapsItsItemsByTheConnection)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    QMenu *file = MenuHolding(window, "miConnect");
+    ASSERT_NE(file, nullptr);
+    const bool savedMulti = g_UseMultiConnections;
+    const struct
+    {
+        bool Connected;
+        bool Multi;
+        QStringList Shown;
+        QStringList Hidden;
+    } cases[] = {
+        {false, true, {"miConnect"}, {"miConnectNew", "miDisconnect", "miDuplicate", "miCancel"}},
+        {true, false, {"miConnectNew", "miDisconnect"}, {"miConnect", "miDuplicate", "miCancel"}},
+        {true, true, {"miConnectNew", "miDisconnect", "miDuplicate"}, {"miConnect", "miCancel"}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(::testing::Message() << "connected " << test.Connected << ", multi " << test.Multi);
+        Log.Connected = test.Connected;
+        g_UseMultiConnections = test.Multi;
+        window.ActionStates().Refresh();
+        const QStringList shown = VisibleItems(*file);
+        for (const QString &name : test.Shown)
+            EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+        for (const QString &name : test.Hidden)
+            EXPECT_FALSE(shown.contains(name)) << name.toStdString();
+    }
+    g_UseMultiConnections = savedMulti;
+    EXPECT_FALSE(file->actions().contains(window.findChild<QAction *>(QStringLiteral("aConnect"))));
+
+    int ran = 0;
+    auto *command = window.findChild<QAction *>(QStringLiteral("aDisconnect"));
+    QObject::connect(command, &QAction::triggered, [&ran] { ++ran; });
+    window.findChild<QAction *>(QStringLiteral("miDisconnect"))->trigger();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(window.findChild<QAction *>(QStringLiteral("miDisconnect"))->text().section(u'\t', 0, 0), command->text());
+
+    QMenu *transfer = window.findChild<QMenu *>(QStringLiteral("mnuTransfer"));
+    ASSERT_NE(transfer, nullptr);
+    const QStringList submenus = VisibleItems(*transfer);
+    for (const char *name : {"miSynchronization", "miTransferList", "miQueue"})
+        EXPECT_TRUE(submenus.contains(QLatin1String(name))) << name;
+    const QMenu *synchronization = window.findChild<QAction *>(QStringLiteral("miSynchronization"))->menu();
+    ASSERT_NE(synchronization, nullptr);
+    EXPECT_EQ(VisibleItems(*synchronization), (QStringList{"aSynchronize", "aMirrorOnLocal", "aMirrorOnRemote"}));
 }
