@@ -245,6 +245,24 @@ void TTaskPlanner::FreeTask(quint32 ATaskID)
     }
 }
 
+TOrvoFTPTask *TTaskPlanner::AskNewTask(TOrvoFTPTask *ATask, const std::function<bool(TOrvoFTPTask *)> &AAsk)
+{
+    // Held across the question: a re-read of the list meanwhile (after a service start) frees it.
+    const std::shared_ptr<TOrvoFTPTask> held = ATask->shared_from_this();
+    const bool confirmed = AAsk(ATask);
+    const bool listed = FStorage.TaskList().FindByTaskID(held->TaskID) == held;
+    if (!confirmed) {
+        if (listed)
+            FreeTask(held->TaskID);
+        return nullptr;
+    }
+    if (listed)
+        return ATask;
+    TOrvoFTPTask *again = FStorage.TaskList().AddItem();
+    held->AssignTo(*again);
+    return again;
+}
+
 int TTaskPlanner::KeepNewTask(TOrvoFTPTask *ATask, bool AWarn)
 {
     if (SendTaskData(*ATask))
@@ -265,11 +283,8 @@ int TTaskPlanner::NewTask(const QString &ASitePath)
     task->ScheduleTask = TScheduleTask(DefaultSchedule);
     task->RemoteURL = ASitePath;
     ServerIDFromPath(ASitePath, task->ServerID);
-    if (!Dialogs().ExecuteTaskWizard(task)) {
-        FreeTask(task->TaskID);
-        return -1;
-    }
-    return KeepNewTask(task, true);
+    task = AskNewTask(task, [](TOrvoFTPTask *ATask) { return Dialogs().ExecuteTaskWizard(ATask); });
+    return task ? KeepNewTask(task, true) : -1;
 }
 
 void TTaskPlanner::TaskProperties(const QList<int> &ARows)
@@ -314,13 +329,12 @@ int TTaskPlanner::DuplicateTask(int ARow, const std::function<void()> &AOnCopyMa
     copy->LastTime = 0;
     copy->TaskServiceMarkedToDelete = false;
     copy->TaskServiceAddedToLogDeleteCompleted = false;
+    const quint32 sourceID = source->TaskID;
     if (AOnCopyMade)
         AOnCopyMade();
-    if (!Dialogs().ExecuteTaskProperties({copy})) {
-        FreeTask(id);
-        return ARow;
-    }
-    return KeepNewTask(copy, false);
+    copy = AskNewTask(copy, [](TOrvoFTPTask *ATask) { return Dialogs().ExecuteTaskProperties({ATask}); });
+    // The source's row may have moved during the dialog.
+    return copy ? KeepNewTask(copy, false) : FModel.FindRow(sourceID);
 }
 
 TTaskDeleteAnswer TTaskPlanner::ConfirmTaskDelete(const QString &ALocalName, const QString &ARemoteName, bool AMany)
@@ -468,9 +482,6 @@ int TTaskPlanner::AddTask(const QString &ARemoteURL, const QString &ALocalName, 
     }
     task->StartTime = Now() + OneHour;
     ServerIDFromPath(ARemoteURL, task->ServerID);
-    if (!Dialogs().ExecuteTaskProperties({task})) {
-        FreeTask(task->TaskID);
-        return -1;
-    }
-    return KeepNewTask(task, true);
+    task = AskNewTask(task, [](TOrvoFTPTask *ATask) { return Dialogs().ExecuteTaskProperties({ATask}); });
+    return task ? KeepNewTask(task, true) : -1;
 }

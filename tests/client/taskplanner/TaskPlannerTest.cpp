@@ -268,6 +268,46 @@ TEST_F(TaskPlannerTest, DeleteAndPropertiesFindTheirTasksAgainAfterABroadcast)
     }
 }
 
+TEST_F(TaskPlannerTest, ANewTaskOutlivesARereadOfTheListDuringItsDialog)
+{
+    // The end of a service start re-reads the task list while the dialog is open.
+    const auto reread = [this] { Planner.RestoreTaskList(); };
+    const struct
+    {
+        const char *Name;
+        const char *Dialog;
+        TModalResult Answer;
+        std::function<int()> Command;
+        int DeclinedRow = -1; // the row to select after a declined dialog
+    } cases[] = {
+        {"New Task", "ExecuteTaskWizard", mrOk, [this] { return Planner.NewTask(QStringLiteral("\\\\ovp\\Example\\")); }},
+        {"Duplicate", "ExecuteTaskProperties", mrOk, [this] { return Planner.DuplicateTask(1); }},
+        {"a task of the queue", "ExecuteTaskProperties", mrOk,
+         [this] { return Planner.AddTask(QStringLiteral("\\\\ovp\\Example\\"), QStringLiteral("/x"), QStringLiteral("/pub/x"), ttGet); }},
+        {"a declined New Task", "ExecuteTaskWizard", mrCancel, [this] { return Planner.NewTask(QString()); }},
+        {"a declined Duplicate", "ExecuteTaskProperties", mrCancel, [this] { return Planner.DuplicateTask(1); }, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowTasks({{1, {}, "/a"}, {2, {}, "/b"}});
+        State.Sent.clear();
+        Dialogs.Expect(QLatin1String(c.Dialog), c.Answer).Then = reread;
+        const int row = c.Command();
+        if (c.Answer != mrOk) {
+            EXPECT_TRUE(State.Sent.isEmpty());
+            EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2}));
+            EXPECT_EQ(row, c.DeclinedRow);
+            continue;
+        }
+        ASSERT_EQ(State.Sent.size(), 1);
+        const quint32 id = State.Sent.first().Argument;
+        EXPECT_EQ(State.Sent.first().Command, uint32_t(cmdTaskData));
+        EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2, id}));
+        EXPECT_EQ(row, 2);
+        ASSERT_TRUE(Storage.TaskList().FindByTaskID(id));
+    }
+}
+
 TEST_F(TaskPlannerTest, DeleteQuestionOffersMoreButtonsForSeveralRows)
 {
     ShowTasks({{1}, {2}});
