@@ -6,6 +6,7 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovSiteHold.h"
 #include "client/ovTransferItemMaker.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServersStates.h"
@@ -175,11 +176,12 @@ void TConnector::CreateNewConnection(TRemoteServerInfo *ASite)
             return;
         ASite = chosen;
     }
+    const TSiteHold site(pane, ASite);
     // An idle window holds the cancel flag set; the connect runs with it cleared.
     ResetCancelState();
-    const bool connected = ConnectToServer(ASite);
+    const bool connected = site.Site() && ConnectToServer(site.Site());
     if (connected)
-        SelectLocalFolder(ASite);
+        SelectLocalFolder(site.Site());
     else if (FForm.GlobalCancel() && !pane.CorrectConnected())
         FForm.AddLogEvent(pane.FileStorage(), MainText(QStringLiteral("IDS_781"), QStringLiteral("! Connection canceled.")));
     SetCancelState(true);
@@ -212,9 +214,10 @@ void TConnector::ReportOutcome(bool AConnected, TRemoteServerInfo *ASite, bool A
 bool TConnector::ConnectToProfile(TRemoteServerInfo *ASite)
 {
     FForm.RemoteExplorer().SetServerInfo(ASite);
+    const TSiteHold site(FForm.RemoteExplorer(), ASite);
     ResetCancelState();
-    const bool connected = DoConnect(ASite);
-    ReportOutcome(connected, ASite, false);
+    const bool connected = site.Site() && DoConnect(site.Site());
+    ReportOutcome(connected, site.Site(), false);
     SetCancelState(true);
     return connected;
 }
@@ -252,6 +255,8 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
     }
     TRemoteExplorer &pane = FForm.RemoteExplorer();
     pane.SetServerInfo(site);
+    // The questions and the connect below may let the site lists be reloaded.
+    const TSiteHold held(pane, site);
 
     QString userName = address.UserName;
     QString password = address.Password;
@@ -282,6 +287,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
         task->FileDate = 0;
         task->TaskID = TaskID;
         task->ResumeTransfer = AResume;
+        site = held.Site();
         if (site) {
             QString remote = address.IsAddress() ? address.Path : QString(address.FileName).replace(u'\\', u'/');
             if (!site->HostDirName.isEmpty())
@@ -306,6 +312,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
 
     ResetCancelState();
     bool connected = false;
+    site = held.Site();
     if (site) {
         connected = DoConnect(site);
     } else {
@@ -319,7 +326,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
         values.Passive = g_PassiveDefault;
         connected = DoConnect(values);
     }
-    ReportOutcome(connected, site, true);
+    ReportOutcome(connected, held.Site(), true);
     SetCancelState(true);
 }
 

@@ -101,7 +101,6 @@ private:
         QString Hostname;                 // the host asked for
         bool SiteProcedure = false;       // ConnectToServer
         QPointer<QWidget> Page;           // the tab it connects in
-        TRemoteServerInfo *Site = nullptr;
     };
 
     bool AttemptLoop(TAttempt &AAttempt);
@@ -115,7 +114,8 @@ private:
     /// A failed attempt asks whether to retry: a shown window of a client that is not hidden.
     bool AsksRetry() const;
     TModalResult AskRetry(const TAttempt &AAttempt);
-    void Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite);
+    /// Statistics and the recent sites for the storage's site.
+    void Succeeded(TCustomRemoteFileStorage *AStorage);
     /// What both procedures do around their own part: the action lock's level, the dial-up, the
     /// deferred-disconnect timer's tag, the tab, and the pane's state at the end.
     /// Records the connect to the site named AProfileName (at ASitePath) when one is named.

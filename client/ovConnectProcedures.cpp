@@ -10,6 +10,7 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
+#include "client/ovSiteHold.h"
 #include "client/ovSoundEvents.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -103,17 +104,21 @@ bool TConnector::RunProcedure(const QString &AProfileName, const QString &ASiteP
 
 bool TConnector::ConnectToServer(TRemoteServerInfo *ASite)
 {
-    return RunProcedure(ASite->ProfileName, TSiteStore::FullPathToProfile(ASite), [this, ASite](TRemoteExplorer &pane) {
+    // The previous connection's end may wait; from the new storage on, the pane holds the site.
+    const TSiteHold held(FForm.RemoteExplorer(), ASite);
+    return RunProcedure(ASite->ProfileName, TSiteStore::FullPathToProfile(ASite), [this, &held](TRemoteExplorer &pane) {
+        TRemoteServerInfo *site = held.Site();
+        if (!site)
+            return false;
         if (!pane.MultiConnections())
             pane.ShowConnecting();
         TAttempt attempt;
-        attempt.Storage = pane.CreateFileStorage(ASite);
-        attempt.Hostname = ASite->Hostname;
+        attempt.Storage = pane.CreateFileStorage(site);
+        attempt.Hostname = site->Hostname;
         attempt.SiteProcedure = true;
         attempt.Page = pane.TabSheet();
-        attempt.Site = ASite;
         pane.SetFileStorage(attempt.Storage);
-        pane.SetServerInfo(ASite);
+        pane.SetServerInfo(site);
         pane.SetConnectStarted(true);
         return AttemptLoop(attempt);
     });
@@ -192,7 +197,6 @@ bool TConnector::DoConnect(const TConnectValues &AValues)
         attempt.Storage = InitFTPClient(AValues.Protocol);
         attempt.Hostname = AValues.Hostname;
         attempt.Page = pane.TabSheet();
-        attempt.Site = pane.ServerInfo();
         attempt.Storage->SetServerInfo(pane.ServerInfo());
         auto *ftp = dynamic_cast<TFTPFileStorage *>(attempt.Storage);
         if (ftp && !ConfigureStorage(*ftp, AValues)) {
@@ -344,7 +348,7 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
                 return false;
         }
         if (connected) {
-            Succeeded(storage, AAttempt.Site);
+            Succeeded(storage);
             return true;
         }
         ++attempt;
@@ -374,16 +378,17 @@ void TConnector::WaitBetweenAttempts(int ASeconds)
     }
 }
 
-void TConnector::Succeeded(TCustomRemoteFileStorage *AStorage, TRemoteServerInfo *ASite)
+void TConnector::Succeeded(TCustomRemoteFileStorage *AStorage)
 {
     PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_Connected"));
-    if (ASite) {
-        if (ASite->StatisticsActive) {
-            TDailyServerLogItem *today = ASite->ServerStatistics().TodayStats();
+    // The storage's site, not one taken before the wait: a reload of the lists rebinds only that.
+    if (TRemoteServerInfo *site = AStorage->ServerInfo()) {
+        if (site->StatisticsActive) {
+            TDailyServerLogItem *today = site->ServerStatistics().TodayStats();
             today->SetConnections(today->Connections() + 1);
         }
-        ASite->LastAccessed = Now();
-        Favorites()->AddMRU(*ASite);
+        site->LastAccessed = Now();
+        Favorites()->AddMRU(*site);
         BuildFavoritesMenu(FForm);
     }
     FForm.RemoteExplorer().UpdateConnectionTabCaption(AStorage);

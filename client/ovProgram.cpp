@@ -7,7 +7,9 @@
 #include "client/ovMainUnit.h"
 #include "client/ovSingleInstance.h"
 #include "client/ovSplashMain.h"
+#include "client/ovTerminationSignal.h"
 #include "client/ovVisualStyle.h"
+#include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRecordedScript.h"
 #include "engine/ovOptions.h"
@@ -114,6 +116,8 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
             bringToFront(*mainForm);
         return 0;
     });
+    // Caught before the instance answers, so that a start others can reach also ends in order.
+    TTerminationSignal termination;
     TInstanceServer server(activation);
     if (!AFolder.isEmpty())
         server.Listen(AFolder);
@@ -132,6 +136,12 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
         if (!IsHiddenMode())
             mainForm->show();
     }
+    termination.Watch([&mainForm] {
+        // Nobody is there to answer: every question takes its unattended answer.
+        SetDialogsUnattended(true);
+        mainForm->close();
+        QCoreApplication::exit(0);
+    });
     WriteAutomationServiceFile(QCoreApplication::applicationFilePath());
     auto automation = std::make_unique<TAutomationServer>();
     automation->Register();

@@ -157,6 +157,10 @@ public:
     void UnlockRefreshFiles() { FRefreshFilesLockCount = std::max(0, FRefreshFilesLockCount - 1); }
     bool RefreshFilesLocked() const { return FRefreshFilesLockCount > 0; }
 
+    /// During a sites-reloaded hook: the entry that stands for AEntry from now on (itself when
+    /// its list stays, the new entry with its ServerID, or the pane's copy of a vanished site).
+    TRemoteServerInfo *Rebound(TRemoteServerInfo *AEntry);
+
 private:
     struct TPageActiveControl
     {
@@ -177,7 +181,6 @@ private:
     void RemoveActiveTab(int ANextIndex);
     void RestoreFocus();
     void SitesReloaded();
-    TRemoteServerInfo *Rebound(TRemoteServerInfo *AEntry);
 
     TfrmFTPTrakonMain &FForm;
     bool FMultiConnections;

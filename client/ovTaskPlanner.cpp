@@ -245,6 +245,24 @@ void TTaskPlanner::FreeTask(quint32 ATaskID)
     }
 }
 
+TOrvoFTPTask *TTaskPlanner::AskNewTask(TOrvoFTPTask *ATask, const std::function<bool(TOrvoFTPTask *)> &AAsk)
+{
+    // Held across the question: a re-read of the list meanwhile (after a service start) frees it.
+    const std::shared_ptr<TOrvoFTPTask> held = ATask->shared_from_this();
+    const bool confirmed = AAsk(ATask);
+    const bool listed = FStorage.TaskList().FindByTaskID(held->TaskID) == held;
+    if (!confirmed) {
+        if (listed)
+            FreeTask(held->TaskID);
+        return nullptr;
+    }
+    if (listed)
+        return ATask;
+    TOrvoFTPTask *again = FStorage.TaskList().AddItem();
+    held->AssignTo(*again);
+    return again;
+}
+
 int TTaskPlanner::KeepNewTask(TOrvoFTPTask *ATask, bool AWarn)
 {
     if (SendTaskData(*ATask))
@@ -265,23 +283,30 @@ int TTaskPlanner::NewTask(const QString &ASitePath)
     task->ScheduleTask = TScheduleTask(DefaultSchedule);
     task->RemoteURL = ASitePath;
     ServerIDFromPath(ASitePath, task->ServerID);
-    if (!Dialogs().ExecuteTaskWizard(task)) {
-        FreeTask(task->TaskID);
-        return -1;
-    }
-    return KeepNewTask(task, true);
+    task = AskNewTask(task, [](TOrvoFTPTask *ATask) { return Dialogs().ExecuteTaskWizard(ATask); });
+    return task ? KeepNewTask(task, true) : -1;
 }
 
 void TTaskPlanner::TaskProperties(const QList<int> &ARows)
 {
+    // Held, not borrowed: a broadcast during the dialog may free a task, or the list be re-read.
+    std::vector<std::shared_ptr<TOrvoFTPTask>> held;
     QList<TOrvoFTPTask *> tasks;
     for (int row : Ascending(ARows)) {
-        if (TOrvoFTPTask *task = TaskOfRow(row))
+        if (TOrvoFTPTask *task = TaskOfRow(row)) {
+            held.push_back(task->shared_from_this());
             tasks << task;
+        }
     }
     if (tasks.isEmpty() || !Dialogs().ExecuteTaskProperties(tasks))
         return;
-    for (TOrvoFTPTask *task : tasks) {
+    for (const auto &edited : held) {
+        const std::shared_ptr<TOrvoFTPTask> task = FStorage.TaskList().FindByTaskID(edited->TaskID);
+        // A task gone meanwhile is not sent back to life.
+        if (!task)
+            continue;
+        if (task != edited)
+            task->AssignFrom(*edited);
         if (SendTaskData(*task))
             UpdateTaskListItem(FModel.FindRow(task->TaskID));
     }
@@ -304,13 +329,12 @@ int TTaskPlanner::DuplicateTask(int ARow, const std::function<void()> &AOnCopyMa
     copy->LastTime = 0;
     copy->TaskServiceMarkedToDelete = false;
     copy->TaskServiceAddedToLogDeleteCompleted = false;
+    const quint32 sourceID = source->TaskID;
     if (AOnCopyMade)
         AOnCopyMade();
-    if (!Dialogs().ExecuteTaskProperties({copy})) {
-        FreeTask(id);
-        return ARow;
-    }
-    return KeepNewTask(copy, false);
+    copy = AskNewTask(copy, [](TOrvoFTPTask *ATask) { return Dialogs().ExecuteTaskProperties({ATask}); });
+    // The source's row may have moved during the dialog.
+    return copy ? KeepNewTask(copy, false) : FModel.FindRow(sourceID);
 }
 
 TTaskDeleteAnswer TTaskPlanner::ConfirmTaskDelete(const QString &ALocalName, const QString &ARemoteName, bool AMany)
@@ -337,32 +361,39 @@ TTaskDeleteAnswer TTaskPlanner::ConfirmTaskDelete(const QString &ALocalName, con
 
 void TTaskPlanner::DeleteTasks(const QList<int> &ARows)
 {
-    const QList<int> rows = Descending(ARows);
+    // Ids, not rows: a broadcast during the question may remove rows above.
+    QList<quint32> ids;
+    for (int row : Descending(ARows)) {
+        if (const TOrvoFTPTask *task = TaskOfRow(row))
+            ids << task->TaskID;
+    }
+    const auto find = [this](quint32 AId) { return FStorage.TaskList().FindByTaskID(AId); };
     bool deleteAll = false;
-    for (int i = 0; i < rows.size(); ++i) {
-        TOrvoFTPTask *task = TaskOfRow(rows[i]);
+    for (int i = 0; i < ids.size(); ++i) {
+        std::shared_ptr<TOrvoFTPTask> task = find(ids[i]);
         if (!task)
             continue;
         if (task->Status() != TTaskStatus::tsCompleted && !deleteAll) {
-            switch (ConfirmTaskDelete(task->LocalName, task->RemoteName, rows.size() > 1)) {
-            case TTaskDeleteAnswer::Cancel:
+            const TTaskDeleteAnswer answer = ConfirmTaskDelete(task->LocalName, task->RemoteName, ids.size() > 1);
+            task = find(ids[i]);
+            if (answer == TTaskDeleteAnswer::Cancel)
                 return;
-            case TTaskDeleteAnswer::No:
+            if (answer == TTaskDeleteAnswer::No || !task)
                 continue;
-            case TTaskDeleteAnswer::Delete:
+            if (answer == TTaskDeleteAnswer::Delete)
                 DisableTask(*task);
-                break;
-            case TTaskDeleteAnswer::DeleteAll:
+            if (answer == TTaskDeleteAnswer::DeleteAll) {
                 deleteAll = true;
-                for (int j = i; j < rows.size(); ++j) {
-                    if (TOrvoFTPTask *above = TaskOfRow(rows[j]))
+                for (int j = i; j < ids.size(); ++j) {
+                    if (const std::shared_ptr<TOrvoFTPTask> above = find(ids[j]))
                         DisableTask(*above);
                 }
-                break;
             }
         }
-        if (SendDeleteTask(*task))
-            FModel.RemoveRow(rows[i]);
+        if (SendDeleteTask(*task)) {
+            if (const int row = FModel.FindRow(ids[i]); row >= 0)
+                FModel.RemoveRow(row);
+        }
     }
 }
 
@@ -451,9 +482,6 @@ int TTaskPlanner::AddTask(const QString &ARemoteURL, const QString &ALocalName, 
     }
     task->StartTime = Now() + OneHour;
     ServerIDFromPath(ARemoteURL, task->ServerID);
-    if (!Dialogs().ExecuteTaskProperties({task})) {
-        FreeTask(task->TaskID);
-        return -1;
-    }
-    return KeepNewTask(task, true);
+    task = AskNewTask(task, [](TOrvoFTPTask *ATask) { return Dialogs().ExecuteTaskProperties({ATask}); });
+    return task ? KeepNewTask(task, true) : -1;
 }

@@ -120,6 +120,9 @@ private:
     void FreeTask(quint32 ATaskID);
     /// A task another client made, as the service announced it: added with its row.
     void AddAnnouncedTask(const TOrvoFTPTask &ATask);
+    /// Asks about a task made in the client; the task to keep (back in the list when the list was
+    /// re-read meanwhile), or null when the question was declined (the task freed).
+    TOrvoFTPTask *AskNewTask(TOrvoFTPTask *ATask, const std::function<bool(TOrvoFTPTask *)> &AAsk);
     /// Sends a task made in the client and shows it, or frees it with the warning.
     int KeepNewTask(TOrvoFTPTask *ATask, bool AWarn);
     bool SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask);

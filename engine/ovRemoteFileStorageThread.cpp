@@ -368,8 +368,8 @@ void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &
         // on its request's end (which checks the size) or by the body's wait for a missing reply.
         UpdateProgress();
     } else if (FLastUpdate == 0 || static_cast<qint32>(TickCount() - FLastUpdate) >= 0) {
-        UpdateProgress();
         FLastUpdate = TickCount() + 500;
+        UpdateProgress();
     }
 }
 
@@ -385,8 +385,9 @@ void TCustomRemoteFileStorageThread::UpdateProgress()
     if (TI->MaxTransferSpeed > 0 && !TI->MultipartActive)
         speed = qMin<qint64>(speed, TI->MaxTransferSpeed);
     TI->SetSpeed(static_cast<quint32>(qBound<qint64>(0, speed, std::numeric_limits<quint32>::max())));
+    // No pump here: this runs inside the data connection's events, and a pump would deliver the
+    // next one into this call, nesting once per block sent.
     PostMessage(WM_TRANSFER_PROGRESS);
-    PumpMessages(0);
 }
 
 void TCustomRemoteFileStorageThread::CryptProgress(qint64 APosition, qint64 ATotal)

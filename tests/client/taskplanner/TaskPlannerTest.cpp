@@ -226,6 +226,88 @@ TEST_F(TaskPlannerTest, DeleteAsksForUnfinishedTasksOnly)
     }
 }
 
+TEST_F(TaskPlannerTest, DeleteAndPropertiesFindTheirTasksAgainAfterABroadcast)
+{
+    // During each question the service announces that one-off task 1 completed and went: its
+    // row above the selected ones goes, and its task is freed.
+    const auto removeFirst = [this] {
+        Planner.PipeMessage(cmdTaskData, 1,
+                            TaskRecord({1, TTaskStatus::tsCompleted}, [](TOrvoFTPTask &t) { t.DeleteCompleted = true; }));
+    };
+    const auto ask = [this](const char *AKind, TModalResult AResult, const char *AContains,
+                            std::function<void()> AThen = {}) {
+        Dialogs.Expect(QLatin1String(AKind), AResult, QLatin1String(AContains)).Then = std::move(AThen);
+    };
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Answers;
+        std::function<void()> Command;
+        QStringList Sent;
+        QList<quint32> Rows;
+    } cases[] = {
+        {"Delete of the rows below",
+         [&] {
+             ask("TaskDialog", mrYes, "Local name: /c", removeFirst);
+             ask("TaskDialog", mrYes, "Local name: /b");
+         },
+         [this] { Planner.DeleteTasks({1, 2}); }, {"1:3", "4:3", "1:2", "4:2"}, {}},
+        {"Delete of the task that went", [&] { ask("TaskDialog", mrYes, "Local name: /a", removeFirst); },
+         [this] { Planner.DeleteTasks({0}); }, {}, {2, 3}},
+        {"Properties of a task that went", [&] { ask("ExecuteTaskProperties", mrOk, "/a", removeFirst); },
+         [this] { Planner.TaskProperties({0, 2}); }, {"1:3"}, {2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowTasks({{1, TTaskStatus::tsActive, "/a"}, {2, {}, "/b"}, {3, {}, "/c"}});
+        State.Sent.clear();
+        c.Answers();
+        c.Command();
+        EXPECT_EQ(State.SentHeaders(), c.Sent);
+        EXPECT_EQ(RowIDs(), c.Rows);
+    }
+}
+
+TEST_F(TaskPlannerTest, ANewTaskOutlivesARereadOfTheListDuringItsDialog)
+{
+    // The end of a service start re-reads the task list while the dialog is open.
+    const auto reread = [this] { Planner.RestoreTaskList(); };
+    const struct
+    {
+        const char *Name;
+        const char *Dialog;
+        TModalResult Answer;
+        std::function<int()> Command;
+        int DeclinedRow = -1; // the row to select after a declined dialog
+    } cases[] = {
+        {"New Task", "ExecuteTaskWizard", mrOk, [this] { return Planner.NewTask(QStringLiteral("\\\\ovp\\Example\\")); }},
+        {"Duplicate", "ExecuteTaskProperties", mrOk, [this] { return Planner.DuplicateTask(1); }},
+        {"a task of the queue", "ExecuteTaskProperties", mrOk,
+         [this] { return Planner.AddTask(QStringLiteral("\\\\ovp\\Example\\"), QStringLiteral("/x"), QStringLiteral("/pub/x"), ttGet); }},
+        {"a declined New Task", "ExecuteTaskWizard", mrCancel, [this] { return Planner.NewTask(QString()); }},
+        {"a declined Duplicate", "ExecuteTaskProperties", mrCancel, [this] { return Planner.DuplicateTask(1); }, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ShowTasks({{1, {}, "/a"}, {2, {}, "/b"}});
+        State.Sent.clear();
+        Dialogs.Expect(QLatin1String(c.Dialog), c.Answer).Then = reread;
+        const int row = c.Command();
+        if (c.Answer != mrOk) {
+            EXPECT_TRUE(State.Sent.isEmpty());
+            EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2}));
+            EXPECT_EQ(row, c.DeclinedRow);
+            continue;
+        }
+        ASSERT_EQ(State.Sent.size(), 1);
+        const quint32 id = State.Sent.first().Argument;
+        EXPECT_EQ(State.Sent.first().Command, uint32_t(cmdTaskData));
+        EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2, id}));
+        EXPECT_EQ(row, 2);
+        ASSERT_TRUE(Storage.TaskList().FindByTaskID(id));
+    }
+}
+
 TEST_F(TaskPlannerTest, DeleteQuestionOffersMoreButtonsForSeveralRows)
 {
     ShowTasks({{1}, {2}});
