@@ -5,6 +5,7 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovLocalFileListModel.h"
 #include "client/ovMainForm.h"
+#include "client/ovQuickView.h"
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteExplorerPage.h"
@@ -184,9 +185,12 @@ TFolderTransferCommands::TFolderTransferCommands(TfrmFTPTrakonMain &AForm) : QOb
     if (TLocalExplorer *local = AForm.LocalExplorer()) {
         connect(local->Files(), &QAbstractItemView::doubleClicked, this, [this, local](const QModelIndex &AIndex) {
             const auto &rows = local->FileRows()->Rows();
-            if (g_DoubleClickAction == 0 && AIndex.isValid() && size_t(AIndex.row()) < rows.size()
-                && !rows[size_t(AIndex.row())].IsFolder)
+            if (!AIndex.isValid() || size_t(AIndex.row()) >= rows.size() || rows[size_t(AIndex.row())].IsFolder)
+                return;
+            if (g_DoubleClickAction == 0)
                 SwallowExceptions([this] { UploadLocalDirectoryContent(FForm); });
+            else if (g_DoubleClickAction == 1)
+                SwallowExceptions([this] { aOpenLocFileExecute(FForm); });
         });
     }
 }

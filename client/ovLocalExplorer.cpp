@@ -373,6 +373,20 @@ QStringList TLocalExplorer::GetSelectedFileNames() const
     return names;
 }
 
+bool TLocalExplorer::SelectListEntry(const QString &AName)
+{
+    const auto &rows = FFileRows->Rows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Name != AName)
+            continue;
+        const QModelIndex index = FFiles->model()->index(int(i), 0);
+        FFiles->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        FFiles->setCurrentIndex(index);
+        return true;
+    }
+    return false;
+}
+
 void TLocalExplorer::UpdateStatusBar()
 {
     FStatusBar->SetImage(1, FFilterImage, g_FilterLocal.Active);

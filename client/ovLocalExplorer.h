@@ -66,6 +66,8 @@ public:
     void NavigateGoUp();
     /// The names of the selected rows, in list order.
     QStringList GetSelectedFileNames() const;
+    /// Selects the one row whose name is exactly AName; false when the list has none.
+    bool SelectListEntry(const QString &AName);
     /// Panel 0 for the half that had the focus last; panel 1 greyed unless the filter is on.
     void UpdateStatusBar();
     /// The picture of the status bar's filter panel.

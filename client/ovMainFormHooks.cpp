@@ -1,5 +1,6 @@
 #include "client/ovMainFormHooks.h"
 
+#include "client/ovCommandLine.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainForm.h"
 
@@ -155,8 +156,9 @@ QString TMainFormHooks::SelectedLocalFolder(TfrmFTPTrakonMain &AForm)
     return AForm.LocalExplorer()->SelectedFolderPath();
 }
 
-void TMainFormHooks::RunCommandLine(TfrmFTPTrakonMain &, const QString &)
+void TMainFormHooks::RunCommandLine(TfrmFTPTrakonMain &AForm, const QString &APath)
 {
+    UploadFromCommandLine(AForm, APath);
 }
 
 bool TMainFormHooks::ConnectToProfileID(TfrmFTPTrakonMain &AForm, const QString &AServerID)

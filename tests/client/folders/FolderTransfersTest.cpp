@@ -3,11 +3,13 @@
 // encrypted uploads.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
+#include "client/ovCommandLine.h"
 #include "client/ovFolderTransfers.h"
 #include "client/ovRemoteRefresh.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/hashtools.h"
 #include "engine/ovArchiveManager.h"
+#include "engine/ovSiteStore.h"
 #include "engine/ovTempFiles.h"
 #include "tests/support/TestBytes.h"
 
@@ -326,6 +328,25 @@ TEST_F(FolderTransfersTest, APackedUploadOfTwoFoldersUploadsTwoArchivesAndRemove
     names.sort();
     EXPECT_EQ(names, (QStringList{Q("x.zip"), Q("y.zip")}));
     EXPECT_TRUE(QFileInfo::exists(LocalRoot() + Q("p/x/1.txt")));
+}
+
+// A file or a folder named on the command line: the Connect command asks for the site, then the
+// file or the whole folder goes up into the site's folder.
+TEST_F(FolderTransfersTest, WhatTheCommandLineNamesIsUploadedAfterTheConnect)
+{
+    ASSERT_TRUE(Write(LocalRoot() + Q("cl/one.txt"), "one"));
+    ASSERT_TRUE(WriteTree(LocalRoot() + Q("cl/"), 5));
+    Window->LocalExplorer()->SetStartupLocked(false);
+    Dialogs.Expect(Q("SiteManager"), mrOk).Text = TSiteStore::FullPathToProfile(Site);
+    UploadFromCommandLine(*Window, LocalRoot() + Q("cl/one.txt"));
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("one.txt")), QByteArray("one"));
+    EXPECT_FALSE(QFileInfo::exists(ServerRoot + Q("tree")));
+
+    Dialogs.Expect(Q("SiteManager"), mrOk).Text = TSiteStore::FullPathToProfile(Site);
+    UploadFromCommandLine(*Window, LocalRoot() + Q("cl/tree"));
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(ReadLocal(ServerRoot + Q("tree/sub/a.bin")), PseudoRandomBytes(70000, 6));
 }
 
 TEST_F(FolderTransfersTest, DropsAndDoubleClicksOnFilesStartTheTransfers)

@@ -96,6 +96,22 @@ TEST_F(QuickViewLocalTest, OpenAndEditStartTheRightProgram)
     }
 }
 
+// A double click on a local file opens it when the double-click action is "Quick View", and
+// does nothing with "No Action".
+TEST_F(QuickViewLocalTest, DoubleClickOpensTheFileWhenSetSo)
+{
+    const auto doubleClick = [this] {
+        SelectLocal({Q("a note.txt")});
+        emit Local->Files()->doubleClicked(Local->Files()->selectionModel()->selectedRows().first());
+    };
+    g_DoubleClickAction = 2;
+    doubleClick();
+    EXPECT_EQ(Recorded(300), QByteArray());
+    g_DoubleClickAction = 1;
+    doubleClick();
+    EXPECT_EQ(Recorded(), QFile::encodeName(Files + Q("a note.txt")) + '\n');
+}
+
 TEST_F(QuickViewLocalTest, ShrinkPrunesOnlyFoldersOfItsOwn)
 {
     g_MaxQuickViewFolderSize = 1;
