@@ -3,9 +3,9 @@
 // extension a typed name without one gets.
 #include <QString>
 
-/// A file to save, preset with APreset; a chosen name without an extension gets ADefaultExt, and
-/// when that final name exists the user is asked before it is replaced. Empty when the user
-/// cancelled or declined. AAsked (when given) tells whether the user was asked about replacing
-/// the final name (by the save dialog or here).
+/// A file to save, preset with APreset; a chosen name without an extension gets ADefaultExt.
+/// Empty when the user cancelled. With AAsked, it tells whether the name is the one the save
+/// dialog returned (so the dialog itself asked before replacing it), and the caller asks about
+/// the other; without it, a final name that exists is asked about here, and No gives empty.
 QString AskSaveFileName(const QString &ACaption, const QString &APreset, const QString &AFilter,
                         const QString &ADefaultExt, bool *AAsked = nullptr);

@@ -274,13 +274,12 @@ TEST(AskSaveFileName, TheFinalNameIsAskedAboutWhenItExists)
         const char *Typed;
         TModalResult Answer; // mrNone: no question
         const char *Result;  // empty: declined
-        bool Asked;
     };
     const Case cases[] = {
-        {"an existing name with its extension: the save dialog asked", "keys.ini", mrNone, "keys.ini", true},
-        {"extended to an existing name, replaced", "keys", mrYes, "keys.ini", true},
-        {"extended to an existing name, declined", "keys", mrNo, "", false},
-        {"extended to a new name", "other", mrNone, "other.ini", false},
+        {"an existing name with its extension: the save dialog asked", "keys.ini", mrNone, "keys.ini"},
+        {"extended to an existing name, replaced", "keys", mrYes, "keys.ini"},
+        {"extended to an existing name, declined", "keys", mrNo, ""},
+        {"extended to a new name", "other", mrNone, "other.ini"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -288,13 +287,9 @@ TEST(AskSaveFileName, TheFinalNameIsAskedAboutWhenItExists)
         dialogs.Expect(QStringLiteral("SaveFileName"), mrOk).Text = folder.filePath(QString::fromUtf8(c.Typed));
         if (c.Answer != mrNone)
             dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, folder.filePath(QStringLiteral("keys.ini")));
-        bool asked = false;
-        const QString result = AskSaveFileName(QStringLiteral("Save"), QString(), QStringLiteral("*.ini"),
-                                               QStringLiteral("ini"), &asked);
+        const QString result =
+            AskSaveFileName(QStringLiteral("Save"), QString(), QStringLiteral("*.ini"), QStringLiteral("ini"));
         EXPECT_EQ(result, *c.Result ? folder.filePath(QString::fromUtf8(c.Result)) : QString());
-        if (*c.Result) {
-            EXPECT_EQ(asked, c.Asked);
-        }
     }
 }
 
