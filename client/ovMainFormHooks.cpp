@@ -25,12 +25,14 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
+#include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovServices.h"
 #include "engine/ovSiteStore.h"
+#include "platform/core/Exception.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -54,7 +56,11 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         AForm.LogArea()->ApplyLogMode();
         break;
     case TMainFormStep::LoadServers:
-        TSiteStore::LoadServers();
+        try {
+            TSiteStore::LoadServers();
+        } catch (const Exception &e) { // a damaged sites file, moved aside: the user learns where
+            Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);
+        }
         break;
     case TMainFormStep::LoadCustomCommands:
         if (QFileInfo::exists(CustomCommandsFileName()))

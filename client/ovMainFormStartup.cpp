@@ -8,6 +8,7 @@
 #include "engine/ovOptions.h"
 #include "platform/core/DateTime.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHive.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 
 void TfrmFTPTrakonMain::DeferredStartup()
 {
+    if (const QString damage = RegistryHive::TakeKeptDamage(); !damage.isEmpty())
+        Dialogs().MessageDlg(damage, TMsgDlgType::mtWarning, mbOK, 0); // before the wizard it may bring
     // No "Main" layout: the window has never been closed on this account.
     if (!TRegistry().KeyExists(OptionsRegistryKey + QStringLiteral("\\Forms\\Main")))
         Step(TMainFormStep::ConfigurationWizard);

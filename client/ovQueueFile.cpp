@@ -8,11 +8,15 @@
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovServices.h"
 #include "engine/ovSiteStore.h"
+#include "platform/core/DamagedFile.h"
 #include "platform/core/Exception.h"
 
 #include <QFileInfo>
 
 namespace {
+
+// Set while a queue file that failed to load could not be moved aside: it is never saved over.
+bool QueueFileHeld = false;
 
 // Files keep the site by its path; workers need the site itself.
 void BindSite(TTaskInfo &AItem)
@@ -43,7 +47,14 @@ TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
 void LoadQueueFile(TfrmFTPTrakonMain &AForm)
 {
     TTaskInfoContainer &queue = *AForm.QueueContainer();
-    SwallowExceptions([&] { queue.LoadFromFile(QueueFileName()); });
+    QueueFileHeld = false;
+    try {
+        queue.LoadFromFile(QueueFileName());
+    } catch (const Exception &AError) {
+        const TKeptFile kept = KeepDamagedFile(QueueFileName(), AError.Message());
+        QueueFileHeld = !kept.Kept();
+        Dialogs().MessageDlg(kept.Message, TMsgDlgType::mtWarning, mbOK, 0);
+    }
     TTransferView *view = AForm.QueueView();
     view->setUpdatesEnabled(false);
     for (int i = 0; i < queue.TaskInfoItems().Count(); ++i) {
@@ -55,6 +66,8 @@ void LoadQueueFile(TfrmFTPTrakonMain &AForm)
 
 void SaveQueueFile(TfrmFTPTrakonMain &AForm)
 {
+    if (QueueFileHeld)
+        return;
     SwallowExceptions([&] { AForm.QueueContainer()->SaveToFile(QueueFileName()); });
 }
 
@@ -75,7 +88,7 @@ void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName)
     }
 }
 
-void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName)
+void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName, TTransferListReview::TOrigin AOrigin)
 {
     if (!QFileInfo(AFileName).isFile())
         return;
@@ -84,7 +97,12 @@ void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName)
         saved.LoadFromFile(AFileName);
         TTaskInfoItems &items = saved.TaskInfoItems();
         TTaskInfoItems &transfers = AForm.TaskContainer()->TaskInfoItems();
+        TTransferListReview review(AFileName, items, AOrigin);
+        if (!review.Approved())
+            return;
         for (int i = items.Count() - 1; i >= 0; --i) {
+            if (!review.Admit(*items.Items(i)))
+                continue;
             TTaskInfo &item = CopyItem(*items.Items(i), transfers);
             items.Delete(i);
             // Whatever it was saved as, it runs again.
@@ -117,5 +135,5 @@ void LoadTransfersFromFile(TfrmFTPTrakonMain &AForm)
         Dialogs().OpenFileName(MainText(QStringLiteral("odTasksFile"), QStringLiteral("Select file name...")), QString(),
                                QStringLiteral("ORVO-FTP tasks file (*.otf);;All files (*)"));
     if (!fileName.isEmpty())
-        LoadTransfers(AForm, fileName);
+        LoadTransfers(AForm, fileName, TTransferListReview::TOrigin::Chosen);
 }

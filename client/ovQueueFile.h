@@ -3,6 +3,7 @@
 // which mirrors the queue, and the saved transfer lists (".otf") the close prompt writes and
 // "Load tasks from file" reads. Both are the stream of a TTaskInfoContainer, written atomically
 // with mode 0600 since items hold passwords.
+#include "client/ovTransferListReview.h"
 #include "client/ovTransferViewNode.h"
 
 #include <QString>
@@ -10,17 +11,20 @@
 class TTaskInfo;
 class TfrmFTPTrakonMain;
 
-/// Reads the queue file into the queue and gives each item a row; a missing or damaged file is
-/// ignored and what was read stays.
+/// Reads the queue file into the queue and gives each item a row; a missing file is no queue. A
+/// damaged or unreadable file is moved aside and reported (platform/core/DamagedFile.h); what was
+/// read stays.
 void LoadQueueFile(TfrmFTPTrakonMain &AForm);
-/// Writes the queue; errors are ignored.
+/// Writes the queue; errors are ignored. Never over a queue file that failed to load and stayed.
 void SaveQueueFile(TfrmFTPTrakonMain &AForm);
 /// Appends a queue row for the item; with ASave the queue file is written.
 PVirtualNode AddQueueNode(TfrmFTPTrakonMain &AForm, TTaskInfo &ATask, bool ASave);
 /// Writes the transfer list; a failure is shown and the old file stays.
 void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName);
-/// Hands the items of a saved list to the transfer list, last first, each pending with a new id.
-/// A damaged list is reported; the items handed over before the damage stay.
-void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName);
+/// Hands the items of a saved list to the transfer list, last first, each pending with a new id,
+/// once the review (ovTransferListReview.h) has approved the list and each item. A damaged list
+/// is reported and starts nothing.
+void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName,
+                   TTransferListReview::TOrigin AOrigin = TTransferListReview::TOrigin::Saved);
 /// "Load tasks from file": asks for a list and loads it.
 void LoadTransfersFromFile(TfrmFTPTrakonMain &AForm);

@@ -1,6 +1,8 @@
 #include "dialogs/ovFileNameChoice.h"
 
 #include "dialogs/ovDialogs.h"
+#include "engine/OrvoGlobalsMessages.h"
+#include "engine/ovServices.h"
 
 #include <QFileInfo>
 
@@ -9,7 +11,17 @@ QString AskSaveFileName(const QString &ACaption, const QString &APreset, const Q
 {
     const QString chosen = Dialogs().SaveFileName(ACaption, APreset, AFilter);
     const bool extended = !chosen.isEmpty() && QFileInfo(chosen).suffix().isEmpty();
-    if (AAsked)
+    const QString fileName = extended ? chosen + u'.' + ADefaultExt : chosen;
+    if (AAsked) {
         *AAsked = !chosen.isEmpty() && !extended;
-    return extended ? chosen + u'.' + ADefaultExt : chosen;
+        return fileName;
+    }
+    // The save dialog asked about the name typed, not about the one with the extension.
+    if (extended && QFileInfo::exists(fileName)) {
+        const QString question = MainText(QStringLiteral("IDS_ReplaceSavedFile"),
+                                          QStringLiteral("The file %s already exists. Do you want to replace it?"));
+        if (Dialogs().MessageDlg(FormatText(question, {fileName}), TMsgDlgType::mtWarning, mbYes | mbNo, 0) != mrYes)
+            return {};
+    }
+    return fileName;
 }

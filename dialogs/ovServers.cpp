@@ -390,23 +390,28 @@ void TfrmFTPServers::selectionChanged()
     updateActions();
 }
 
-void TfrmFTPServers::SaveServers()
+bool TfrmFTPServers::SaveServers()
 {
-    if (const QString failure = TSiteStore::SaveServers(); !failure.isEmpty())
+    const QString failure = TSiteStore::SaveServers();
+    if (!failure.isEmpty())
         Dialogs().MessageDlg(failure, TMsgDlgType::mtWarning, mbOK, 0);
+    return failure.isEmpty();
 }
 
-void TfrmFTPServers::Save()
+bool TfrmFTPServers::Save()
 {
     if (pcDetails->StoreEditorIntoEntry()) {
         FInfoChanged = true;
         if (FLoadedNode)
             FLoadedNode->setText(0, pcDetails->Entry()->ProfileName);
     }
-    SaveServers();
-    FInfoChanged = false;
-    pcDetails->Model().ItemChanged = false;
+    const bool saved = SaveServers();
+    if (saved) {
+        FInfoChanged = false;
+        pcDetails->Model().ItemChanged = false;
+    }
     updateActions();
+    return saved;
 }
 
 void TfrmFTPServers::CancelUpdate()
@@ -437,9 +442,10 @@ void TfrmFTPServers::done(int AResult)
         const TModalResult answer =
             Dialogs().TaskDialog(windowTitle(), SiteManagerText("IDS_ProfileChanged"), SiteManagerText("IDS_SaveChanges"),
                                  TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, QString(), verified);
-        if (answer == mrYes)
-            Save();
-        else if (answer == mrNo)
+        if (answer == mrYes) {
+            if (!Save())
+                return; // the changes would be lost: the manager stays open
+        } else if (answer == mrNo)
             CancelUpdate();
         else
             return;

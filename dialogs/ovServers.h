@@ -38,8 +38,8 @@ public:
     static bool Execute(TSiteManagerMode AMode);
 
     /// Writes both site lists (TSiteStore::SaveServers), telling the user when the personal one
-    /// cannot be written.
-    static void SaveServers();
+    /// cannot be written; false then.
+    static bool SaveServers();
 
     QSplitter *Splitter;
     QTreeWidget *tvServers;
@@ -55,8 +55,9 @@ public:
     bool InfoChanged() const { return FInfoChanged; }
     bool ItemChanged() const;
 
-    /// Stores the editor into the entry when edited, then writes both files.
-    void Save();
+    /// Stores the editor into the entry when edited, then writes both files. False when the
+    /// personal file could not be written: the changes then still count as unsaved.
+    bool Save();
     /// Drops every unsaved change: both lists are loaded again and the tree rebuilt on the
     /// entry selected before.
     void CancelUpdate();

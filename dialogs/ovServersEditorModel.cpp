@@ -5,9 +5,21 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
+
+// Comments are stored as comma text. A text written otherwise (by hand, by another program) is
+// shown line by line as written, and stays so until the user changes it.
+QStringList commentLines(const QString &AText)
+{
+    const QStringList items = CommaTextToList(AText);
+    if (CommaTextOf(items) == AText)
+        return items;
+    return AText.split(QRegularExpression(QStringLiteral("\\r\\n|\\n|\\r")));
+}
 
 const QString AutoDetect = QStringLiteral("Auto-Detect");
 
@@ -89,7 +101,7 @@ void TSiteEditorModel::LoadFolder(const TRemoteServerInfo &AEntry)
     Disable();
     FLayout = TLayout::Folder;
     Values.ProfileName = AEntry.ProfileName;
-    Values.Comments = CommaTextToList(AEntry.Comments);
+    Values.Comments = commentLines(AEntry.Comments);
     WrongAddress = true;
     g_LastFTP = AEntry.ServerID;
 }
@@ -111,7 +123,7 @@ void TSiteEditorModel::LoadSite(const TRemoteServerInfo &AEntry, bool AReadOnly)
     v.ActivateLog = AEntry.LogActive;
     v.UseUTF8 = AEntry.UseUTF8;
     v.Passive = AEntry.Passive;
-    v.Comments = CommaTextToList(AEntry.Comments);
+    v.Comments = commentLines(AEntry.Comments);
     v.UseGlobalProxy = AEntry.UseGlobalProxy();
     v.ConnectionProtocol = AEntry.ServerType;
     v.LocalFolder = AEntry.LocalFolder;
@@ -143,7 +155,8 @@ bool TSiteEditorModel::StoreInto(TRemoteServerInfo &AEntry)
     if (AEntry.ProfileName != Values.ProfileName)
         g_LastFTP = AEntry.ServerID;
     AEntry.ProfileName = Values.ProfileName;
-    AEntry.Comments = CommaTextOf(Values.Comments);
+    if (Values.Comments != commentLines(AEntry.Comments))
+        AEntry.Comments = CommaTextOf(Values.Comments);
     AEntry.LastModified = Now();
     if (!AEntry.IsFolder)
         storeSite(AEntry);

@@ -29,8 +29,10 @@ public:
     /// then sorts the whole list by name ignoring case; equal names all stay.
     static void GetServerList(TServerList &AList);
     /// Loads both lists from their sites files; a missing file leaves its list as it is. The
-    /// new entries replace the old ones after the sites-reloaded hooks have run. A damaged file
-    /// raises after the entries read before the damage have replaced the old ones.
+    /// new entries replace the old ones after the sites-reloaded hooks have run. A damaged or
+    /// unreadable file is moved aside (platform/core/DamagedFile.h) and raises with the user's
+    /// message after the entries read before the damage have replaced the old ones; a file that
+    /// could not be moved is never saved over.
     static void LoadServers();
     /// Writes the personal list, then the common list while the common folder is writable (its
     /// failures are ignored). Always the XML form. Answers the text of the personal list's

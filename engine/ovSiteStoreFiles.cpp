@@ -6,29 +6,48 @@
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "platform/core/DamagedFile.h"
 #include "platform/core/Exception.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <exception>
 
 namespace {
 
+// Sites files that failed to load and could not be moved aside: never saved over.
+QSet<QString> HeldFiles;
+
 // Reads AFileName into a fresh list and hands its entries over, also those read before a damage
-// that raised.
+// that raised. A file that failed to load is moved aside, and the raised message says where.
 void reloadFrom(TServersReload &reload, TServers *list, const QString &AFileName)
 {
+    HeldFiles.remove(AFileName);
     if (!list || !QFileInfo::exists(AFileName))
         return;
     TServers fresh;
     fresh.Name = list->Name;
     try {
         fresh.LoadFromFile(AFileName);
+    } catch (const Exception &e) {
+        reload.Replace(*list, fresh);
+        const TKeptFile kept = KeepDamagedFile(AFileName, e.Message());
+        if (!kept.Kept())
+            HeldFiles.insert(AFileName);
+        throw Exception(kept.Message);
     } catch (...) {
         reload.Replace(*list, fresh);
         throw;
     }
     reload.Replace(*list, fresh);
+}
+
+void saveTo(TServers &list, const QString &AFileName)
+{
+    if (HeldFiles.contains(AFileName))
+        throw Exception(QStringLiteral("The sites file \"%1\" could not be read and is not saved over.").arg(AFileName));
+    list.SaveToFile(AFileName);
 }
 
 } // namespace
@@ -53,7 +72,7 @@ QString TSiteStore::SaveServers()
     QString failure;
     if (TServers *personal = PersonalServers()) {
         try {
-            personal->SaveToFile(GetServersFileName(true, true));
+            saveTo(*personal, GetServersFileName(true, true));
         } catch (const Exception &e) {
             // The message holds the system's text of the failure.
             failure = e.Message();
@@ -63,7 +82,7 @@ QString TSiteStore::SaveServers()
     const QString commonFile = GetServersFileName(false, true);
     if (CommonFolderWritable && SharedServers()) {
         try {
-            SharedServers()->SaveToFile(commonFile);
+            saveTo(*SharedServers(), commonFile);
         } catch (const Exception &) {
         }
     }

@@ -164,7 +164,9 @@ bool TOrvoFTPTaskStorage::RefreshList(const QString &AFileName)
     if (!readFile(AFileName, data))
         return false;
     TOrvoFTPTaskStorage stored;
-    stored.LoadFromBytes(data);
+    // A damaged file changes nothing and never becomes the backup.
+    if (!stored.LoadFromBytes(data))
+        return false;
     const TOrvoFTPTaskList &storedList = stored.TaskList();
 
     std::set<quint32> storedIDs;

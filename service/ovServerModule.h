@@ -148,4 +148,8 @@ private:
     TReportMailer FMailer;
     QString FTaskFileName;
     int FTaskFileSaves = 0;
+    // After a failed load: the damaged file could not be moved aside (never saved over), and
+    // ".bck" keeps the last good version until a load succeeds again.
+    bool FTaskFileHeld = false;
+    bool FBackupHeld = false;
 };

@@ -1,12 +1,12 @@
 // Loading and saving the task file.
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DamagedFile.h"
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -30,12 +30,16 @@ void TDM::LoadTaskList()
     }
     FStorage = std::make_unique<TOrvoFTPTaskStorage>();
     FStorage->FileName = FTaskFileName;
-    if (!FStorage->LoadFromFile(FTaskFileName) && QFile::exists(FTaskFileName)) {
+    const bool loaded = FStorage->LoadFromFile(FTaskFileName);
+    FTaskFileHeld = false;
+    FBackupHeld = !loaded && QFile::exists(FTaskFileName);
+    if (FBackupHeld) {
         // Kept for the user to look at; the service goes on with an empty list.
         FStorage->TaskList().Clear();
-        const QString bad = siblingName(FTaskFileName, ".bad");
-        std::rename(QFile::encodeName(FTaskFileName).constData(), QFile::encodeName(bad).constData());
-        LogWrite(Text(ServiceText::TaskFileUnreadable, {bad}));
+        const TKeptFile kept = KeepDamagedFile(FTaskFileName, QStringLiteral("damaged or unreadable"));
+        FTaskFileHeld = !kept.Kept();
+        LogWrite(kept.Kept() ? Text(ServiceText::TaskFileUnreadable, {kept.KeptAs})
+                             : Text(ServiceText::TaskFileHeld, {kept.Message}));
     }
 
     bool changed = false;
@@ -55,13 +59,16 @@ void TDM::LoadTaskList()
 
 void TDM::SaveTaskFile()
 {
+    if (FTaskFileHeld)
+        return;
     try {
         const QByteArray data = FStorage->SaveToBytes();
         const QByteArray file = QFile::encodeName(FTaskFileName);
         const QByteArray backup = QFile::encodeName(siblingName(FTaskFileName, ".bck"));
-        // The previous version stays as ".bck"; the file itself is only ever replaced whole,
-        // so a failed write leaves it as it was.
-        if (::access(file.constData(), F_OK) == 0) {
+        // The previous version stays as ".bck" (after a damage, the last good one stays until a
+        // load succeeds); the file itself is only ever replaced whole, so a failed write leaves
+        // it as it was.
+        if (!FBackupHeld && ::access(file.constData(), F_OK) == 0) {
             ::unlink(backup.constData());
             ::link(file.constData(), backup.constData());
         }

@@ -16,6 +16,8 @@ inline constexpr TTranslationRow InternalError = {"IDS_AccessViolationHappened",
                                                  "Access violation happened. Task threads will be restarted."};
 inline constexpr TTranslationRow TaskFileUnreadable = {"TaskFileUnreadable",
                                                       "! The task file could not be read; it was kept as %s"};
+inline constexpr TTranslationRow TaskFileHeld = {
+    "TaskFileHeld", "! The task file could not be read and stays where it is; nothing is saved over it: %s"};
 inline constexpr TTranslationRow SettingsRejected = {
     "TaskPlannerSettingsRejected", "! The Task Planner settings received were not applied: %s"};
 inline constexpr TTranslationRow PipeAcceptFailing = {

@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryHive.h"
 
 #include "platform/core/AtomicFile.h"
+#include "platform/core/DamagedFile.h"
 #include "platform/registry/RegistryText.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -101,10 +103,38 @@ QString RegistryHive::FileNameOf(HKEY root)
     return folder + u'/' + HiveFile;
 }
 
+namespace {
+QString KeptDamage;
+} // namespace
+
+QString RegistryHive::TakeKeptDamage()
+{
+    return std::exchange(KeptDamage, QString());
+}
+
 void RegistryHive::load()
 {
     QByteArray data;
-    readHive(FFileName, FRoot, data, FLoadError);
+    const bool read = readHive(FFileName, FRoot, data, FLoadError);
+    if (FLoadError.isEmpty() || FReadOnly || !QFileInfo(FFileName).isFile())
+        return;
+    // A damaged or unreadable store moves aside; what was read before the damage becomes the new
+    // file, so the damage is met once and the user is told once.
+    try {
+        HiveLock lock(FFileName);
+        RegistryKey again;
+        QString problem;
+        if (readHive(FFileName, again, data, problem) && problem.isEmpty()) {
+            FRoot = std::move(again); // another process has mended it meanwhile
+            FLoadError.clear();
+            return;
+        }
+        const TKeptFile kept = KeepDamagedFile(FFileName, FLoadError);
+        KeptDamage = kept.Message;
+        if (kept.Kept() && read)
+            WriteFileAtomically(FFileName, RegistryText::Format(FRoot), true);
+    } catch (const ERegistryException &) {
+    }
 }
 
 const RegistryKey *RegistryHive::FindKey(const QStringList &path) const
@@ -188,8 +218,12 @@ void RegistryHive::Commit()
         throw ERegistryException(damage);
     QString error;
     // Whatever the damage hid is kept for the user before the file is replaced.
-    if (!damage.isEmpty() && !WriteFileAtomically(FFileName + QStringLiteral(".damaged"), data, true, &error))
-        throw ERegistryException(error);
+    if (!damage.isEmpty()) {
+        const TKeptFile kept = KeepDamagedFile(FFileName, damage);
+        if (!kept.Kept())
+            throw ERegistryException(kept.Message);
+        KeptDamage = kept.Message;
+    }
     for (const Change &change : FChanges)
         apply(current, change);
     if (!WriteFileAtomically(FFileName, RegistryText::Format(current), true, &error))

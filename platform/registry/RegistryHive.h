@@ -67,9 +67,14 @@ public:
     bool Modified() const { return !FChanges.empty(); }
 
     // Writes the changes into the file as described above. A file found damaged is first kept
-    // as "registry.reg.damaged". Raises ERegistryException when the file cannot be read or
-    // written; the changes then stay pending.
+    // aside (platform/core/DamagedFile.h). Raises ERegistryException when the file cannot be read
+    // or written; the changes then stay pending.
     void Commit();
+
+    // A writable hive whose file fails to load (damaged or unreadable) moves the file aside when
+    // it is made, and what was read before the damage becomes the new file. The message about the
+    // last file kept so in this process, for the user; taking it clears it.
+    static QString TakeKeptDamage();
 
 private:
     struct Change

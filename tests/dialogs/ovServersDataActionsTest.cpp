@@ -2,6 +2,7 @@
 // sites and the statistics action, driven through the window with scripted dialogs.
 #include "dialogs/ovServersDataActions.h"
 
+#include "dialogs/ovFileNameChoice.h"
 #include "dialogs/ovServers.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/engine/sites/SitesFileHelpers.h"
@@ -257,6 +258,39 @@ TEST_F(SiteDataActions, StatisticsOpensForASiteWithRecordedDays)
     EXPECT_TRUE(action("aStatistics")->isEnabled());
     dialogs.Expect(QStringLiteral("ExecuteSiteStatistics"), mrOk, QStringLiteral("Web"));
     action("aStatistics")->trigger();
+}
+
+// A name that gets its extension after the save dialog ("x" for "x.csv") is asked about again
+// when that final name exists.
+TEST(AskSaveFileName, TheFinalNameIsAskedAboutWhenItExists)
+{
+    QTemporaryDir folder;
+    QFile existing(folder.filePath(QStringLiteral("keys.ini")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    struct Case
+    {
+        const char *Name;
+        const char *Typed;
+        TModalResult Answer; // mrNone: no question
+        const char *Result;  // empty: declined
+    };
+    const Case cases[] = {
+        {"an existing name with its extension: the save dialog asked", "keys.ini", mrNone, "keys.ini"},
+        {"extended to an existing name, replaced", "keys", mrYes, "keys.ini"},
+        {"extended to an existing name, declined", "keys", mrNo, ""},
+        {"extended to a new name", "other", mrNone, "other.ini"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedDialogs dialogs;
+        dialogs.Expect(QStringLiteral("SaveFileName"), mrOk).Text = folder.filePath(QString::fromUtf8(c.Typed));
+        if (c.Answer != mrNone)
+            dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, folder.filePath(QStringLiteral("keys.ini")));
+        const QString result =
+            AskSaveFileName(QStringLiteral("Save"), QString(), QStringLiteral("*.ini"), QStringLiteral("ini"));
+        EXPECT_EQ(result, *c.Result ? folder.filePath(QString::fromUtf8(c.Result)) : QString());
+    }
 }
 
 } // namespace

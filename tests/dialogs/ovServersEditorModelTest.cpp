@@ -110,6 +110,29 @@ TEST_F(SiteEditor, CommentLinesAreStoredAsCommaText)
     }
 }
 
+TEST_F(SiteEditor, CommentsNotInCommaTextStayAsWrittenUntilChanged)
+{
+    const struct {
+        const char *written;
+        QStringList shown;
+    } cases[] = {
+        {"call Bob before a change", {"call Bob before a change"}},
+        {"first line\nsecond, with a comma", {"first line", "second, with a comma"}},
+        {"A,B", {"A", "B"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        TRemoteServerInfo *entry = site();
+        entry->Comments = QString::fromUtf8(c.written);
+        FEditor.LoadSite(*entry);
+        EXPECT_EQ(FEditor.Values.Comments, c.shown);
+        FEditor.Values.HostName = QStringLiteral("127.0.0.1"); // another field changes
+        FEditor.Changed();
+        FEditor.StoreInto(*entry);
+        EXPECT_EQ(entry->Comments, QString::fromUtf8(c.written));
+    }
+}
+
 TEST_F(SiteEditor, TimeOffsetLimitsAndServerClassAreStoredByTheirRules)
 {
     TRemoteServerInfo *entry = site();

@@ -235,7 +235,31 @@ TEST_F(SiteManagerWindow, AFailedPersonalSaveIsTold)
     ForgetDataFolders();
     TScriptedDialogs dialogs;
     dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("orvoftpsrvs.config"));
-    TfrmFTPServers::SaveServers();
+    EXPECT_FALSE(TfrmFTPServers::SaveServers());
+}
+
+TEST_F(SiteManagerWindow, AFailedSaveKeepsTheChangesUnsavedAndTheManagerOpen)
+{
+    TScriptedDialogs dialogs;
+    TfrmFTPServers form(nullptr, TSiteManagerMode::smEdit);
+    pick(form, Alpha);
+    form.pcDetails->edPort->setText(QStringLiteral("2200"));
+    const QString blocker = QFileInfo(GetServersFileName(true, true)).absolutePath() + QStringLiteral("/blocked");
+    ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/orvoftpsrvs.config/x")));
+    qputenv("ORVO_USER_DATA_DIR", QFile::encodeName(blocker));
+    ForgetDataFolders();
+
+    dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("orvoftpsrvs.config"));
+    form.aSave->trigger();
+    EXPECT_TRUE(form.InfoChanged()) << "the edit is not saved";
+
+    // Closing asks; Yes fails again and the manager stays open.
+    form.show();
+    dialogs.Expect(QStringLiteral("TaskDialog"), mrYes);
+    dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("orvoftpsrvs.config"));
+    form.done(QDialog::Rejected);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.InfoChanged());
 }
 
 TEST_F(SiteManagerWindow, ProtocolRowsAndTheSFTPBalloonUntilTicked)

@@ -2,6 +2,8 @@
 // messages, and the task file's save and load.
 #include "platform/ini/IniFile.h"
 #include "tests/service/ServiceTestSupport.h"
+#include "tests/support/FileAccessChecksScope.h"
+#include "tests/support/FileDamages.h"
 #include "tests/support/TestText.h"
 
 #include <QFileInfo>
@@ -162,13 +164,36 @@ TEST_F(ServiceModuleTest, ASaveKeepsThePreviousFile)
     EXPECT_EQ(modeOf(FilePath("tasklist.otl")), 0600);
 }
 
-TEST_F(ServiceModuleTest, AnUnreadableTaskFileIsKeptAsBad)
+TEST_F(ServiceModuleTest, ADamagedTaskFileIsKeptAsideAndTheLastGoodBackupStays)
 {
-    ASSERT_TRUE(writeFile(FilePath("tasklist.otl"), "TPF0 not a task file"));
-    Module = std::make_unique<TDM>(Seams());
-    EXPECT_EQ(List().Count(), 0);
-    EXPECT_EQ(Read("tasklist.bad"), "TPF0 not a task file");
-    EXPECT_TRUE(LogMessages().contains(Q("! The task file could not be read; it was kept as ") + FilePath("tasklist.bad")));
+    AddFileTask()->Comments = Q("the user's task");
+    Start();
     Module->SaveTaskFile();
-    EXPECT_EQ(Read("tasklist.bad"), "TPF0 not a task file");
+    Module->SaveTaskFile();
+    const QByteArray good = Read("tasklist.otl");
+    ASSERT_EQ(Read("tasklist.bck"), good);
+    const QByteArray goodBak = Read("tasklist.bak");
+    ASSERT_FALSE(goodBak.isEmpty());
+    for (const TFileDamageCase &c : FileDamageCases) {
+        SCOPED_TRACE(c.Name);
+        Module.reset();
+        ASSERT_TRUE(writeFile(FilePath("tasklist.otl"), good));
+        ::chmod(QFile::encodeName(FilePath("tasklist.otl")).constData(), 0600);
+        const QByteArray damaged = DamageFile(FilePath("tasklist.otl"), c.Damage);
+        const QStringList keptBefore = KeptCopies(FilePath("tasklist.otl"));
+        {
+            FileAccessChecksScope asAUser;
+            Module = std::make_unique<TDM>(Seams());
+        }
+        EXPECT_EQ(List().Count(), 0);
+        const QStringList kept = KeptCopies(FilePath("tasklist.otl"));
+        ASSERT_EQ(kept.size(), keptBefore.size() + 1) << "an earlier damaged file is never replaced";
+        EXPECT_TRUE(LogMessages().contains(Q("! The task file could not be read; it was kept as ") + kept.last()));
+        // The new, shorter list is saved twice: the last good version stays in both backups.
+        Module->SaveTaskFile();
+        Module->SaveTaskFile();
+        EXPECT_EQ(BytesOf(kept.last()), damaged);
+        EXPECT_EQ(Read("tasklist.bck"), good);
+        EXPECT_EQ(Read("tasklist.bak"), goodBak);
+    }
 }

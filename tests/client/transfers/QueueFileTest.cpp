@@ -4,6 +4,8 @@
 #include "client/ovQueueFile.h"
 #include "client/ovTransferView.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
+#include "tests/support/FileAccessChecksScope.h"
+#include "tests/support/FileDamages.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
@@ -69,11 +71,35 @@ TEST_F(QueueFileTest, TheQueueComesBackFromItsFileInOrder)
     EXPECT_EQ(RowNames(Window->QueueView()->Model()), Q("XY"));
     EXPECT_EQ(Window->QueueView()->Model().ItemAt(0)->Password, Q("secret"));
 
-    // A damaged queue file is silent and keeps what was read.
-    ASSERT_TRUE(WriteLocal(QueueFileName(), "not a queue"));
-    MakeWindow();
-    LoadQueueFile(*Window);
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0);
+}
+
+TEST_F(QueueFileTest, ADamagedQueueFileIsKeptAsideAndNeverSavedOver)
+{
+    for (const TFileDamageCase &c : FileDamageCases) {
+        SCOPED_TRACE(c.Name);
+        MakeWindow();
+        AddDownloads(*Window->QueueContainer(), Folder.path(), Q("XYZ"), TTaskInfo::tsPending);
+        SaveQueueFile(*Window);
+        const QByteArray damaged = DamageFile(QueueFileName(), c.Damage);
+        const QStringList keptBefore = KeptCopies(QueueFileName());
+
+        MakeWindow();
+        Dialogs.Expect(Q("MessageDlg"), mrOk, QueueFileName() + Q(".damaged-"));
+        {
+            FileAccessChecksScope asAUser;
+            LoadQueueFile(*Window);
+        }
+        // A change and the end of the session both save the queue.
+        AddDownloads(*Window->QueueContainer(), Folder.path(), Q("N"), TTaskInfo::tsPending);
+        SaveQueueFile(*Window);
+
+        const QStringList kept = KeptCopies(QueueFileName());
+        ASSERT_EQ(kept.size(), keptBefore.size() + 1) << "an earlier damaged file is never replaced";
+        EXPECT_EQ(BytesOf(kept.last()), damaged);
+        TTaskInfoContainer saved;
+        saved.LoadFromFile(QueueFileName());
+        EXPECT_GE(saved.TaskInfoItems().Count(), 1) << "new data beside it";
+    }
 }
 
 TEST_F(QueueFileTest, ASavedListComesBackLastFirstAndPending)
@@ -139,6 +165,7 @@ TEST_F(QueueCommandsTest, SavedAndQueuedItemsRunAgain)
     }
     saved.SaveToFile(Local.filePath(Q("list.otf")));
     Dialogs.Expect(Q("OpenFileName"), mrOk).Text = Local.filePath(Q("list.otf"));
+    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("2 transfers"));
     Window->findChild<QAction *>(Q("aLoadFromFile"))->trigger();
     EXPECT_EQ(RowNames(Window->TransferView()->Model()), Q("BA"));
     ASSERT_TRUE(WaitForRunEnd());

@@ -7,6 +7,9 @@
 #include "engine/ovDataFolders.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesReload.h"
+#include "platform/core/Exception.h"
+#include "tests/support/FileAccessChecksScope.h"
+#include "tests/support/FileDamages.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +198,31 @@ TEST_F(SiteStore, AFailedPersonalSaveAnswersItsTextAndKeepsTheOldFile)
     EXPECT_TRUE(QFile::exists(GetServersFileName(false, true))) << "the common list is saved all the same";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(SiteStore, ADamagedSitesFileIsKeptAsideAndNeverSavedOver)
+{
+    const QString personalFile = GetServersFileName(true, true);
+    for (const TFileDamageCase &c : FileDamageCases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(TSiteStore::SaveServers(), QString());
+        const QByteArray damaged = DamageFile(personalFile, c.Damage);
+        const QStringList keptBefore = KeptCopies(personalFile);
+        QString message;
+        try {
+            FileAccessChecksScope asAUser;
+            TSiteStore::LoadServers();
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        const QStringList kept = KeptCopies(personalFile);
+        ASSERT_EQ(kept.size(), keptBefore.size() + 1) << "an earlier damaged file is never replaced";
+        EXPECT_TRUE(message.contains(kept.last())) << "the user learns where it is: " << message.toStdString();
+        addItem(PersonalServers()->FTPServers(), "new after the damage");
+        EXPECT_EQ(TSiteStore::SaveServers(), QString());
+        EXPECT_EQ(BytesOf(kept.last()), damaged);
+        EXPECT_NO_THROW(TSiteStore::LoadServers()) << "the new data went beside it";
+    }
 }
 
 } // namespace

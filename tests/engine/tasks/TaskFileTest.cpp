@@ -6,6 +6,8 @@
 #include "engine/ovTaskTexts.h"
 #include "platform/streaming/ComponentWriter.h"
 #include "tests/support/MessageTextsScope.h"
+#include "tests/support/FileAccessChecksScope.h"
+#include "tests/support/FileDamages.h"
 #include "tests/support/TestText.h"
 
 #include <QFile>
@@ -335,6 +337,25 @@ TEST_F(TaskFileTest, RefreshListMergesTheOtherProgramsFile)
     EXPECT_EQ(four->NextTime, 0);
     EXPECT_GE(list.LastUsedID, 5u);
     EXPECT_EQ(ReadAll(Path("tasklist.bak")), ReadAll(Path("tasklist.otl")));
+}
+
+TEST_F(TaskFileTest, ADamagedFileNeitherChangesTheListNorBecomesTheBackup)
+{
+    TOrvoFTPTaskStorage file;
+    file.TaskList().AddItem()->LocalName = Q("the user's task");
+    file.SaveToFile(Path("tasklist.otl"));
+    TOrvoFTPTaskStorage list;
+    ASSERT_TRUE(list.RefreshList(Path("tasklist.otl")));
+    const QByteArray good = ReadAll(Path("tasklist.bak"));
+    for (const TFileDamageCase &c : FileDamageCases) {
+        SCOPED_TRACE(c.Name);
+        file.SaveToFile(Path("tasklist.otl"));
+        DamageFile(Path("tasklist.otl"), c.Damage);
+        FileAccessChecksScope asAUser;
+        EXPECT_FALSE(list.RefreshList(Path("tasklist.otl")));
+        EXPECT_FALSE(list.LoadFromFile(Path("tasklist.otl")));
+        EXPECT_EQ(ReadAll(Path("tasklist.bak")), good);
+    }
 }
 
 TEST_F(TaskFileTest, TodayScheduledCountsPendingRunsLaterToday)

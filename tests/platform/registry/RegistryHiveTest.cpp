@@ -1,6 +1,8 @@
 #include "RegistryTestFolders.h"
 
 #include "platform/registry/RegIniFile.h"
+#include "tests/support/FileAccessChecksScope.h"
+#include "tests/support/FileDamages.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -119,13 +121,43 @@ TEST_F(RegistryHiveFiles, DamageKeepsWhatWasReadAndTheDamagedFile)
     EXPECT_EQ(textOf(hive, TestKey, QStringLiteral("Before")), QStringLiteral("kept"));
     EXPECT_EQ(textOf(hive, TestKey, QStringLiteral("After")), QStringLiteral("<missing>"));
 
+    const QStringList kept = KeptCopies(userHive());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+    EXPECT_TRUE(RegistryHive::TakeKeptDamage().contains(kept[0])) << "the user is told where it went";
+    EXPECT_EQ(RegistryHive::TakeKeptDamage(), QString()) << "once";
+
     hive.SetValue(TestKey, stringValue(QStringLiteral("New"), QStringLiteral("written")));
     hive.Commit();
-    EXPECT_EQ(readFile(userHive() + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(KeptCopies(userHive()), kept);
     RegistryHive read(HKEY_CURRENT_USER);
     EXPECT_EQ(read.LoadError(), QString());
     EXPECT_EQ(textOf(read, TestKey, QStringLiteral("Before")), QStringLiteral("kept"));
     EXPECT_EQ(textOf(read, TestKey, QStringLiteral("New")), QStringLiteral("written"));
+}
+
+TEST_F(RegistryHiveFiles, EachDamageIsKeptAsideAndWhatWasReadStays)
+{
+    RegistryHive good(HKEY_CURRENT_USER);
+    for (const TFileDamageCase &c : FileDamageCases) {
+        SCOPED_TRACE(c.Name);
+        // Long enough that the middle of the file falls inside it.
+        good.SetValue(TestKey, stringValue(QStringLiteral("Main"), QString(400, u'x')));
+        good.Commit();
+        const QByteArray damaged = DamageFile(userHive(), c.Damage);
+        const QStringList keptBefore = KeptCopies(userHive());
+        {
+            FileAccessChecksScope asAUser;
+            RegistryHive hive(HKEY_CURRENT_USER);
+            EXPECT_FALSE(hive.LoadError().isEmpty());
+        }
+        const QStringList kept = KeptCopies(userHive());
+        ASSERT_EQ(kept.size(), keptBefore.size() + 1) << "an earlier damaged file is never replaced";
+        EXPECT_EQ(BytesOf(kept.last()), damaged);
+        EXPECT_TRUE(RegistryHive::TakeKeptDamage().contains(kept.last()));
+        RegistryHive after(HKEY_CURRENT_USER);
+        EXPECT_EQ(after.LoadError(), QString()) << "the damage is met once";
+    }
 }
 
 TEST_F(RegistryHiveFiles, AnUnreadableFileIsNeverReplaced)

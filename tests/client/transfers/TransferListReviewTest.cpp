@@ -1,0 +1,146 @@
+// A transfer list from outside (".otf") runs only after the user has seen what it does and agreed;
+// a download over an existing local file gets the overwrite question first.
+#include "client/ovQueueFile.h"
+#include "client/ovTransferListReview.h"
+#include "client/ovTransferView.h"
+#include "tests/client/transfers/TransferItemsTesting.h"
+#include "tests/support/TestText.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+using TOrigin = TTransferListReview::TOrigin;
+
+class TransferListReviewTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Path("home/.ssh")));
+        ASSERT_TRUE(WriteLocal(Path("home/.ssh/id_rsa"), "PRIVATE KEY"));
+        ASSERT_TRUE(WriteLocal(Path("home/.bashrc"), "my shell settings"));
+        MakeWindow();
+    }
+    QString Path(const char *AName) const { return Folder.filePath(Q(AName)); }
+
+    // As a stranger sends it: the user's key goes to the sender's server, and the sender's file
+    // replaces the user's shell settings.
+    QString WriteHostileList(unsigned AMode)
+    {
+        TTaskInfoContainer list;
+        const auto add = [&](TTaskType AType, const QString &ALocal, const char *ARemote) {
+            TTaskInfo &item = *list.TaskInfoItems().Add();
+            item.TaskType = AType;
+            item.Hostname = Q("127.0.0.1");
+            item.Port = Q("2121");
+            item.Username = Q("mallory");
+            item.LocalFile = ALocal;
+            item.RemoteURL = Q(ARemote);
+        };
+        add(ttPut, Path("home/.ssh/id_rsa"), "/loot/id_rsa");
+        add(ttGet, Path("home/.bashrc"), "/payload/bashrc");
+        const QString fileName = Path("transfers.otf");
+        list.SaveToFile(fileName);
+        EXPECT_EQ(::chmod(QFile::encodeName(fileName).constData(), AMode), 0);
+        return fileName;
+    }
+    int Rows() const
+    {
+        return Window->TransferView()->Model().NodeCount() + Window->QueueView()->Model().NodeCount();
+    }
+};
+
+TEST_F(TransferListReviewTest, ACraftedListStartsNothingWithoutTheUsersYes)
+{
+    struct Case
+    {
+        const char *Name;
+        TOrigin Origin;
+        unsigned Mode;
+        bool Hidden;
+        bool Asked; // else nobody can be asked and the answer is no
+    };
+    const Case cases[] = {
+        {"picked by the user and declined", TOrigin::Chosen, 0600, false, true},
+        {"offered at the start but not the program's own file", TOrigin::Saved, 0644, false, true},
+        {"loaded unattended", TOrigin::Saved, 0644, true, false},
+        {"picked unattended", TOrigin::Chosen, 0600, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeWindow();
+        const QString list = WriteHostileList(c.Mode);
+        SetHiddenMode(c.Hidden);
+        if (c.Asked)
+            Dialogs.Expect(Q("MessageDlg"), mrNo, Q("mallory@127.0.0.1:2121"));
+        const int askedBefore = Dialogs.Asked.size();
+        LoadTransfers(*Window, list, c.Origin);
+        SetHiddenMode(false);
+        EXPECT_EQ(Rows(), 0);
+        EXPECT_EQ(Window->WorkerCount(), 0);
+        EXPECT_EQ(ReadLocal(Path("home/.bashrc")), "my shell settings");
+        if (c.Asked) {
+            ASSERT_EQ(Dialogs.Asked.size(), askedBefore + 1);
+            const QString question = Dialogs.Asked.last();
+            EXPECT_TRUE(question.contains(Q("2 transfers (1 uploads, 1 downloads)"))) << question.toStdString();
+            EXPECT_TRUE(question.contains(Path("home/.ssh"))) << "the folder read";
+            EXPECT_TRUE(question.contains(Path("home"))) << "the folder written";
+        }
+    }
+}
+
+TEST_F(TransferListReviewTest, AnAgreedListStillAsksBeforeReplacingAFile)
+{
+    const QString list = WriteHostileList(0644);
+    Window->TransferPages()->setCurrentWidget(Window->QueueView()); // the rows wait there
+    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("Local folders read"));
+    Dialogs.Expect(Q("ConflictDialog"), crSkip, Path("home/.bashrc"));
+    LoadTransfers(*Window, list, TOrigin::Chosen);
+    const TTransferViewModel &queue = Window->QueueView()->Model();
+    ASSERT_EQ(queue.NodeCount(), 1);
+    EXPECT_EQ(queue.ItemAt(0)->TaskType, ttPut) << "only the download over the existing file was left out";
+    EXPECT_EQ(ReadLocal(Path("home/.bashrc")), "my shell settings");
+}
+
+TEST_F(TransferListReviewTest, TheProgramsOwnListComesBackAtTheStartWithoutAQuestion)
+{
+    const QString list = WriteHostileList(0600);
+    EXPECT_TRUE(IsOwnTransferList(list));
+    const QString link = Path("link.otf");
+    ASSERT_TRUE(QFile::link(list, link));
+    EXPECT_FALSE(IsOwnTransferList(link)) << "a link is not the file the program wrote";
+
+    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    LoadTransfers(*Window, list, TOrigin::Saved);
+    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 2);
+}
+
+TEST(TransferListSummary, EachServerAndFolderOnce)
+{
+    TTaskInfoContainer list;
+    const auto add = [&](TTaskType AType, const char *AHost, const char *ALocal) {
+        TTaskInfo &item = *list.TaskInfoItems().Add();
+        item.TaskType = AType;
+        item.Hostname = Q(AHost);
+        item.Username = Q("u");
+        item.Port = Q("21");
+        item.LocalFile = Q(ALocal);
+    };
+    add(ttPut, "127.0.0.1", "/a/x");
+    add(ttPut, "127.0.0.1", "/a/y");
+    add(ttGet, "localhost", "/b/z");
+    list.TaskInfoItems().Items(2)->Server2ServerInfo().ServerTo = Q("127.0.0.1");
+    list.TaskInfoItems().Items(2)->Server2ServerInfo().UserTo = Q("v");
+    const TTransferListSummary summary = SummarizeTransferList(list.TaskInfoItems());
+    EXPECT_EQ(summary.Uploads, 2);
+    EXPECT_EQ(summary.Downloads, 1);
+    EXPECT_EQ(summary.Servers, QStringList({Q("u@127.0.0.1:21"), Q("u@localhost:21"), Q("v@127.0.0.1")}));
+    EXPECT_EQ(summary.FoldersRead, QStringList({Q("/a")}));
+    EXPECT_EQ(summary.FoldersWritten, QStringList({Q("/b")}));
+}
+
+} // namespace
