@@ -1,9 +1,10 @@
 #include "engine/ovRemoteFTPStorage.h"
 
 #include "engine/ovRemoteFTPStorageFileList.h"
+#include "engine/ovRemoteFTPStorageListCommand.h"
+#include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteLinkPath.h"
-#include "platform/core/AnsiCodePage.h"
 
 #include <QRegularExpression>
 
@@ -57,7 +58,7 @@ bool TFTPFileStorage::FetchDirectoryListing()
 {
     if (FSFTP)
         return SftpFetchListing();
-    return IsFtpKind() && FFTP->Dir();
+    return IsFtpKind() && (ListsWithMlsd(*FFTP, FServerInfo, FListParam) ? FFTP->Mlsd() : FFTP->Dir());
 }
 
 void TFTPFileStorage::AttachListingStream()
@@ -81,12 +82,15 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
     TIdFTPListItems listing;
     AItem->SetActive(false);
     QString ident;
-    if (!FServerInfo) {
-        FListResult = SplitListingLines(FSFTP ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes));
-    } else {
-        const bool utf8 = FProtocol == TRemoteConnectionProtocol::rcpSFTP || FServerInfo->UseUTF8;
-        FListResult = SplitListingLines(utf8 ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes));
+    TListingNames names(FFTP ? FFTP->CodePage() : 0);
+    FListResult = FSFTP ? SplitListingLines(QString::fromUtf8(bytes)) : names.Lines(bytes);
+    if (FServerInfo)
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
+    // MLSD lines have one format; it is not remembered, as LIST may list the site another time.
+    const bool mlsd = FFTP && ListsWithMlsd(*FFTP, FServerInfo, FListParam);
+    if (mlsd) {
+        FListResult = MlsdEntryLines(FListResult);
+        ident = QStringLiteral("MLST");
     }
     // SFTP lines carry no link target; the marker still tells the parser it is a link.
     if (FSFTP) {
@@ -103,7 +107,8 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
         } catch (const std::exception &) {
             // The remembered format no longer fits this server: detect it afresh.
             ident.clear();
-            FServerInfo->DirFormat.clear();
+            if (FServerInfo)
+                FServerInfo->DirFormat.clear();
             detect = true;
         }
     }
@@ -114,9 +119,10 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
 
     // A listing without entry lines proves no format (one format claims an empty listing, and
     // a wrong remembered format would empty every later listing of the site).
-    if (FServerInfo && HasEntryLines(FListResult))
+    if (FServerInfo && !mlsd && HasEntryLines(FListResult))
         FServerInfo->DirFormat = ident;
 
+    names.RememberNames(listing);
     FillDirectoryItems(AItem, listing);
     // The folder keeps the lines it was read from (its "Directory content" report).
     AItem->ListResult() = FListResult;
