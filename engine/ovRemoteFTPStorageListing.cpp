@@ -1,7 +1,6 @@
 #include "engine/ovRemoteFTPStorage.h"
 
 #include "engine/ovRemoteFTPStorageFileList.h"
-#include "engine/ovRemoteFTPStorageListCommand.h"
 #include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteLinkPath.h"
@@ -58,7 +57,7 @@ bool TFTPFileStorage::FetchDirectoryListing()
 {
     if (FSFTP)
         return SftpFetchListing();
-    return IsFtpKind() && (ListsWithMlsd(*FFTP, FServerInfo, FListParam) ? FFTP->Mlsd() : FFTP->Dir());
+    return IsFtpKind() && FFTP->Dir();
 }
 
 void TFTPFileStorage::AttachListingStream()
@@ -86,12 +85,6 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
     FListResult = FSFTP ? SplitListingLines(QString::fromUtf8(bytes)) : names.Lines(bytes);
     if (FServerInfo)
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
-    // MLSD lines have one format; it is not remembered, as LIST may list the site another time.
-    const bool mlsd = FFTP && ListsWithMlsd(*FFTP, FServerInfo, FListParam);
-    if (mlsd) {
-        FListResult = MlsdEntryLines(FListResult);
-        ident = QStringLiteral("MLST");
-    }
     // SFTP lines carry no link target; the marker still tells the parser it is a link.
     if (FSFTP) {
         for (QString &line : FListResult) {
@@ -119,7 +112,7 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
 
     // A listing without entry lines proves no format (one format claims an empty listing, and
     // a wrong remembered format would empty every later listing of the site).
-    if (FServerInfo && !mlsd && HasEntryLines(FListResult))
+    if (FServerInfo && HasEntryLines(FListResult))
         FServerInfo->DirFormat = ident;
 
     names.RememberNames(listing);

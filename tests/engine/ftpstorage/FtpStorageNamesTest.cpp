@@ -1,6 +1,6 @@
 // Names and listing commands of the FTP storage against the scripted server: names read by their
-// bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, the
-// site's list parameter on every listing, and MLSD where the server offers it.
+// bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, and the
+// site's list parameter on every listing.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -20,7 +20,6 @@ QString NamesLogin(const char *AFeatures)
            + Q("expect SYST\nsend 215 UNIX Type: L8\n");
 }
 const char *const NamesNoFeatures = "send 211 no features\n";
-const char *const NamesMlstFeature = "send 211-Features:\nsend  MLST type*;size*;modify*;\nsend 211 End\n";
 
 QString NamesListing(const char *ACommand, const char *ALines)
 {
@@ -108,40 +107,6 @@ TEST_F(FtpStorageNames, ASiteListsWithItsListParameterSoDotFilesShow)
                                                  "-rw-r--r-- 1 0 0 5 Mar 01 12:00 seen.txt\\r\\n")
                            + Q("silence\n");
     EXPECT_EQ(ListedNames(script), (QStringList{Q(".profile"), Q("seen.txt")})) << Mismatches().toStdString();
-}
-
-TEST_F(FtpStorageNames, MlsdWhereTheServerOffersItAndTheSiteLeavesTheListingToTheProgram)
-{
-    const struct
-    {
-        const char *Name;
-        const char *ListParam;
-        const char *ServerClass;
-        const char *Features;
-        const char *Command;
-    } cases[] = {
-        {"MLST announced", "-al", "", NamesMlstFeature, "MLSD"},
-        {"no list parameter", "", "", NamesMlstFeature, "MLSD"},
-        {"not announced", "-al", "", NamesNoFeatures, "LIST -al"},
-        {"a format fixed by the user", "-al", "Unix", NamesMlstFeature, "LIST -al"},
-        {"a parameter MLSD has no answer to", "-alR", "", NamesMlstFeature, "LIST -alR"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        Site->ListParam = Q(c.ListParam);
-        Site->SetServerClass(Q(c.ServerClass));
-        const bool mlsd = QByteArray(c.Command) == "MLSD";
-        const char *lines = mlsd ? "type=cdir;modify=20240301120000; /home/bob\\r\\n"
-                                   "type=pdir;modify=20240301120000; /home\\r\\n"
-                                   "type=file;size=5;modify=20240301120000; .profile\\r\\n"
-                                   "type=dir;modify=20240301120000; sub\\r\\n"
-                                 : "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .profile\\r\\n"
-                                   "drwxr-xr-x 2 0 0 4096 Mar 01 12:00 sub\\r\\n";
-        EXPECT_EQ(ListedNames(NamesLogin(c.Features) + NamesListing(c.Command, lines) + Q("silence\n")),
-                  (QStringList{Q(".profile"), Q("sub")}))
-            << Mismatches().toStdString();
-        EXPECT_EQ(Site->DirFormat, mlsd ? "" : "Unix") << "MLSD lines are no format of the site";
-    }
 }
 
 } // namespace

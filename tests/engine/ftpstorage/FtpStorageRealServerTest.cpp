@@ -91,8 +91,7 @@ TEST_P(FtpStorageRealServer, SessionListingAndFileOperations)
         storage.LoadRequestedDirectoryContent(root.get());
         ASSERT_EQ(root->SubItems()->Count(), 2) << storage.ListResult().join('\n').toStdString();
         EXPECT_EQ(root->SubItems()->IndexOf(Q("a.txt")) >= 0, true);
-        // pyftpdlib offers MLSD, whose lines are no format of the site.
-        EXPECT_EQ(Site->DirFormat, GetParam().Kind == TServerKind::Pyftpdlib ? "" : "Unix");
+        EXPECT_EQ(Site->DirFormat, "Unix");
 
         EXPECT_TRUE(storage.DownloadFile(Q("/in/put.bin"), local.filePath(Q("got.bin"))));
         QFile got(local.filePath(Q("got.bin")));
