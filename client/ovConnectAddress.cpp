@@ -1,6 +1,6 @@
 #include "client/ovConnectAddress.h"
 
-#include "engine/OrvoGlobalsNames.h"
+#include "engine/ovPlainNames.h"
 
 #include <algorithm>
 
@@ -36,9 +36,7 @@ TConnectAddress ParseConnectAddress(const QString &AServer, bool ADownload)
 QString OfferedLocalName(const QString &AFileName)
 {
     const QString last = LastComponent(AFileName);
-    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
-        return QString();
-    return MakeValidFileName(last);
+    return IsPlainEntryName(last) ? last : QString();
 }
 
 bool NamesFileWithExtension(const QString &AFileName)

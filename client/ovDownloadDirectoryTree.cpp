@@ -96,7 +96,7 @@ private:
             return true;
         if (AEntry.IsFolder() && !DownloadWalkEnters(FForm, ARemote, &AEntry, name, ADepth))
             return true;
-        QString localName = MakeValidFileName(name);
+        QString localName = name;
         const QString remotePath = ARemote + name;
         TFilesFilter temp = FForm.TempFilter();
         TFilesFilter view = g_FilterRemote;
@@ -212,13 +212,14 @@ private:
 
     void AddFile(TCustomRemoteFileListItem &AEntry, const QString &ARemotePath, const QString &ALocalPath, bool AResume)
     {
-        GeneratingListIncFiles();
         const TRemoteServerInfo *site = ServerInfoOf(FForm.RemoteExplorer().FileStorage());
         const QString localPath = ALocalPath.left(ALocalPath.lastIndexOf(u'/') + 1)
                                   + RemoteFileNameFor(LastPathPart(ALocalPath), site);
-        FForm.TransferItemMaker().AddDownloadTask(&AEntry, ARemotePath, localPath, AResume, false, FOptions.DoDecrypt,
-                                                  FOptions.Unpack, FOptions.DoDeleteSource, FOptions.EncryptionMethod,
-                                                  FOptions.EncryptionPassword, FRun.TaskID);
+        if (FForm.TransferItemMaker().AddDownloadTask(&AEntry, ARemotePath, localPath, AResume, false,
+                                                      FOptions.DoDecrypt, FOptions.Unpack, FOptions.DoDeleteSource,
+                                                      FOptions.EncryptionMethod, FOptions.EncryptionPassword,
+                                                      FRun.TaskID))
+            GeneratingListIncFiles();
     }
 
     TfrmFTPTrakonMain &FForm;

@@ -133,7 +133,7 @@ private:
             PassOver(ARemoteFolder + name);
             return;
         }
-        const QString localFile = ALocalFolder + RemoteFileNameFor(MakeValidFileName(name), FSite);
+        const QString localFile = ALocalFolder + RemoteFileNameFor(name, FSite);
         if (g_TransferOnlyNewFiles) {
             const QFileInfo local(localFile);
             if (local.exists() && !StampLater(AEntry.ModifiedDate(), QDateTimeToDateTime(local.lastModified())))
@@ -141,10 +141,12 @@ private:
         }
         if (!FilterAccepts(FForm.TempFilter(), AEntry) || !FilterAccepts(g_FilterRemote, AEntry))
             return;
+        // Only what is queued counts: a caller waits for that many items.
+        if (!FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
+                                                false))
+            return;
         ++FCount;
         GeneratingListIncFiles();
-        FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
-                                           false);
     }
 
     void PassOver(const QString &ARemotePath)
@@ -226,10 +228,11 @@ private:
             const QString name = RemoteFileNameFor(entry.Name, FSite);
             if (g_TransferOnlyNewFiles && nodeIndex.isValid() && HasNewerRemote(tree->itemFromIndex(nodeIndex), name, entry))
                 continue;
+            if (!FForm.TransferItemMaker().Upload(remoteFolder + u'/' + name, AStartPath + entry.Name, false, FTaskID,
+                                                  false, false))
+                continue;
             GeneratingListIncFiles();
             ++FCount;
-            FForm.TransferItemMaker().Upload(remoteFolder + u'/' + name, AStartPath + entry.Name, false, FTaskID,
-                                             false, false);
         }
         for (const TLocalFileRow &entry : entries) {
             if (!entry.IsFolder || !MatchesFilter(FForm.TempFilter(), entry))

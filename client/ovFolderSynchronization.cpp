@@ -251,7 +251,7 @@ private:
                 PassOver(ASubPath + file.Name);
                 return;
             }
-            file.OtherName = RemoteFileNameFor(MakeValidFileName(file.Name), FSite);
+            file.OtherName = RemoteFileNameFor(file.Name, FSite);
         }
         file.Size = AEntry.Size();
         file.Modified = AEntry.ModifiedDate();

@@ -106,7 +106,7 @@ bool ListRemoteMirrorLevel(TfrmFTPTrakonMain &AForm, const TActiveTab &ATab, TFi
     for (const QString &folder : folders) {
         GeneratingListIncFolders();
         if (!ListRemoteMirrorLevel(AForm, ATab, AList, ARemoteFolder + folder + u'/',
-                                   ASubDir + MakeValidFileName(folder) + u'/', ARecursive, ATarget))
+                                   ASubDir + folder + u'/', ARecursive, ATarget))
             return false;
     }
     return true;

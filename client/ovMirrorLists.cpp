@@ -10,7 +10,7 @@
 
 QString MirrorLocalName(const QString &ARemoteName, const TRemoteServerInfo *ASite)
 {
-    return RemoteFileNameFor(MakeValidFileName(ARemoteName), ASite);
+    return RemoteFileNameFor(ARemoteName, ASite);
 }
 
 TFileInfoList::TFileInfoList(const QString &ABaseDir) : FBaseDir(ABaseDir) {}

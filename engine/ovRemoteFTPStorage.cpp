@@ -99,6 +99,7 @@ void TFTPFileStorage::CreateEngine()
     FFTP->SetDataSocketRcvBufSize(DataSocketBufferSize);
     TFtpOptions options = FFTP->Options();
     options.Include(ftpFixPasvLanIP);
+    options.Include(ftpAutoDetectCodePage); // replies name files as listings do
     FFTP->SetOptions(options);
     FFTP->SetShareMode(ftpShareDenyWrite);
     if (FProtocol == TRemoteConnectionProtocol::rcpFTPS || FProtocol == TRemoteConnectionProtocol::rcpFTPES) {
@@ -133,6 +134,7 @@ void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite)
     SetPort(ASite.Port.isEmpty() ? settings->g_DefaultPort : ASite.Port);
     SetPassive(ASite.Passive);
     SetHostDirName(ASite.HostDirName);
+    SetListParam(ASite.ListParam); // every storage of the site lists alike: pane, walks, workers, tasks
     SetBinary(settings->g_TransferMode == 1);
     ApplyProxySettings(ASite);
     SetTimeout(settings->g_TimeOut);

@@ -1,9 +1,9 @@
 #include "engine/ovRemoteFTPStorage.h"
 
 #include "engine/ovRemoteFTPStorageFileList.h"
+#include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteLinkPath.h"
-#include "platform/core/AnsiCodePage.h"
 
 #include <QRegularExpression>
 
@@ -81,13 +81,10 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
     TIdFTPListItems listing;
     AItem->SetActive(false);
     QString ident;
-    if (!FServerInfo) {
-        FListResult = SplitListingLines(FSFTP ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes));
-    } else {
-        const bool utf8 = FProtocol == TRemoteConnectionProtocol::rcpSFTP || FServerInfo->UseUTF8;
-        FListResult = SplitListingLines(utf8 ? QString::fromUtf8(bytes) : AnsiCodePage::decode(bytes));
+    TListingNames names(FFTP ? FFTP->CodePage() : 0);
+    FListResult = FSFTP ? SplitListingLines(QString::fromUtf8(bytes)) : names.Lines(bytes);
+    if (FServerInfo)
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
-    }
     // SFTP lines carry no link target; the marker still tells the parser it is a link.
     if (FSFTP) {
         for (QString &line : FListResult) {
@@ -103,7 +100,8 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
         } catch (const std::exception &) {
             // The remembered format no longer fits this server: detect it afresh.
             ident.clear();
-            FServerInfo->DirFormat.clear();
+            if (FServerInfo)
+                FServerInfo->DirFormat.clear();
             detect = true;
         }
     }
@@ -117,6 +115,7 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
     if (FServerInfo && HasEntryLines(FListResult))
         FServerInfo->DirFormat = ident;
 
+    names.RememberNames(listing);
     FillDirectoryItems(AItem, listing);
     // The folder keeps the lines it was read from (its "Directory content" report).
     AItem->ListResult() = FListResult;

@@ -4,6 +4,7 @@
 #include "ftp/engine/OverbyteIcsFtpCli.h"
 
 #include "ftp/engine/OverbyteIcsFtpCliInterpret.h"
+#include "ftp/engine/OverbyteIcsFtpCliNames.h"
 #include "ftp/engine/OverbyteIcsFtpCliZlib.h"
 #include "platform/core/StrUtils.h"
 
@@ -265,7 +266,7 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
         return;
     }
     TriggerDisplay(QStringLiteral("> ") + MaskCommandLine(line));
-    const QByteArray bytes = FtpEncodeLine(line, FCodePage) + "\r\n";
+    const QByteArray bytes = FtpEncodeCommandLine(line, FCodePage) + "\r\n";
     if (FControlSocket->State() == wsConnected) {
         ++FPendingReplies;
         FSession.Sent(line);
@@ -451,6 +452,7 @@ void TCustomFtpCli::ControlProtocolFault(const QString &text)
 void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
 {
     FLastResponse = FtpDecodeLine(raw, FCodePage, FOptions.Has(ftpAutoDetectCodePage));
+    FtpRememberReplyPath(raw, FCodePage);
     const bool streaming = FState == ftpWaitingResponse
         && (FFctPrv == ftpFctSiteIndex || FFctPrv == ftpFctSiteCmlsd || FFctPrv == ftpFctXCmlsd);
     if (!streaming && FLastMultiResponse.size() < 65536)

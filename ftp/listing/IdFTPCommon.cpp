@@ -433,6 +433,9 @@ QString SplitFactsAndNameDecoded(const QString &text, QStringList &facts, const 
             break;
         }
     }
+    // A name read as UTF-8 already holds characters that no byte of the code page stands for.
+    if (!AnsiCodePage::canEncode(name))
+        return name;
     const QByteArray bytes = AnsiCodePage::encode(name);
     QStringDecoder decoder(charset.toLatin1().constData());
     if (!decoder.isValid())

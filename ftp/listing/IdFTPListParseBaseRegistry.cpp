@@ -12,7 +12,29 @@ bool isFormatParser(TIdFTPListParseClass parser)
     return ident != u"NLST" && ident != u"MLST";
 }
 
+// A listing whose first lines no format claims (a name cut by a line break, a remark of the
+// server) is detected from the lines after them. A few at most: a listing in no known format then
+// costs a few passes, not one per line.
+constexpr int kMaxUnclaimedLeadingLines = 3;
+
 } // namespace
+
+TIdFTPListParseClass TIdFTPRegParseList::ClaimingParser(const QStringList &listing, const QString &sysDescript,
+                                                        bool detailed) const
+{
+    QStringList rest = listing;
+    for (int skipped = 0;; ++skipped) {
+        for (TIdFTPListParseClass candidate : FParsers)
+            if (candidate->CheckListing(rest, sysDescript, detailed))
+                return candidate;
+        qsizetype first = 0;
+        while (first < rest.size() && rest[first].isEmpty())
+            ++first;
+        if (skipped == kMaxUnclaimedLeadingLines || first + 1 >= rest.size())
+            return nullptr;
+        rest = rest.mid(first + 1);
+    }
+}
 
 TIdFTPListParseClass TIdFTPRegParseList::FindParserByIdent(const QString &ident) const
 {
@@ -35,10 +57,8 @@ bool TIdFTPRegParseList::ParseListing(const QStringList &listing, TIdFTPListItem
 
 QString TIdFTPRegParseList::CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const
 {
-    for (TIdFTPListParseClass parser : FParsers)
-        if (parser->CheckListing(listing, sysDescript, detailed))
-            return parser->GetIdent();
-    return QString();
+    const TIdFTPListParseClass parser = ClaimingParser(listing, sysDescript, detailed);
+    return parser ? parser->GetIdent() : QString();
 }
 
 bool TIdFTPRegParseList::CheckListParse(const QStringList &listing, TIdFTPListItems &items, QString &ident) const
@@ -60,15 +80,13 @@ bool TIdFTPRegParseList::CheckListParseCapa(const QStringList &listing, TIdFTPLi
     if (detailed && std::none_of(FParsers.cbegin(), FParsers.cend(), isFormatParser))
         throw EIdFTPListParseError(QStringLiteral("No FTP list parsers have been registered."));
     const TIdListingNowScope now;
-    for (TIdFTPListParseClass candidate : FParsers) {
-        if (candidate->CheckListing(listing, sysDescript, detailed)) {
-            parser = candidate;
-            ident = candidate->GetIdent();
-            items.Reserve(static_cast<int>(listing.size()));
-            return candidate->ParseListing(listing, items);
-        }
-    }
-    return false;
+    parser = ClaimingParser(listing, sysDescript, detailed);
+    if (!parser)
+        return false;
+    ident = parser->GetIdent();
+    items.Reserve(static_cast<int>(listing.size()));
+    // The whole listing: the parser passes over the lines it cannot read.
+    return parser->ParseListing(listing, items);
 }
 
 void TIdFTPRegParseList::EnumFTPListParsers(QStringList &idents) const

@@ -36,7 +36,8 @@ public:
     /// Empties the collection and parses with the parser of that ident (exact case); an unknown
     /// ident gives True and no entries.
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items, const QString &ident) const;
-    /// The ident of the first parser that claims the listing; empty when none does.
+    /// The ident of the first parser that claims the listing (or the lines after its first few
+    /// unclaimed lines); empty when none does.
     QString CheckListing(const QStringList &listing, const QString &sysDescript = QString(), bool detailed = true) const;
     /// Detection without a system text, for detailed listings, and parse; False when no parser
     /// claims the listing (then nothing changes).
@@ -50,6 +51,10 @@ public:
     void EnumFTPListParsers(QStringList &idents) const;
 
 private:
+    /// The first parser in registration order that claims the listing, or the lines after its
+    /// first few unclaimed lines; nullptr when none does.
+    TIdFTPListParseClass ClaimingParser(const QStringList &listing, const QString &sysDescript, bool detailed) const;
+
     QList<TIdFTPListParseClass> FParsers;
 };
 

@@ -249,12 +249,24 @@ void readSizeColumn(QStringView &rest, UnixColumns &columns, TIdFTPListItem &ite
 
 // ---- The date reader --------------------------------------------------------------------------
 
+// "3月 16日" or "3月16日" at the start of the text. The marks count in these date words only:
+// a name that holds 日 or 年 is no date.
+bool startsWithMarkedMonthDay(QStringView text)
+{
+    QStringView rest = text;
+    const QStringView month = CutView(rest);
+    const qsizetype monthMark = IndexOfChar(month, kMonthMark);
+    if (monthMark < 0)
+        return false;
+    return HasChar(month.mid(monthMark + 1), kDayMark) || HasChar(firstWord(TrimLeftView(rest)), kDayMark);
+}
+
 // Chinese and Japanese dates: "2004年 3月 16日 a" (midnight) or "3月 16日 12:00 a". False
-// when the rest holds no day mark; a year before 年 is read all the same.
+// when the date words hold no day mark; a year before 年 is read all the same.
 bool readMarkedDate(QStringView &rest, UnixStamp &stamp, DateStep &step, QStringView &time)
 {
     bool nameNext = false;
-    const qsizetype yearMark = IndexOfChar(rest, kYearMark);
+    const qsizetype yearMark = IndexOfChar(firstWord(rest), kYearMark);
     if (yearMark >= 0) {
         stamp.Year = ListStrToInt(rest.left(yearMark));
         stamp.YearRead = true;
@@ -262,7 +274,7 @@ bool readMarkedDate(QStringView &rest, UnixStamp &stamp, DateStep &step, QString
         rest = TrimLeftView(rest.mid(yearMark + 1));
         nameNext = true;
     }
-    if (!HasChar(rest, kDayMark))
+    if (!startsWithMarkedMonthDay(rest))
         return false;
     stamp.Month = ListStrToInt(CutView(rest, QStringView(&kMonthMark, 1)));
     rest = TrimLeftView(rest);

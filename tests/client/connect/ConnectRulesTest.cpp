@@ -62,7 +62,7 @@ TEST(ConnectAddress, OffersOnlyPlainLocalNames)
     } cases[] = {
         {"\\pub\\a.zip", "a.zip", true},
         {"/pub/a.zip", "a.zip", true},
-        {"\\pub\\a:b*.txt", "a_b_.txt", true},
+        {"\\pub\\a:b*.txt", "a:b*.txt", true},
         {"\\pub\\..", "", true},
         {"\\pub\\.", "", true},
         {"\\pub\\", "", false},

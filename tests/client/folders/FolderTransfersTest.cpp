@@ -74,7 +74,7 @@ protected:
     QString ServerRoot;
 };
 
-TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
+TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsStayInTheNames)
 {
     ASSERT_TRUE(WriteTree(ServerRoot, 1));
     ASSERT_TRUE(Write(ServerRoot + Q("tree/a:b.txt"), "colon"));
@@ -86,9 +86,7 @@ TEST_F(FolderTransfersTest, TreesGoBothWaysAndColonsBecomeUnderscores)
     Window->SetRecordingStarted(true);
     DownloadRemoteDirectoryContent(*Window, Q("/"), down, {Q("tree"), Q("solo.txt")});
     ASSERT_TRUE(Done());
-    QStringList expected = TreeDigest(ServerRoot + Q("tree"));
-    expected.replaceInStrings(Q("a:b.txt"), Q("a_b.txt"));
-    EXPECT_EQ(TreeDigest(down + Q("tree")), expected);
+    EXPECT_EQ(TreeDigest(down + Q("tree")), TreeDigest(ServerRoot + Q("tree")));
 
     // Back up under another name of the parent folder.
     ASSERT_TRUE(MakeServerFolder(Q("up")));

@@ -409,6 +409,52 @@ TEST_F(HostileListingTest, NamesThatAreNoLocalNamesArePassedOver)
     EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
 }
 
+/// Names that differ only in characters Linux allows in file names: each keeps its own name, so
+/// none collides with another on one local name, and the walk counts exactly what it queued.
+TEST_F(HostileListingTest, NamesWithCharactersLinuxAllowsKeepTheirOwnLocalNames)
+{
+    const QStringList names{Q("a:b"), Q("a?b"), Q("a*b"), Q("a\"b"), Q("a<b"), Q("a>b"), Q("a|b"), Q("a\\b"), Q("a_b")};
+    QString lines;
+    for (QString name : names)
+        lines += Q("-rw-r--r-- 1 u g 4 Jan 01 2020 ") + name.replace(u'\\', Q("\\\\")) + Q("\\r\\n");
+    const QString pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+    const auto list = [&](const char *AFolder, const QString &ALines) {
+        return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
+               + Q("\" is current\n") + pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-send ") + ALines
+               + Q("\ndata-close\nsend 226 done\n");
+    };
+    const QString script = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
+                             "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n")
+                           + list("/", Q("drwxr-xr-x 2 u g 4096 Jan 01 2020 top\\r\\n")) + list("/top", lines)
+                           + Q("silence\n");
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(script));
+    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("bob"), Q("pw"));
+    site->HostDirName = Q("/");
+    MakeConnectWindow();
+    Pane().OnCreateNewConnection(site);
+    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+    QTreeWidgetItem *top = FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("top"));
+    ASSERT_NE(top, nullptr);
+    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+
+    const QString target = Local.filePath(Q("in/dl"));
+    quint32 id = 0;
+    int count = -1;
+    MakeDownloadFolder(*Window, top, target, id, count, true);
+
+    const TTransferViewModel &queue = Window->QueueView()->Model();
+    QStringList queued;
+    for (int i = 0; i < queue.NodeCount(); ++i)
+        queued << queue.ItemAt(i)->LocalFile;
+    QStringList expected;
+    for (const QString &name : names)
+        expected << target + u'/' + name;
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(count, queue.NodeCount());
+    EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
+}
+
 /// Paths whose last part is no usable name: the root asks for a remote name, the others are
 /// refused; nothing reaches the server.
 class UploadFolderNamesTest : public TransferItemsTest

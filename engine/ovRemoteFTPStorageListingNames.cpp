@@ -1,0 +1,46 @@
+#include "engine/ovRemoteFTPStorageListingNames.h"
+
+#include "ftp/engine/OverbyteIcsFtpCliNames.h"
+#include "ftp/listing/IdFTPList.h"
+
+#include <algorithm>
+
+QStringList TListingNames::Lines(const QByteArray &ABytes)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const auto take = [&](qsizetype AEnd) {
+        const QByteArray bytes = ABytes.mid(start, AEnd - start);
+        const QString line = FtpDecodeName(bytes, FCodePage);
+        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
+        lines << line;
+    };
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const char c = ABytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        take(i);
+        if (c == '\r' && i + 1 < ABytes.size() && ABytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < ABytes.size())
+        take(ABytes.size());
+    return lines;
+}
+
+void TListingNames::RememberNames(const TIdFTPListItems &AItems) const
+{
+    if (FReadAsUtf8.isEmpty())
+        return;
+    for (int i = 0; i < AItems.Count(); ++i) {
+        const TIdFTPListItem *item = AItems.Items(i);
+        const auto line = FReadAsUtf8.constFind(item->Data());
+        if (line == FReadAsUtf8.constEnd())
+            continue;
+        // A recursive listing names the entry by its path; the last part is the entry's own.
+        const QString name = item->FileName().mid(item->FileName().lastIndexOf(u'/') + 1);
+        FtpRememberNameBytes(name, FtpNameBytes(name, line.value(), FCodePage), FCodePage);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The lines of an FTP listing read by the name rule (UTF-8 when a line's bytes are valid UTF-8,
+// else the code page of the commands), and the bytes of the names found in them kept, so that
+// commands give the server back exactly the bytes it listed.
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+
+class TIdFTPListItems;
+
+class TListingNames
+{
+public:
+    explicit TListingNames(unsigned ACodePage) : FCodePage(ACodePage) {}
+
+    /// The listing's lines (ended by CR LF, LF or CR; no empty last line), each decoded.
+    QStringList Lines(const QByteArray &ABytes);
+    /// Keeps the bytes of the parsed entries' names (FtpRememberNameBytes).
+    void RememberNames(const TIdFTPListItems &AItems) const;
+
+private:
+    unsigned FCodePage;
+    /// The lines holding other than ASCII, and whether they were UTF-8.
+    QHash<QString, bool> FReadAsUtf8;
+};

@@ -1,0 +1,112 @@
+// Names and listing commands of the FTP storage against the scripted server: names read by their
+// bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, and the
+// site's list parameter on every listing.
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFTPStorageFileList.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/TestText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString NamesLogin(const char *AFeatures)
+{
+    return Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\nexpect FEAT\n") + Q(AFeatures)
+           + Q("expect SYST\nsend 215 UNIX Type: L8\n");
+}
+const char *const NamesNoFeatures = "send 211 no features\n";
+
+QString NamesListing(const char *ACommand, const char *ALines)
+{
+    return Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect ") + Q(ACommand)
+           + Q("\ndata-accept\nsend 150 go\ndata-send ") + Q(ALines) + Q("\ndata-close\nsend 226 done\n");
+}
+
+class FtpStorageNames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSettingsToDefaults();
+        Site = Sites.NewItem();
+        Site->Hostname = Q("127.0.0.1");
+        Site->Username = Q("bob");
+        Site->Password = Q("pw");
+        Site->Passive = true;
+    }
+    void TearDown() override { ResetSettingsToDefaults(); }
+
+    /// Starts the server, connects a storage made for the site and lists its folder.
+    QStringList ListedNames(const QString &AScript)
+    {
+        Storage.reset();
+        Server = std::make_unique<FakeFtpServer>();
+        if (!Server->Start(AScript))
+            return {Q("<no server>")};
+        Site->Port = QString::number(Server->Port());
+        Storage = std::make_unique<TFTPFileStorage>(&Owner, Site);
+        if (!Storage->Connect(Site) || !Storage->RequestDirectoryContent())
+            return {Q("<no listing>")};
+        std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
+        Storage->LoadRequestedDirectoryContent(root.get());
+        QStringList names;
+        for (int i = 0; i < root->SubItems()->Count(); ++i)
+            names << root->SubItems()->Items(i)->FileName();
+        return names;
+    }
+    QString Mismatches() const { return Server->Mismatches().join(u'\n'); }
+
+    TRecordingOwner Owner;
+    TRemoteServers Sites{nullptr};
+    TRemoteServerInfo *Site = nullptr;
+    std::unique_ptr<FakeFtpServer> Server;
+    std::unique_ptr<TFTPFileStorage> Storage;
+};
+
+TEST_F(FtpStorageNames, NamesAreReadByTheirOwnBytesAndGoBackAsTheyCame)
+{
+    // A server that does not announce UTF8, a site without the UTF-8 box: UTF-8 names beside a
+    // Latin-1 one, inside a folder whose path has UTF-8 bytes.
+    const QString script =
+        NamesLogin(NamesNoFeatures)
+        + NamesListing("LIST",
+                  "drwxr-xr-x 2 0 0 4096 Mar 01 12:00 \\xC3\\x9Cbersicht\\r\\n"
+                  "-rw-r--r-- 1 0 0 5 Mar 01 12:00 Stra\\xC3\\x9Fe caf\\xC3\\xA9.txt\\r\\n"
+                  "-rw-r--r-- 1 0 0 5 Mar 01 12:00 Gr\\xFC\\xDFe.txt\\r\\n"
+                  "-rw-r--r-- 1 0 0 5 Mar 01 12:00 \\xE6\\x97\\xA5\\xE6\\x9C\\xAC.txt\\r\\n")
+        + Q("expect DELE Straße café.txt\nsend 250 ok\n"
+            "expect DELE Gr\\xfc\\xdfe.txt\nsend 250 ok\n"
+            "expect DELE 日本.txt\nsend 250 ok\n"
+            "expect CWD Übersicht\nsend 250 ok\nexpect PWD\nsend 257 \"/home/\\xC3\\x9Cbersicht\" is current\n"
+            "expect DELE /home/Übersicht/Straße café.txt\nsend 250 ok\n"
+            "expect MKD Gr\\xfc\\xdfe\nsend 257 \"Gr\\xFC\\xDFe\" created\n"
+            "silence\n");
+    EXPECT_EQ(ListedNames(script), (QStringList{Q("Übersicht"), Q("Straße café.txt"), Q("Grüße.txt"), Q("日本.txt")}))
+        << Mismatches().toStdString();
+    EXPECT_TRUE(Storage->DeleteFile(Q("Straße café.txt")));
+    EXPECT_TRUE(Storage->DeleteFile(Q("Grüße.txt")));
+    EXPECT_TRUE(Storage->DeleteFile(Q("日本.txt")));
+    EXPECT_TRUE(Storage->GotoDirectory(Q("Übersicht")));
+    EXPECT_EQ(Storage->HostDirName(), "/home/Übersicht");
+    EXPECT_TRUE(Storage->DeleteFile(Storage->HostDirName() + Q("/Straße café.txt")));
+    // A name the server never listed goes in the code page of the commands, as ever.
+    EXPECT_TRUE(Storage->MakeDirectory(Q("Grüße")));
+    EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+}
+
+TEST_F(FtpStorageNames, ASiteListsWithItsListParameterSoDotFilesShow)
+{
+    Site->ListParam = Q("-al");
+    const QString script = NamesLogin(NamesNoFeatures)
+                           + NamesListing("LIST -al", "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .profile\\r\\n"
+                                                 "-rw-r--r-- 1 0 0 5 Mar 01 12:00 seen.txt\\r\\n")
+                           + Q("silence\n");
+    EXPECT_EQ(ListedNames(script), (QStringList{Q(".profile"), Q("seen.txt")})) << Mismatches().toStdString();
+}
+
+} // namespace
