@@ -135,7 +135,7 @@ private:
     void PrepareTab();
     /// DoConnect's settings of an FTP-family storage; False when the password prompt was
     /// cancelled.
-    bool ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValues &AValues);
+    bool ConfigureStorage(TCustomRemoteFileStorage &AStorage, const TConnectValues &AValues);
     /// Asks for the password of DoConnect; False when the user cancelled or left it empty.
     bool AskPassword(TCustomRemoteFileStorage &AStorage, const QString &AProfileName);
     void SelectLocalFolder(const TRemoteServerInfo *ASite);
