@@ -20,7 +20,6 @@
 
 class QWidget;
 class TCustomRemoteFileStorage;
-class TFTPFileStorage;
 class TRemoteExplorer;
 class TRemoteServerInfo;
 class TTaskInfo;

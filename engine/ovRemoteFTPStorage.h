@@ -150,7 +150,7 @@ public:
     TFileTransferResult Upload(const TFileTransferRequest &ARequest) override;
     bool DownloadFile(const QString &AFileName, const QString &ALocalFileName) override;
     bool UploadFile(const QString &ALocalFileName, const QString &AFileName) override;
-    /// Get, Put and their resumed forms: the transfer call on the storage's own names.
+    /// Get and its resumed form: the transfer call on the storage's own names.
     bool RestGet() override;
     /// SIZE of the host file; the size also becomes what the next download must bring.
     bool Size() override;
@@ -161,8 +161,6 @@ public:
     bool Mkd();
     bool Rmd();
     bool Get();
-    bool Put();
-    bool RestPut();
     /// Sends the local file name as a raw command line.
     bool Quote();
     bool Prot();
@@ -185,7 +183,8 @@ private:
     void TakeOwnerChecks(QObject *AOwner);
     void ApplySite(TRemoteServerInfo &ASite);
     TFileTransferResult Transfer(const TFileTransferRequest &ARequest, bool AUpload);
-    TFileTransferResult FieldsTransfer(bool AUpload, bool AResume);
+    /// A download of the storage's own names.
+    TFileTransferResult FieldsTransfer(bool AResume);
     bool FetchDirectoryListing();
     void AttachListingStream();
     void DetachListingStream();

@@ -80,31 +80,20 @@ TFileTransferResult TFTPFileStorage::Transfer(const TFileTransferRequest &AReque
     return TFtpFileTransfer(*this, ARequest, AUpload).Run();
 }
 
-TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AUpload, bool AResume)
+TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AResume)
 {
     return Transfer({.RemoteFile = FHostFileName, .LocalFile = FLocalFileName, .Resume = AResume, .Binary = FBinary},
-                    AUpload);
+                    false);
 }
 
 bool TFTPFileStorage::Get()
 {
-    return FieldsTransfer(false, false).Ok;
+    return FieldsTransfer(false).Ok;
 }
 
 bool TFTPFileStorage::RestGet()
 {
-    return FieldsTransfer(false, true).Ok;
-}
-
-bool TFTPFileStorage::Put()
-{
-    return FieldsTransfer(true, false).Ok;
-}
-
-bool TFTPFileStorage::RestPut()
-{
-    // The server tells where its part ends.
-    return FieldsTransfer(true, true).Ok;
+    return FieldsTransfer(true).Ok;
 }
 
 bool TFTPFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
