@@ -10,7 +10,7 @@
 //
 // Counters: "storage_MB_s" and "sftp_MB_s", the median throughput in 10^6 bytes per second of
 // wall-clock time, and "vs_sftp", the median ratio of the rounds.
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "tests/fixtures/RunCommand.h"
 #include "tests/fixtures/SshdServer.h"
 
@@ -58,7 +58,7 @@ double Median(std::vector<double> AValues)
 double ByStorage(bool ADownload, const QString &ARemote, const QString &ALocal)
 {
     const auto start = std::chrono::steady_clock::now();
-    TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);
+    TSFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);
     storage.SetHostName(SshdServer::Host());
     storage.SetPort(QString::number(Bench->Server.Port()));
     storage.SetUsername(Bench->Server.User());

@@ -312,7 +312,7 @@ int TOrvo_FTP_Automation::SetRemoteFileAttribs(const QString &SessionID, const Q
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
     if (!form || !IsPaneConnected(*form) || !IsPermissionValue(NewAttribs))
         return 1;
-    auto *storage = dynamic_cast<TFTPFileStorage *>(form->RemoteExplorer().FileStorage());
+    TCustomRemoteFileStorage *storage = form->RemoteExplorer().FileStorage();
     if (!storage)
         return 1;
     TRemoteAttributes attributes;

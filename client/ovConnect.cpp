@@ -12,6 +12,7 @@
 #include "dialogs/ovServersStates.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -345,10 +346,13 @@ TCustomRemoteFileStorage *TConnector::InitFTPClient(TRemoteConnectionProtocol AP
         pane.SetFileStorage(nullptr);
     try {
         TCustomRemoteFileStorage *storage = nullptr;
-        if (RemoteStorageFamily(AProtocol) == TRemoteStorageFamily::Dropbox && pane.ServerInfo())
+        const TRemoteStorageFamily family = RemoteStorageFamily(AProtocol);
+        if (family == TRemoteStorageFamily::Dropbox && pane.ServerInfo())
             storage = pane.CreateFileStorage(pane.ServerInfo());
+        else if (family == TRemoteStorageFamily::SFTP)
+            storage = new TSFTPFileStorage(&FForm, AProtocol);
         else
-            storage = new TFTPFileStorage(&FForm, RemoteStorageFamily(AProtocol) == TRemoteStorageFamily::FTP
+            storage = new TFTPFileStorage(&FForm, family == TRemoteStorageFamily::FTP
                                                       ? AProtocol
                                                       : TRemoteConnectionProtocol(TRemoteConnectionProtocol::rcpFTP));
         pane.SetFileStorage(storage);

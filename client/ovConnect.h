@@ -20,7 +20,6 @@
 
 class QWidget;
 class TCustomRemoteFileStorage;
-class TFTPFileStorage;
 class TRemoteExplorer;
 class TRemoteServerInfo;
 class TTaskInfo;
@@ -135,7 +134,7 @@ private:
     void PrepareTab();
     /// DoConnect's settings of an FTP-family storage; False when the password prompt was
     /// cancelled.
-    bool ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValues &AValues);
+    bool ConfigureStorage(TCustomRemoteFileStorage &AStorage, const TConnectValues &AValues);
     /// Asks for the password of DoConnect; False when the user cancelled or left it empty.
     bool AskPassword(TCustomRemoteFileStorage &AStorage, const QString &AProfileName);
     void SelectLocalFolder(const TRemoteServerInfo *ASite);

@@ -142,15 +142,18 @@ bool TConnector::AskPassword(TCustomRemoteFileStorage &AStorage, const QString &
     return true;
 }
 
-bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValues &AValues)
+bool TConnector::ConfigureStorage(TCustomRemoteFileStorage &AStorage, const TConnectValues &AValues)
 {
     TRemoteServerInfo *paneSite = FForm.RemoteExplorer().ServerInfo();
-    if (AStorage.IsTlsKind() && paneSite)
-        AStorage.AdjustSLLSettings(paneSite->SSLConnectionInfo());
+    // TLS, the list parameter, the account and the data port range are the FTP kinds' own.
+    auto *ftp = dynamic_cast<TFTPFileStorage *>(&AStorage);
+    if (ftp && ftp->IsTlsKind() && paneSite)
+        ftp->AdjustSLLSettings(paneSite->SSLConnectionInfo());
     AStorage.SetHostName(AValues.Hostname);
     AStorage.SetUsername(AValues.Username.isEmpty() ? QStringLiteral("anonymous") : AValues.Username);
     if (paneSite) {
-        AStorage.SetListParam(paneSite->ListParam);
+        if (ftp)
+            ftp->SetListParam(paneSite->ListParam);
         paneSite->DirFormat.clear();
     }
     // The e-mail address stands in for the password of an anonymous login only.
@@ -168,7 +171,7 @@ bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValue
     values.ProxyUser = AValues.ProxyUser;
     values.ProxyPassword = AValues.ProxyPassword;
     if (AValues.Protocol == TRemoteConnectionProtocol::rcpSFTP)
-        AStorage.ApplySftpKey(values);
+        AStorage.ApplyLoginKey(values);
     if (AStorage.Password().isEmpty() && AValues.Authentication != 2
         && !AskPassword(AStorage, AValues.ProfileName))
         return false;
@@ -179,12 +182,14 @@ bool TConnector::ConfigureStorage(TFTPFileStorage &AStorage, const TConnectValue
     AStorage.SetBinary(binary && binary->isChecked());
     AStorage.ApplyProxySettings(values);
     AStorage.SetTimeout(g_TimeOut);
-    AStorage.Account.clear();
+    if (!ftp)
+        return true;
+    ftp->Account.clear();
     if (const TRemoteServerInfo *site = TSiteStore::FindProfile(AValues.ProfileName); site && !site->IsFolder)
-        AStorage.Account = site->Account;
-    if (AStorage.IsFtpKind() && g_UsePortRange) {
-        ConfigPortRange(*AStorage.FTP());
-        AdjustPortRange(*AStorage.FTP(), FForm.LastPortsUsed());
+        ftp->Account = site->Account;
+    if (ftp->IsFtpKind() && g_UsePortRange) {
+        ConfigPortRange(*ftp->FTP());
+        AdjustPortRange(*ftp->FTP(), FForm.LastPortsUsed());
     }
     return true;
 }
@@ -198,8 +203,8 @@ bool TConnector::DoConnect(const TConnectValues &AValues)
         attempt.Hostname = AValues.Hostname;
         attempt.Page = pane.TabSheet();
         attempt.Storage->SetServerInfo(pane.ServerInfo());
-        auto *ftp = dynamic_cast<TFTPFileStorage *>(attempt.Storage);
-        if (ftp && !ConfigureStorage(*ftp, AValues)) {
+        // A Dropbox storage takes its login from its site.
+        if (!attempt.Storage->Protocol().IsDropboxProtocol() && !ConfigureStorage(*attempt.Storage, AValues)) {
             pane.CancelConnecting();
             return false;
         }
@@ -274,10 +279,11 @@ bool TConnector::AsksRetry() const
 
 TModalResult TConnector::AskRetry(const TAttempt &AAttempt)
 {
-    auto *ftp = dynamic_cast<TFTPFileStorage *>(AAttempt.Storage);
-    if (!ftp)
-        return AAttempt.Storage->AskRetryConnect();
-    return Dialogs().ExecuteConnectErrorDialog(*ftp, ftp->StatusCode() == 530 ? cetLogin : cetConnect);
+    TCustomRemoteFileStorage *storage = AAttempt.Storage;
+    // Dropbox asks in its own way; the storages that log in to a host share the error dialog.
+    if (storage->Protocol().IsDropboxProtocol())
+        return storage->AskRetryConnect();
+    return Dialogs().ExecuteConnectErrorDialog(*storage, storage->StatusCode() == 530 ? cetLogin : cetConnect);
 }
 
 bool TConnector::AttemptLoop(TAttempt &AAttempt)

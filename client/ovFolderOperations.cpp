@@ -55,8 +55,7 @@ TScriptServer RecordedServer(TRemoteExplorer &APane)
     } else if (storage) {
         server.Protocol = storage->Protocol();
         server.HostName = storage->HostName();
-        if (const auto *ftp = dynamic_cast<const TFTPFileStorage *>(storage))
-            server.Port = ftp->Port();
+        server.Port = storage->Port();
         server.Username = storage->Username();
         server.Password = storage->Password();
         server.ProxyName = storage->ProxyServer();

@@ -59,8 +59,7 @@ TScriptServer RecordedServer(TfrmFTPTrakonMain &AForm)
     } else if (storage) {
         server.Protocol = storage->Protocol();
         server.HostName = storage->HostName();
-        if (const auto *ftp = dynamic_cast<const TFTPFileStorage *>(storage))
-            server.Port = ftp->Port();
+        server.Port = storage->Port();
         server.Username = storage->Username();
         server.Password = storage->Password();
     }

@@ -48,7 +48,7 @@ void TfrmFTPTrakonMain::ConnectTransfers()
 
 void TfrmFTPTrakonMain::SetType(bool ABinary)
 {
-    if (auto *storage = dynamic_cast<TFTPFileStorage *>(FRemoteExplorer->FileStorage())) {
+    if (TCustomRemoteFileStorage *storage = FRemoteExplorer->FileStorage()) {
         storage->SetBinary(ABinary);
         storage->TypeSet();
     }

@@ -46,9 +46,9 @@ class TQuickViewUploadHost : public IEditorUploadHost
 {
 public:
     explicit TQuickViewUploadHost(TfrmFTPTrakonMain &AForm) : FForm(AForm) {}
-    TFTPFileStorage *CurrentStorage() override
+    TCustomRemoteFileStorage *CurrentStorage() override
     {
-        auto *storage = dynamic_cast<TFTPFileStorage *>(FForm.RemoteExplorer().FileStorage());
+        TCustomRemoteFileStorage *storage = FForm.RemoteExplorer().FileStorage();
         return storage && storage->Connected() ? storage : nullptr;
     }
     void SetType(bool ABinary) override { FForm.SetType(ABinary); }
@@ -63,7 +63,7 @@ private:
 class TQuickViewLock
 {
 public:
-    TQuickViewLock(TfrmFTPTrakonMain &AForm, TFTPFileStorage &AStorage)
+    TQuickViewLock(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage)
         : FForm(AForm), FStorage(&AStorage), FPanes(AForm.findChild<QSplitter *>(QStringLiteral("splPanes")))
     {
         FForm.DisableActions();
@@ -95,7 +95,7 @@ public:
 
 private:
     TfrmFTPTrakonMain &FForm;
-    QPointer<TFTPFileStorage> FStorage;
+    QPointer<TCustomRemoteFileStorage> FStorage;
     QPointer<QSplitter> FPanes;
 };
 
@@ -160,7 +160,7 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
                              865);
         return;
     }
-    auto *storage = dynamic_cast<TFTPFileStorage *>(pane.FileStorage());
+    TCustomRemoteFileStorage *storage = pane.FileStorage();
     if (!storage || !storage->Connected())
         return;
     const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();

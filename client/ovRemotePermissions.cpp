@@ -54,7 +54,7 @@ private:
     // permissions fail every request.
     void ChangeMode(const QString &APath)
     {
-        auto *storage = dynamic_cast<TFTPFileStorage *>(FTab.Storage());
+        TCustomRemoteFileStorage *storage = FTab.Storage();
         if (!storage)
             return;
         storage->SetHostFileName(APath);
@@ -144,7 +144,7 @@ void aPropertiesExecute(TfrmFTPTrakonMain &AForm, bool AOnList)
     if (!TRemoteDirTree::ItemOf(node))
         return;
     TRemoteObjectsSelection selection;
-    selection.Storage = dynamic_cast<TFTPFileStorage *>(pane.FileStorage());
+    selection.Storage = pane.FileStorage();
     selection.Folder = dynamic_cast<const TFTPFileListItem *>(TRemoteDirTree::ItemOf(node));
     selection.Recording = &AForm;
     selection.Log = &AForm;

@@ -44,9 +44,8 @@ void CopyURL(TfrmFTPTrakonMain &AForm)
     const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();
     if (!storage || selected.size() != 1 || size_t(selected.first().row()) >= rows.size())
         return;
-    const auto *ftp = dynamic_cast<const TFTPFileStorage *>(storage);
     const QString url = RemoteFileURL(storage->Protocol(), storage->Username(), storage->HostName(),
-                                      ftp ? ftp->Port() : QString(), pane.PathText(),
+                                      storage->Port(), pane.PathText(),
                                       rows[size_t(selected.first().row())].Caption);
     if (url.isEmpty())
         return;

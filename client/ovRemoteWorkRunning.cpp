@@ -9,9 +9,9 @@ bool RemoteWorkRunning(TfrmFTPTrakonMain &AForm)
 {
     if (AForm.AreActionsDisabled() || PreparingTransfer)
         return true;
-    // An SFTP storage has no such state between its requests.
+    // Only the FTP engine has such a state between its requests.
     const auto *ftp = dynamic_cast<const TFTPFileStorage *>(AForm.RemoteExplorer().FileStorage());
-    if (!ftp || IsSFTPProtocol(ftp->Protocol()) || !ftp->Connected())
+    if (!ftp || !ftp->Connected())
         return false;
     const TFtpState state = ftp->State();
     return state != ftpReady && state != ftpNotConnected;

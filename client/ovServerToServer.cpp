@@ -16,7 +16,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsTransferMode.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageTaskSite.h"
@@ -104,11 +104,11 @@ void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSor
         Dialogs().MessageDlg(refusal, TMsgDlgType::mtError, mbOK, 0);
         return;
     }
-    // Every protocol but Dropbox's has an FTP storage.
-    const auto *from = dynamic_cast<const TFTPFileStorage *>(source);
-    const auto *to = dynamic_cast<const TFTPFileStorage *>(target);
-    if (!from || !to)
+    // Dropbox has no login of this kind.
+    if (source->Protocol().IsDropboxProtocol() || target->Protocol().IsDropboxProtocol())
         return;
+    const TCustomRemoteFileStorage *from = source;
+    const TCustomRemoteFileStorage *to = target;
     bool batchStarted = false;
     try {
         const TTransferBatch batch(pane);
@@ -171,12 +171,12 @@ void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString 
     item.ProxyPort = FromProxyPort;
     item.IsVMS = false;
     item.Protocol = ASourceStorage.Protocol();
-    if (const auto *ftp = dynamic_cast<const TFTPFileStorage *>(&ASourceStorage);
-        ftp && IsSFTPProtocol(ftp->Protocol())) {
-        item.Authentication = quint32(ftp->Authentication());
-        if (ftp->Authentication() != 1) {
-            item.PrivateKey = ftp->PrivateKey();
-            item.KeyPassword = ftp->KeyPassword;
+    // The login key is SFTP's own.
+    if (const auto *sftp = dynamic_cast<const TSFTPFileStorage *>(&ASourceStorage)) {
+        item.Authentication = quint32(sftp->Authentication());
+        if (sftp->Authentication() != 1) {
+            item.PrivateKey = sftp->PrivateKey();
+            item.KeyPassword = sftp->KeyPassword;
         }
     }
     item.Binary = UseBinaryMode(temporaryFile);

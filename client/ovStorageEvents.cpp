@@ -91,8 +91,8 @@ void TStorageEvents::HostFingerprint(QObject *ASender, const QString &AFingerpri
         return;
     const QString host = storage->HostName();
     // Only SFTP storages check host keys; their port tells two servers of one host apart.
-    const auto *sftp = dynamic_cast<TFTPFileStorage *>(storage);
-    const int port = sftp ? sftp->Port().toInt() : 22;
+    const QString storagePort = storage->Port();
+    const int port = storagePort.isEmpty() ? 22 : storagePort.toInt();
     const QString stored = StoredHostFingerprint(host, port);
     if (!stored.isEmpty() && stored == AFingerprint) {
         Accept = true;

@@ -7,7 +7,7 @@
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/OrvoGlobalsTransferMode.h"
 #include "engine/ovOptions.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ui/ovFormLangBinding.h"
 #include "engine/ui/ovOptionsPlacement.h"
 #include "platform/core/AtomicFile.h"
@@ -265,7 +265,7 @@ void TfrmPreviewEditor::SaveAs()
 
 void TfrmPreviewEditor::SaveAndUpload()
 {
-    TFTPFileStorage *storage = FHost ? FHost->CurrentStorage() : nullptr;
+    TCustomRemoteFileStorage *storage = FHost ? FHost->CurrentStorage() : nullptr;
     if (!FIsRemote || !storage || !WriteTextTo(FFileName))
         return;
     const qint64 size = QFileInfo(FFileName).size();

@@ -4,7 +4,7 @@
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovBuiltInTranslations.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ui/ovFormLangBinding.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ const TTranslationRowsRegistrar TransferProgressRegistrar(TransferProgressRows);
 class TTransferBracket
 {
 public:
-    TTransferBracket(TFTPFileStorage &AStorage, QWidget *AMainWindow)
+    TTransferBracket(TCustomRemoteFileStorage &AStorage, QWidget *AMainWindow)
         : FStorage(AStorage), FOldHandler(AStorage.OnProgress()), FMainWindow(AMainWindow)
     {
     }
@@ -44,12 +44,12 @@ public:
     TTransferBracket &operator=(const TTransferBracket &) = delete;
 
 private:
-    TFTPFileStorage &FStorage;
+    TCustomRemoteFileStorage &FStorage;
     TFtpProgress64 FOldHandler;
     QPointer<QWidget> FMainWindow;
 };
 
-bool TransferWithProgress(TFTPFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow, bool AUpload)
+bool TransferWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow, bool AUpload)
 {
     TfrmProgressDlg dialog(AStorage, AUpload, ASize, AMainWindow);
     bool result = false;
@@ -61,7 +61,9 @@ bool TransferWithProgress(TFTPFileStorage &AStorage, qint64 ASize, QWidget *AMai
             AMainWindow->setEnabled(false);
         dialog.repaint();
         try {
-            result = AUpload ? AStorage.Put() : AStorage.Get();
+            const TFileTransferRequest request{
+                .RemoteFile = AStorage.HostFileName(), .LocalFile = AStorage.LocalFileName(), .Binary = AStorage.Binary()};
+            result = (AUpload ? AStorage.Upload(request) : AStorage.Download(request)).Ok;
         } catch (const std::exception &e) {
             Dialogs().ErrorTaskDialog(MainText(QStringLiteral("strUnableToOpenOnServer"),
                                                QStringLiteral("Unable to open file on FTP server.")),
@@ -90,7 +92,7 @@ int TProgressScale::Position(qint64 ACount) const
     return static_cast<int>(qBound<qint64>(0, ACount, Size) >> Shift);
 }
 
-TfrmProgressDlg::TfrmProgressDlg(TFTPFileStorage &AClient, bool AUpload, qint64 ASize, QWidget *AMainWindow)
+TfrmProgressDlg::TfrmProgressDlg(TCustomRemoteFileStorage &AClient, bool AUpload, qint64 ASize, QWidget *AMainWindow)
     : FClient(AClient), FUpload(AUpload), FScale(ASize), FMainWindow(AMainWindow)
 {
     setObjectName(QStringLiteral("frmProgressDlg"));
@@ -146,12 +148,12 @@ void TfrmProgressDlg::reject()
     FAborted = true;
 }
 
-bool DownloadWithProgress(TFTPFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow)
+bool DownloadWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow)
 {
     return TransferWithProgress(AStorage, ASize, AMainWindow, false);
 }
 
-bool UploadWithProgress(TFTPFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow)
+bool UploadWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow)
 {
     return TransferWithProgress(AStorage, ASize, AMainWindow, true);
 }

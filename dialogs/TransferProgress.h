@@ -11,7 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TBusyIndicator;
-class TFTPFileStorage;
+class TCustomRemoteFileStorage;
 class TFormLangBinding;
 
 /// The bar counts in steps of 2^Shift bytes, so that sizes of 2 GiB and more fit its int range.
@@ -28,7 +28,7 @@ class TfrmProgressDlg : public QDialog
 {
 public:
     /// AClient runs the transfer (not owned); AMainWindow (may be null) is disabled meanwhile.
-    TfrmProgressDlg(TFTPFileStorage &AClient, bool AUpload, qint64 ASize, QWidget *AMainWindow);
+    TfrmProgressDlg(TCustomRemoteFileStorage &AClient, bool AUpload, qint64 ASize, QWidget *AMainWindow);
     ~TfrmProgressDlg() override;
 
     /// The storage's progress event: handles pending messages, moves the bar and, once the user
@@ -45,7 +45,7 @@ public:
     QPushButton *btnCancel;
 
 private:
-    TFTPFileStorage &FClient;
+    TCustomRemoteFileStorage &FClient;
     bool FUpload;
     bool FAborted = false;
     TProgressScale FScale;
@@ -55,6 +55,6 @@ private:
 
 /// Downloads the storage's HostFileName (in HostDirName) to its LocalFileName; the storage is
 /// connected, ASize the bytes expected. True when the transfer succeeded and was not cancelled.
-bool DownloadWithProgress(TFTPFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow);
+bool DownloadWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow);
 /// Uploads the storage's LocalFileName to its HostFileName, as above.
-bool UploadWithProgress(TFTPFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow);
+bool UploadWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow);

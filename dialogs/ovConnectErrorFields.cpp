@@ -2,10 +2,10 @@
 
 #include "dialogs/ovServers.h"
 #include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
-TConnectErrorFields ConnectErrorFieldsOf(const TFTPFileStorage &AStorage)
+TConnectErrorFields ConnectErrorFieldsOf(const TCustomRemoteFileStorage &AStorage)
 {
     TConnectErrorFields fields;
     fields.HostName = AStorage.HostName();
@@ -18,7 +18,7 @@ TConnectErrorFields ConnectErrorFieldsOf(const TFTPFileStorage &AStorage)
     return fields;
 }
 
-void ApplyConnectErrorFields(TFTPFileStorage &AStorage, TConnectErrorType AType, const TConnectErrorFields &AFields)
+void ApplyConnectErrorFields(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType, const TConnectErrorFields &AFields)
 {
     DontSaveProfileChanges = !AFields.Remember;
     AStorage.SetHostName(AFields.HostName);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class TFTPFileStorage;
+class TCustomRemoteFileStorage;
 
 /// Why connecting failed: the server could not be reached, or it refused the login.
 enum TConnectErrorType : std::uint8_t { cetConnect = 0, cetLogin = 1 };
@@ -26,9 +26,9 @@ struct TConnectErrorFields
 
 /// The fields as the dialog opens for the storage: "Remember" ticked only after the user chose
 /// to save changes in this run.
-TConnectErrorFields ConnectErrorFieldsOf(const TFTPFileStorage &AStorage);
+TConnectErrorFields ConnectErrorFieldsOf(const TCustomRemoteFileStorage &AStorage);
 
 /// After "Connect Again": the choice to remember becomes the process-wide answer, the storage
 /// takes all five values, and, when remembering and the storage has a site, the site takes the
 /// values of the error type alone and the site lists are saved.
-void ApplyConnectErrorFields(TFTPFileStorage &AStorage, TConnectErrorType AType, const TConnectErrorFields &AFields);
+void ApplyConnectErrorFields(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType, const TConnectErrorFields &AFields);

@@ -17,7 +17,7 @@ class IEditorUploadHost;
 class QAction;
 class TCustomCommands;
 class QPrinter;
-class TFTPFileStorage;
+class TCustomRemoteFileStorage;
 class TOrvoFavorites;
 class TRemoteServerInfo;
 class TlsCertificateInfo;
@@ -144,7 +144,7 @@ public:
                             bool &AModified, IEditorUploadHost *AHost) = 0;
     /// The connection-error dialog for a storage that failed: mrRetry, the storage then holding
     /// the corrected values, or mrCancel.
-    virtual TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) = 0;
+    virtual TModalResult ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType) = 0;
     /// The quick login prompt: True with the edited user name and password on OK.
     virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
     /// The question about a server certificate that failed verification, for the server

@@ -231,7 +231,7 @@ bool TQtDialogs::FileEditor(const QString &AFileName, bool AIsRemote, bool ARead
     return TfrmPreviewEditor::Execute(AFileName, AIsRemote, AReadOnly, AModifiedAndSaved, AModified, AHost);
 }
 
-TModalResult TQtDialogs::ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType)
+TModalResult TQtDialogs::ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType)
 {
     return TfrmRemoteFTPStorageConnectError::Execute(AStorage, AType);
 }

@@ -2,14 +2,14 @@
 // What "Save and Upload" needs from the main window: its current connection, the transfer type
 // and the window that stays disabled while the upload runs.
 class QWidget;
-class TFTPFileStorage;
+class TCustomRemoteFileStorage;
 
 class IEditorUploadHost
 {
 public:
     virtual ~IEditorUploadHost() = default;
     /// The storage of the remote pane; null when none is connected.
-    virtual TFTPFileStorage *CurrentStorage() = 0;
+    virtual TCustomRemoteFileStorage *CurrentStorage() = 0;
     /// Sets the transfer type of the current storage.
     virtual void SetType(bool ABinary) = 0;
     virtual QWidget *MainWindow() = 0;

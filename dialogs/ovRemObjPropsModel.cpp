@@ -2,7 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRecordedScriptWriter.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ovServices.h"
 #include "platform/core/DateTime.h"
 
@@ -86,7 +86,7 @@ QList<TPermissionChange> PermissionChanges(const TRemoteObjectsSelection &ASelec
 
 bool ApplyPermissionChanges(const TRemoteObjectsSelection &ASelection, const QList<TPermissionChange> &AChanges)
 {
-    TFTPFileStorage *storage = ASelection.Storage;
+    TCustomRemoteFileStorage *storage = ASelection.Storage;
     if (!storage || !storage->Connected() || AChanges.isEmpty())
         return false;
     bool result = true;

@@ -9,12 +9,12 @@
 class IMainLogging;
 class IMainRecording;
 class TFTPFileListItem;
-class TFTPFileStorage;
+class TCustomRemoteFileStorage;
 
 /// The objects of the properties dialog and where its changes go.
 struct TRemoteObjectsSelection
 {
-    TFTPFileStorage *Storage = nullptr;      // the remote pane's current storage
+    TCustomRemoteFileStorage *Storage = nullptr;      // the remote pane's current storage
     const TFTPFileListItem *Folder = nullptr; // the folder shown, or the one holding Entries
     QString FolderPath;                       // the remote path holding the objects, ending in "/"
     QList<const TFTPFileListItem *> Entries;  // the selected entries; empty: the folder itself

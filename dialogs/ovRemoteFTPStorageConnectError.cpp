@@ -2,7 +2,7 @@
 
 #include "dialogs/ovNamedControl.h"
 #include "engine/ovBuiltInTranslations.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ui/ovFormLangBinding.h"
 
 #include <QCheckBox>
@@ -155,7 +155,7 @@ TfrmRemoteFTPStorageConnectError::TfrmRemoteFTPStorageConnectError(QWidget *AOwn
 
 TfrmRemoteFTPStorageConnectError::~TfrmRemoteFTPStorageConnectError() = default;
 
-TModalResult TfrmRemoteFTPStorageConnectError::Execute(TFTPFileStorage &AStorage, TConnectErrorType AType)
+TModalResult TfrmRemoteFTPStorageConnectError::Execute(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType)
 {
     TModalResult result = mrCancel;
     TConnectErrorFields fields;

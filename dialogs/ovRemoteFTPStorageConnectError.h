@@ -14,7 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TFormLangBinding;
-class TFTPFileStorage;
+class TCustomRemoteFileStorage;
 
 class TfrmRemoteFTPStorageConnectError : public QDialog
 {
@@ -25,7 +25,7 @@ public:
 
     /// Asks about the failed storage: mrRetry ("Connect Again"; the storage then holds the
     /// edited values) or mrCancel (nothing changes).
-    static TModalResult Execute(TFTPFileStorage &AStorage, TConnectErrorType AType);
+    static TModalResult Execute(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType);
 
     /// The fields as edited.
     TConnectErrorFields Fields() const;

@@ -1,6 +1,6 @@
 #include "dialogs/ovUnattendedDialogs.h"
 
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteFileStorage.h"
 #include "engine/ovServices.h"
 
 namespace {
@@ -217,7 +217,7 @@ bool TUnattendedDialogs::FileEditor(const QString &AFileName, bool, bool, bool &
     return false;
 }
 
-TModalResult TUnattendedDialogs::ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType)
+TModalResult TUnattendedDialogs::ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType)
 {
     Answered(Joined({AType == cetLogin ? QStringLiteral("Login failed:") : QStringLiteral("Connection failed:"),
                      AStorage.HostName()}),

@@ -49,7 +49,7 @@ public:
     bool FindFileDialog(TFindFileRequest &ARequest) override;
     bool FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
                     bool &AModified, IEditorUploadHost *AHost) override;
-    TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override;
+    TModalResult ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType) override;
     bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
     bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
                                   bool &AAlwaysTrust) override;

@@ -16,19 +16,12 @@ bool IsSocksKind(TFtpConnectionType AType)
 
 } // namespace
 
-bool IsAnonymousLogin(const QString &AUserName)
-{
-    return AUserName.isEmpty() || AUserName.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) == 0;
-}
-
 TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
     : TCustomRemoteFileStorage(AOwner, AProtocol)
 {
     FLocalStream.open(QIODevice::ReadWrite);
     if (IsFtpKind())
         CreateEngine();
-    else if (FProtocol == TRemoteConnectionProtocol::rcpSFTP)
-        CreateSftp();
     TakeOwnerChecks(AOwner);
 }
 
@@ -38,15 +31,12 @@ TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServ
     FLocalStream.open(QIODevice::ReadWrite);
     if (IsFtpKind())
         CreateEngine();
-    else if (FProtocol == TRemoteConnectionProtocol::rcpSFTP)
-        CreateSftp();
     TakeOwnerChecks(AOwner);
     ApplySite(*ARemoteServerInfo);
 }
 
 TFTPFileStorage::~TFTPFileStorage()
 {
-    DestroySftp();
     if (FFTP) {
         FFTP->OnSessionClosed = nullptr;
         if (FFTP->Connected()) {
@@ -111,66 +101,19 @@ void TFTPFileStorage::CreateEngine()
 
 void TFTPFileStorage::TakeOwnerChecks(QObject *AOwner)
 {
-    if (const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner)) {
-        FOnHostFingerprint = events->StorageHostFingerprint();
+    if (const auto *events = Supports<IMainRemoteFileStorageEvents>(AOwner))
         SetOnSslVerifyPeer(events->StorageSslVerifyPeer());
-    }
 }
 
 void TFTPFileStorage::ApplySite(TRemoteServerInfo &ASite)
 {
-    const TSettingsPtr settings = ThreadSettings();
-    if (IsFtpKind() && settings->g_UsePortRange)
+    if (IsFtpKind() && ThreadSettings()->g_UsePortRange)
         ConfigPortRange(*FFTP);
     if (IsTlsKind())
         AdjustSLLSettings(ASite.SSLConnectionInfo());
-    SetHostName(ASite.Hostname);
-    SetUsername(ASite.Username.isEmpty() ? QStringLiteral("anonymous") : ASite.Username);
-    // The default e-mail address stands in for the password of anonymous logins only; a named
-    // user without a saved password is asked for one.
-    SetPassword(ASite.Password.isEmpty() && IsAnonymousLogin(ASite.Username) ? settings->g_DefEmail : ASite.Password);
-    if (FSFTP)
-        ApplySftpKey(ASite);
-    SetPort(ASite.Port.isEmpty() ? settings->g_DefaultPort : ASite.Port);
-    SetPassive(ASite.Passive);
-    SetHostDirName(ASite.HostDirName);
+    ApplySiteLogin(ASite);
     SetListParam(ASite.ListParam); // every storage of the site lists alike: pane, walks, workers, tasks
-    SetBinary(settings->g_TransferMode == 1);
-    ApplyProxySettings(ASite);
-    SetTimeout(settings->g_TimeOut);
     Account.clear();
-}
-
-void TFTPFileStorage::ApplyProxySettings(const TRemoteServerInfo &ASite)
-{
-    // The kind first: the server and port setters route by the engine's current kind.
-    if (ASite.UseGlobalProxy()) {
-        const TSettingsPtr settings = ThreadSettings();
-        const int kind = settings->g_FTPConnectionType;
-        static constexpr TOFtpConnectionType globalKinds[] = {
-            TOFtpConnectionType::ftpDirect, TOFtpConnectionType::ftpProxy, TOFtpConnectionType::ftpSocks4,
-            TOFtpConnectionType::ftpSocks4A, TOFtpConnectionType::ftpSocks5};
-        SetConnectionType(kind >= 0 && kind <= 4 ? globalKinds[kind] : TOFtpConnectionType::ftpDirect);
-        if (kind != 0) {
-            SetProxyServer(settings->g_FTPProxyServer);
-            SetProxyPort(settings->g_FTPProxyPort);
-            SetProxyUser(settings->g_FTPProxyUser);
-            SetProxyPassword(settings->g_FTPProxyPassword);
-        } else {
-            SetProxyServer({});
-            SetProxyPort({});
-        }
-    } else if (ASite.ProxyName.isEmpty()) {
-        SetProxyServer({});
-        SetConnectionType(TOFtpConnectionType::ftpDirect);
-    } else {
-        SetConnectionType(ASite.ProxyType <= quint8(TOFtpConnectionType::ftpSocks5) ? TOFtpConnectionType(ASite.ProxyType)
-                                                                                     : TOFtpConnectionType::ftpDirect);
-        SetProxyServer(ASite.ProxyName);
-        SetProxyPort(ASite.ProxyPort);
-        SetProxyUser(ASite.ProxyUser);
-        SetProxyPassword(ASite.ProxyPassword);
-    }
 }
 
 void ConfigPortRange(TCustomFtpCli &AClient)
@@ -197,31 +140,20 @@ void TFTPFileStorage::AdjustSLLSettings(const TSSLConnectionInfo &AInfo)
         FFTP->SetSslType(AInfo.SSLAuthType == sslatTLS ? sslTypeAuthTls : sslTypeAuthSsl);
 }
 
-int TFTPFileStorage::ProfileAuthentication() const
-{
-    return FServerInfo ? FServerInfo->Authentication : 1;
-}
-
 // --- Accessors ---
 
 bool TFTPFileStorage::Connected() const
 {
-    if (FSFTP)
-        return FSFTP->IsConnected();
     return FFTP && FFTP->Connected();
 }
 
 QString TFTPFileStorage::HostName() const
 {
-    if (FSFTP)
-        return FSFTP->Hostname;
     return FFTP ? FFTP->HostName() : QString();
 }
 
 bool TFTPFileStorage::IsConnecting() const
 {
-    if (FSFTP)
-        return FSFTP->Connecting;
     if (!FFTP)
         return false;
     const TFtpState state = FFTP->State();
@@ -235,15 +167,11 @@ QString TFTPFileStorage::LastResponse() const
 
 QString TFTPFileStorage::ProxyPassword() const
 {
-    if (FSFTP)
-        return FSFTP->ProxyPassword;
     return FFTP ? FFTP->SocksPassword() : QString();
 }
 
 QString TFTPFileStorage::ProxyPort() const
 {
-    if (FSFTP)
-        return QString::number(FSFTP->ProxyPort);
     if (!FFTP)
         return {};
     if (FFTP->ConnectionType() == ftpProxy)
@@ -253,8 +181,6 @@ QString TFTPFileStorage::ProxyPort() const
 
 QString TFTPFileStorage::ProxyServer() const
 {
-    if (FSFTP)
-        return FSFTP->ProxyHostname;
     if (!FFTP)
         return {};
     if (FFTP->ConnectionType() == ftpProxy)
@@ -264,22 +190,16 @@ QString TFTPFileStorage::ProxyServer() const
 
 QString TFTPFileStorage::ProxyUser() const
 {
-    if (FSFTP)
-        return FSFTP->ProxyLogin;
     return FFTP ? FFTP->SocksUserCode() : QString();
 }
 
 qint64 TFTPFileStorage::ResumeAt() const
 {
-    if (FFTP)
-        return FFTP->ResumeAt();
-    return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? FResumeAt : -1;
+    return FFTP ? FFTP->ResumeAt() : -1;
 }
 
 qint16 TFTPFileStorage::StatusCode() const
 {
-    if (FSFTP)
-        return qint16(FSFTPResult);
     return FFTP ? qint16(FFTP->StatusCode()) : TCustomRemoteFileStorage::StatusCode();
 }
 
@@ -304,8 +224,6 @@ void TFTPFileStorage::SetHostFileName(const QString &Value)
 
 void TFTPFileStorage::SetHostName(const QString &Value)
 {
-    if (FSFTP)
-        FSFTP->Hostname = Value;
     if (FFTP)
         FFTP->SetHostName(Value);
 }
@@ -326,19 +244,12 @@ void TFTPFileStorage::SetPassword(const QString &Value)
 
 void TFTPFileStorage::SetProxyPassword(const QString &Value)
 {
-    if (FSFTP)
-        FSFTP->ProxyPassword = Value;
     if (FFTP)
         FFTP->SetSocksPassword(Value);
 }
 
 void TFTPFileStorage::SetProxyPort(const QString &Value)
 {
-    if (FSFTP) {
-        bool ok = false;
-        const int port = Value.toInt(&ok);
-        FSFTP->ProxyPort = ok ? port : 1;
-    }
     if (!FFTP)
         return;
     if (FFTP->ConnectionType() == ftpProxy)
@@ -349,8 +260,6 @@ void TFTPFileStorage::SetProxyPort(const QString &Value)
 
 void TFTPFileStorage::SetProxyServer(const QString &Value)
 {
-    if (FSFTP)
-        FSFTP->ProxyHostname = Value;
     if (!FFTP)
         return;
     if (FFTP->ConnectionType() == ftpProxy)
@@ -361,8 +270,6 @@ void TFTPFileStorage::SetProxyServer(const QString &Value)
 
 void TFTPFileStorage::SetProxyUser(const QString &Value)
 {
-    if (FSFTP)
-        FSFTP->ProxyLogin = Value;
     if (FFTP)
         FFTP->SetSocksUserCode(Value);
 }
@@ -398,18 +305,11 @@ void TFTPFileStorage::SetBinary(bool Value)
 
 QString TFTPFileStorage::Port() const
 {
-    if (FSFTP)
-        return QString::number(FSFTP->Port);
     return FFTP ? FFTP->Port() : QString();
 }
 
 void TFTPFileStorage::SetPort(const QString &Value)
 {
-    if (FSFTP) {
-        bool ok = false;
-        const int port = Value.toInt(&ok);
-        FSFTP->Port = ok ? port : 22;
-    }
     if (FFTP)
         FFTP->SetPort(Value);
 }
@@ -427,20 +327,6 @@ void TFTPFileStorage::SetPassive(bool Value)
 
 TOFtpConnectionType TFTPFileStorage::ConnectionType() const
 {
-    if (FSFTP) {
-        switch (FSFTP->ProxyType) {
-        case 1:
-            return TOFtpConnectionType::ftpSocks4;
-        case 2:
-            return TOFtpConnectionType::ftpSocks5;
-        case 3:
-            return TOFtpConnectionType::ftpProxy;
-        case 5:
-            return TOFtpConnectionType::ftpSocks4A;
-        default:
-            return TOFtpConnectionType::ftpDirect;
-        }
-    }
     if (!FFTP)
         return TOFtpConnectionType::ftpDirect;
     switch (FFTP->ConnectionType()) {
@@ -459,11 +345,6 @@ TOFtpConnectionType TFTPFileStorage::ConnectionType() const
 
 void TFTPFileStorage::SetConnectionType(TOFtpConnectionType Value)
 {
-    if (FSFTP) {
-        static constexpr int proxyTypes[] = {0, 3, 3, 1, 5, 2}; // by TOFtpConnectionType
-        FSFTP->ProxyType = proxyTypes[int(Value)];
-        return;
-    }
     if (!FFTP)
         return;
     switch (Value) {
@@ -509,14 +390,6 @@ void TFTPFileStorage::SetStoreUnique(bool Value)
         FFTP->StoreUnique = Value;
 }
 
-void TFTPFileStorage::SetAuthentication(int Value)
-{
-    if (FSFTP)
-        FSFTP->Authentication = Value;
-    if (IsFtpKind())
-        throw Exception(MainText(QStringLiteral("strSC_27"), QStringLiteral("Property not supported in FTP Mode!")));
-}
-
 QString TFTPFileStorage::LocalAddress() const
 {
     return FFTP ? FFTP->LocalAddr() : QString();
@@ -537,9 +410,7 @@ void TFTPFileStorage::SetListParam(const QString &Value)
 
 TFtpState TFTPFileStorage::State() const
 {
-    if (FFTP)
-        return FFTP->State();
-    return FProtocol == TRemoteConnectionProtocol::rcpSFTP ? ftpWaitingResponse : ftpNotConnected;
+    return FFTP ? FFTP->State() : ftpNotConnected;
 }
 
 TSslWSocket *TFTPFileStorage::ControlSocket() const
@@ -563,20 +434,4 @@ void TFTPFileStorage::SetOnSslVerifyPeer(const TSslVerifyPeerEvent &Value)
         };
     else
         FFTP->OnSslVerifyPeer = nullptr;
-}
-
-// --- Names kept across one operation ---
-
-TStorageNamesKeeper::TStorageNamesKeeper(TCustomRemoteFileStorage &AStorage, bool AHostDirName)
-    : FStorage(AStorage), FKeepsHostDirName(AHostDirName), FHostDirName(AStorage.HostDirName()),
-      FHostFileName(AStorage.HostFileName()), FLocalFileName(AStorage.LocalFileName())
-{
-}
-
-TStorageNamesKeeper::~TStorageNamesKeeper()
-{
-    if (FKeepsHostDirName)
-        FStorage.SetHostDirName(FHostDirName);
-    FStorage.SetHostFileName(FHostFileName);
-    FStorage.SetLocalFileName(FLocalFileName);
 }

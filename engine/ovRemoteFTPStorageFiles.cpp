@@ -6,27 +6,23 @@
 
 #include <algorithm>
 
-#define ORVO_FTP_VERB(Name, Call, SftpCall)                                                                            \
+#define ORVO_FTP_VERB(Name)                                                                                            \
     bool TFTPFileStorage::Name()                                                                                       \
     {                                                                                                                  \
-        if (FSFTP)                                                                                                     \
-            return SftpCall;                                                                                           \
-        return IsFtpKind() && FFTP->Call();                                                                            \
+        return IsFtpKind() && FFTP->Name();                                                                            \
     }
 
-ORVO_FTP_VERB(Dele, Dele, SftpDele())
-ORVO_FTP_VERB(Ren, Ren, SftpRen())
-ORVO_FTP_VERB(Rmd, Rmd, SftpRmd())
-ORVO_FTP_VERB(Quote, Quote, false)
-ORVO_FTP_VERB(TypeSet, TypeSet, true)
+ORVO_FTP_VERB(Dele)
+ORVO_FTP_VERB(Ren)
+ORVO_FTP_VERB(Rmd)
+ORVO_FTP_VERB(Quote)
+ORVO_FTP_VERB(TypeSet)
 
 #undef ORVO_FTP_VERB
 
 bool TFTPFileStorage::Mkd()
 {
     // A folder that is there already is no error.
-    if (FSFTP)
-        return SftpMkd() || FLastResponse.contains(QLatin1String(" exists"));
     if (!IsFtpKind())
         return false;
     return FFTP->Mkd() || FFTP->LastResponse().contains(QLatin1String(" exists"));
@@ -57,23 +53,12 @@ bool TFTPFileStorage::RenameFile(const QString &AFileName, const QString &ANewFi
 
 bool TFTPFileStorage::MakeDirectory(const QString &ADirName)
 {
-    return InParentDirectory(ADirName, &TFTPFileStorage::Mkd);
+    return InParentDirectory(ADirName, [this] { return Mkd(); });
 }
 
 bool TFTPFileStorage::RemoveDirectory(const QString &ADirName)
 {
-    return InParentDirectory(ADirName, &TFTPFileStorage::Rmd);
-}
-
-bool TFTPFileStorage::InParentDirectory(const QString &ADirName, bool (TFTPFileStorage::*AVerb)())
-{
-    TStorageNamesKeeper names(*this, true);
-    // The server's working folder stays at the parent afterwards.
-    const int slash = ADirName.lastIndexOf(u'/');
-    SetHostDirName(slash > 0 ? ADirName.left(slash) : QString());
-    Cwd();
-    SetHostFileName(ADirName);
-    return (this->*AVerb)();
+    return InParentDirectory(ADirName, [this] { return Rmd(); });
 }
 
 TFileTransferResult TFTPFileStorage::Download(const TFileTransferRequest &ARequest)
@@ -90,38 +75,25 @@ TFileTransferResult TFTPFileStorage::Transfer(const TFileTransferRequest &AReque
 {
     // The caller's names stay as they were: a transfer only borrows them.
     TStorageNamesKeeper names(*this, true);
-    if (FSFTP)
-        return SftpTransfer(ARequest, AUpload);
     if (!IsFtpKind())
         return {};
     return TFtpFileTransfer(*this, ARequest, AUpload).Run();
 }
 
-TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AUpload, bool AResume)
+TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AResume)
 {
     return Transfer({.RemoteFile = FHostFileName, .LocalFile = FLocalFileName, .Resume = AResume, .Binary = FBinary},
-                    AUpload);
+                    false);
 }
 
 bool TFTPFileStorage::Get()
 {
-    return FieldsTransfer(false, false).Ok;
+    return FieldsTransfer(false).Ok;
 }
 
 bool TFTPFileStorage::RestGet()
 {
-    return FieldsTransfer(false, true).Ok;
-}
-
-bool TFTPFileStorage::Put()
-{
-    return FieldsTransfer(true, false).Ok;
-}
-
-bool TFTPFileStorage::RestPut()
-{
-    // SFTP goes on from the offset its caller set; FTP asks the server where its part ends.
-    return FieldsTransfer(true, FSFTP ? FResumeAt > 0 : true).Ok;
+    return FieldsTransfer(true).Ok;
 }
 
 bool TFTPFileStorage::DownloadFile(const QString &AFileName, const QString &ALocalFileName)
@@ -136,8 +108,6 @@ bool TFTPFileStorage::UploadFile(const QString &ALocalFileName, const QString &A
 
 bool TFTPFileStorage::Size()
 {
-    if (FSFTP)
-        return SftpSize();
     if (!IsFtpKind())
         return false;
     const bool result = FFTP->Size();
@@ -152,8 +122,6 @@ bool TFTPFileStorage::Size()
 
 bool TFTPFileStorage::MDTM()
 {
-    if (FSFTP)
-        return SftpMDTM();
     if (!IsFtpKind())
         return false;
     const bool result = FFTP->Mdtm();
@@ -196,8 +164,6 @@ bool TFTPFileStorage::chmod(const TRemoteAttributes &AAttributes)
     // Whoever asks, a value that is no mode never reaches the server.
     if (!IsPermissionValue(AAttributes.Permissions))
         return false;
-    if (FSFTP)
-        return Sftpchmod(AAttributes);
     if (!IsFtpKind())
         return false;
     SetLocalFileName(FormatText(MainText(QStringLiteral("strSC_23"), QStringLiteral("SITE chmod %s %s")),

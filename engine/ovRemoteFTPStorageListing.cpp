@@ -3,33 +3,6 @@
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteLinkPath.h"
-
-#include <QRegularExpression>
-
-#include <cmath>
-
-namespace {
-
-QStringList SplitListingLines(const QString &AText)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = AText.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool HasEntryLines(const QStringList &ALines)
-{
-    for (const QString &line : ALines) {
-        if (!line.trimmed().isEmpty())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 bool TFTPFileStorage::RequestDirectoryContent()
 {
@@ -55,8 +28,6 @@ bool TFTPFileStorage::RequestDirectoryContent()
 
 bool TFTPFileStorage::FetchDirectoryListing()
 {
-    if (FSFTP)
-        return SftpFetchListing();
     return IsFtpKind() && FFTP->Dir();
 }
 
@@ -78,65 +49,8 @@ void TFTPFileStorage::DetachListingStream()
 void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem)
 {
     const QByteArray bytes = FLocalStream.buffer();
-    TIdFTPListItems listing;
-    AItem->SetActive(false);
-    QString ident;
     TListingNames names(FFTP ? FFTP->CodePage() : 0);
-    FListResult = FSFTP ? SplitListingLines(QString::fromUtf8(bytes)) : names.Lines(bytes);
-    if (FServerInfo)
-        ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
-    // SFTP lines carry no link target; the marker still tells the parser it is a link.
-    if (FSFTP) {
-        for (QString &line : FListResult) {
-            if (line.startsWith(u'l'))
-                line += QLatin1String(" -> ");
-        }
-    }
-
-    bool detect = ident.isEmpty();
-    if (!detect) {
-        try {
-            ParseListingByFormat(FListResult, listing, ident);
-        } catch (const std::exception &) {
-            // The remembered format no longer fits this server: detect it afresh.
-            ident.clear();
-            if (FServerInfo)
-                FServerInfo->DirFormat.clear();
-            detect = true;
-        }
-    }
-    if (detect) {
-        TIdFTPListParseClass parser = nullptr;
-        DetectListingFormat(FListResult, listing, ident, parser, QString(), true);
-    }
-
-    // A listing without entry lines proves no format (one format claims an empty listing, and
-    // a wrong remembered format would empty every later listing of the site).
-    if (FServerInfo && HasEntryLines(FListResult))
-        FServerInfo->DirFormat = ident;
-
-    names.RememberNames(listing);
-    FillDirectoryItems(AItem, listing);
-    // The folder keeps the lines it was read from (its "Directory content" report).
-    AItem->ListResult() = FListResult;
-    AItem->SetActive(true);
-}
-
-void TFTPFileStorage::FillDirectoryItems(TCustomRemoteFileListItem *AItem, const TIdFTPListItems &AListing)
-{
-    // Only the fraction of a day: whole days of the site's offset are ignored.
-    const double offset = FServerInfo ? std::fmod(double(FServerInfo->TimeOffset), 1.0) : 0.0;
-    TCustomRemoteFileList *children = AItem->SubItems();
-    children->Clear();
-    children->Reserve(AListing.Count());
-    for (int i = 0; i < AListing.Count(); ++i) {
-        const TIdFTPListItem *entry = AListing.Items(i);
-        if (entry->FileName() == QLatin1String(".") || entry->FileName() == QLatin1String(".."))
-            continue;
-        TCustomRemoteFileListItem *child = CreateFileListItem(children);
-        child->Assign(*entry);
-        child->SetModifiedDate(entry->ModifiedDate() + offset);
-    }
+    LoadListingLines(AItem, names.Lines(bytes), [&names](const TIdFTPListItems &AListing) { names.RememberNames(AListing); });
 }
 
 void TFTPFileStorage::ParseFTPList()
@@ -155,10 +69,6 @@ TIdFTPListItems &TFTPFileStorage::DirectoryListing()
 
 bool TFTPFileStorage::Cwd()
 {
-    if (FSFTP) {
-        FSFTP->RemotePath = FHostDirName;
-        return true;
-    }
     if (!IsFtpKind())
         return false;
     if (FHostDirName.isEmpty())
@@ -168,8 +78,6 @@ bool TFTPFileStorage::Cwd()
 
 bool TFTPFileStorage::Pwd()
 {
-    if (FSFTP)
-        return SftpPwd();
     if (!IsFtpKind())
         return false;
     return FFTP->Pwd();
@@ -185,8 +93,6 @@ bool TFTPFileStorage::GotoHostDirectory()
 {
     if (!Connected() || !Cwd() || !Pwd())
         return false;
-    if (FSFTP)
-        return true; // Pwd made the resolved folder the host folder
     // The 257 reply to PWD names the folder between double quotes.
     const QString response = LastResponse();
     const int first = response.indexOf(u'"');
@@ -209,8 +115,6 @@ TCustomRemoteFileListItem *TFTPFileStorage::CreateRootFileListItem()
 
 QString TFTPFileStorage::GetLinkTarget(const QString &ADirName, TCustomRemoteFileListItem *AItem)
 {
-    if (FSFTP)
-        return SftpResolve(ADirName + u'/' + AItem->FileName());
     if (!IsFtpKind())
         return {};
     return ResolveLinkPath(ADirName, AItem->LinkPath());
@@ -218,22 +122,13 @@ QString TFTPFileStorage::GetLinkTarget(const QString &ADirName, TCustomRemoteFil
 
 QString TFTPFileStorage::GetLinkTarget(const QString &ACurrentPath, const QString &ALinkPath)
 {
-    if (FSFTP)
-        return SftpResolve(ACurrentPath + u'/' + ALinkPath);
     if (!IsFtpKind())
         return {};
     return ACurrentPath + u'/' + ALinkPath;
 }
 
-QString TFTPFileStorage::ResolveLinkPath(const QString &ADirName, const QString &ALinkPath) const
-{
-    return ResolveRemoteLinkPath(ADirName, ALinkPath, FServerInfo ? FServerInfo->AbsolutePath : QString());
-}
-
 bool TFTPFileStorage::Ls()
 {
-    if (FSFTP)
-        return SftpLs();
     if (!IsFtpKind())
         return false;
     return FFTP->Ls();

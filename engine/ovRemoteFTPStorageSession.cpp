@@ -9,8 +9,6 @@
 
 bool TFTPFileStorage::Connect()
 {
-    if (FSFTP)
-        return SftpConnect();
     if (!IsFtpKind())
         return false;
     if (FFTP->Connected())
@@ -82,53 +80,11 @@ bool TFTPFileStorage::Pass()
 
 bool TFTPFileStorage::CheckAndAskPassword()
 {
-    if (!FPassword.isEmpty() || ProfileAuthentication() == 2)
-        return true;
-    IUserPrompts *prompts = UserPrompts();
-    if (!prompts)
-        return false; // nobody to ask
-    QString password;
-    bool hide = g_HidePasswordInprompt;
-    const bool confirmed = prompts->InputPassword(MainText(QStringLiteral("IDS_53"), QStringLiteral("Connecting to FTP server")),
-                                                  MainText(QStringLiteral("IDS_54"), QStringLiteral("Enter password:")),
-                                                  MainText(QStringLiteral("IDS_112"), QStringLiteral("Hide password")),
-                                                  password, hide, true);
-    g_HidePasswordInprompt = hide;
-    if (!confirmed)
-        return false;
-    if (FServerInfo)
-        OfferToSavePassword(*FServerInfo, password);
-    SetPassword(password);
-    return true;
-}
-
-void OfferToSavePassword(TRemoteServerInfo &ASite, const QString &APassword)
-{
-    if (g_RememberDontSavePw) {
-        if (!DontSavePasswords)
-            ASite.Password = APassword;
-        return;
-    }
-    IUserPrompts *prompts = UserPrompts();
-    if (!prompts)
-        return;
-    bool dontAsk = g_RememberDontSavePw;
-    const TModalResult answer = prompts->MessageDlgWithCheck(
-        MainText(QStringLiteral("IDS_SavePW"), QStringLiteral("Save password with profile configuration?")),
-        TMsgDlgType::mtWarning, mbYes | mbNo, dontAsk,
-        MainText(QStringLiteral("IDS_DontAsk"), QStringLiteral("Don't ask me again.")), 0);
-    g_RememberDontSavePw = dontAsk;
-    DontSavePasswords = answer != mrYes;
-    if (answer == mrYes)
-        ASite.Password = APassword;
+    return AskForPassword();
 }
 
 void TFTPFileStorage::DummyCommand()
 {
-    if (FSFTP) {
-        SftpDummyCommand();
-        return;
-    }
     if (!IsFtpKind())
         return;
     static const QString commands[] = {QStringLiteral("PWD"), QStringLiteral("NOOP"), QStringLiteral("CWD .")};
@@ -148,8 +104,6 @@ void TFTPFileStorage::DummyCommand()
 
 bool TFTPFileStorage::Quit()
 {
-    if (FSFTP)
-        return SftpQuit();
     return IsFtpKind() && FFTP->Quit();
 }
 
@@ -170,8 +124,6 @@ bool TFTPFileStorage::Disconnect()
 
 bool TFTPFileStorage::Abort()
 {
-    if (FSFTP)
-        return SftpAbort();
     if (!FFTP)
         return false;
     try {
@@ -184,8 +136,6 @@ bool TFTPFileStorage::Abort()
 
 bool TFTPFileStorage::AbortXfer()
 {
-    if (FSFTP)
-        return SftpAbort();
     if (!FFTP)
         return false;
     try {
@@ -200,10 +150,7 @@ void TFTPFileStorage::CancelConnecting()
     if (!IsConnecting())
         return;
     try {
-        if (FSFTP)
-            Quit();
-        else
-            Abort();
+        Abort();
     } catch (const std::exception &) {
         // Cancelling never fails.
     }

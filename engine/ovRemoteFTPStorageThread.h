@@ -1,15 +1,13 @@
 #pragma once
-// The worker thread of the FTP family (FTP, FTPS, FTPES) and SFTP. It builds its own FTP storage
-// from the item, splits a large download into parts moved by further threads of its class, and
-// runs the attempt loop: retries, resume of partly moved files, a pause between attempts, the
-// creation of a missing upload folder, the upload time stamp.
+// The worker thread of the FTP family (FTP, FTPS, FTPES). It builds its own FTP storage from the
+// item, splits a large download into parts moved by further threads of its class, and runs the
+// base worker's attempt loop (retries, resume of partly moved files, a pause between attempts)
+// with the FTP steps around it: the creation of a missing upload folder, the upload time stamp.
+// The file moves through the storage's transfer call, which this thread pumps through its own
+// messages. SFTP items have a worker of their own (ovRemoteSFTPStorageThread.h).
 //
-// FTP kinds move the file through the storage's transfer call, which this thread pumps through
-// its own messages; SFTP calls the storage's blocking operations.
-//
-// Files: this header, ovRemoteFTPStorageThread.cpp (set-up and the attempt loop),
-// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt), ovRemoteFTPStorageThreadSftp.cpp (the SFTP
-// paths).
+// Files: this header, ovRemoteFTPStorageThread.cpp (set-up and the retry steps),
+// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt).
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
@@ -37,24 +35,16 @@ protected:
                          TDateTime AFileDate, qint64 AFileSize, PVirtualNode ANode, bool APassive) override;
     void DoTransfer() override;
 
+    bool RunAttempt() override;
+    /// The engine's "not ready": the engine is aborted and the attempts run again.
+    bool RerunsAfterError(const QString &AMessage) override;
+    /// An upload refused with 550 makes its remote folder before the next attempt.
+    void PrepareRetry() override;
+
 private:
-    /// One attempt of the item's direction and protocol; true on success.
-    bool RunAttempt();
-    /// The steps after a counted failed attempt: folder creation after 550, the pause.
-    void AfterFailedAttempt();
-    void ReportFailure(const QString &AExtra);
-    /// Resume of a download: the local target exists and the item resumes or an earlier attempt
-    /// moved bytes with automatic resume on.
-    bool ResumesDownload() const;
-    bool ResumesUpload() const;
     /// Splits the storage's HostFileName into HostDirName and the name; false when the thread must
     /// stop.
     bool SplitRemotePath();
-    /// HostFileName := HostDirName (with "/") + the name after the last "/".
-    void JoinRemotePath();
-
-    // The FTP kinds: the storage's transfer call.
-    bool FtpAttempt();
     void WaitEngineIdle();
     TFileTransferRequest TransferRequest();
     /// The data of the attempt is about to flow: the log line, the start time, a part's state.
@@ -63,15 +53,5 @@ private:
     void TransferSucceeded();
     void NoteDownloadStart();
 
-    // SFTP.
-    bool SftpUpload();
-    bool SftpDownloadResumed();
-    bool SftpDownload();
-    bool SftpLoggedStep(const QString &AStartLine, const QString &ADoneLine, bool (TFTPFileStorage::*AStep)());
-
     TSslFtpClient *Engine() const;
-    void Log(const QString &APattern, const QString &AFirst, const QString &ASecond);
-
-    /// The item's whole remote path: every attempt asks for exactly this file.
-    QString FRemotePath;
 };

@@ -21,7 +21,7 @@ void TFTPStorageThread::WaitEngineIdle()
         ProcessThreadMessages();
 }
 
-bool TFTPStorageThread::FtpAttempt()
+bool TFTPStorageThread::RunAttempt()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
     TSslFtpClient *engine = Engine();
@@ -96,7 +96,7 @@ void TFTPStorageThread::DataStarts(qint64 AFileSize)
 {
     TFTPFileStorage *storage = RemoteFileStorage();
     if (FTaskType == ttPut) {
-        Log(MessageText(strSC_68), storage->LocalFileName(), storage->HostFileName());
+        PostFileLogLine(MessageText(strSC_68), storage->LocalFileName(), storage->HostFileName());
         NoteDownloadStart();
         return;
     }
@@ -104,7 +104,7 @@ void TFTPStorageThread::DataStarts(qint64 AFileSize)
         FFileSize = AFileSize;
         TI->SetFilesize(FFileSize);
     }
-    Log(MessageText(strSC_57), storage->HostFileName(), storage->LocalFileName());
+    PostFileLogLine(MessageText(strSC_57), storage->HostFileName(), storage->LocalFileName());
     TI->FileCRC32 = TI->DoXCRC ? storage->XCRC() : 0;
     NoteDownloadStart();
     if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
@@ -128,7 +128,7 @@ void TFTPStorageThread::TransferSucceeded()
         FProgress = FFileSize;
     UpdateProgress();
     if (FTaskType == ttGet) {
-        Log(MessageText(strSC_59), storage->HostFileName(), storage->LocalFileName());
+        PostFileLogLine(MessageText(strSC_59), storage->HostFileName(), storage->LocalFileName());
         TaskResult = -1;
         return;
     }
@@ -144,7 +144,7 @@ void TFTPStorageThread::TransferSucceeded()
         }
     }
     RemoveOptimizedCopy();
-    Log(MessageText(strSC_72), storage->LocalFileName(), storage->HostFileName());
+    PostFileLogLine(MessageText(strSC_72), storage->LocalFileName(), storage->HostFileName());
     TaskResult = -1;
 }
 

@@ -88,3 +88,19 @@ TTranslations *TCustomRemoteFileStorage::GetMainLang()
 {
     return MainLang();
 }
+
+// --- Names kept across one operation ---
+
+TStorageNamesKeeper::TStorageNamesKeeper(TCustomRemoteFileStorage &AStorage, bool AHostDirName)
+    : FStorage(AStorage), FKeepsHostDirName(AHostDirName), FHostDirName(AStorage.HostDirName()),
+      FHostFileName(AStorage.HostFileName()), FLocalFileName(AStorage.LocalFileName())
+{
+}
+
+TStorageNamesKeeper::~TStorageNamesKeeper()
+{
+    if (FKeepsHostDirName)
+        FStorage.SetHostDirName(FHostDirName);
+    FStorage.SetHostFileName(FHostFileName);
+    FStorage.SetLocalFileName(FLocalFileName);
+}

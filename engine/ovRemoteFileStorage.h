@@ -1,20 +1,43 @@
 #pragma once
 // The abstract remote storage: one connection to one remote site, with the operations that the
 // panes, dialogs and worker threads call without knowing the protocol. Every operation has a
-// neutral body here; the FTP and Dropbox storages override them.
+// neutral body here; the FTP, SFTP and Dropbox storages override them.
+//
+// Files: this header and ovRemoteFileStorage.cpp (construction, neutral bodies, the names
+// keeper), ovRemoteFileStorageLogin.cpp (a site's login and proxy applied, the password prompt),
+// ovRemoteFileStorageListing.cpp (listing lines into the remote items, link targets, verbs run in
+// a parent folder), ovRemoteFileStorageItems.cpp (the transfer items of a login storage). The
+// shared parts serve the FTP and SFTP storages, which log in to a host with a user name.
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
+#include "engine/ovRemoteFileStorageTypes.h"
 #include "engine/ovServices.h"
 #include "engine/ovUserPrompts.h"
 #include "platform/core/DateTime.h"
 
 #include <QObject>
+#include <QStringList>
 
+#include <functional>
+
+class TIdFTPListItems;
 class TCustomRemoteFileList;
 class TCustomRemoteFileListItem;
 class TRemoteServerInfo;
 class TTaskInfo;
 class TTaskInfoContainer;
+
+/// The attributes that the attribute dialogs hand to chmod.
+struct TRemoteAttributes
+{
+    QString Permissions; // three octal digits such as "755"
+    quint32 SizeLo = 0;
+    quint32 SizeHi = 0;
+    quint32 uId = 0;
+    quint32 GID = 0;
+    TDateTime AccessTime = 0;
+    TDateTime ModificationTime = 0;
+};
 
 /// Owned by its owner (as a child object) or, without one, by whoever made it.
 class TCustomRemoteFileStorage : public QObject
@@ -42,6 +65,16 @@ public:
     virtual qint16 StatusCode() const { return -1; }
     virtual int Timeout() const { return FTimeout; }
     virtual QString Username() const { return FUserName; }
+    virtual QString Port() const { return {}; }
+    /// The data connections are opened by the client (FTP's passive mode); true where the
+    /// protocol has no data connections.
+    virtual bool Passive() const { return true; }
+    /// The proxy kind, read back as the storage holds it.
+    virtual TOFtpConnectionType ConnectionType() const { return TOFtpConnectionType::ftpDirect; }
+    /// 1 password, 2 key alone, any other value key then password; 1 for protocols without keys.
+    virtual int Authentication() const { return 1; }
+    /// Files move as they are (binary) rather than as text.
+    bool Binary() const { return FBinary; }
 
     // Write accessors.
     virtual void SetHostDirName(const QString &Value) { FHostDirName = Value; }
@@ -57,6 +90,10 @@ public:
     virtual void SetResumeAt(qint64 Value) { FResumeAt = Value; }
     virtual void SetTimeout(int Value) { FTimeout = Value; }
     virtual void SetUsername(const QString &Value) { FUserName = Value; }
+    virtual void SetPort(const QString &) {}
+    virtual void SetPassive(bool) {}
+    virtual void SetConnectionType(TOFtpConnectionType) {}
+    virtual void SetBinary(bool Value) { FBinary = Value; }
     virtual void SetOnDisplay(const TFtpDisplay &Value) { FOnDisplay = Value; }
     virtual void SetOnProgress(const TFtpProgress64 &Value) { FOnProgress = Value; }
     virtual void SetOnSessionClosed(const TSessionClosed &Value) { FOnSessionClosed = Value; }
@@ -67,6 +104,13 @@ public:
     virtual TModalResult AskRetryConnect() { return 4; }
     virtual void CancelConnecting() {}
     virtual bool CheckAndAskPassword() { return true; }
+    /// The login key of a site (or of connect values in a site's form) for protocols that log in
+    /// by key; the others have none.
+    virtual void ApplyLoginKey(const TRemoteServerInfo &) {}
+    /// The proxy of a site: the global one (UseGlobalProxy), the site's own (ProxyName), or none.
+    void ApplyProxySettings(const TRemoteServerInfo &ASite);
+    /// Sets the permissions of HostFileName; what the server said is read into Attributes.
+    virtual bool chmod(const TRemoteAttributes &) { return false; }
     virtual bool CheckSupportRenameEmptyDirectoryOnMove() { return false; }
     /// Sets ServerInfo first.
     virtual bool Connect(TRemoteServerInfo *ARemoteServerInfo);
@@ -94,11 +138,14 @@ public:
     virtual void DummyCommand() {}
     virtual QString GetLinkTarget(const QString &, TCustomRemoteFileListItem *) { return {}; }
     virtual QString GetLinkTarget(const QString &, const QString &) { return {}; }
+    /// The absolute target of a link listed in a directory, by the link's text.
+    QString ResolveLinkPath(const QString &ADirName, const QString &ALinkPath) const;
     /// Only changes HostDirName here.
     virtual bool GotoDirectory(const QString &ADirName);
     virtual bool GotoHostDirectory() { return false; }
     virtual void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *) {}
     virtual bool MakeDirectory(const QString &) { return false; }
+    /// The date of HostFileName into RemFileDT (and, where the protocol gives them, Attributes).
     virtual bool MDTM() { return false; }
     virtual bool Pwd() { return true; }
     virtual bool RemoveDirectory(const QString &) { return false; }
@@ -125,6 +172,10 @@ public:
     TRemoteConnectionProtocol Protocol() const { return FProtocol; }
     TDateTime RemFileDT() const { return FRemFileDT; }
     qint64 SizeResult() const { return FSizeResult; }
+    /// The attributes read by the last MDTM or chmod, where the protocol gives them.
+    const TRemoteAttributes &Attributes() const { return FAttributes; }
+    /// The lines of the last listing loaded into an item.
+    const QStringList &ListResult() const { return FListResult; }
 
     TRemoteServerInfo *ServerInfo() const { return FServerInfo; }
     void SetServerInfo(TRemoteServerInfo *Value) { FServerInfo = Value; }
@@ -132,6 +183,30 @@ public:
 protected:
     /// The main form's translations; null without a main form (the service, tests).
     static TTranslations *GetMainLang();
+
+    // --- Shared by the storages that log in to a host ---
+    /// Login, port, folder, transfer type, proxy and time-out of a site (the key through
+    /// ApplyLoginKey); call it from the constructor of the final class.
+    void ApplySiteLogin(TRemoteServerInfo &ASite);
+    /// The profile's authentication kind; a storage without a profile logs in by password.
+    int ProfileAuthentication() const;
+    /// Asks for a missing password (unless the site logs in by key alone) and offers to keep it.
+    bool AskForPassword();
+    /// Parses the listing lines (the site's remembered format or a detected one) into AItem's
+    /// children and keeps them as ListResult; AParsed sees the parsed entries first.
+    void LoadListingLines(TCustomRemoteFileListItem *AItem, QStringList ALines,
+                          const std::function<void(const TIdFTPListItems &)> &AParsed = {});
+    /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
+    bool InParentDirectory(const QString &ADirName, const std::function<bool()> &AVerb);
+    /// A new download or upload item with this storage's login; the caller adds what only its
+    /// protocol knows.
+    TTaskInfo &NewDownloadItem(TTaskInfoContainer &AContainer, TCustomRemoteFileListItem &ARemoteFileItem,
+                               const QString &ARemoteFileName, const QString &ALocalFileName, bool AResume, bool AUnique,
+                               bool ADoDecrypt, bool AUnpack, bool ADoDeleteSource, bool AIsVMS, int AEncryptionMethod,
+                               const QString &AEncryptionPassword, quint32 ATaskID) const;
+    TTaskInfo &NewUploadItem(TTaskInfoContainer &AContainer, const QString &ALocalFileName,
+                             const QString &ARemoteFileName, bool AResume, bool AUnique, bool ADoDeleteSource,
+                             bool ADoOptimize, bool ADoBinary, bool AIsVMS, quint32 ATaskID) const;
 
     QString FHostDirName;
     QString FHostFileName;
@@ -146,10 +221,42 @@ protected:
     TDateTime FRemFileDT = 0;
     qint64 FResumeAt = 0;
     qint64 FSizeResult = 0;
+    bool FBinary = false;
+    TRemoteAttributes FAttributes;
+    QStringList FListResult;
     TFtpDisplay FOnDisplay;
     TFtpProgress64 FOnProgress;
     TSessionClosed FOnSessionClosed;
     TSessionConnected FOnSessionConnected;
+};
+
+/// An empty user name or "anonymous" (any case): the default e-mail address may stand in for the
+/// password of such a login only.
+bool IsAnonymousLogin(const QString &AUserName);
+
+/// After a password prompt: stores the password in the site when the user wants it kept, asking
+/// "Save password with profile configuration?" unless the answer is remembered.
+void OfferToSavePassword(TRemoteServerInfo &ASite, const QString &APassword);
+
+/// The lines of a listing text, whatever its line ends; no empty last line.
+QStringList SplitListingLines(const QString &AText);
+
+/// Restores a storage's host file name and local file name when it goes, also after an
+/// exception.
+class TStorageNamesKeeper
+{
+public:
+    explicit TStorageNamesKeeper(TCustomRemoteFileStorage &AStorage, bool AHostDirName = false);
+    ~TStorageNamesKeeper();
+    TStorageNamesKeeper(const TStorageNamesKeeper &) = delete;
+    TStorageNamesKeeper &operator=(const TStorageNamesKeeper &) = delete;
+
+private:
+    TCustomRemoteFileStorage &FStorage;
+    bool FKeepsHostDirName;
+    QString FHostDirName;
+    QString FHostFileName;
+    QString FLocalFileName;
 };
 
 /// ServerInfo of a storage that may be null.

@@ -4,6 +4,8 @@
 #include "engine/ovRemoteDropBoxStorageThread.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFTPStorageThread.h"
+#include "engine/ovRemoteSFTPStorage.h"
+#include "engine/ovRemoteSFTPStorageThread.h"
 
 #include <atomic>
 
@@ -12,12 +14,14 @@ namespace {
 // Filled while the program starts, read afterwards.
 std::atomic<const TRemoteFileStorageClass *> g_StorageClasses[] = {
     RemoteFileStorageClass<TFTPFileStorage>(),
+    RemoteFileStorageClass<TSFTPFileStorage>(),
     RemoteFileStorageClass<TDropBoxFileStorage>(),
     RemoteFileStorageClass<TCustomRemoteFileStorage>(),
 };
 
 std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
     &CreateRemoteFileStorageThread<TFTPStorageThread>,
+    &CreateRemoteFileStorageThread<TSFTPStorageThread>,
     &CreateRemoteFileStorageThread<TDropBoxStorageThread>,
     &CreateRemoteFileStorageThread<TCustomRemoteFileStorageThread>,
 };
@@ -26,6 +30,8 @@ std::atomic<TRemoteFileStorageThreadClass> g_ThreadClasses[] = {
 
 TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol)
 {
+    if (AProtocol == TRemoteConnectionProtocol::rcpSFTP)
+        return TRemoteStorageFamily::SFTP;
     if (AProtocol.IsDropboxProtocol())
         return TRemoteStorageFamily::Dropbox;
     if (AProtocol.ToByte() > TRemoteConnectionProtocol::rcpDropbox)

@@ -1,13 +1,14 @@
 #pragma once
-// Which storage (and which worker-thread class) serves a protocol. The FTP family's storage is
-// there from the start; the other families register theirs; the base class answers the rest.
+// Which storage (and which worker-thread class) serves a protocol. Every family's classes are
+// there from the start and can be registered anew (tests do); the base class answers the rest.
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageThread.h"
 
 /// The classes that serve one protocol.
-enum class TRemoteStorageFamily : quint8 { FTP, Dropbox, Base };
+enum class TRemoteStorageFamily : quint8 { FTP, SFTP, Dropbox, Base };
 
-/// rcpDropbox: Dropbox; any value above it: Base; every other value (FTP, SFTP, FTPS, FTPES): FTP.
+/// rcpSFTP: SFTP; rcpDropbox: Dropbox; any value above it: Base; every other value (FTP, FTPS,
+/// FTPES): FTP.
 TRemoteStorageFamily RemoteStorageFamily(TRemoteConnectionProtocol AProtocol);
 
 /// A storage class: its two constructors. The owner may be null (the caller then owns the
@@ -44,8 +45,8 @@ const TRemoteFileStorageClass *RemoteFileStorageClass()
     return &storageClass;
 }
 
-/// Fills the family's slot. The FTP slot starts with TFTPFileStorage, the Base slot with
-/// TCustomRemoteFileStorage.
+/// Fills the family's slot. The slots start with TFTPFileStorage, TSFTPFileStorage,
+/// TDropBoxFileStorage and TCustomRemoteFileStorage.
 void RegisterRemoteFileStorageClass(TRemoteStorageFamily AFamily, const TRemoteFileStorageClass *AClass);
 
 /// The class of the protocol's family; null while that family has none.

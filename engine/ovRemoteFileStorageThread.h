@@ -1,7 +1,7 @@
 #pragma once
 // The worker thread that moves the file of one transfer item and reports to the main window by
-// messages. The FTP and Dropbox workers derive from it; the base class is what the factory gives
-// for protocols it does not know.
+// messages. The FTP, SFTP and Dropbox workers derive from it; the base class is what the factory
+// gives for protocols it does not know.
 //
 // Life of a worker: the scheduler takes a token of the item's protocol family and makes the
 // protocol's worker (or restarts a parked one); the worker makes its storage on its own thread,
@@ -17,7 +17,8 @@
 //
 // Files: this header, ovRemoteFileStorageThread.cpp (the loop, parking, messages, progress),
 // ovRemoteFileStorageThreadSteps.cpp (the steps after a transfer), ovRemoteFileStorageThreadParts.cpp
-// (parts of segmented downloads).
+// (parts of segmented downloads), ovRemoteFileStorageThreadAttempts.cpp (the attempt loop with its
+// retries and pause, shared by the FTP and SFTP workers).
 #include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTypes.h"
@@ -200,6 +201,31 @@ protected:
                           qint64 AFileSize);
     void Wait(int AMilliseconds);
 
+    // --- The attempt loop of the FTP and SFTP workers ---
+    /// The storage of the item's protocol from the factory, with the item's site when it has one.
+    std::unique_ptr<TCustomRemoteFileStorage> MakeItemStorage() const;
+    /// The item's login and proxy, and the worker's time-out.
+    void ApplyItemLogin(TCustomRemoteFileStorage &AStorage) const;
+    /// Runs attempts until one succeeds, the retries are used up or the thread must stop; every
+    /// attempt asks for exactly FRemotePath. Then the steps after a success or the failure's
+    /// report.
+    void RunAttempts();
+    /// One attempt of the item's direction; true on success.
+    virtual bool RunAttempt() { return false; }
+    /// An exception with this message only asks for the attempts again (at most twice); the
+    /// worker may reset its connection first.
+    virtual bool RerunsAfterError(const QString &) { return false; }
+    /// Before the pause after a counted failed attempt: the base aborts the storage's transfer.
+    virtual void PrepareRetry();
+    /// The steps after a counted failed attempt: the retry count, PrepareRetry, the pause.
+    void AfterFailedAttempt();
+    /// Resume of a download: the local target exists and the item resumes or an earlier attempt
+    /// moved bytes with automatic resume on.
+    bool ResumesDownload() const;
+    bool ResumesUpload() const;
+    void ReportTransferFailure(const QString &AExtra);
+    void PostFileLogLine(const QString &APattern, const QString &AFirst, const QString &ASecond);
+
     // Fields (the worker thread's unless a comment says otherwise).
     std::atomic<bool> FReadyToStart{false};
     TRemoteConnectionProtocol FProtocol;
@@ -234,6 +260,8 @@ protected:
     QString FOptimizedCopy;
     /// The settings as they were when the thread was given its item, made on the window's thread.
     TSettingsPtr FSettings;
+    /// The item's whole remote path: every attempt asks for exactly this file.
+    QString FRemotePath;
 
 private:
     enum TIdleState : int { isBusy, isParked, isClaimed, isEnding };

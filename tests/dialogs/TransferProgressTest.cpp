@@ -64,7 +64,7 @@ class TEditorHost : public IEditorUploadHost
 {
 public:
     TEditorHost(TFTPFileStorage &AStorage, QWidget &AMain) : FStorage(AStorage), FMain(AMain) {}
-    TFTPFileStorage *CurrentStorage() override { return &FStorage; }
+    TCustomRemoteFileStorage *CurrentStorage() override { return &FStorage; }
     void SetType(bool ABinary) override
     {
         FStorage.SetBinary(ABinary);

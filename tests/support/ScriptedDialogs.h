@@ -222,7 +222,7 @@ public:
         return answer.Result == mrOk;
     }
     // The question holds the storage's host; Then may write the corrections into the storage.
-    TModalResult ExecuteConnectErrorDialog(TFTPFileStorage &AStorage, TConnectErrorType AType) override
+    TModalResult ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType) override
     {
         return Next(QStringLiteral("ExecuteConnectErrorDialog"),
                     (AType == cetLogin ? QStringLiteral("login ") : QStringLiteral("connect ")) + AStorage.HostName())

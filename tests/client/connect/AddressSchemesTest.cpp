@@ -46,7 +46,7 @@ protected:
             AThen();
         Window->findChild<QAction *>(Q("aQuickConnect"))->trigger();
     }
-    TFTPFileStorage *Storage() { return dynamic_cast<TFTPFileStorage *>(Pane().FileStorage()); }
+    TCustomRemoteFileStorage *Storage() { return Pane().FileStorage(); }
     /// Ends the workers the case started.
     void EndTransfers()
     {

@@ -27,11 +27,11 @@ protected:
     }
 
     /// Connects a new tab to the server; the storage stays connected.
-    TFTPFileStorage *Connect(SshdServer &AServer)
+    TSFTPFileStorage *Connect(SshdServer &AServer)
     {
         TRemoteServerInfo *site = AddSite(TRemoteConnectionProtocol::rcpSFTP, AServer.Port(), AServer.User(),
                                           AServer.Password());
-        TFTPFileStorage *storage = OpenTab(site);
+        TSFTPFileStorage *storage = OpenTab<TSFTPFileStorage>(site);
         storage->Connect(site);
         return storage;
     }
@@ -60,7 +60,7 @@ TEST_F(HostKeyEventsTest, UnknownKeyAsksAndTheAnswerDecides)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Answer);
         Dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, UnknownKeyQuestion);
-        TFTPFileStorage *storage = Connect(Server);
+        TSFTPFileStorage *storage = Connect(Server);
         EXPECT_TRUE(Dialogs.Asked.last().contains(fingerprint)) << "the question shows the key";
         EXPECT_EQ(storage->Connected(), c.Connected) << storage->LastResponse().toStdString();
         EXPECT_EQ(StoredHostFingerprint(Server.Host(), Server.Port()), c.Stored ? fingerprint : QString());
@@ -71,7 +71,7 @@ TEST_F(HostKeyEventsTest, UnknownKeyAsksAndTheAnswerDecides)
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file holds what the user trusts: the owner's alone";
 
     // Stored: no question any more.
-    TFTPFileStorage *storage = Connect(Server);
+    TSFTPFileStorage *storage = Connect(Server);
     EXPECT_TRUE(storage->Connected()) << storage->LastResponse().toStdString();
     EXPECT_EQ(Dialogs.Asked.size(), 3);
 }
@@ -93,7 +93,7 @@ TEST_F(HostKeyEventsTest, ChangedKeyAsksAndOnlyYesReplacesTheStoredKey)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Answer);
         Dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, ChangedKeyQuestion);
-        TFTPFileStorage *storage = Connect(Server);
+        TSFTPFileStorage *storage = Connect(Server);
         EXPECT_TRUE(Dialogs.Asked.last().contains(offered));
         EXPECT_TRUE(Dialogs.Asked.last().contains(HostKeyServerName(Server.Host(), Server.Port())))
             << Dialogs.Asked.last().toStdString();
@@ -111,7 +111,7 @@ TEST_F(HostKeyEventsTest, TwoServersOnOneHostKeepAKeyEach)
     ASSERT_NE(Offered(second), Offered(Server));
     for (SshdServer *server : {&Server, &second}) {
         Dialogs.Expect(QStringLiteral("MessageDlg"), mrYes, UnknownKeyQuestion);
-        TFTPFileStorage *storage = Connect(*server);
+        TSFTPFileStorage *storage = Connect(*server);
         EXPECT_TRUE(storage->Connected()) << storage->LastResponse().toStdString();
         storage->Disconnect();
     }
@@ -121,7 +121,7 @@ TEST_F(HostKeyEventsTest, TwoServersOnOneHostKeepAKeyEach)
 
     // Both keys known: no question for either.
     for (SshdServer *server : {&Server, &second, &Server}) {
-        TFTPFileStorage *storage = Connect(*server);
+        TSFTPFileStorage *storage = Connect(*server);
         EXPECT_TRUE(storage->Connected()) << storage->LastResponse().toStdString();
         storage->Disconnect();
     }
@@ -138,7 +138,7 @@ TEST_F(HostKeyEventsTest, AnOlderEntryOfTheHostAloneStandsForPort22Only)
     }
     ASSERT_NE(Server.Port(), 22);
     Dialogs.Expect(QStringLiteral("MessageDlg"), mrCancel, UnknownKeyQuestion);
-    TFTPFileStorage *storage = Connect(Server);
+    TSFTPFileStorage *storage = Connect(Server);
     EXPECT_FALSE(storage->Connected());
     EXPECT_EQ(StoredHostFingerprint(Server.Host(), 22), Offered(Server)) << "the older entry stays for port 22";
     EXPECT_TRUE(StoredHostFingerprint(Server.Host(), Server.Port()).isEmpty());
@@ -146,7 +146,7 @@ TEST_F(HostKeyEventsTest, AnOlderEntryOfTheHostAloneStandsForPort22Only)
 
 TEST_F(HostKeyEventsTest, StorageMadeWithoutSiteAsksToo)
 {
-    auto *storage = new TFTPFileStorage(Window.get(), TRemoteConnectionProtocol::rcpSFTP);
+    auto *storage = new TSFTPFileStorage(Window.get(), TRemoteConnectionProtocol::rcpSFTP);
     storage->SetHostName(Server.Host());
     storage->SetPort(QString::number(Server.Port()));
     storage->SetUsername(Server.User());

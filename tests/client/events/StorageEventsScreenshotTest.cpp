@@ -62,7 +62,7 @@ TEST_F(StorageQuestionsScreenshot, HostKeyQuestion)
     UseRealDialogs();
     TRemoteServerInfo *site =
         AddSite(TRemoteConnectionProtocol::rcpSFTP, server.Port(), server.User(), server.Password());
-    TFTPFileStorage *storage = OpenTab(site);
+    TSFTPFileStorage *storage = OpenTab<TSFTPFileStorage>(site);
     TQuestionGrabber grabber(QStringLiteral("host-key-question"));
     EXPECT_FALSE(storage->Connect(site)) << "Esc refuses the key";
     EXPECT_FALSE(QImage(grabber.Picture).isNull());

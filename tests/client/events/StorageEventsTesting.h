@@ -4,6 +4,7 @@
 #include "client/ovLogArea.h"
 #include "client/ovRemoteExplorer.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesTree.h"
 #include "tests/client/MainFormTesting.h"
@@ -38,12 +39,13 @@ protected:
 
     /// What a connect procedure does before it connects: a tab in multi-connection mode, and
     /// the site's storage as the active tab's.
-    TFTPFileStorage *OpenTab(TRemoteServerInfo *ASite)
+    template <class S = TFTPFileStorage>
+    S *OpenTab(TRemoteServerInfo *ASite)
     {
         TRemoteExplorer &pane = Window->RemoteExplorer();
         if (pane.MultiConnections())
             pane.CreateConnectionTab();
-        auto *storage = dynamic_cast<TFTPFileStorage *>(pane.CreateFileStorage(ASite));
+        auto *storage = dynamic_cast<S *>(pane.CreateFileStorage(ASite));
         pane.SetFileStorage(storage);
         pane.SetServerInfo(ASite);
         return storage;

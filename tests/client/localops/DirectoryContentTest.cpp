@@ -125,7 +125,7 @@ TEST_F(RemoteHandOverTest, DirectoryContentHoldsTheListingAndCopyUrlTheEncodedAd
     Window->findChild<QAction *>(Q("aCopyURL"))->trigger();
     // The server's port is not the default one: the address names it.
     const QString url = Q("ftp://a%40b@%1:%2/ab/x%23y%20%C3%BC.txt")
-                            .arg(storage->HostName(), dynamic_cast<TFTPFileStorage *>(storage)->Port());
+                            .arg(storage->HostName(), storage->Port());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
     EXPECT_EQ(LastCopiedURL, url);
     EXPECT_FALSE(url.contains(storage->Password()));

@@ -4,6 +4,7 @@
 #include "dialogs/ovRemObjProps.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovServices.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
@@ -49,13 +50,14 @@ protected:
         if (GetParam() == TKind::Sftp) {
             ASSERT_TRUE(FSshd.Start()) << FSshd.Diagnostics();
             Folder = FSshd.Root() + u'/';
-            FStorage = std::make_unique<TFTPFileStorage>(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
+            auto sftp = std::make_unique<TSFTPFileStorage>(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
+            const QString rsa = SshdServer::Fingerprint(FSshd.RsaHostPublicKey());
+            sftp->SetOnHostFingerprint([rsa](QObject *, const QString &AOffered, bool &AAccept) { AAccept = AOffered == rsa; });
+            FStorage = std::move(sftp);
             FStorage->SetHostName(SshdServer::Host());
             FStorage->SetPort(QString::number(FSshd.Port()));
             FStorage->SetUsername(FSshd.User());
             FStorage->SetPassword(FSshd.Password());
-            const QString rsa = SshdServer::Fingerprint(FSshd.RsaHostPublicKey());
-            FStorage->SetOnHostFingerprint([rsa](QObject *, const QString &AOffered, bool &AAccept) { AAccept = AOffered == rsa; });
             // The recorder writes lines only for a connection that came from a site.
             FStorage->SetServerInfo(FSites.NewItem());
         } else {
@@ -135,7 +137,7 @@ protected:
     std::unique_ptr<TAnyServer> FFtp;
     TRemoteServers FSites{nullptr};
     TRecordingOwner FOwner;
-    std::unique_ptr<TFTPFileStorage> FStorage;
+    std::unique_ptr<TCustomRemoteFileStorage> FStorage;
     QString Folder;
     TRecording FRecording;
     TLog FLog;

@@ -88,7 +88,6 @@ TEST_F(FtpStorageSettings, EngineDefaultsPerProtocol)
         EXPECT_EQ(storage.FTP()->parent(), &storage) << "the owner finds the storage as the engine's parent";
     }
     TFTPFileStorage ftpes(nullptr, TRemoteConnectionProtocol::rcpFTPES);
-    EXPECT_THROW(ftpes.SetAuthentication(2), Exception);
     EXPECT_EQ(ftpes.DataSocket(), nullptr);
 }
 
@@ -189,7 +188,7 @@ public:
     TLangDispatcher *LangDispatcher() const override { return nullptr; }
     QString GetText(const QString &AId, const QString &ADefault) const override
     {
-        return AId == QLatin1String("strSC_27") ? QStringLiteral("Nicht im FTP-Modus!") : ADefault;
+        return AId == QLatin1String("strsProfileNotFound") ? QStringLiteral("Kein Profil!") : ADefault;
     }
     QString OkCaption() const override { return QStringLiteral("OK"); }
     QString CancelCaption() const override { return QStringLiteral("Abbrechen"); }
@@ -197,25 +196,24 @@ public:
 
 TEST_F(FtpStorageSettings, TextsComeFromTheMainWindowWhenThereIsOne)
 {
-    TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpFTP);
     const auto message = [&] {
         try {
-            storage.SetAuthentication(2);
+            TFTPFileStorage storage(nullptr, static_cast<TRemoteServerInfo *>(nullptr));
         } catch (const Exception &e) {
             return e.Message();
         }
         return QString();
     };
-    EXPECT_EQ(message(), "Property not supported in FTP Mode!");
+    EXPECT_EQ(message(), "Cannot find the server information. Probably the server profile was deleted.");
     TTranslatingForm form;
     SetMainForm(&form);
-    EXPECT_EQ(message(), "Nicht im FTP-Modus!");
+    EXPECT_EQ(message(), "Kein Profil!");
     SetMainForm(nullptr);
 }
 
 TEST_F(FtpStorageSettings, FactoryGivesTheFtpStorageForBothConstructors)
 {
-    for (const quint8 value : {0, 1, 2, 3}) {
+    for (const quint8 value : {0, 2, 3}) {
         const TRemoteConnectionProtocol protocol{value};
         const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(protocol);
         ASSERT_NE(storageClass, nullptr);
@@ -230,12 +228,11 @@ TEST_F(FtpStorageSettings, FactoryGivesTheFtpStorageForBothConstructors)
     }
 }
 
-TEST_F(FtpStorageSettings, SftpIsNotAvailableYet)
+TEST_F(FtpStorageSettings, AnotherProtocolGetsNoEngine)
 {
     TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);
     EXPECT_EQ(storage.FTP(), nullptr);
     EXPECT_FALSE(storage.Connect());
-    EXPECT_FALSE(storage.LastResponse().isEmpty());
     EXPECT_FALSE(storage.RequestDirectoryContent());
     EXPECT_FALSE(storage.DeleteFile(QStringLiteral("a")));
     EXPECT_FALSE(storage.Connected());

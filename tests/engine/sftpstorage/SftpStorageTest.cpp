@@ -3,7 +3,7 @@
 // connections through SOCKS and HTTP proxies.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/DateTime.h"
@@ -85,9 +85,9 @@ protected:
     }
 
     // A storage of the owner (handlers recorded) that accepts the server's RSA host key.
-    std::unique_ptr<TFTPFileStorage> NewStorage()
+    std::unique_ptr<TSFTPFileStorage> NewStorage()
     {
-        auto storage = std::make_unique<TFTPFileStorage>(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
+        auto storage = std::make_unique<TSFTPFileStorage>(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
         storage->SetHostName(SshdServer::Host());
         storage->SetPort(QString::number(FServer.Port()));
         storage->SetUsername(FServer.User());
@@ -99,7 +99,7 @@ protected:
         return storage;
     }
 
-    void Connect(TFTPFileStorage &AStorage)
+    void Connect(TSFTPFileStorage &AStorage)
     {
         ASSERT_TRUE(AStorage.Connect()) << AStorage.LastResponse().toStdString();
         AStorage.SetHostDirName(FServer.Root());
@@ -114,7 +114,7 @@ protected:
     QTemporaryDir FLocal;
     TRecordingOwner FOwner;
     QStringList FOffered;
-    std::unique_ptr<TFTPFileStorage> FStorage;
+    std::unique_ptr<TSFTPFileStorage> FStorage;
 };
 
 } // namespace
@@ -171,7 +171,7 @@ TEST_F(SftpStorage, HostKeyCheck)
                                                                      : SshdServer::Fingerprint(FServer.HostPublicKey()));
         }
         // Worker and task storages have no owner to ask.
-        TFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);
+        TSFTPFileStorage storage(nullptr, TRemoteConnectionProtocol::rcpSFTP);
         storage.SetHostName(SshdServer::Host());
         storage.SetPort(QString::number(FServer.Port()));
         storage.SetUsername(FServer.User());
@@ -234,7 +234,7 @@ TEST_F(SftpStorage, LoginFailuresAndKeys)
         SetUserPrompts(withWindow ? &prompts : nullptr);
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (withWindow ? " (main window)" : ""));
-            TFTPFileStorage storage(&FOwner, site(c.Authentication, c.Key, c.PassPhrase, c.Password));
+            TSFTPFileStorage storage(&FOwner, site(c.Authentication, c.Key, c.PassPhrase, c.Password));
             storage.SetOnHostFingerprint([](QObject *, const QString &, bool &AAccept) { AAccept = true; });
             if (c.KeyProblem.isEmpty()) {
                 EXPECT_TRUE(prompts.Errors.isEmpty());
@@ -268,8 +268,6 @@ TEST_F(SftpStorage, LoadPrivateKeyTellsWhatIsWrong)
     FStorage->KeyPassword = SshdServer::PassPhrase();
     EXPECT_TRUE(FStorage->LoadPrivateKey(FServer.PassPhraseKeyPath()));
     EXPECT_EQ(FStorage->PrivateKey(), FServer.PassPhraseKeyPath());
-    TFTPFileStorage ftp(nullptr, TRemoteConnectionProtocol::rcpFTP);
-    EXPECT_FALSE(ftp.LoadPrivateKey(FServer.PassPhraseKeyPath()));
 }
 
 TEST_F(SftpStorage, ListsTheFolderAsUnixLines)
@@ -293,18 +291,42 @@ TEST_F(SftpStorage, ListsTheFolderAsUnixLines)
         }
     }
 
-    // Ls writes the same lines into a new local file.
-    FStorage->SetLocalFileName(Local(QStringLiteral("ls.txt")));
-    ASSERT_TRUE(FStorage->Ls());
-    QFile ls(Local(QStringLiteral("ls.txt")));
-    ASSERT_TRUE(ls.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ls.readAll().contains(" a.txt\r\n"));
-
     EXPECT_EQ(FStorage->GetLinkTarget(FServer.Root(), QStringLiteral("link")), Remote(QStringLiteral("sub")));
     FStorage->SetHostDirName(FServer.Root() + QStringLiteral("/missing"));
     EXPECT_FALSE(FStorage->RequestDirectoryContent());
     EXPECT_NE(FStorage->SFTPResult(), 0);
     EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("< 999 Cannot list"))) << FOwner.Display.last().toStdString();
+}
+
+// A listing stays in the storage: whatever file LocalFileName names (a caller's file left there by
+// an earlier transfer) keeps its bytes, and no file of that name is made.
+TEST_F(SftpStorage, ListingNeverWritesTheLocalFileName)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a.txt"), "hello"));
+    Connect(*FStorage);
+    ASSERT_TRUE(WriteLocal(Local(QStringLiteral("mine.txt")), "the user's own bytes"));
+    const struct
+    {
+        const char *Name;
+        QString LocalFileName;
+    } cases[] = {
+        {"an existing file", Local(QStringLiteral("mine.txt"))},
+        {"a file not there", Local(QStringLiteral("new.txt"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FStorage->SetLocalFileName(c.LocalFileName);
+        FStorage->SetHostDirName(FServer.Root());
+        ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
+        std::unique_ptr<TCustomRemoteFileListItem> root(FStorage->CreateRootFileListItem());
+        FStorage->LoadRequestedDirectoryContent(root.get());
+        EXPECT_TRUE(FStorage->ListResult().join(u'\n').contains(QLatin1String(" a.txt")));
+        EXPECT_EQ(FStorage->LocalFileName(), c.LocalFileName);
+    }
+    QFile mine(Local(QStringLiteral("mine.txt")));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("the user's own bytes"));
+    EXPECT_FALSE(QFile::exists(Local(QStringLiteral("new.txt"))));
 }
 
 TEST_F(SftpStorage, TransfersWithResume)
@@ -336,11 +358,10 @@ TEST_F(SftpStorage, TransfersWithResume)
             ASSERT_TRUE(c.Download ? WriteLocal(target, start) : FServer.Folder().WriteFile(QStringLiteral("target.bin"), start));
         }
         FOwner.Progress.clear();
-        FStorage->SetResumeAt(c.Resume ? c.AlreadyThere : 0);
-        FStorage->SetHostFileName(c.Download ? QStringLiteral("source.bin") : QStringLiteral("target.bin"));
-        FStorage->SetLocalFileName(c.Download ? target : Local(QStringLiteral("source.bin")));
-        const bool done = c.Download ? (c.Resume ? FStorage->RestGet() : FStorage->Get())
-                                     : (c.Resume ? FStorage->RestPut() : FStorage->Put());
+        const TFileTransferRequest request{
+            .RemoteFile = c.Download ? QStringLiteral("source.bin") : QStringLiteral("target.bin"),
+            .LocalFile = c.Download ? target : Local(QStringLiteral("source.bin")), .Resume = c.Resume};
+        const bool done = (c.Download ? FStorage->Download(request) : FStorage->Upload(request)).Ok;
         ASSERT_TRUE(done) << FStorage->LastResponse().toStdString();
         EXPECT_EQ(Sha256(target), expected);
         ASSERT_FALSE(FOwner.Progress.isEmpty());
@@ -404,20 +425,20 @@ TEST_F(SftpStorage, FileOperations)
     const struct
     {
         const char *Name;
-        std::function<bool(TFTPFileStorage &)> Run;
+        std::function<bool(TSFTPFileStorage &)> Run;
         QString Exists;
         QString Missing;
         QString Display;
     } cases[] = {
-        {"delete", [](TFTPFileStorage &s) { return s.DeleteFile(QStringLiteral("gone.txt")); }, {}, QStringLiteral("gone.txt"),
+        {"delete", [](TSFTPFileStorage &s) { return s.DeleteFile(QStringLiteral("gone.txt")); }, {}, QStringLiteral("gone.txt"),
          QStringLiteral("< Successfully deleted gone.txt")},
-        {"rename", [](TFTPFileStorage &s) { return s.RenameFile(QStringLiteral("a.txt"), QStringLiteral("b.txt")); },
+        {"rename", [](TSFTPFileStorage &s) { return s.RenameFile(QStringLiteral("a.txt"), QStringLiteral("b.txt")); },
          QStringLiteral("b.txt"), QStringLiteral("a.txt"), QStringLiteral("< Successfully renamed b.txt")},
-        {"make a folder", [this](TFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
+        {"make a folder", [this](TSFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
          QStringLiteral("made"), {}, QStringLiteral("< Successfully created ") + Remote(QStringLiteral("made"))},
-        {"make it again", [this](TFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
+        {"make it again", [this](TSFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
          QStringLiteral("made"), {}, QStringLiteral("< 999 Cannot create ") + Remote(QStringLiteral("made")) + QStringLiteral(": File already exists")},
-        {"remove it", [this](TFTPFileStorage &s) { return s.RemoveDirectory(Remote(QStringLiteral("made"))); }, {},
+        {"remove it", [this](TSFTPFileStorage &s) { return s.RemoveDirectory(Remote(QStringLiteral("made"))); }, {},
          QStringLiteral("made"), QStringLiteral("< Successfully removed ") + Remote(QStringLiteral("made"))},
     };
     for (const auto &c : cases) {
@@ -451,8 +472,8 @@ TEST_F(SftpStorage, ChmodAndAttributes)
     ASSERT_TRUE(FStorage->Size()) << FStorage->LastResponse().toStdString();
     EXPECT_EQ(FStorage->SizeResult(), FiveGiB);
     ASSERT_TRUE(FStorage->MDTM());
-    EXPECT_EQ(FStorage->SFTPAttributes().SizeHi, 1u);
-    EXPECT_EQ(FStorage->SFTPAttributes().SizeLo, 1u << 30);
+    EXPECT_EQ(FStorage->Attributes().SizeHi, 1u);
+    EXPECT_EQ(FStorage->Attributes().SizeLo, 1u << 30);
     EXPECT_NEAR(FStorage->RemFileDT(), Now(), 1.0 / 24);
 
     const struct
@@ -472,7 +493,7 @@ TEST_F(SftpStorage, ChmodAndAttributes)
         ASSERT_EQ(::stat(QFile::encodeName(Remote(QStringLiteral("a.txt"))).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.Mode);
         EXPECT_EQ(FOwner.Display.last(), QStringLiteral("< Successfully chmod a.txt"));
-        EXPECT_EQ(FStorage->SFTPAttributes().uId, TestAccount::Get().Uid());
+        EXPECT_EQ(FStorage->Attributes().uId, TestAccount::Get().Uid());
     }
     TRemoteAttributes invalid;
     // Refused before any request: the mode of a.txt stays.
@@ -494,7 +515,7 @@ TEST_F(SftpStorage, SilentServerEndsAtTheTimeOut)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     g_TimeOut = 1;
-    TFTPFileStorage storage(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
+    TSFTPFileStorage storage(&FOwner, TRemoteConnectionProtocol::rcpSFTP);
     storage.SetHostName(SshdServer::Host());
     storage.SetPort(QString::number(silent.serverPort()));
     storage.SetUsername(FServer.User());

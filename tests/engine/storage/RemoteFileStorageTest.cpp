@@ -100,9 +100,10 @@ TEST(RemoteFileStorage, FactoryMapsProtocolsToFamilies)
 {
     for (int value = 0; value < 256; ++value) {
         const TRemoteConnectionProtocol protocol{quint8(value)};
-        const TRemoteStorageFamily expected = value == 4  ? TRemoteStorageFamily::Dropbox
-                                              : value > 4 ? TRemoteStorageFamily::Base
-                                                          : TRemoteStorageFamily::FTP;
+        const TRemoteStorageFamily expected = value == 1  ? TRemoteStorageFamily::SFTP
+                                              : value == 4 ? TRemoteStorageFamily::Dropbox
+                                              : value > 4  ? TRemoteStorageFamily::Base
+                                                           : TRemoteStorageFamily::FTP;
         EXPECT_EQ(RemoteStorageFamily(protocol), expected) << value;
     }
 }
@@ -145,7 +146,8 @@ TEST(RemoteFileStorage, FactoryGivesTheWorkerOfTheFamily)
     ASSERT_NE(base, nullptr);
     EXPECT_FALSE(base->isRunning()) << "the base worker starts nothing";
 
-    RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily::FTP, &CreateRemoteFileStorageThread<TRecordingThread>);
+    for (const TRemoteStorageFamily family : {TRemoteStorageFamily::FTP, TRemoteStorageFamily::SFTP})
+        RegisterRemoteFileStorageThreadClass(family, &CreateRemoteFileStorageThread<TRecordingThread>);
     for (const quint8 value : {0, 1, 2, 3}) {
         const auto node = reinterpret_cast<PVirtualNode>(quintptr(0x40 + value));
         std::unique_ptr<TCustomRemoteFileStorageThread> worker(
@@ -157,7 +159,8 @@ TEST(RemoteFileStorage, FactoryGivesTheWorkerOfTheFamily)
     }
     EXPECT_EQ(GetRemoteFileStorageThreadClass(TRemoteConnectionProtocol{quint8(4)}),
               &CreateRemoteFileStorageThread<TDropBoxStorageThread>);
-    RegisterRemoteFileStorageThreadClass(TRemoteStorageFamily::FTP, nullptr);
+    for (const TRemoteStorageFamily family : {TRemoteStorageFamily::FTP, TRemoteStorageFamily::SFTP})
+        RegisterRemoteFileStorageThreadClass(family, nullptr);
 }
 
 } // namespace

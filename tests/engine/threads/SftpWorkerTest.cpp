@@ -157,6 +157,43 @@ TEST_F(SftpWorkerTest, DownloadResumesBehindThePartThere)
     EXPECT_EQ(Sha256Of(Local.filePath(Q("d.bin"))), Sha256Of(Remote("d.bin")));
 }
 
+// A retry asks for exactly the path of the first attempt: a file missing at its path fails on
+// every attempt, even when the site's start folder holds a file of the same name.
+TEST_F(SftpWorkerTest, RetryAsksForThePathOfTheFirstAttempt)
+{
+    StoreHostKey(RsaFingerprint());
+    g_RetryAmount = 2;
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("x.bin"), "the start folder's file"));
+    ASSERT_TRUE(Server.Folder().MakeFolder(Q("sub")));
+    Items.Site->HostDirName = Server.Root();
+    const struct
+    {
+        const char *Name;
+        QString Path;
+    } cases[] = {
+        {"a folder that is not there", Q("/real/x.bin")},
+        {"a sub-folder without the file", Remote("sub/x.bin")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.SimpleLogLines.clear();
+        QFile::remove(Local.filePath(Q("x.bin")));
+        // The size is known, so that every attempt asks for the file itself.
+        TTaskInfo *item = Items.MakeItem(ttGet, c.Path, Local.filePath(Q("x.bin")), 23);
+        Run(item);
+        EXPECT_FALSE(Completed(item)) << Log().toStdString();
+        EXPECT_FALSE(QFile::exists(Local.filePath(Q("x.bin"))));
+        int attempts = 0;
+        for (const QString &line : Recorder.SimpleLogLines) {
+            if (!line.startsWith(Q("Downloading ")))
+                continue;
+            ++attempts;
+            EXPECT_TRUE(line.startsWith(Q("Downloading ") + c.Path + Q(" to "))) << line.toStdString();
+        }
+        EXPECT_EQ(attempts, g_RetryAmount) << Recorder.SimpleLogLines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(SftpWorkerTest, KeyFileThatDoesNotLoadFailsTheItemWithoutADialog)
 {
     StoreHostKey(RsaFingerprint());

@@ -1,13 +1,13 @@
 #pragma once
-// What an SFTP storage holds besides the common fields: the SSH and SFTP sessions and the
-// connection settings they are opened with.
+// What an SFTP storage holds besides the abstract storage's fields: the SSH and SFTP sessions and
+// the connection settings they are opened with.
 #include "platform/ssh/SftpSession.h"
 #include "platform/ssh/SshKey.h"
 #include "platform/ssh/SshSession.h"
 
 #include <QString>
 
-struct TFTPStorageSftp
+struct TSFTPConnection
 {
     TSshSession Ssh;
     TSftpSession Sftp{Ssh};
