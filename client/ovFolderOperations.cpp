@@ -17,6 +17,8 @@
 #include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -143,8 +145,8 @@ private:
             return;
         ++FCount;
         GeneratingListIncFiles();
-        FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
-                                           false);
+        FForm.Transfers().ItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
+                                               false);
     }
 
     void PassOver(const QString &ARemotePath)
@@ -187,7 +189,7 @@ public:
             result = false;
         }
         if (!GeneratingListCancelled)
-            FForm.RemoteExplorer().StartQueuedTransfers();
+            FForm.Transfers().Scheduler().StartQueuedTransfers();
         return result;
     }
 
@@ -228,8 +230,8 @@ private:
                 continue;
             GeneratingListIncFiles();
             ++FCount;
-            FForm.TransferItemMaker().Upload(remoteFolder + u'/' + name, AStartPath + entry.Name, false, FTaskID,
-                                             false, false);
+            FForm.Transfers().ItemMaker().Upload(remoteFolder + u'/' + name, AStartPath + entry.Name, false, FTaskID,
+                                                 false, false);
         }
         for (const TLocalFileRow &entry : entries) {
             if (!entry.IsFolder || !MatchesFilter(FForm.TempFilter(), entry))
@@ -299,7 +301,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
             tree->setCurrentItem(tree->itemFromIndex(remembered));
         if (!GeneratingListCancelled && tab.Valid()) {
             QCoreApplication::processEvents();
-            pane.StartQueuedTransfers();
+            AForm.Transfers().Scheduler().StartQueuedTransfers();
         }
     } catch (...) {
         // No connection: the batch did not start.
@@ -369,7 +371,7 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const 
         if (uploaded) {
             QCoreApplication::processEvents();
             if (!GeneratingListCancelled)
-                pane.StartQueuedTransfers();
+                AForm.Transfers().Scheduler().StartQueuedTransfers();
         }
     } catch (...) {
         // No connection: the batch did not start.

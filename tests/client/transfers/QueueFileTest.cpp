@@ -55,46 +55,46 @@ protected:
 
 TEST_F(QueueFileTest, TheQueueComesBackFromItsFileInOrder)
 {
-    LoadQueueFile(*Window);
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0) << "no file, no queue, no message";
+    LoadQueueFile(Window->Transfers());
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 0) << "no file, no queue, no message";
 
-    AddDownloads(*Window->QueueContainer(), Folder.path(), Q("XY"), TTaskInfo::tsPending);
+    AddDownloads(*Window->Transfers().QueueContainer(), Folder.path(), Q("XY"), TTaskInfo::tsPending);
     for (int i = 0; i < 2; ++i)
-        AddQueueNode(*Window, *Window->QueueContainer()->TaskInfoItems().Items(i), i == 1);
+        AddQueueNode(Window->Transfers(), *Window->Transfers().QueueContainer()->TaskInfoItems().Items(i), i == 1);
     ASSERT_TRUE(QFile::exists(QueueFileName()));
     EXPECT_EQ(QFileInfo(QueueFileName()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "it holds passwords";
 
     MakeWindow();
-    LoadQueueFile(*Window);
-    EXPECT_EQ(RowNames(Window->QueueView()->Model()), Q("XY"));
-    EXPECT_EQ(Window->QueueView()->Model().ItemAt(0)->Password, Q("secret"));
+    LoadQueueFile(Window->Transfers());
+    EXPECT_EQ(RowNames(Window->Transfers().QueueView()->Model()), Q("XY"));
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().ItemAt(0)->Password, Q("secret"));
 
     // A damaged queue file is silent and keeps what was read.
     ASSERT_TRUE(WriteLocal(QueueFileName(), "not a queue"));
     MakeWindow();
-    LoadQueueFile(*Window);
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0);
+    LoadQueueFile(Window->Transfers());
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 0);
 }
 
 TEST_F(QueueFileTest, ASavedListComesBackLastFirstAndPending)
 {
-    AddDownloads(*Window->TaskContainer(), Folder.path(), Q("ABC"), TTaskInfo::tsCompleted);
-    Window->TaskContainer()->TaskInfoItems().Items(1)->SetTaskState(TTaskInfo::tsFailed);
+    AddDownloads(*Window->Transfers().TaskContainer(), Folder.path(), Q("ABC"), TTaskInfo::tsCompleted);
+    Window->Transfers().TaskContainer()->TaskInfoItems().Items(1)->SetTaskState(TTaskInfo::tsFailed);
     SaveTransferList(*Window, File("saved.otf"));
     ASSERT_TRUE(QFile::exists(File("saved.otf")));
     EXPECT_EQ(QFileInfo(File("saved.otf")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // Loaded while the queue shows, the rows wait there and nothing starts.
     MakeWindow();
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
     LoadTransfers(*Window, File("saved.otf"));
-    const TTransferViewModel &queue = Window->QueueView()->Model();
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     EXPECT_EQ(RowNames(queue), Q("CBA"));
     for (int row = 0; row < queue.NodeCount(); ++row) {
         EXPECT_EQ(queue.ItemAt(row)->TaskState(), TTaskInfo::tsPending);
-        EXPECT_EQ(queue.ItemAt(row)->Collection(), &Window->TaskContainer()->TaskInfoItems());
+        EXPECT_EQ(queue.ItemAt(row)->Collection(), &Window->Transfers().TaskContainer()->TaskInfoItems());
     }
-    EXPECT_EQ(Window->WorkerCount(), 0);
+    EXPECT_EQ(Window->Transfers().Workers().Count(), 0);
 
     // A file that is not there loads nothing and says nothing.
     LoadTransfers(*Window, File("missing.otf"));
@@ -106,7 +106,7 @@ TEST_F(QueueFileTest, ADamagedListIsReportedWithItsName)
     ASSERT_TRUE(WriteLocal(File("bad.otf"), "TPF0 garbage"));
     Dialogs.Expect(Q("TaskDialog"), mrOk, Q("The task file \"") + File("bad.otf") + Q("\" is invalid."));
     LoadTransfers(*Window, File("bad.otf"));
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
 }
 
 TEST_F(QueueFileTest, AListThatCannotBeWrittenIsReported)
@@ -140,7 +140,7 @@ TEST_F(QueueCommandsTest, SavedAndQueuedItemsRunAgain)
     saved.SaveToFile(Local.filePath(Q("list.otf")));
     Dialogs.Expect(Q("OpenFileName"), mrOk).Text = Local.filePath(Q("list.otf"));
     Window->findChild<QAction *>(Q("aLoadFromFile"))->trigger();
-    EXPECT_EQ(RowNames(Window->TransferView()->Model()), Q("BA"));
+    EXPECT_EQ(RowNames(Window->Transfers().TransferView()->Model()), Q("BA"));
     ASSERT_TRUE(WaitForRunEnd());
     for (const char *name : {"A", "B"})
         EXPECT_EQ(ReadLocal(Local.filePath(Q(name))), PseudoRandomBytes(4000, name[0])) << name;
@@ -151,10 +151,10 @@ TEST_F(QueueCommandsTest, SavedAndQueuedItemsRunAgain)
     ASSERT_NE(Maker().Download(RemoteEntry(Q("C"), 4000), RemotePath(Q("C")), LocalPath(Q("C")), false, id, false,
                                false, false),
               nullptr);
-    Window->QueueView()->selectAll();
-    ActivateQueueItems(*Window);
-    EXPECT_EQ(Window->TransferPages()->currentWidget(), Window->TransferView());
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0);
+    Window->Transfers().QueueView()->selectAll();
+    ActivateQueueItems(Window->Transfers());
+    EXPECT_EQ(Window->TransferPages()->currentWidget(), Window->Transfers().TransferView());
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 0);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(ReadLocal(LocalPath(Q("C"))), PseudoRandomBytes(4000, 'C'));
     EXPECT_TRUE(QFile::exists(QueueFileName())) << "the queue is saved after Activate";
