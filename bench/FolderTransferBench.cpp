@@ -24,6 +24,8 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/fixtures/VsftpdServer.h"
@@ -144,10 +146,10 @@ void FolderTransfers(benchmark::State &state)
     window->show();
     QApplication::processEvents();
     // Finished rows leave the list (g_DelCompleted): the last file is done when none is left.
-    const auto filesDone = [&] { return window->TransferView()->Model().NodeCount() == 0; };
+    const auto filesDone = [&] { return window->Transfers().TransferView()->Model().NodeCount() == 0; };
     const auto transfersDone = [&] {
-        return window->TransferView()->Model().NodeCount() == 0 && window->WorkerCount() == 0
-               && !window->RemoteExplorer().TransferStarted();
+        return window->Transfers().TransferView()->Model().NodeCount() == 0
+               && window->Transfers().Workers().Count() == 0 && !window->Transfers().TransferStarted();
     };
     // The window's own loop runs meanwhile, as in the program; a check every 10 ms ends it.
     const auto runLoopUntil = [](const std::function<bool()> &ADone, qint64 ALimitMs) {

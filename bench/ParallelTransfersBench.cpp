@@ -22,6 +22,7 @@
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
@@ -159,15 +160,14 @@ void TenParallelDownloads(benchmark::State &state)
                 for (int i = 0; i < Transfers; ++i) {
                     const int index = folder ? folder->SubItems()->IndexOf(FileName(i)) : -1;
                     if (index < 0
-                        || !window->TransferItemMaker().Download(folder->SubItems()->Items(index),
-                                                                 QStringLiteral("/pub/") + FileName(i),
-                                                                 local.filePath(FileName(i)), false, taskID, false,
-                                                                 false, false)) {
+                        || !window->Transfers().ItemMaker().Download(
+                            folder->SubItems()->Items(index), QStringLiteral("/pub/") + FileName(i),
+                            local.filePath(FileName(i)), false, taskID, false, false, false)) {
                         fault = "a download was not made";
                         break;
                     }
                 }
-                while (!fault && window->TransferView()->Model().NodeCount() > 0)
+                while (!fault && window->Transfers().TransferView()->Model().NodeCount() > 0)
                     TWorkerThread::PumpMessages(50);
                 cpu = ThreadCpuSeconds() - cpuBefore;
             }

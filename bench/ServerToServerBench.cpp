@@ -27,6 +27,7 @@
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -201,15 +202,15 @@ void CopyBetweenServers(benchmark::State &state)
             clock.start();
             window->StartServerToServerCopy(sourcePage->Files(), targetPage->Files(), QStringLiteral("/"),
                                             QStringLiteral("/"));
-            if (window->TransferView()->Model().NodeCount() != 1) {
+            if (window->Transfers().TransferView()->Model().NodeCount() != 1) {
                 fault = "no copy item";
                 break;
             }
-            const TTaskInfo *item = window->TransferView()->Model().ItemAt(0);
+            const TTaskInfo *item = window->Transfers().TransferView()->Model().ItemAt(0);
             double firstLegSeconds = 0;
             RunUntil(
                 [&] {
-                    if (window->TransferView()->Model().NodeCount() == 0)
+                    if (window->Transfers().TransferView()->Model().NodeCount() == 0)
                         return true;
                     if (firstLegSeconds == 0 && item->TaskType == ttPut)
                         firstLegSeconds = double(clock.nsecsElapsed()) / 1e9;

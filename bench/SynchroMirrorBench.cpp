@@ -40,6 +40,7 @@
 #include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferBatch.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogsQt.h"
 #include "dialogs/ovMirrorOptionsModel.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -288,7 +289,7 @@ TSynchroOptions BenchSynchroOptions(const TBenchShape &AShape)
 /// The transfers the window holds: its transfer list's items.
 int QueuedTransfers(const TfrmFTPTrakonMain &AWindow)
 {
-    return AWindow.TaskContainer()->TaskInfoItems().Count();
+    return AWindow.Transfers().TaskContainer()->TaskInfoItems().Count();
 }
 
 void SyncMirror(benchmark::State &state, const TBenchShape &AShape)

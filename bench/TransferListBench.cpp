@@ -10,6 +10,8 @@
 #include "client/ovMainUnit.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
@@ -27,7 +29,7 @@ void SchedulerPassOverTenThousandRows(benchmark::State &state)
     InitializeMainUnit();
     {
         TfrmFTPTrakonMain window;
-        TTaskInfoItems &items = window.TaskContainer()->TaskInfoItems();
+        TTaskInfoItems &items = window.Transfers().TaskContainer()->TaskInfoItems();
         for (int i = 0; i < ItemCount; ++i) {
             TTaskInfo *item = items.Add();
             item->LocalFile = QStringLiteral("/home/user/Downloads/file%1.bin").arg(i);
@@ -37,11 +39,11 @@ void SchedulerPassOverTenThousandRows(benchmark::State &state)
         }
         const qint64 before = ResidentBytes();
         for (int i = 0; i < ItemCount; ++i)
-            window.TransferView()->Model().AddNode(items.Items(i));
+            window.Transfers().TransferView()->Model().AddNode(items.Items(i));
         QApplication::processEvents();
         state.counters["bytes_per_row"] = double(ResidentBytes() - before) / ItemCount;
         for (auto _ : state)
-            window.RemoteExplorer().StartQueuedTransfers();
+            window.Transfers().Scheduler().StartQueuedTransfers();
     }
     FinalizeMainUnit();
 }

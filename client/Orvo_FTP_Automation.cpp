@@ -14,6 +14,7 @@
 #include "client/ovMainForm.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -60,7 +61,7 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
     const TServerAddress server = site ? TServerAddress() : ScriptServer(AServerName, AUserName, APassword);
     if (!site && !credentials && !server.IsAddress())
         return nullptr;
-    TTaskInfo *task = FForm->TaskContainer()->TaskInfoItems().Add();
+    TTaskInfo *task = FForm->Transfers().TaskContainer()->TaskInfoItems().Add();
     task->LocalFile = ALocalFile;
     task->RemoteURL = ARemoteFile;
     task->TaskID = 0;
@@ -104,7 +105,7 @@ void TOrvo_FTP_Automation::DownloadFile2(const QString &ServerName, const QStrin
     TaskID = 0;
     if (TTaskInfo *task =
             NewTransfer(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalFile, RemoteFile, true))
-        FForm->TransferItemMaker().DownloadEx(*task, TaskID);
+        FForm->Transfers().ItemMaker().DownloadEx(*task, TaskID);
 }
 
 void TOrvo_FTP_Automation::UploadFile2(const QString &ServerName, const QString &UserName, const QString &Password,
@@ -114,7 +115,7 @@ void TOrvo_FTP_Automation::UploadFile2(const QString &ServerName, const QString 
     TaskID = 0;
     if (TTaskInfo *task =
             NewTransfer(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalFile, RemoteFile, false))
-        FForm->TransferItemMaker().UploadEx(*task, TaskID);
+        FForm->Transfers().ItemMaker().UploadEx(*task, TaskID);
 }
 
 int TOrvo_FTP_Automation::SelectSiteDlg(QString &ProfileName)

@@ -17,6 +17,7 @@
 #include "client/ovRemoteRename.h"
 #include "client/ovSortListView.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransfers.h"
 #include "engine/ovPermissionValue.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovSiteStore.h"
@@ -243,7 +244,7 @@ void TOrvo_FTP_Automation::DownloadFile(const QString &SessionID, const QString 
     if (!form || !GoToFileFolder(*form, RemoteFile) || !SelectRemoteRow(*form, LastPathPart(RemoteFile)))
         return;
     if (TCustomRemoteFileListItem *item = form->RemoteExplorer().SelectedFile())
-        form->TransferItemMaker().Download(item, RemoteFile, LocalFile, Resume, TaskID, false, false, false);
+        form->Transfers().ItemMaker().Download(item, RemoteFile, LocalFile, Resume, TaskID, false, false, false);
 }
 
 void TOrvo_FTP_Automation::UploadFile(const QString &SessionID, const QString &LocalFile, const QString &RemoteFile,
@@ -252,7 +253,7 @@ void TOrvo_FTP_Automation::UploadFile(const QString &SessionID, const QString &L
     TaskID = 0;
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
     if (form)
-        form->TransferItemMaker().Upload(RemoteFile, LocalFile, Resume, TaskID, false, false);
+        form->Transfers().ItemMaker().Upload(RemoteFile, LocalFile, Resume, TaskID, false, false);
 }
 
 void TOrvo_FTP_Automation::DownloadDir(const QString &SessionID, const QString &RemoteDir, const QString &LocalDir,

@@ -8,6 +8,7 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovSiteHold.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovServersStates.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -282,7 +283,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
             if (localFile.isEmpty())
                 return;
         }
-        TTaskInfo *task = FForm.TaskContainer()->TaskInfoItems().Add();
+        TTaskInfo *task = FForm.Transfers().TaskContainer()->TaskInfoItems().Add();
         task->TaskType = ttGet;
         task->LocalFile = localFile;
         task->FileDate = 0;
@@ -307,7 +308,7 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
             task->Passive = g_PassiveDefault;
             task->RemoteURL = address.Path;
         }
-        FForm.TransferItemMaker().DownloadEx(*task, TaskID);
+        FForm.Transfers().ItemMaker().DownloadEx(*task, TaskID);
         return;
     }
 

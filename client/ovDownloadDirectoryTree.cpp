@@ -12,6 +12,7 @@
 #include "client/ovRemotePaths.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
@@ -215,7 +216,7 @@ private:
         const TRemoteServerInfo *site = ServerInfoOf(FForm.RemoteExplorer().FileStorage());
         const QString localPath = ALocalPath.left(ALocalPath.lastIndexOf(u'/') + 1)
                                   + RemoteFileNameFor(LastPathPart(ALocalPath), site);
-        if (FForm.TransferItemMaker().AddDownloadTask(&AEntry, ARemotePath, localPath, AResume, false,
+        if (FForm.Transfers().ItemMaker().AddDownloadTask(&AEntry, ARemotePath, localPath, AResume, false,
                                                       FOptions.DoDecrypt, FOptions.Unpack, FOptions.DoDeleteSource,
                                                       FOptions.EncryptionMethod, FOptions.EncryptionPassword,
                                                       FRun.TaskID))

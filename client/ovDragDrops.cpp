@@ -10,6 +10,8 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemotePaths.h"
 #include "client/ovSortListView.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 
 #include <QAction>
 #include <QFileSystemModel>
@@ -114,7 +116,7 @@ void TDragDrop::DropOnRemoteList(const TDragSource &ASource, const QPoint &APosi
     case TDragView::RemoteTree:
         return;
     }
-    pane.StartQueuedTransfers();
+    FForm.Transfers().Scheduler().StartQueuedTransfers();
 }
 
 void TDragDrop::DropOnRemoteTree(const TDragSource &ASource, const QPoint &APosition)
@@ -157,7 +159,7 @@ void TDragDrop::DropOnRemoteTree(const TDragSource &ASource, const QPoint &APosi
             return;
         break;
     }
-    pane.StartQueuedTransfers();
+    FForm.Transfers().Scheduler().StartQueuedTransfers();
 }
 
 void TDragDrop::DropOnLocalList(const TDragSource &ASource, const QPoint &APosition)
@@ -174,7 +176,7 @@ void TDragDrop::DropOnLocalList(const TDragSource &ASource, const QPoint &APosit
         DownloadRemoteDirectoryContent(FForm);
     else
         DownloadTreeFolder(FForm, false, false);
-    pane.StartQueuedTransfers();
+    FForm.Transfers().Scheduler().StartQueuedTransfers();
 }
 
 void TDragDrop::DropOnLocalTree(const TDragSource &ASource, const QPoint &APosition)

@@ -17,6 +17,8 @@
 #include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -141,7 +143,7 @@ private:
         if (!FilterAccepts(FForm.TempFilter(), AEntry) || !FilterAccepts(g_FilterRemote, AEntry))
             return;
         // Only what is queued counts: a caller waits for that many items.
-        if (!FForm.TransferItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
+        if (!FForm.Transfers().ItemMaker().Download(&AEntry, ARemoteFolder + name, localFile, false, FTaskID, false, false,
                                                 false))
             return;
         ++FCount;
@@ -188,7 +190,7 @@ public:
             result = false;
         }
         if (!GeneratingListCancelled)
-            FForm.RemoteExplorer().StartQueuedTransfers();
+            FForm.Transfers().Scheduler().StartQueuedTransfers();
         return result;
     }
 
@@ -227,7 +229,7 @@ private:
             const QString name = RemoteFileNameFor(entry.Name, FSite);
             if (g_TransferOnlyNewFiles && nodeIndex.isValid() && HasNewerRemote(tree->itemFromIndex(nodeIndex), name, entry))
                 continue;
-            if (!FForm.TransferItemMaker().Upload(remoteFolder + u'/' + name, AStartPath + entry.Name, false, FTaskID,
+            if (!FForm.Transfers().ItemMaker().Upload(remoteFolder + u'/' + name, AStartPath + entry.Name, false, FTaskID,
                                                   false, false))
                 continue;
             GeneratingListIncFiles();
@@ -301,7 +303,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
             tree->setCurrentItem(tree->itemFromIndex(remembered));
         if (!GeneratingListCancelled && tab.Valid()) {
             QCoreApplication::processEvents();
-            pane.StartQueuedTransfers();
+            AForm.Transfers().Scheduler().StartQueuedTransfers();
         }
     } catch (...) {
         // No connection: the batch did not start.
@@ -371,7 +373,7 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const 
         if (uploaded) {
             QCoreApplication::processEvents();
             if (!GeneratingListCancelled)
-                pane.StartQueuedTransfers();
+                AForm.Transfers().Scheduler().StartQueuedTransfers();
         }
     } catch (...) {
         // No connection: the batch did not start.

@@ -20,6 +20,8 @@
 #include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovSynchroRow.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -95,7 +97,7 @@ public:
             return;
         if (FRemoteFoldersMade)
             SwallowExceptions([&] { RefreshSmart(FForm); });
-        FPane.StartQueuedTransfers();
+        FForm.Transfers().Scheduler().StartQueuedTransfers();
     }
 
 private:
@@ -318,7 +320,7 @@ private:
             QCoreApplication::processEvents();
             walking.emplace(FForm);
         }
-        TTransferItemMaker &maker = FForm.TransferItemMaker();
+        TTransferItemMaker &maker = FForm.Transfers().ItemMaker();
         const QTreeWidgetItem *listed = nullptr;
         QHash<QString, TCustomRemoteFileListItem *> entries; // of the folder listed, first of a name
         for (const TSynchroRow &row : APreview.Downloads) {

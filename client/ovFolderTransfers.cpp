@@ -12,6 +12,8 @@
 #include "client/ovRemotePaths.h"
 #include "client/ovSortListView.h"
 #include "client/ovTransferBatch.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "client/ovWaitWindow.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovDirDownSplash.h"
@@ -67,7 +69,7 @@ private:
 void EndOperation(TfrmFTPTrakonMain &AForm)
 {
     QCoreApplication::processEvents();
-    AForm.RemoteExplorer().StartQueuedTransfers();
+    AForm.Transfers().Scheduler().StartQueuedTransfers();
 }
 
 /// The mask dialog over AMask; False on Cancel (the temporary filter is off then).

@@ -6,6 +6,7 @@
 #include "client/ovLocalFolderEntries.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteDelete.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovFilterModel.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -101,7 +102,7 @@ bool TLocalFileOperations::AskDelete(const QString &AText, bool AFolder)
 
 bool TLocalFileOperations::UsedByTransfer(const QString &APath) const
 {
-    const TTaskInfoItems &items = FForm.TaskContainer()->TaskInfoItems();
+    const TTaskInfoItems &items = FForm.Transfers().TaskContainer()->TaskInfoItems();
     for (int i = 0; i < items.Count(); ++i) {
         const TTaskInfo *task = items.Items(i);
         const quint8 state = task->TaskState();

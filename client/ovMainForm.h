@@ -4,13 +4,18 @@
 //
 // Files: this header, ovMainFormCreate.cpp (construction), ovMainFormShow.cpp (first show),
 // ovMainFormStartup.cpp (deferred start-up), ovMainFormClose.cpp (close check and close),
-// ovMainFormDestroy.cpp (destruction), ovMainFormWorkers.cpp (messages of worker threads),
+// ovMainFormDestroy.cpp (destruction), ovMainFormWorkers.cpp (the messages of its receiver),
 // ovMainFormServices.cpp (the service interfaces), ovMainFormActionLock.cpp (action lock),
 // ovMainFormWidgets.cpp (menus, bars and areas), ovMainFormLang.cpp (translated texts),
 // ovSavedConnections.h ("connections.txt"), ovMainFormShell.cpp (layout, action states,
 // clipboard, toolbar images), ovMainFormCommands.cpp (the window commands) and
-// ovMainFormRecording.cpp (the script recorder), ovMainFormTransfers.cpp (transfer list and queue),
-// ovServerToServer.cpp (server-to-server copy), ovFolderSynchronization.cpp (synchronisation).
+// ovMainFormRecording.cpp (the script recorder), ovMainFormTransfers.cpp (the window's side of the
+// transfers: their commands, timer and action states), ovServerToServer.cpp (server-to-server copy),
+// ovFolderSynchronization.cpp (synchronisation).
+//
+// The transfers themselves (transfer list and queue, item maker, scheduler, workers and their
+// messages) live in the TTransfers the window owns (ovTransfers.h); the window passes on to it the
+// worker messages that reach its receiver (ovMainFormWorkers.cpp).
 #include "engine/ui/ovFormLangBinding.h"
 #include "client/ovMainFormHooks.h"
 #include "client/ovSharedTaskDialog.h"
@@ -27,7 +32,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 
 class QAction;
 class QMenu;
@@ -39,22 +43,16 @@ class TDragDrop;
 class TWindowLayout;
 class QTabWidget;
 class QTimer;
-class TCustomRemoteFileStorageThread;
 class TFileListCommands;
 class TSortListView;
 class TLocalExplorer;
 class TLogArea;
 class TMessageReceiver;
 class TRemoteExplorer;
-class TTaskInfoContainer;
 class TStorageEvents;
 class TKeepAlive;
 class TTransferCommands;
-class TTransferItemKeeper;
-class TTransferScheduler;
-class TTransferView;
-class TTransferItemMaker;
-class TTransferMessages;
+class TTransfers;
 class TTaskPlannerPage;
 struct TTransferViewNode;
 
@@ -87,14 +85,8 @@ public:
     /// The receiver of the worker threads' messages; it outlives the window until the last
     /// worker that reports to it has ended.
     TMessageReceiver *WorkerReceiver() const { return FReceiver.get(); }
-    /// A worker started for this window: the window frees it on its last message and ends it
-    /// before the window goes.
-    void AdoptWorker(TCustomRemoteFileStorageThread *AThread);
-    int WorkerCount() const { return static_cast<int>(FWorkers.size()); }
 
     // --- Models ---
-    TTaskInfoContainer *TaskContainer() const { return FTaskContainer.get(); }
-    TTaskInfoContainer *QueueContainer() const { return FQueueContainer.get(); }
     QStringList &LastPortsUsed() { return FLastPortsUsed; }
     TFilesFilter &TempFilter() { return FTempFilter; }
     bool GlobalCancel() const { return FGlobalCancel; }
@@ -197,18 +189,12 @@ public:
     /// Drag and drop between the views of both panes.
     TDragDrop &DragDrop() const { return *FDragDrop; }
 
-    // --- Transfer list and queue (ovMainFormTransfers.cpp) ---
-    TTransferView *TransferView() const { return FTransferView; }
-    TTransferView *QueueView() const { return FQueueView; }
-    /// Which workers hold which items; items are freed only through it.
-    TTransferItemKeeper &TransferItems() const { return *FTransferItems; }
-    TTransferScheduler &TransferScheduler() const { return *FTransferScheduler; }
+    // --- Transfer list and queue (ovTransfers.h, ovMainFormTransfers.cpp) ---
+    /// The transfer list and queue, the item maker, the scheduler, the workers and their messages.
+    TTransfers &Transfers() const { return *FTransfers; }
     TTransferCommands &TransferCommands() const { return *FTransferCommands; }
     /// Sets the transfer type of the current pane's storage and sends it to the server at once.
     void SetType(bool ABinary);
-    // --- Transfer items and worker messages (ovTransferItemMaker.h, ovTransferMessages.h) ---
-    TTransferItemMaker &TransferItemMaker() const { return *FTransferItemMaker; }
-    TTransferMessages &TransferMessages() const { return *FTransferMessages; }
 
     // --- Server-to-server copy (ovServerToServer.cpp) ---
     /// Copies the selected files of a connection tab's file list (not its folders, device files
@@ -287,14 +273,12 @@ private:
     /// False when the window stays (automation clients hold objects).
     bool FormClose();
     void Destroy();
-    void EndWorkers();
     qint64 HandleMessage(const TMessage &AMessage);
     void Step(TMainFormStep AStep);
     void CreateRecordingCommands();
     /// False when the script was not saved and the recording stays open.
     bool SaveRecording();
     void RunScript();
-    void CreateTransferViews();
     void ConnectTransfers();
     void CreateTaskPlanner();
 
@@ -311,8 +295,6 @@ private:
     std::unique_ptr<IMainLogging> FLogging;
     TFilesFilter FTempFilter;
     QStringList FLastPortsUsed;
-    std::unique_ptr<TTaskInfoContainer> FTaskContainer;
-    std::unique_ptr<TTaskInfoContainer> FQueueContainer;
     std::unique_ptr<TImageList> FLargeImages;
     std::unique_ptr<TImageList> FSmallImages;
     std::unique_ptr<TImageList> FMediumImages;
@@ -326,7 +308,6 @@ private:
     bool FDestroying = false;
 
     std::unique_ptr<TMessageReceiver> FReceiver;
-    std::set<TCustomRemoteFileStorageThread *> FWorkers;
 
     QList<QAction *> FLockedActions;
     QTabWidget *FTransferPages = nullptr;
@@ -344,13 +325,8 @@ private:
     TKeepAlive *FKeepAlive = nullptr;
     TConnector *FConnector = nullptr;
     TDragDrop *FDragDrop = nullptr; // a child of the remote pane
-    TTransferView *FTransferView = nullptr; // children of the transfer pages
-    TTransferView *FQueueView = nullptr;
-    std::unique_ptr<TTransferItemKeeper> FTransferItems;
-    std::unique_ptr<TTransferScheduler> FTransferScheduler;
+    std::unique_ptr<TTransfers> FTransfers;
     TTransferCommands *FTransferCommands = nullptr; // a child of the window
-    std::unique_ptr<TTransferItemMaker> FTransferItemMaker;
-    std::unique_ptr<TTransferMessages> FTransferMessages;
     TTaskPlannerPage *FTaskPlannerPage = nullptr; // a child of the transfer pages
 };
 

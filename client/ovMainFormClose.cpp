@@ -6,6 +6,7 @@
 #include "client/ovSoundEvents.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferMessages.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -71,7 +72,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
         return false;
     }
     Step(TMainFormStep::StopAutomationUi);
-    TTaskInfoItems &items = FTaskContainer->TaskInfoItems();
+    TTaskInfoItems &items = FTransfers->TaskContainer()->TaskInfoItems();
     bool unfinished = false;
     for (int i = 0; i < items.Count() && !unfinished; ++i)
         unfinished = IsUnfinished(*items.Items(i));
@@ -91,7 +92,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
         }
         WaitForWorkers(3000);
         // Completed items still waiting to leave are not saved to run again.
-        TransferMessages().SweepCompletedRows();
+        FTransfers->Messages().SweepCompletedRows();
         if (prompt.Answer == mrOk) {
             FHooks->SaveTransferList(*this, prompt.FileName);
             if (prompt.LoadAtNextStartup)

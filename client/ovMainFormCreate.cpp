@@ -20,10 +20,6 @@
 #include "client/ovRemoteObjectCommands.h"
 #include "client/ovQuickView.h"
 #include "client/ovStorageEvents.h"
-#include "client/ovTransferItemKeeper.h"
-#include "client/ovTransferItemMaker.h"
-#include "client/ovTransferMessages.h"
-#include "client/ovTransferScheduler.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovDataFolders.h"
@@ -57,9 +53,6 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     CreateShell();
     CreateTimers();
     ConnectTransfers();
-    FTransferItemMaker = std::make_unique<TTransferItemMaker>(*this);
-    // Made now: its sites-reload hook must see every item.
-    FTransferMessages = std::make_unique<TTransferMessages>(*this);
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     new TRemoteBrowsing(*this);
@@ -128,8 +121,6 @@ void TfrmFTPTrakonMain::Construct()
     Step(TMainFormStep::TransferViews);
     Step(TMainFormStep::ShellIcons);
     Step(TMainFormStep::MessageTexts);
-    FTaskContainer = std::make_unique<TTaskInfoContainer>();
-    FQueueContainer = std::make_unique<TTaskInfoContainer>();
     FRecordingStarted = false;
     Step(TMainFormStep::PipeClient);
     FLoadedFiles.CustomCommands = SwallowExceptions([this] { Step(TMainFormStep::LoadCustomCommands); });

@@ -7,11 +7,9 @@
 #include "client/ovRemoteExplorer.h"
 #include "client/ovMainUnit.h"
 #include "client/ovQuickView.h"
-#include "client/ovTransferItemKeeper.h"
-#include "client/ovTransferItemMaker.h"
-#include "client/ovTransferMessages.h"
-#include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
 #include "engine/ovClasses.h"
 #include "engine/ovOptions.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -35,7 +33,7 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
     }
     SwallowExceptions([] { SaveOptions(); });
     // The containers, the panes and the receiver go only after every worker has ended.
-    EndWorkers();
+    FTransfers->Workers().EndAll();
     SwallowExceptions([this] { Step(TMainFormStep::ResetTransferSemaphores); });
     SwallowExceptions([this] { Step(TMainFormStep::UnhookClipboard); });
     FLastPortsUsed.clear();
@@ -48,8 +46,8 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
         SwallowExceptions([this] { Step(TMainFormStep::SaveCustomCommands); });
     SwallowExceptions([this] { Step(TMainFormStep::FreePanes); });
     // The rows name items of the containers, which go before the views do.
-    FTransferView->Model().Clear();
-    FQueueView->Model().Clear();
+    FTransfers->TransferView()->Model().Clear();
+    FTransfers->QueueView()->Model().Clear();
     FLogging.reset();
     FReceiver.reset();
 }

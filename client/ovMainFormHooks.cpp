@@ -23,6 +23,7 @@
 #include "client/ovTaskPlannerPage.h"
 #include "client/ovTransferMessages.h"
 #include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "client/ovWindowLayout.h"
 #include "dialogs/ovActionsShortcuts.h"
 #include "dialogs/ovDialogs.h"
@@ -89,7 +90,7 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
             disconnect->trigger();
         break;
     case TMainFormStep::ClearTransferStarted:
-        AForm.RemoteExplorer().SetTransferStarted(false);
+        AForm.Transfers().SetTransferStarted(false);
         break;
     case TMainFormStep::TakeDownConnectionTabs:
         AForm.RemoteExplorer().TakeDownConnectionTabs();
@@ -129,17 +130,17 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         // Running workers keep the pools they took their tokens from until the list runs dry.
         if (RunningThreadCount() == 0) {
             TTransferScheduler::ResetTransferSemaphores();
-            AForm.RemoteExplorer().StartQueuedTransfers();
+            AForm.Transfers().Scheduler().StartQueuedTransfers();
         }
         break;
     case TMainFormStep::TransferViews:
         AddQueueFileCommands(AForm);
         break;
     case TMainFormStep::LoadQueueFile:
-        ::LoadQueueFile(AForm);
+        ::LoadQueueFile(AForm.Transfers());
         break;
     case TMainFormStep::SaveQueueFile:
-        ::SaveQueueFile(AForm);
+        ::SaveQueueFile(AForm.Transfers());
         break;
     case TMainFormStep::ConnectPipe:
         ShowTaskPlanner(AForm);
@@ -246,7 +247,7 @@ TTaskServiceControl TMainFormHooks::TaskServiceControl(TfrmFTPTrakonMain &)
 
 qint64 TMainFormHooks::TransferMessage(TfrmFTPTrakonMain &AForm, const TMessage &AMessage)
 {
-    return AForm.TransferMessages().Handle(AMessage);
+    return AForm.Transfers().Messages().Handle(AMessage);
 }
 
 std::unique_ptr<IMainLogging> TMainFormHooks::CreateLogging(TfrmFTPTrakonMain &AForm)

@@ -1,14 +1,13 @@
-// The transfer list and the queue of the main window: their views on the pages of pcTransfers,
-// their commands, the scheduler and its pending timer, and the keeper of the items that workers
-// hold.
+// The window's side of its transfers (ovTransfers.h): their commands, the pending timer, the
+// layout and the action states of the two views.
 #include "client/ovMainForm.h"
 
 #include "client/ovActionStateRefresher.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferCommands.h"
-#include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "client/ovWindowLayout.h"
 #include "engine/ovRemoteFTPStorage.h"
 
@@ -16,32 +15,24 @@
 #include <QTabWidget>
 #include <QTimer>
 
-void TfrmFTPTrakonMain::CreateTransferViews()
-{
-    FTransferView = new TTransferView(TTransferViewKind::Transfer);
-    FQueueView = new TTransferView(TTransferViewKind::Queue);
-    FTransferPages->addTab(FTransferView, QStringLiteral("Transfer List"));
-    FTransferPages->addTab(FQueueView, QStringLiteral("Queue"));
-}
-
 void TfrmFTPTrakonMain::ConnectTransfers()
 {
-    FTransferItems = std::make_unique<TTransferItemKeeper>();
-    FTransferScheduler = std::make_unique<TTransferScheduler>(*this);
+    TTransferView *transfers = FTransfers->TransferView();
+    TTransferView *queue = FTransfers->QueueView();
     FTransferCommands = new TTransferCommands(*this);
-    FTransferView->Model().SetImages(this);
-    FLayout->SetTransferView(FTransferView);
-    FLayout->SetQueueView(FQueueView);
+    transfers->Model().SetImages(this);
+    FLayout->SetTransferView(transfers);
+    FLayout->SetQueueView(queue);
     connect(timCheckPendingTaskTimer, &QTimer::timeout, this,
-            [this] { FTransferScheduler->CheckPendingTasks(*timCheckPendingTaskTimer); });
-    FActionStates->AddSource([this](TActionStateSnapshot &ASnapshot) {
-        ASnapshot.TransferEntries = FTransferView->Model().NodeCount();
-        ASnapshot.QueueEntries = FQueueView->Model().NodeCount();
-        ASnapshot.QueueSelected = int(FQueueView->SelectedRows().size());
-        if (FTransferView->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == FTransferView)
+            [this] { FTransfers->Scheduler().CheckPendingTasks(*timCheckPendingTaskTimer); });
+    FActionStates->AddSource([transfers, queue](TActionStateSnapshot &ASnapshot) {
+        ASnapshot.TransferEntries = transfers->Model().NodeCount();
+        ASnapshot.QueueEntries = queue->Model().NodeCount();
+        ASnapshot.QueueSelected = int(queue->SelectedRows().size());
+        if (transfers->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == transfers)
             ASnapshot.ActiveControl = TActiveControl::TransferView;
     });
-    for (TTransferView *view : {FTransferView, FQueueView})
+    for (TTransferView *view : {transfers, queue})
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, FActionStates,
                 &TActionStateRefresher::Schedule);
 }

@@ -6,6 +6,7 @@
 #include "client/ovLocalExplorer.h"
 #include "client/ovLogArea.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovTransfers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,7 +149,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
 
     FTransferPages = new QTabWidget;
     FTransferPages->setObjectName(QStringLiteral("pcTransfers"));
-    CreateTransferViews();
+    FTransfers = std::make_unique<TTransfers>(*this, *FTransferPages, *FReceiver);
 
     FLogArea = new TLogArea;
 

@@ -25,6 +25,7 @@
 #include "client/ovSortListView.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovMirrorOptionsModel.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -235,7 +236,7 @@ void MirrorDownloadFile(TfrmFTPTrakonMain &AForm, TOrvo_FTP_Automation &AAutomat
                                   ALocalFile, ARemoteFile, ATaskID);
         return;
     }
-    AForm.TransferItemMaker().Download(AEntry, ARemoteFile, ALocalFile, false, ATaskID, false, false, false);
+    AForm.Transfers().ItemMaker().Download(AEntry, ARemoteFile, ALocalFile, false, ATaskID, false, false, false);
 }
 
 void MirrorUploadFile(TfrmFTPTrakonMain &AForm, TOrvo_FTP_Automation &AAutomation, const QString &ALocalFile,
@@ -246,7 +247,7 @@ void MirrorUploadFile(TfrmFTPTrakonMain &AForm, TOrvo_FTP_Automation &AAutomatio
                                 ALocalFile, ARemoteFile, ATaskID);
         return;
     }
-    AForm.TransferItemMaker().Upload(ARemoteFile, ALocalFile, false, ATaskID, false, false);
+    AForm.Transfers().ItemMaker().Upload(ARemoteFile, ALocalFile, false, ATaskID, false, false);
 }
 
 void MirrorRemoteToLocal(TfrmFTPTrakonMain &AForm, const TMirrorOptions &AOptions)

@@ -2,6 +2,7 @@
 
 #include "client/ovMainForm.h"
 #include "client/ovTransferItemKeeper.h"
+#include "client/ovTransfers.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovTempFiles.h"
 
@@ -29,7 +30,7 @@ TPrivateTransferFolders::TPrivateTransferFolders(TfrmFTPTrakonMain &AForm) : QOb
     setObjectName(KeeperName);
     connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Sweep(); });
     // A failed item keeps its file until it leaves the list.
-    AForm.TransferItems().OnItemFreed = [this] { Sweep(); };
+    AForm.Transfers().Items().OnItemFreed = [this] { Sweep(); };
 }
 
 TPrivateTransferFolders::~TPrivateTransferFolders()
@@ -80,7 +81,8 @@ void TPrivateTransferFolders::Sweep()
 
 bool TPrivateTransferFolders::Needed(const QString &AFolder) const
 {
-    for (const TTaskInfoContainer *container : {FForm.TaskContainer(), FForm.QueueContainer()}) {
+    for (const TTaskInfoContainer *container :
+         {FForm.Transfers().TaskContainer(), FForm.Transfers().QueueContainer()}) {
         const TTaskInfoItems &items = container->TaskInfoItems();
         for (int i = 0; i < items.Count(); ++i) {
             const TTaskInfo *item = items.Items(i);

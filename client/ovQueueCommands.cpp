@@ -5,20 +5,20 @@
 #include "client/ovTransferCommands.h"
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTabWidget>
 
 void AddQueueFileCommands(TfrmFTPTrakonMain &AForm)
 {
     TTransferCommands &commands = AForm.TransferCommands();
-    commands.OnQueueChanged = [&AForm] { SaveQueueFile(AForm); };
+    commands.OnQueueChanged = [&AForm] { SaveQueueFile(AForm.Transfers()); };
 
     auto *activate = new QAction(QStringLiteral("Activate"), &AForm);
     activate->setObjectName(QStringLiteral("aQueueActivate"));
-    QObject::connect(activate, &QAction::triggered, &AForm, [&AForm] { ActivateQueueItems(AForm); });
+    QObject::connect(activate, &QAction::triggered, &AForm, [&AForm] { ActivateQueueItems(AForm.Transfers()); });
     QMenu *queueMenu = commands.QueueMenu();
     queueMenu->insertAction(queueMenu->actions().value(0), activate);
 
@@ -29,20 +29,20 @@ void AddQueueFileCommands(TfrmFTPTrakonMain &AForm)
     commands.TransferMenu()->addAction(load);
 }
 
-void ActivateQueueItems(TfrmFTPTrakonMain &AForm)
+void ActivateQueueItems(TTransfers &ATransfers)
 {
-    AForm.TransferPages()->setCurrentWidget(AForm.TransferView());
-    TTransferView *queue = AForm.QueueView();
+    ATransfers.ShowTransferList();
+    TTransferView *queue = ATransfers.QueueView();
     queue->setUpdatesEnabled(false);
     const QList<TTaskInfo *> items = queue->SelectedItems();
     for (TTaskInfo *item : items) {
         quint32 taskID = 0;
         if (item->TaskType == ttPut)
-            AForm.TransferItemMaker().UploadEx(*item, taskID);
+            ATransfers.ItemMaker().UploadEx(*item, taskID);
         else
-            AForm.TransferItemMaker().DownloadEx(*item, taskID);
+            ATransfers.ItemMaker().DownloadEx(*item, taskID);
         queue->Model().DeleteNode(queue->Model().NodeOf(item));
     }
     queue->setUpdatesEnabled(true);
-    SaveQueueFile(AForm);
+    SaveQueueFile(ATransfers);
 }

@@ -3,6 +3,7 @@
 #include "client/ovMainForm.h"
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -44,9 +45,9 @@ TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
 
 } // namespace
 
-void LoadQueueFile(TfrmFTPTrakonMain &AForm)
+void LoadQueueFile(TTransfers &ATransfers)
 {
-    TTaskInfoContainer &queue = *AForm.QueueContainer();
+    TTaskInfoContainer &queue = *ATransfers.QueueContainer();
     QueueFileHeld = false;
     try {
         queue.LoadFromFile(QueueFileName());
@@ -55,34 +56,34 @@ void LoadQueueFile(TfrmFTPTrakonMain &AForm)
         QueueFileHeld = !kept.Kept();
         Dialogs().MessageDlg(kept.Message, TMsgDlgType::mtWarning, mbOK, 0);
     }
-    TTransferView *view = AForm.QueueView();
+    TTransferView *view = ATransfers.QueueView();
     view->setUpdatesEnabled(false);
     for (int i = 0; i < queue.TaskInfoItems().Count(); ++i) {
         BindSite(*queue.TaskInfoItems().Items(i));
-        AddQueueNode(AForm, *queue.TaskInfoItems().Items(i), false);
+        AddQueueNode(ATransfers, *queue.TaskInfoItems().Items(i), false);
     }
     view->setUpdatesEnabled(true);
 }
 
-void SaveQueueFile(TfrmFTPTrakonMain &AForm)
+void SaveQueueFile(TTransfers &ATransfers)
 {
     if (QueueFileHeld)
         return;
-    SwallowExceptions([&] { AForm.QueueContainer()->SaveToFile(QueueFileName()); });
+    SwallowExceptions([&] { ATransfers.QueueContainer()->SaveToFile(QueueFileName()); });
 }
 
-PVirtualNode AddQueueNode(TfrmFTPTrakonMain &AForm, TTaskInfo &ATask, bool ASave)
+PVirtualNode AddQueueNode(TTransfers &ATransfers, TTaskInfo &ATask, bool ASave)
 {
-    const PVirtualNode node = AForm.QueueView()->Model().AddNode(&ATask);
+    const PVirtualNode node = ATransfers.QueueView()->Model().AddNode(&ATask);
     if (ASave)
-        SaveQueueFile(AForm);
+        SaveQueueFile(ATransfers);
     return node;
 }
 
 void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName)
 {
     try {
-        AForm.TaskContainer()->SaveToFile(AFileName);
+        AForm.Transfers().TaskContainer()->SaveToFile(AFileName);
     } catch (const Exception &AError) {
         Dialogs().MessageDlg(AError.Message(), TMsgDlgType::mtWarning, mbOK, 0);
     }
@@ -96,7 +97,7 @@ void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName, TTransfer
     try {
         saved.LoadFromFile(AFileName);
         TTaskInfoItems &items = saved.TaskInfoItems();
-        TTaskInfoItems &transfers = AForm.TaskContainer()->TaskInfoItems();
+        TTaskInfoItems &transfers = AForm.Transfers().TaskContainer()->TaskInfoItems();
         TTransferListReview review(AFileName, items, AOrigin);
         if (!review.Approved())
             return;
@@ -109,9 +110,9 @@ void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName, TTransfer
             item.SetTaskState(TTaskInfo::tsPending);
             quint32 taskID = 0;
             if (item.TaskType == ttPut)
-                AForm.TransferItemMaker().UploadEx(item, taskID);
+                AForm.Transfers().ItemMaker().UploadEx(item, taskID);
             else
-                AForm.TransferItemMaker().DownloadEx(item, taskID);
+                AForm.Transfers().ItemMaker().DownloadEx(item, taskID);
         }
     } catch (const Exception &AError) {
         if (QFileInfo(AFileName).absoluteFilePath().compare(QFileInfo(QueueFileName()).absoluteFilePath(),

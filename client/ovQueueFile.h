@@ -9,16 +9,17 @@
 #include <QString>
 
 class TTaskInfo;
+class TTransfers;
 class TfrmFTPTrakonMain;
 
 /// Reads the queue file into the queue and gives each item a row; a missing file is no queue. A
 /// damaged or unreadable file is moved aside and reported (platform/core/DamagedFile.h); what was
 /// read stays.
-void LoadQueueFile(TfrmFTPTrakonMain &AForm);
+void LoadQueueFile(TTransfers &ATransfers);
 /// Writes the queue; errors are ignored. Never over a queue file that failed to load and stayed.
-void SaveQueueFile(TfrmFTPTrakonMain &AForm);
+void SaveQueueFile(TTransfers &ATransfers);
 /// Appends a queue row for the item; with ASave the queue file is written.
-PVirtualNode AddQueueNode(TfrmFTPTrakonMain &AForm, TTaskInfo &ATask, bool ASave);
+PVirtualNode AddQueueNode(TTransfers &ATransfers, TTaskInfo &ATask, bool ASave);
 /// Writes the transfer list; a failure is shown and the old file stays.
 void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName);
 /// Hands the items of a saved list to the transfer list, last first, each pending with a new id,

@@ -86,12 +86,6 @@ public:
     void SetServerInfo(TRemoteServerInfo *AValue);
     bool ConnectStarted() const { return FConnectStarted; }
     void SetConnectStarted(bool AValue) { FConnectStarted = AValue; }
-    bool TransferStarted() const { return FTransferStarted; }
-    void SetTransferStarted(bool AValue) { FTransferStarted = AValue; }
-    /// One pass of the transfer scheduler (ovTransferScheduler.h).
-    void StartQueuedTransfers();
-    /// Cancels the selected transfers or all of them (ovTransferCommands.h).
-    void CancelTransfers(bool ASelectedOnly);
 
     // --- Connections ---
     /// A new tab "Connecting..." built like the template, made the active one.
@@ -185,7 +179,6 @@ private:
     TfrmFTPTrakonMain &FForm;
     bool FMultiConnections;
     bool FConnectStarted = false;
-    bool FTransferStarted = false;
     TCustomRemoteFileStorage *FFileStorage = nullptr;
     QList<TCustomRemoteFileStorage *> FFileStorages;
     std::unique_ptr<TNavigator> FNavigator;

@@ -6,6 +6,7 @@
 #include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovServerMenu.h"
+#include "client/ovTransfers.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
@@ -87,7 +88,7 @@ void TRemoteExplorer::SitesReloaded()
         }
         FServerInfo = rebind(FServerInfo);
         // Items not started yet make their workers from their site.
-        for (TTaskInfoContainer *container : {FForm.TaskContainer(), FForm.QueueContainer()}) {
+        for (TTaskInfoContainer *container : {FForm.Transfers().TaskContainer(), FForm.Transfers().QueueContainer()}) {
             if (!container)
                 continue;
             TTaskInfoItems &items = container->TaskInfoItems();

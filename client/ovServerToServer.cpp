@@ -12,6 +12,8 @@
 #include "client/ovSortListView.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
@@ -132,7 +134,7 @@ void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSor
             ReportServerToServerNotStarted(*this, pane.FileStorage() ? *pane.FileStorage() : *target);
         return;
     }
-    pane.StartQueuedTransfers();
+    Transfers().Scheduler().StartQueuedTransfers();
 }
 
 void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString &FromUser, const QString &FromPassword,
@@ -153,7 +155,7 @@ void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString 
     GeneratingListIncFiles();
 
     TRemoteServerInfo *site = ASourceStorage.ServerInfo();
-    TTaskInfo &item = NewTransferItem(*TaskContainer(), ttGet, site);
+    TTaskInfo &item = NewTransferItem(*Transfers().TaskContainer(), ttGet, site);
     if (site)
         item.ProfileName = TSiteStore::FullPathToProfile(site);
     item.SetFilesize(AFileSize);
@@ -199,7 +201,7 @@ void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString 
 
     TaskID = item.TaskID;
     item.SetTaskState(TTaskInfo::tsPending);
-    TransferView()->Model().AddNode(&item);
+    Transfers().TransferView()->Model().AddNode(&item);
     TPrivateTransferFolders::Of(*this).ReleaseForDownload(folder);
-    RemoteExplorer().StartQueuedTransfers();
+    Transfers().Scheduler().StartQueuedTransfers();
 }

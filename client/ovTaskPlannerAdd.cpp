@@ -11,6 +11,7 @@
 #include "client/ovTaskPlannerPage.h"
 #include "client/ovTransferCommands.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
@@ -132,7 +133,7 @@ void AddDownloadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
 
 void AddQueueItemsToTaskPlanner(TfrmFTPTrakonMain &AForm)
 {
-    TTransferView *queue = AForm.QueueView();
+    TTransferView *queue = AForm.Transfers().QueueView();
     const QList<TTaskInfo *> items = queue->SelectedItems();
     if (items.isEmpty())
         return;

@@ -8,6 +8,7 @@
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferTexts.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -49,18 +50,14 @@ QList<PVirtualNode> SelectedNodes(const TTransferView &AView)
 
 } // namespace
 
-void TRemoteExplorer::CancelTransfers(bool ASelectedOnly)
-{
-    FForm.TransferCommands().CancelTransfers(ASelectedOnly);
-}
-
 TTransferCommands::TTransferCommands(TfrmFTPTrakonMain &AForm)
-    : QObject(&AForm), FForm(AForm), FTransferMenu(new QMenu(&AForm)), FQueueMenu(new QMenu(&AForm))
+    : QObject(&AForm), FForm(AForm), FTransfers(AForm.Transfers()), FTransferMenu(new QMenu(&AForm)),
+      FQueueMenu(new QMenu(&AForm))
 {
     FTransferMenu->setObjectName(QStringLiteral("popTransfers"));
     FQueueMenu->setObjectName(QStringLiteral("popQueueItems"));
-    TTransferView *transfers = FForm.TransferView();
-    TTransferView *queue = FForm.QueueView();
+    TTransferView *transfers = FTransfers.TransferView();
+    TTransferView *queue = FTransfers.QueueView();
 
     QAction *cancel = AddAction("aCancelTransfer", QStringLiteral("Cancel"), [this] { CancelTransfers(true); });
     cancel->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -127,7 +124,7 @@ QAction *TTransferCommands::Action(const char *AName) const
 void TTransferCommands::UpdateTransferMenu()
 {
     FForm.ActionStates().Refresh();
-    const TTransferView *view = FForm.TransferView();
+    const TTransferView *view = FTransfers.TransferView();
     const QList<int> rows = view->SelectedRows();
     const TTaskInfo *first = rows.isEmpty() ? nullptr : view->Model().ItemAt(rows.first());
     const TTransferMenuStates states =
@@ -140,7 +137,7 @@ void TTransferCommands::UpdateTransferMenu()
 
 void TTransferCommands::CancelTransfers(bool ASelectedOnly)
 {
-    TTransferView *view = FForm.TransferView();
+    TTransferView *view = FTransfers.TransferView();
     TTransferViewModel &list = view->Model();
     const QList<int> rows = view->SelectedRows();
     if (list.NodeCount() == 0 || (ASelectedOnly && rows.isEmpty()))
@@ -148,7 +145,7 @@ void TTransferCommands::CancelTransfers(bool ASelectedOnly)
     TTransferTotals &totals = TransferTotals();
     {
         TViewLock lock(view);
-        FForm.RemoteExplorer().SetTransferStarted(false);
+        FTransfers.SetTransferStarted(false);
         QList<int> cancelled;
         if (ASelectedOnly) {
             cancelled = rows;
@@ -172,19 +169,19 @@ void TTransferCommands::CancelTransfers(bool ASelectedOnly)
             totals.TransferTotalBytes = 0;
         }
     }
-    FForm.RemoteExplorer().StartQueuedTransfers();
+    FTransfers.Scheduler().StartQueuedTransfers();
 }
 
 void TTransferCommands::ResubmitTransfers()
 {
-    TTransferView *view = FForm.TransferView();
+    TTransferView *view = FTransfers.TransferView();
     TTransferTotals &totals = TransferTotals();
     for (int row : view->SelectedRows()) {
         TTaskInfo *item = view->Model().ItemAt(row);
         // A running or pending item is left alone, and so is one whose worker has not ended yet:
         // it would get a second worker.
         const quint8 state = item->TaskState();
-        if ((state != TTaskInfo::tsFailed && state != TTaskInfo::tsCancelled) || FForm.TransferItems().HasWorker(item))
+        if ((state != TTaskInfo::tsFailed && state != TTaskInfo::tsCancelled) || FTransfers.Items().HasWorker(item))
             continue;
         item->SetRetry(0);
         item->SetTaskState(TTaskInfo::tsPending);
@@ -192,12 +189,12 @@ void TTransferCommands::ResubmitTransfers()
         totals.TransferTotalBytes += item->Filesize();
         view->Model().RepaintNode(view->Model().NodeAt(row));
     }
-    FForm.RemoteExplorer().StartQueuedTransfers();
+    FTransfers.Scheduler().StartQueuedTransfers();
 }
 
 void TTransferCommands::DeleteTransfers()
 {
-    TTransferView *view = FForm.TransferView();
+    TTransferView *view = FTransfers.TransferView();
     if (view->SelectedRows().isEmpty())
         return;
     TSharedTaskDialog &dialog = FForm.TaskDialog();
@@ -218,7 +215,7 @@ void TTransferCommands::DeleteTransfers()
                 continue;
             }
             view->Model().DeleteNode(view->Model().NodeOf(item));
-            FForm.TransferItems().FreeItem(item);
+            FTransfers.Items().FreeItem(item);
         }
     }
     if (kept)
@@ -233,7 +230,7 @@ void TTransferCommands::MoveTop()
 
 void TTransferCommands::MoveUp()
 {
-    TTransferView *view = FForm.TransferView();
+    TTransferView *view = FTransfers.TransferView();
     TViewLock lock(view);
     SwallowExceptions([&] {
         for (int row : view->SelectedRows()) {
@@ -245,7 +242,7 @@ void TTransferCommands::MoveUp()
 
 void TTransferCommands::MoveDown()
 {
-    TTransferView *view = FForm.TransferView();
+    TTransferView *view = FTransfers.TransferView();
     TTransferViewModel &list = view->Model();
     TViewLock lock(view);
     SwallowExceptions([&] {
@@ -265,7 +262,7 @@ void TTransferCommands::MoveBottom()
 
 void TTransferCommands::MoveSelectedToEnd(bool ATop)
 {
-    TTransferView *view = FForm.TransferView();
+    TTransferView *view = FTransfers.TransferView();
     TTransferViewModel &list = view->Model();
     TViewLock lock(view);
     SwallowExceptions([&] {
@@ -295,18 +292,18 @@ void TTransferCommands::ClearQueue()
                              TMsgDlgType::mtWarning, mbYes | mbNo, 0)
         != mrYes)
         return;
-    FForm.QueueView()->selectAll();
+    FTransfers.QueueView()->selectAll();
     DeleteSelectedQueueItems();
 }
 
 void TTransferCommands::DeleteSelectedQueueItems()
 {
-    TTransferView *view = FForm.QueueView();
+    TTransferView *view = FTransfers.QueueView();
     {
         TViewLock lock(view);
         for (TTaskInfo *item : view->SelectedItems()) {
             view->Model().DeleteNode(view->Model().NodeOf(item));
-            FForm.TransferItems().FreeItem(item);
+            FTransfers.Items().FreeItem(item);
         }
     }
     if (OnQueueChanged)

@@ -1,7 +1,7 @@
 #pragma once
 // The commands on the transfer list and the queue: cancel, resubmit, delete and the four moves
 // of the transfer list, delete, clear and select all of the queue, their context menus and the
-// transfer type actions. Items leave through the window's item keeper, which frees an item only
+// transfer type actions. Items leave through the transfers' item keeper, which frees an item only
 // once no worker holds it.
 #include <QObject>
 
@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class TTransferView;
+class TTransfers;
 class TfrmFTPTrakonMain;
 
 class TTransferCommands : public QObject
@@ -51,6 +52,7 @@ private:
     void SetTransferMode(int AMode);
 
     TfrmFTPTrakonMain &FForm;
+    TTransfers &FTransfers;
     QMenu *FTransferMenu;
     QMenu *FQueueMenu;
 };

@@ -5,8 +5,8 @@
 // (WM_TRANSFER_THREAD_FINISHED). An item deleted meanwhile (a cancelled one whose worker has not
 // yet noticed) leaves its view at once but stays in its container until then.
 //
-// The window feeds the worker side from its message handler; the views and the message handlers
-// free items only through FreeItem.
+// The window's workers (ovTransferWorkers.h) feed the worker side from their messages; the views
+// and the message handlers free items only through FreeItem.
 #include <functional>
 #include <map>
 #include <set>

@@ -6,6 +6,7 @@
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "client/ovWindowRoutines.h"
 #include "dialogs/ovDirDownSplash.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -69,28 +70,23 @@ qint64 ReadableFileSize(const QString &APath, QString &AError)
 
 } // namespace
 
-bool TTransferItemMaker::QueuePageShown() const
-{
-    return FForm.TransferPages()->currentWidget() == FForm.QueueView();
-}
-
 TTaskInfoContainer *TTransferItemMaker::TargetContainer() const
 {
-    return QueuePageShown() ? FForm.QueueContainer() : FForm.TaskContainer();
+    return FTransfers.QueuePageShown() ? FTransfers.QueueContainer() : FTransfers.TaskContainer();
 }
 
 TTransferViewModel &TTransferItemMaker::TargetView() const
 {
-    return (QueuePageShown() ? FForm.QueueView() : FForm.TransferView())->Model();
+    return (FTransfers.QueuePageShown() ? FTransfers.QueueView() : FTransfers.TransferView())->Model();
 }
 
 bool TTransferItemMaker::IsSameActiveTask(const QString &ARemoteFileName, const QString &ALocalFileName,
                                           const QString &AHostName, bool AByLocalFile) const
 {
-    QWidget *page = FForm.TransferPages()->currentWidget();
-    if (page != FForm.QueueView() && page != FForm.TransferView())
+    const TTransferView *page = FTransfers.ShownView();
+    if (!page)
         return false;
-    const TTransferViewModel &view = static_cast<TTransferView *>(page)->Model();
+    const TTransferViewModel &view = page->Model();
     const QList<TTaskInfo *> candidates =
         AByLocalFile ? view.ItemsByLocalFile(ALocalFileName) : view.ItemsByRemoteURL(ARemoteFileName);
     for (const TTaskInfo *item : candidates) {
@@ -211,8 +207,8 @@ PVirtualNode TTransferItemMaker::Upload(const QString &ARemoteFile, const QStrin
 
 void TTransferItemMaker::DownloadEx(TTaskInfo &ATask, quint32 &ATaskID)
 {
-    if (QueuePageShown()) {
-        AddQueueNode(FForm, ATask, true);
+    if (FTransfers.QueuePageShown()) {
+        AddQueueNode(FTransfers, ATask, true);
         return;
     }
     ATask.TaskType = ttGet;
@@ -226,8 +222,8 @@ void TTransferItemMaker::UploadEx(TTaskInfo &ATask, quint32 &ATaskID)
         ATaskID = 0;
         return;
     }
-    if (QueuePageShown()) {
-        AddQueueNode(FForm, ATask, true);
+    if (FTransfers.QueuePageShown()) {
+        AddQueueNode(FTransfers, ATask, true);
         return;
     }
     GeneratingListIncFiles();
@@ -243,21 +239,21 @@ void TTransferItemMaker::StartEx(TTaskInfo &ATask, quint32 &ATaskID)
     ATask.TaskID = NewTaskID();
     ATaskID = ATask.TaskID;
     ATask.IsVMS = false;
-    FForm.TransferView()->Model().AddNode(&ATask);
+    FTransfers.TransferView()->Model().AddNode(&ATask);
     Record(ATask, ATask.TaskType == ttGet);
-    FForm.RemoteExplorer().StartQueuedTransfers();
+    FTransfers.Scheduler().StartQueuedTransfers();
 }
 
 PVirtualNode TTransferItemMaker::Enter(TTaskInfo &AItem, qint64 ASize)
 {
-    const bool queue = QueuePageShown();
+    const bool queue = FTransfers.QueuePageShown();
     const PVirtualNode node = TargetView().AddNode(&AItem);
     if (queue)
         return node;
     TTransferTotals &totals = TransferTotals();
     totals.TransferTotalBytes += ASize;
     ++totals.TransferTotalCount;
-    FForm.RemoteExplorer().StartQueuedTransfers();
+    FTransfers.Scheduler().StartQueuedTransfers();
     return node;
 }
 

@@ -12,12 +12,13 @@ class TCustomRemoteFileListItem;
 class TTaskInfo;
 class TTaskInfoContainer;
 class TTransferViewModel;
+class TTransfers;
 class TfrmFTPTrakonMain;
 
 class TTransferItemMaker
 {
 public:
-    explicit TTransferItemMaker(TfrmFTPTrakonMain &AForm) : FForm(AForm) {}
+    TTransferItemMaker(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers) : FForm(AForm), FTransfers(ATransfers) {}
 
     /// A download of the remote item; null when none is given, for a duplicate or a cancelled
     /// batch. ATaskID 0 gets a new id; the item's id comes back in it.
@@ -54,7 +55,6 @@ private:
     /// AddUploadTask; with ASitePath the item names its site by the site's path in the site list.
     PVirtualNode AddUpload(const QString &ALocalFileName, const QString &ARemoteFileName, bool AResume, bool AUnique,
                            bool ADoDeleteSource, bool ADoOptimize, bool ADoBinary, quint32 &ATaskID, bool ASitePath);
-    bool QueuePageShown() const;
     TTaskInfoContainer *TargetContainer() const;
     TTransferViewModel &TargetView() const;
     /// The warning of a refused duplicate, once the user may see it.
@@ -67,5 +67,6 @@ private:
     void StartEx(TTaskInfo &ATask, quint32 &ATaskID);
 
     TfrmFTPTrakonMain &FForm;
+    TTransfers &FTransfers;
     bool FWarnOnSameTask = true;
 };

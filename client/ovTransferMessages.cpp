@@ -12,6 +12,7 @@
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransfers.h"
 #include "client/ovUnpackQuestion.h"
 #include "dialogs/ovDirDownSplash.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -34,7 +35,8 @@ constexpr int ChangedFolderRetryMs = 200;
 
 } // namespace
 
-TTransferMessages::TTransferMessages(TfrmFTPTrakonMain &AForm) : FForm(AForm)
+TTransferMessages::TTransferMessages(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers)
+    : FForm(AForm), FTransfers(ATransfers)
 {
     AddSitesReloadedHook(this, [this] { SwallowExceptions([this] { NoteSiteIDs(); }); });
     FRefreshLater.setSingleShot(true);
@@ -52,7 +54,7 @@ TTransferMessages::~TTransferMessages()
 
 qint64 TTransferMessages::Handle(const TMessage &AMessage)
 {
-    TTransferViewModel &list = FForm.TransferView()->Model();
+    TTransferViewModel &list = FTransfers.TransferView()->Model();
     if (AMessage.Number == WM_DIALUP_REQUEST)
         return FForm.Connector().DialupIfNeeded() ? 1 : 0;
     if (AMessage.Number == WM_UNPACK_NAME_TAKEN) {
@@ -100,7 +102,7 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
         ThreadFinished();
         break;
     case WM_TRANSFER_STATUS:
-        FForm.TransferScheduler().UpdateTransferStatusPanels();
+        FTransfers.Scheduler().UpdateTransferStatusPanels();
         QCoreApplication::processEvents();
         break;
     case WM_PUMP_AND_START_NEXT:
@@ -126,9 +128,9 @@ void TTransferMessages::FileDone(TTaskInfo &AItem)
         }
     }
     TransferTotals().TransferDoneBytes += bytes;
-    FForm.TransferScheduler().UpdateTransferStatusPanels();
+    FTransfers.Scheduler().UpdateTransferStatusPanels();
     RaiseTaskDoneCounter(AItem.TaskID);
-    TTransferViewModel &list = FForm.TransferView()->Model();
+    TTransferViewModel &list = FTransfers.TransferView()->Model();
     list.RepaintNode(list.NodeOf(&AItem));
 }
 
@@ -139,14 +141,14 @@ void TTransferMessages::FileFailed(TTaskInfo &AItem)
         today->SetFailedTransfers(today->FailedTransfers() + 1);
     // A failed file counts as finished for the waits, which tell how many failed.
     RaiseTaskDoneCounter(AItem.TaskID, true);
-    TTransferViewModel &list = FForm.TransferView()->Model();
+    TTransferViewModel &list = FTransfers.TransferView()->Model();
     list.RepaintNode(list.NodeOf(&AItem));
 }
 
 void TTransferMessages::SweepCompletedRows()
 {
     FSweepLater.stop();
-    TTransferViewModel &list = FForm.TransferView()->Model();
+    TTransferViewModel &list = FTransfers.TransferView()->Model();
     QList<PVirtualNode> nodes;
     QList<TTaskInfo *> items;
     for (const auto &[node, item] : std::exchange(FCompletedRows, {})) {
@@ -159,7 +161,7 @@ void TTransferMessages::SweepCompletedRows()
     SwallowExceptions([&] { list.DeleteNodes(nodes); });
     for (TTaskInfo *item : std::as_const(items)) {
         FSiteIDs.remove(item);
-        SwallowExceptions([&] { FForm.TransferItems().FreeItem(item); });
+        SwallowExceptions([&] { FTransfers.Items().FreeItem(item); });
     }
 }
 
@@ -168,9 +170,9 @@ void TTransferMessages::ThreadFinished()
     SweepCompletedRows();
     StartNext();
     RefreshChangedFolder();
-    if (FForm.TransferView()->Model().NodeCount() == 0)
+    if (FTransfers.TransferView()->Model().NodeCount() == 0)
         ResetPendingTaskCount();
-    if (FForm.RemoteExplorer().TransferStarted() && RunningThreadCount() + PendingTaskCount() == 0)
+    if (FTransfers.TransferStarted() && RunningThreadCount() + PendingTaskCount() == 0)
         CompleteRun();
 }
 
@@ -193,9 +195,9 @@ void TTransferMessages::CompleteRun()
 {
     TTransferScheduler::ResetTransferSemaphores();
     TransferTotals() = {};
-    FForm.TransferScheduler().UpdateTransferStatusPanels();
-    FForm.RemoteExplorer().SetTransferStarted(false);
-    FForm.TransferScheduler().PaceRunPaints();
+    FTransfers.Scheduler().UpdateTransferStatusPanels();
+    FTransfers.SetTransferStarted(false);
+    FTransfers.Scheduler().PaceRunPaints();
     const bool generatingList = GeneratingListWindow && GeneratingListWindow->isVisible();
     if (!generatingList)
         PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_QueueCompleted"));
@@ -203,7 +205,7 @@ void TTransferMessages::CompleteRun()
 
 void TTransferMessages::StartNext()
 {
-    SwallowExceptions([this] { FForm.RemoteExplorer().StartQueuedTransfers(); });
+    SwallowExceptions([this] { FTransfers.Scheduler().StartQueuedTransfers(); });
 }
 
 TDailyServerLogItem *TTransferMessages::TodayStatistics(const TTaskInfo &AItem) const
@@ -226,7 +228,7 @@ QString TTransferMessages::ServerIDOf(const TTaskInfo &AItem) const
 void TTransferMessages::NoteSiteIDs()
 {
     QHash<const TTaskInfo *, std::pair<quint32, QString>> noted;
-    for (TTaskInfoContainer *container : {FForm.TaskContainer(), FForm.QueueContainer()}) {
+    for (TTaskInfoContainer *container : {FTransfers.TaskContainer(), FTransfers.QueueContainer()}) {
         const TTaskInfoItems &items = container->TaskInfoItems();
         for (int i = 0; i < items.Count(); ++i) {
             const TTaskInfo *item = items.Items(i);

@@ -22,13 +22,14 @@
 struct TMessage;
 class TDailyServerLogItem;
 class TTaskInfo;
+class TTransfers;
 class TfrmFTPTrakonMain;
 struct TTransferViewNode;
 
 class TTransferMessages
 {
 public:
-    explicit TTransferMessages(TfrmFTPTrakonMain &AForm);
+    TTransferMessages(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers);
     ~TTransferMessages();
     TTransferMessages(const TTransferMessages &) = delete;
     TTransferMessages &operator=(const TTransferMessages &) = delete;
@@ -54,6 +55,7 @@ private:
     void NoteSiteIDs();
 
     TfrmFTPTrakonMain &FForm;
+    TTransfers &FTransfers;
     /// Item -> (its TaskID, its site's ServerID) as noted at the last sites reload.
     QHash<const TTaskInfo *, std::pair<quint32, QString>> FSiteIDs;
     QTimer FRefreshLater;

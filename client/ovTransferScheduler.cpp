@@ -3,9 +3,10 @@
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
 #include "client/ovPaintThrottle.h"
-#include "client/ovRemoteExplorer.h"
 #include "client/ovTransferItemKeeper.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageFactory.h"
@@ -48,12 +49,8 @@ TTransferTotals &TransferTotals()
     return totals;
 }
 
-void TRemoteExplorer::StartQueuedTransfers()
-{
-    FForm.TransferScheduler().StartQueuedTransfers();
-}
-
-TTransferScheduler::TTransferScheduler(TfrmFTPTrakonMain &AForm) : FForm(AForm)
+TTransferScheduler::TTransferScheduler(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers)
+    : FForm(AForm), FTransfers(ATransfers)
 {
 }
 
@@ -61,7 +58,7 @@ TTransferScheduler::~TTransferScheduler() = default;
 
 void TTransferScheduler::PaceRunPaints()
 {
-    if (!FForm.RemoteExplorer().TransferStarted())
+    if (!FTransfers.TransferStarted())
         FRunPaints.reset();
     else if (!FRunPaints)
         FRunPaints = std::make_unique<TPaintThrottle>(FForm, TTransferViewModel::RepaintInterval);
@@ -77,7 +74,7 @@ void TTransferScheduler::StartQueuedTransfers()
 {
     UpdateTransferStatusPanels();
     PaceRunPaints();
-    TTransferViewModel &list = FForm.TransferView()->Model();
+    TTransferViewModel &list = FTransfers.TransferView()->Model();
     if (list.NodeCount() == 0)
         return;
     TTokenPools &pools = TransferTokenPools();
@@ -101,24 +98,24 @@ void TTransferScheduler::StartQueuedTransfers()
         }
         if (!pools.TryAcquire(*family))
             return; // the family is exhausted: the rest waits for the next pass
-        FForm.RemoteExplorer().SetTransferStarted(true);
+        FTransfers.SetTransferStarted(true);
         PaceRunPaints();
         TCustomRemoteFileStorageThread *thread = TakeIdleTransferThread(*item);
         item->SetTaskState(item->TaskType == ttPut ? TTaskInfo::tsUploading : TTaskInfo::tsDownloading);
-        if (thread && !thread->Restart(FForm.WorkerReceiver(), node, item, 0))
+        if (thread && !thread->Restart(FTransfers.Workers().Receiver(), node, item, 0))
             thread = nullptr; // it ended meanwhile: a new worker takes the item
         if (!thread) {
             SwallowExceptions([&] {
                 if (const TRemoteFileStorageThreadClass create = GetRemoteFileStorageThreadClass(item->Protocol))
-                    thread = create(FForm.WorkerReceiver(), node, item, 0);
+                    thread = create(FTransfers.Workers().Receiver(), node, item, 0);
             });
         }
         if (!thread) {
             pools.Release(*family);
             FailItem(*item, QStringLiteral("! The transfer of \"%1\" cannot start: no worker thread.").arg(item->LocalFile));
         } else {
-            FForm.AdoptWorker(thread);
-            FForm.TransferItems().WorkerTook(thread, item);
+            FTransfers.Workers().Adopt(thread);
+            FTransfers.Items().WorkerTook(thread, item);
         }
         list.RepaintNode(node);
     }

@@ -18,6 +18,7 @@ class QTimer;
 class TCustomRemoteFileStorageThread;
 class TPaintThrottle;
 class TTaskInfo;
+class TTransfers;
 class TfrmFTPTrakonMain;
 enum class TTokenFamily;
 
@@ -34,7 +35,7 @@ TTransferTotals &TransferTotals();
 class TTransferScheduler
 {
 public:
-    explicit TTransferScheduler(TfrmFTPTrakonMain &AForm);
+    TTransferScheduler(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers);
     ~TTransferScheduler();
 
     /// One pass over the transfer list.
@@ -52,7 +53,7 @@ public:
     void CheckPendingTasks(QTimer &ATimer);
     /// While a run of transfers is open the window paints at most once a repaint interval of the
     /// transfer list: every file's reports change the rows and the panels, and painting each
-    /// change would cost the window more than the reports themselves. Follows the remote pane's
+    /// change would cost the window more than the reports themselves. Follows the transfers'
     /// transfer-started flag; called by each pass and when the run closes.
     void PaceRunPaints();
 
@@ -61,6 +62,7 @@ private:
     void FailItem(TTaskInfo &AItem, const QString &ALine);
 
     TfrmFTPTrakonMain &FForm;
+    TTransfers &FTransfers;
     /// The status bar's Remaining, Transferred and Threads panels, found once: the panels are
     /// updated for every item a walk queues.
     QPointer<QLabel> FPanels[3];

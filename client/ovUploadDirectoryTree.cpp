@@ -12,6 +12,7 @@
 #include "client/ovRemotePaths.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/ovRemoteFileStorage.h"
@@ -149,8 +150,9 @@ private:
             }
         }
         GeneratingListIncFiles();
-        FForm.TransferItemMaker().AddUploadTask(localPath, ARemote + remoteName, resume, false, FOptions.DoDeleteSource,
-                                                FOptions.DoOptimize, FOptions.DoBinary, FRun.TaskID);
+        FForm.Transfers().ItemMaker().AddUploadTask(localPath, ARemote + remoteName, resume, false,
+                                                    FOptions.DoDeleteSource, FOptions.DoOptimize, FOptions.DoBinary,
+                                                    FRun.TaskID);
         return true;
     }
 

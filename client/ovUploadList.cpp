@@ -9,6 +9,8 @@
 #include "client/ovRemotePaths.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -59,7 +61,7 @@ public:
         }
         QCoreApplication::processEvents();
         if (!GeneratingListCancelled && tab.Valid())
-            pane.StartQueuedTransfers();
+            FForm.Transfers().Scheduler().StartQueuedTransfers();
     }
 
 private:
@@ -105,7 +107,7 @@ private:
                 break;
             }
         }
-        FForm.TransferItemMaker().Upload(AFolder + name, APath, resume, FTaskID, false, false);
+        FForm.Transfers().ItemMaker().Upload(AFolder + name, APath, resume, FTaskID, false, false);
         return true;
     }
 

@@ -247,7 +247,7 @@ TEST_F(MainFormTest, CloseAnswers)
                      {TTaskInfo::tsPending, ttPut, "c"}};
         quint32 id = 0;
         for (const auto &item : items) {
-            TTaskInfo *added = window.TaskContainer()->TaskInfoItems().Add();
+            TTaskInfo *added = window.Transfers().TaskContainer()->TaskInfoItems().Add();
             added->SetTaskState(item.State);
             added->TaskType = item.Type;
             added->TaskID = ++id;
@@ -265,7 +265,7 @@ TEST_F(MainFormTest, CloseAnswers)
         EXPECT_EQ(calls, c.Calls);
         EXPECT_EQ(ApplicationClosing, c.Closes);
         EXPECT_EQ(window.RecordingStarted(), !c.Closes) << "recording stops unless cancelled";
-        const TTaskInfoItems &states = window.TaskContainer()->TaskInfoItems();
+        const TTaskInfoItems &states = window.Transfers().TaskContainer()->TaskInfoItems();
         const quint8 expected[] = {c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsDownloading, TTaskInfo::tsCompleted,
                                    c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsPending};
         for (int i = 0; i < states.Count(); ++i)
@@ -283,25 +283,25 @@ TEST_F(MainFormTest, ACompletedItemWaitingToLeaveIsNotSavedToRunAgain)
 {
     TfrmFTPTrakonMain &window = MakeWindow();
     g_DelCompleted = true;
-    TTaskInfoItems &items = window.TaskContainer()->TaskInfoItems();
+    TTaskInfoItems &items = window.Transfers().TaskContainer()->TaskInfoItems();
     items.Add()->SetTaskState(TTaskInfo::tsDownloading);
     TTaskInfo *done = items.Add();
     done->SetTaskState(TTaskInfo::tsCompleted);
-    const PVirtualNode node = window.TransferView()->Model().AddNode(done);
-    window.TransferMessages().Handle(TMessage(WM_TRANSFER_COMPLETED, TTransferMessage{done, node, nullptr}));
+    const PVirtualNode node = window.Transfers().TransferView()->Model().AddNode(done);
+    window.Transfers().Messages().Handle(TMessage(WM_TRANSFER_COMPLETED, TTransferMessage{done, node, nullptr}));
     window.show();
     Log.Calls.clear();
     Dialogs.Expect(QStringLiteral("ClosePrompt"), mrOk).Text = Folder.filePath(QStringLiteral("saved.otf"));
     EXPECT_TRUE(window.close());
     EXPECT_EQ(Log.Calls.filter(QStringLiteral("SaveTransferList")).size(), 1);
     EXPECT_EQ(items.Count(), 1);
-    EXPECT_EQ(window.TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(window.Transfers().TransferView()->Model().NodeCount(), 0);
 }
 
 TEST_F(MainFormTest, CloseWithoutUnfinishedTransfersAsksNothing)
 {
     TfrmFTPTrakonMain &window = MakeWindow();
-    window.TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsCompleted);
+    window.Transfers().TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsCompleted);
     window.show();
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(ApplicationClosing);
@@ -339,7 +339,7 @@ TEST_F(MainFormTest, AHiddenSecondWindowLeavesTheFilesAlone)
         THookLog hiddenLog;
         hiddenLog.QueueFile = QueueFileName();
         TfrmFTPTrakonMain hidden(std::make_unique<TRecordingHooks>(hiddenLog));
-        hidden.QueueContainer()->TaskInfoItems().Add();
+        hidden.Transfers().QueueContainer()->TaskInfoItems().Add();
         EXPECT_EQ(MainForm(), first.get()) << "the first window stays the main form";
     }
     EXPECT_EQ(MainForm(), first.get());

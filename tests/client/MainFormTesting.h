@@ -3,6 +3,8 @@
 // from fields, and a fixture that gives each test fresh process-wide objects and settings.
 #include "client/ovMainForm.h"
 #include "client/ovMainUnit.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "platform/messaging/Message.h"
@@ -78,7 +80,7 @@ public:
     {
         FLog.Calls << StepName(AStep);
         if (AStep == TMainFormStep::SaveQueueFile && !FLog.QueueFile.isEmpty())
-            AForm.QueueContainer()->SaveToFile(FLog.QueueFile);
+            AForm.Transfers().QueueContainer()->SaveToFile(FLog.QueueFile);
     }
     void SelectStartFolder(TfrmFTPTrakonMain &, const QString &AFolder) override
     {

@@ -38,13 +38,14 @@ protected:
     {
         TTaskInfo *item = Sites.MakeItem(ttGet, ARemote, Local.filePath(ARemote.mid(1)), ASize);
         // The window's own list holds it, as the transfer list does.
-        TTaskInfo *own = Window->TaskContainer()->TaskInfoItems().Add();
+        TTaskInfo *own = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
         item->AssignTo(*own);
         own->ServerInfo = Sites.Site;
         own->MaxTransferSpeed = ASpeedLimit;
         own->SetTaskState(TTaskInfo::tsDownloading);
         EXPECT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
-        Window->AdoptWorker(GetRemoteFileStorageThreadClass(own->Protocol)(Window->WorkerReceiver(), nullptr, own, 0));
+        Window->Transfers().Workers().Adopt(
+            GetRemoteFileStorageThreadClass(own->Protocol)(Window->WorkerReceiver(), nullptr, own, 0));
         return own;
     }
 
@@ -67,7 +68,7 @@ TEST_F(MainFormWorkersTest, ClosingAndFreeingWhileWorkersDownload)
         return IdleThreads().Count() == 1 && slow->TransferProgress.load() > 0;
     }));
     EXPECT_EQ(small->TaskState(), TTaskInfo::tsCompleted);
-    EXPECT_EQ(Window->WorkerCount(), 2);
+    EXPECT_EQ(Window->Transfers().Workers().Count(), 2);
 
     // Interrupt: the slow item is cancelled, the close waits at most 3 s and goes.
     Dialogs.Expect(QStringLiteral("ClosePrompt"), 6);

@@ -282,7 +282,7 @@ TEST_F(WindowCommandsTest, FilterEditsTheFocusedPanesFilter)
 TEST_F(WindowCommandsTest, ClosePromptOffersTheTaskPlannerAsInstalled)
 {
     TfrmFTPTrakonMain &window = RecordingWindow();
-    window.TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsPending);
+    window.Transfers().TaskContainer()->TaskInfoItems().Add()->SetTaskState(TTaskInfo::tsPending);
     window.show();
     Dialogs.Expect(QStringLiteral("ClosePrompt"), mrCancel);
     EXPECT_FALSE(window.close());

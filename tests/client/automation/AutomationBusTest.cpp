@@ -6,6 +6,7 @@
 #include "client/ovAutomationServer.h"
 #include "client/ovAutomationServiceFile.h"
 #include "client/ovRemoteDirTree.h"
+#include "client/ovTransferCommands.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovQuickViewFolder.h"
 #include "engine/ovRecordedScript.h"
@@ -301,8 +302,9 @@ TEST_P(AutomationBusTest, WaitEndsWhenTheTransferFails)
     EXPECT_NE(QFileInfo(LocalRoot() + Q("f.bin")).size(), 5000);
     EXPECT_FALSE(Window->RunningFromScript);
     // The failed item stays listed; its retries end.
-    Pane().CancelTransfers(false);
-    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+    Window->TransferCommands().CancelTransfers(false);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil(
+        [&] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
 }
 
 TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
@@ -323,8 +325,9 @@ TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
     EXPECT_EQ(reply.arguments(), QVariantList{2}) << Lines.join(u'\n').toStdString();
     EXPECT_EQ(FileSha256(LocalRoot() + Q("half/a.bin")), FileSha256(RemoteRoot() + Q("half/a.bin")));
     EXPECT_EQ(FileSha256(LocalRoot() + Q("half/c.bin")), FileSha256(RemoteRoot() + Q("half/c.bin")));
-    Pane().CancelTransfers(false);
-    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+    Window->TransferCommands().CancelTransfers(false);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil(
+        [&] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
 }
 
 // A server that takes the connection and never says a word: ConnectToSiteWait ends at the site's
@@ -419,7 +422,8 @@ TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
                        RemoteCase() + Q("/slow.bin")});
     ASSERT_TRUE(QDir().mkpath(LocalRoot()));
     ClientBus.asyncCall(call, std::numeric_limits<int>::max());
-    TTransferRecorder::PumpUntil([&] { return Automation->PendingWaitCount() == 1 || Window->WorkerCount() == 0; });
+    TTransferRecorder::PumpUntil(
+        [&] { return Automation->PendingWaitCount() == 1 || Window->Transfers().Workers().Count() == 0; });
     // The connection ends with its last reference.
     ClientBus = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(AutomationTestClientBus);

@@ -134,7 +134,7 @@ TEST_F(RefreshTest, AWorkerEndingDuringARemoteOperationRefreshesAfterIt)
     const QPersistentModelIndex inner(Pane().Dirs()->indexFromItem(FindTreeNode(Selected(), Q("d"))));
     ASSERT_TRUE(inner.isValid());
     window.DisableActions();
-    window.TransferMessages().Handle(TMessage(WM_TRANSFER_THREAD_FINISHED));
+    window.Transfers().Messages().Handle(TMessage(WM_TRANSFER_THREAD_FINISHED));
     EXPECT_TRUE(inner.isValid());
     EXPECT_TRUE(Marked(Q("127.0.0.1/a/b/")));
     EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
@@ -161,7 +161,7 @@ TEST_F(RefreshTest, AGoToWhoseNodeARefreshDropsOnTheWayStillArrives)
             batchSeen = true;
         } else if (batchSeen) {
             workerEnd.stop();
-            window.TransferMessages().Handle(TMessage(WM_TRANSFER_THREAD_FINISHED));
+            window.Transfers().Messages().Handle(TMessage(WM_TRANSFER_THREAD_FINISHED));
         }
     });
     workerEnd.start(0);

@@ -5,6 +5,7 @@
 
 #include "client/Orvo_FTP_Automation.h"
 #include "client/ovClipboardMonitor.h"
+#include "client/ovTransferCommands.h"
 #include "client/ovTransferItemMaker.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFTPStorage.h"
@@ -50,8 +51,9 @@ protected:
     /// Ends the workers the case started.
     void EndTransfers()
     {
-        Pane().CancelTransfers(false);
-        EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+        Window->TransferCommands().CancelTransfers(false);
+        EXPECT_TRUE(TTransferRecorder::PumpUntil(
+            [&] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
     }
 };
 
@@ -142,7 +144,7 @@ TEST_F(AddressSchemes, AnUnknownSchemeIsRefusedAndConnectsNowhere)
     } catch (const Exception &AError) {
         EXPECT_TRUE(AError.Message().contains(Q("\"http://\""))) << AError.Message().toStdString();
     }
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 0);
     EXPECT_EQ(Pane().FileStorage(), nullptr);
     EXPECT_EQ(fake.Connections(), 0);
 }
@@ -200,7 +202,7 @@ TEST_F(AddressSchemes, AutomationTransfersCarryProtocolAndPort)
         {Q("sftp://alice:S3cret@127.0.0.1:%1/").arg(port), "", "", P::rcpSFTP, port, "alice", "S3cret"},
         {Q("sftp://alice:S3cret@127.0.0.1:%1/").arg(port), "bob", "", P::rcpSFTP, port, "bob", "S3cret"},
     };
-    const TTaskInfoItems &tasks = Window->TaskContainer()->TaskInfoItems();
+    const TTaskInfoItems &tasks = Window->Transfers().TaskContainer()->TaskInfoItems();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Server.toStdString());
         const int before = tasks.Count();

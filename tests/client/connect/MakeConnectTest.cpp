@@ -85,7 +85,7 @@ TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
         if (c.Connected)
             EXPECT_EQ(storage->Username(), user);
         EXPECT_EQ(Pane().PageControl()->count(), c.Connected ? 2 : 1);
-        const TTaskInfoItems &tasks = Window->TaskContainer()->TaskInfoItems();
+        const TTaskInfoItems &tasks = Window->Transfers().TaskContainer()->TaskInfoItems();
         ASSERT_EQ(tasks.Count(), c.TaskRemote.isEmpty() ? 0 : 1);
         if (!c.TaskRemote.isEmpty()) {
             const TTaskInfo *task = tasks.Items(0);
@@ -93,7 +93,7 @@ TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
             EXPECT_EQ(task->Port, c.TaskPort);
             EXPECT_EQ(task->Hostname, Q("127.0.0.1"));
             // Started on the transfer list, under a new id handed back.
-            EXPECT_NE(Window->TransferView()->Model().NodeOf(task), nullptr);
+            EXPECT_NE(Window->Transfers().TransferView()->Model().NodeOf(task), nullptr);
             EXPECT_NE(task->TaskID, 7u);
             EXPECT_EQ(task->TaskID, taskID);
         }

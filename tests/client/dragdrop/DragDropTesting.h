@@ -69,8 +69,9 @@ protected:
     bool Done()
     {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
-                   && Window->TransferView()->Model().NodeCount() == 0;
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted()
+                   && Window->Transfers().TransferView()->Model().NodeCount() == 0;
         });
     }
 

@@ -95,7 +95,7 @@ TEST_F(DropOnServersTest, CopyIntoTheSecondTabAfterHoveringOverItsHeader)
 
     // Dropped on its list: the selected file (not the folder) copies into the folder it shows.
     ASSERT_TRUE(DropOn(source, TDragView::RemoteList, QPoint(5, 5)));
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 1);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 1);
     ASSERT_TRUE(Done()) << LogText().toStdString();
     EXPECT_EQ(Read(ServerRoot + Q("other/file.txt")), "remote top/file.txt");
     EXPECT_FALSE(OnServer("other/one"));

@@ -116,7 +116,7 @@ TEST_F(DropTransfersTest, ArmedDragsOpenTheirMenuOfChoices)
             EXPECT_EQ(SelectedPath(), Q(c.Node));
         else if (c.Node)
             EXPECT_EQ(Window->LocalExplorer()->SelectedLocalFolder(), LocalRoot() + Q(c.Node) + u'/');
-        EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0) << c.Menu.toStdString();
+        EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0) << c.Menu.toStdString();
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(FolderTransfersHostile, NamesThatAreNoPathComponentNeverReachTheDisk)
     site->HostDirName = Q("/");
     MakeConnectWindow();
     // The items wait in the queue: only the walk talks to the server.
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
     Pane().OnCreateNewConnection(site);
     ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
         << server.Transcript().join(u'\n').toStdString();
@@ -67,7 +67,7 @@ TEST_F(FolderTransfersHostile, NamesThatAreNoPathComponentNeverReachTheDisk)
 
     EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Transcript().join(u'\n').toStdString();
     EXPECT_EQ(TreeOf(Local.path()), (QStringList{Q("in"), Q("in/deep"), Q("in/deep/dl")}));
-    const TTaskInfoItems &queued = Window->QueueContainer()->TaskInfoItems();
+    const TTaskInfoItems &queued = Window->Transfers().QueueContainer()->TaskInfoItems();
     ASSERT_EQ(queued.Count(), 1);
     EXPECT_EQ(queued.Items(0)->LocalFile, target + Q("/dl/ok.txt"));
     EXPECT_EQ(Lines.filter(Q("was passed over")).size(), 2) << Lines.join(u'\n').toStdString();

@@ -38,8 +38,9 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
     const auto done = [this] {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
-                   && Window->TransferView()->Model().NodeCount() == 0;
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted()
+                   && Window->Transfers().TransferView()->Model().NodeCount() == 0;
         });
     };
 

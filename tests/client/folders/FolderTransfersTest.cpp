@@ -50,8 +50,9 @@ protected:
     bool Done()
     {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
-                   && Window->TransferView()->Model().NodeCount() == 0;
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted()
+                   && Window->Transfers().TransferView()->Model().NodeCount() == 0;
         });
     }
     /// Writes a file; the server's files and folders belong to the server's account.
@@ -195,9 +196,10 @@ TEST_F(FolderTransfersTest, ResumeAndNewerGivenOnceHoldForTheRestOfTheOperation)
     g_DelCompleted = false;
     DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("r")});
     ASSERT_TRUE(TTransferRecorder::PumpUntil([this] {
-        return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+        return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+               && !Window->Transfers().TransferStarted();
     }));
-    const TTransferViewModel &rows = Window->TransferView()->Model();
+    const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
     ASSERT_EQ(rows.NodeCount(), 2);
     EXPECT_TRUE(rows.ItemAt(0)->ResumeTransfer);
     EXPECT_TRUE(rows.ItemAt(1)->ResumeTransfer);
@@ -221,7 +223,8 @@ TEST_F(FolderTransfersTest, ResumeAndNewerGivenOnceHoldForTheRestOfTheOperation)
     Dialogs.Expect(Q("ConflictDialog"), crOverwriteNewer); // the first file, not for all
     DownloadRemoteDirectoryContent(*Window, Q("/"), LocalRoot(), {Q("n")});
     ASSERT_TRUE(TTransferRecorder::PumpUntil([this] {
-        return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+        return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+               && !Window->Transfers().TransferStarted();
     }));
     EXPECT_EQ(ReadLocal(LocalRoot() + Q("n/older.bin")), QByteArray("local"));
     EXPECT_EQ(ReadLocal(LocalRoot() + Q("n/newer.bin")), QByteArray("server new"));

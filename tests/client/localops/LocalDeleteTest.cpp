@@ -16,13 +16,13 @@ TEST_F(LocalDeleteTest, TheBoxChoosesTrashOrForGoodAndFilesOfRunningTransfersSta
 {
     for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
         ASSERT_TRUE(Write(Tree + u'/' + Q(name)));
-    TTaskInfo *uploading = Window->TaskContainer()->TaskInfoItems().Add();
+    TTaskInfo *uploading = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
     uploading->LocalFile = Tree + Q("/b.txt");
     uploading->SetTaskState(TTaskInfo::tsUploading);
-    TTaskInfo *downloading = Window->TaskContainer()->TaskInfoItems().Add();
+    TTaskInfo *downloading = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
     downloading->LocalFile = Tree + Q("/c.txt");
     downloading->SetTaskState(TTaskInfo::tsDownloading);
-    TTaskInfo *done = Window->TaskContainer()->TaskInfoItems().Add();
+    TTaskInfo *done = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
     done->LocalFile = Tree + Q("/d.txt");
     done->SetTaskState(TTaskInfo::tsCompleted);
 

@@ -41,7 +41,7 @@ TEST_F(AutomationTransfersTest, DownloadFile2AndUploadFile2QueueOnTheWindow)
         ASSERT_TRUE(PutRemote(Q("down.bin"), down));
         ASSERT_TRUE(PutLocal(Q("up.bin"), up));
         const QString remote = u'/' + Case + u'/';
-        const TTaskInfoItems &items = Window->TaskContainer()->TaskInfoItems();
+        const TTaskInfoItems &items = Window->Transfers().TaskContainer()->TaskInfoItems();
         const int before = items.Count();
         quint32 downID = 99;
         automation.DownloadFile2(c.Server, c.User, c.Password, QString(), QString(), LocalRoot() + Q("down.bin"),

@@ -44,7 +44,7 @@ TEST_F(MirrorDroppedListingTest, AConnectionLostInTheMiddleOfTheListingDeletesNo
     TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
     site->HostDirName = Q("/");
     MakeConnectWindow();
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
     Pane().OnCreateNewConnection(site);
     ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
         << server.Transcript().join(u'\n').toStdString();

@@ -73,7 +73,7 @@ protected:
     /// Every item queued so far goes over the pane's protocol and port (never FTP on port 21).
     void ExpectItemsOfThePane(int AAtLeast)
     {
-        const TTaskInfoItems &items = Window->TaskContainer()->TaskInfoItems();
+        const TTaskInfoItems &items = Window->Transfers().TaskContainer()->TaskInfoItems();
         EXPECT_GE(items.Count(), AAtLeast);
         for (int i = 0; i < items.Count(); ++i) {
             SCOPED_TRACE(items.Items(i)->LocalFile.toStdString());

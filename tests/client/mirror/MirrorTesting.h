@@ -131,8 +131,9 @@ protected:
     bool RunToEnd()
     {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
-                   && Window->TransferView()->Model().NodeCount() == 0;
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted()
+                   && Window->Transfers().TransferView()->Model().NodeCount() == 0;
         });
     }
 
@@ -147,7 +148,7 @@ protected:
     }
 
     /// The items made so far: the transfer list's container.
-    int QueuedItems() const { return Window->TaskContainer()->TaskInfoItems().Count(); }
+    int QueuedItems() const { return Window->Transfers().TaskContainer()->TaskInfoItems().Count(); }
 
     TRemoteServerInfo *Site = nullptr;
     /// The server's folder on this machine, its path on the server ("" for the login's root), and

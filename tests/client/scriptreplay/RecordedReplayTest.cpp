@@ -132,7 +132,10 @@ protected:
     bool TransfersDone()
     {
         return TTransferRecorder::PumpUntil(
-            [this] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted(); },
+            [this] {
+                return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                       && !Window->Transfers().TransferStarted();
+            },
             300'000);
     }
 

@@ -148,8 +148,9 @@ protected:
     bool WaitForTransfers()
     {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
-                   && Window->TransferView()->Model().NodeCount() == 0;
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted()
+                   && Window->Transfers().TransferView()->Model().NodeCount() == 0;
         });
     }
 
@@ -381,7 +382,7 @@ TEST_F(SynchronizeTest, ARunEndedEarlyQueuesNothingAndReturnsToTheStartFolder)
         EXPECT_TRUE(Window->isEnabled());
         EXPECT_FALSE(PreparingTransfer);
         EXPECT_EQ(GeneratingListWindow, nullptr);
-        EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+        EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
         EXPECT_EQ(Window->AddedTasks.size(), 0);
         EXPECT_FALSE(QFileInfo::exists(LocalTree() + Q("/many/r1")));
     }

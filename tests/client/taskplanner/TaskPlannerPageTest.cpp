@@ -167,13 +167,13 @@ TEST_F(TaskPlannerPageTest, TheWindowsHooksReachThePage)
 TEST_F(TaskPlannerPageTest, QueueItemsBecomeTasks)
 {
     ShowPlannerWindow(true, true, {});
-    TTaskInfo *item = Window->QueueContainer()->TaskInfoItems().Add();
+    TTaskInfo *item = Window->Transfers().QueueContainer()->TaskInfoItems().Add();
     item->LocalFile = QStringLiteral("/home/user/big.iso");
     item->RemoteURL = QStringLiteral("/pub/big.iso");
     item->ProfileName = QStringLiteral("\\\\ovp\\Unknown\\");
     item->TaskType = ttGet;
-    Window->QueueView()->Model().AddNode(item);
-    Window->QueueView()->SelectRow(0, true);
+    Window->Transfers().QueueView()->Model().AddNode(item);
+    Window->Transfers().QueueView()->SelectRow(0, true);
     EXPECT_TRUE(Enabled("aQueueAddToTaskPlanner"));
     Dialogs.Expect(QStringLiteral("ExecuteTaskProperties"), mrOk, QStringLiteral("/home/user/big.iso"));
     Trigger("aQueueAddToTaskPlanner");

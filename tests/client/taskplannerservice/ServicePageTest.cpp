@@ -312,13 +312,13 @@ TEST_F(ServicePageTest, AddToTaskPlannerFromBothPanesAndTheQueue)
     EXPECT_EQ(saved(3), (QStringList{localFolder + "b.txt", "/pub/b.txt", QString::number(ttGet), sitePath}));
 
     // A queue item.
-    TTaskInfo *item = Window->QueueContainer()->TaskInfoItems().Add();
+    TTaskInfo *item = Window->Transfers().QueueContainer()->TaskInfoItems().Add();
     item->LocalFile = localFolder + "big.iso";
     item->RemoteURL = QStringLiteral("/pub/big.iso");
     item->ProfileName = sitePath;
     item->TaskType = ttGet;
-    Window->QueueView()->Model().AddNode(item);
-    Window->QueueView()->SelectRow(0, true);
+    Window->Transfers().QueueView()->Model().AddNode(item);
+    Window->Transfers().QueueView()->SelectRow(0, true);
     Dialogs.Expect(QStringLiteral("ExecuteTaskProperties"), mrOk, QStringLiteral("big.iso"));
     Trigger("aQueueAddToTaskPlanner");
     EXPECT_EQ(saved(4), (QStringList{localFolder + "big.iso", "/pub/big.iso", QString::number(ttGet), sitePath}));

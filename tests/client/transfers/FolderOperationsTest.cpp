@@ -93,14 +93,15 @@ protected:
     bool WaitForRunEnd()
     {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted();
         });
     }
     /// The task ids of the transfer list's rows.
     QList<quint32> RowIDs() const
     {
         QList<quint32> ids;
-        const TTransferViewModel &rows = Window->TransferView()->Model();
+        const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
         for (int i = 0; i < rows.NodeCount(); ++i)
             ids << rows.ItemAt(i)->TaskID;
         return ids;
@@ -389,7 +390,7 @@ TEST_F(HostileListingTest, NamesThatAreNoLocalNamesArePassedOver)
     QTreeWidgetItem *top = FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("top"));
     ASSERT_NE(top, nullptr);
     // The items wait on the queue: what counts is what the walk makes of the names.
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
 
     const QString target = Local.filePath(Q("in/dl"));
     quint32 id = 0;
@@ -397,7 +398,7 @@ TEST_F(HostileListingTest, NamesThatAreNoLocalNamesArePassedOver)
     MakeDownloadFolder(*Window, top, target, id, count, true);
 
     EXPECT_EQ(count, 1);
-    const TTransferViewModel &queue = Window->QueueView()->Model();
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     ASSERT_EQ(queue.NodeCount(), 1);
     EXPECT_EQ(queue.ItemAt(0)->LocalFile, target + Q("/ok.bin"));
     EXPECT_EQ(TreeHashes(Local.path()), (std::map<QString, QByteArray>{}));
@@ -436,14 +437,14 @@ TEST_F(HostileListingTest, NamesWithCharactersLinuxAllowsKeepTheirOwnLocalNames)
     ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
     QTreeWidgetItem *top = FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("top"));
     ASSERT_NE(top, nullptr);
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
 
     const QString target = Local.filePath(Q("in/dl"));
     quint32 id = 0;
     int count = -1;
     MakeDownloadFolder(*Window, top, target, id, count, true);
 
-    const TTransferViewModel &queue = Window->QueueView()->Model();
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     QStringList queued;
     for (int i = 0; i < queue.NodeCount(); ++i)
         queued << queue.ItemAt(i)->LocalFile;
@@ -491,7 +492,7 @@ TEST_F(UploadFolderNamesTest, TheRootNeedsAValidNameAndOtherPathsANamePart)
         MakeUploadFolder(*Window, Q(test.Path), Q("/"), id, count);
         EXPECT_EQ(id, 0u);
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+        EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
     }
     EXPECT_EQ(QDir(Server->Folder().FilePath(Q(""))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }

@@ -57,19 +57,19 @@ protected:
 
 TEST_F(QueueFileTest, TheQueueComesBackFromItsFileInOrder)
 {
-    LoadQueueFile(*Window);
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0) << "no file, no queue, no message";
+    LoadQueueFile(Window->Transfers());
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 0) << "no file, no queue, no message";
 
-    AddDownloads(*Window->QueueContainer(), Folder.path(), Q("XY"), TTaskInfo::tsPending);
+    AddDownloads(*Window->Transfers().QueueContainer(), Folder.path(), Q("XY"), TTaskInfo::tsPending);
     for (int i = 0; i < 2; ++i)
-        AddQueueNode(*Window, *Window->QueueContainer()->TaskInfoItems().Items(i), i == 1);
+        AddQueueNode(Window->Transfers(), *Window->Transfers().QueueContainer()->TaskInfoItems().Items(i), i == 1);
     ASSERT_TRUE(QFile::exists(QueueFileName()));
     EXPECT_EQ(QFileInfo(QueueFileName()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "it holds passwords";
 
     MakeWindow();
-    LoadQueueFile(*Window);
-    EXPECT_EQ(RowNames(Window->QueueView()->Model()), Q("XY"));
-    EXPECT_EQ(Window->QueueView()->Model().ItemAt(0)->Password, Q("secret"));
+    LoadQueueFile(Window->Transfers());
+    EXPECT_EQ(RowNames(Window->Transfers().QueueView()->Model()), Q("XY"));
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().ItemAt(0)->Password, Q("secret"));
 
 }
 
@@ -78,8 +78,8 @@ TEST_F(QueueFileTest, ADamagedQueueFileIsKeptAsideAndNeverSavedOver)
     for (const TFileDamageCase &c : FileDamageCases) {
         SCOPED_TRACE(c.Name);
         MakeWindow();
-        AddDownloads(*Window->QueueContainer(), Folder.path(), Q("XYZ"), TTaskInfo::tsPending);
-        SaveQueueFile(*Window);
+        AddDownloads(*Window->Transfers().QueueContainer(), Folder.path(), Q("XYZ"), TTaskInfo::tsPending);
+        SaveQueueFile(Window->Transfers());
         const QByteArray damaged = DamageFile(QueueFileName(), c.Damage);
         const QStringList keptBefore = KeptCopies(QueueFileName());
 
@@ -87,11 +87,11 @@ TEST_F(QueueFileTest, ADamagedQueueFileIsKeptAsideAndNeverSavedOver)
         Dialogs.Expect(Q("MessageDlg"), mrOk, QueueFileName() + Q(".damaged-"));
         {
             FileAccessChecksScope asAUser;
-            LoadQueueFile(*Window);
+            LoadQueueFile(Window->Transfers());
         }
         // A change and the end of the session both save the queue.
-        AddDownloads(*Window->QueueContainer(), Folder.path(), Q("N"), TTaskInfo::tsPending);
-        SaveQueueFile(*Window);
+        AddDownloads(*Window->Transfers().QueueContainer(), Folder.path(), Q("N"), TTaskInfo::tsPending);
+        SaveQueueFile(Window->Transfers());
 
         const QStringList kept = KeptCopies(QueueFileName());
         ASSERT_EQ(kept.size(), keptBefore.size() + 1) << "an earlier damaged file is never replaced";
@@ -104,23 +104,23 @@ TEST_F(QueueFileTest, ADamagedQueueFileIsKeptAsideAndNeverSavedOver)
 
 TEST_F(QueueFileTest, ASavedListComesBackLastFirstAndPending)
 {
-    AddDownloads(*Window->TaskContainer(), Folder.path(), Q("ABC"), TTaskInfo::tsCompleted);
-    Window->TaskContainer()->TaskInfoItems().Items(1)->SetTaskState(TTaskInfo::tsFailed);
+    AddDownloads(*Window->Transfers().TaskContainer(), Folder.path(), Q("ABC"), TTaskInfo::tsCompleted);
+    Window->Transfers().TaskContainer()->TaskInfoItems().Items(1)->SetTaskState(TTaskInfo::tsFailed);
     SaveTransferList(*Window, File("saved.otf"));
     ASSERT_TRUE(QFile::exists(File("saved.otf")));
     EXPECT_EQ(QFileInfo(File("saved.otf")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // Loaded while the queue shows, the rows wait there and nothing starts.
     MakeWindow();
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
     LoadTransfers(*Window, File("saved.otf"));
-    const TTransferViewModel &queue = Window->QueueView()->Model();
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     EXPECT_EQ(RowNames(queue), Q("CBA"));
     for (int row = 0; row < queue.NodeCount(); ++row) {
         EXPECT_EQ(queue.ItemAt(row)->TaskState(), TTaskInfo::tsPending);
-        EXPECT_EQ(queue.ItemAt(row)->Collection(), &Window->TaskContainer()->TaskInfoItems());
+        EXPECT_EQ(queue.ItemAt(row)->Collection(), &Window->Transfers().TaskContainer()->TaskInfoItems());
     }
-    EXPECT_EQ(Window->WorkerCount(), 0);
+    EXPECT_EQ(Window->Transfers().Workers().Count(), 0);
 
     // A file that is not there loads nothing and says nothing.
     LoadTransfers(*Window, File("missing.otf"));
@@ -132,7 +132,7 @@ TEST_F(QueueFileTest, ADamagedListIsReportedWithItsName)
     ASSERT_TRUE(WriteLocal(File("bad.otf"), "TPF0 garbage"));
     Dialogs.Expect(Q("TaskDialog"), mrOk, Q("The task file \"") + File("bad.otf") + Q("\" is invalid."));
     LoadTransfers(*Window, File("bad.otf"));
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
 }
 
 TEST_F(QueueFileTest, AListThatCannotBeWrittenIsReported)
@@ -167,7 +167,7 @@ TEST_F(QueueCommandsTest, SavedAndQueuedItemsRunAgain)
     Dialogs.Expect(Q("OpenFileName"), mrOk).Text = Local.filePath(Q("list.otf"));
     Dialogs.Expect(Q("MessageDlg"), mrYes, Q("2 transfers"));
     Window->findChild<QAction *>(Q("aLoadFromFile"))->trigger();
-    EXPECT_EQ(RowNames(Window->TransferView()->Model()), Q("BA"));
+    EXPECT_EQ(RowNames(Window->Transfers().TransferView()->Model()), Q("BA"));
     ASSERT_TRUE(WaitForRunEnd());
     for (const char *name : {"A", "B"})
         EXPECT_EQ(ReadLocal(Local.filePath(Q(name))), PseudoRandomBytes(4000, name[0])) << name;
@@ -178,10 +178,10 @@ TEST_F(QueueCommandsTest, SavedAndQueuedItemsRunAgain)
     ASSERT_NE(Maker().Download(RemoteEntry(Q("C"), 4000), RemotePath(Q("C")), LocalPath(Q("C")), false, id, false,
                                false, false),
               nullptr);
-    Window->QueueView()->selectAll();
-    ActivateQueueItems(*Window);
-    EXPECT_EQ(Window->TransferPages()->currentWidget(), Window->TransferView());
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0);
+    Window->Transfers().QueueView()->selectAll();
+    ActivateQueueItems(Window->Transfers());
+    EXPECT_EQ(Window->TransferPages()->currentWidget(), Window->Transfers().TransferView());
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 0);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(ReadLocal(LocalPath(Q("C"))), PseudoRandomBytes(4000, 'C'));
     EXPECT_TRUE(QFile::exists(QueueFileName())) << "the queue is saved after Activate";

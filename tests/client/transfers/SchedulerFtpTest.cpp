@@ -61,22 +61,23 @@ TEST_F(SchedulerFtpTest, APassStartsWhatTheFamiliesAllow)
         g_MaxThreadsCount = c.MaxThreads;
         SetHiddenMode(c.Hidden);
         TransferTokenPools().Reset();
-        Window->TransferView()->Model().Clear();
+        Window->Transfers().TransferView()->Model().Clear();
         int file = 0;
         for (int protocol : c.Protocols)
             AddFtp(file++ % 5, P(quint8(protocol)));
         Pass();
         EXPECT_EQ(States(), Q(c.After));
-        EXPECT_TRUE(Window->RemoteExplorer().TransferStarted());
+        EXPECT_TRUE(Window->Transfers().TransferStarted());
         for (TTokenFamily family : {TTokenFamily::tfFTP, TTokenFamily::tfSFTP, TTokenFamily::tfDropbox}) {
             ASSERT_NE(TransferTokenPools().Pool(family), nullptr);
             EXPECT_EQ(TransferTokenPools().Pool(family)->Maximum(),
                       c.Hidden ? 1 : (family == TTokenFamily::tfSFTP ? qMin(c.MaxThreads, 3) : c.MaxThreads));
         }
         // The workers end with their items before the next case.
-        for (int row = 0; row < Window->TransferView()->Model().NodeCount(); ++row)
-            Window->TransferView()->Model().ItemAt(row)->SetTaskState(TTaskInfo::tsCancelled);
-        ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
+        for (int row = 0; row < Window->Transfers().TransferView()->Model().NodeCount(); ++row)
+            Window->Transfers().TransferView()->Model().ItemAt(row)->SetTaskState(TTaskInfo::tsCancelled);
+        ASSERT_TRUE(TTransferRecorder::PumpUntil(
+            [this] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
     }
     SetHiddenMode(false);
 }
@@ -129,12 +130,13 @@ TEST_F(SchedulerFtpTest, ThePendingTimerWaitsWhileAWorkerLives)
     QTimer timer;
     timer.setInterval(10000);
     ASSERT_TRUE(TTransferRecorder::PumpUntil([] { return RunningThreadCount() > 0; }));
-    Window->TransferScheduler().CheckPendingTasks(timer);
+    Window->Transfers().Scheduler().CheckPendingTasks(timer);
     EXPECT_EQ(later->TaskState(), TTaskInfo::tsPending);
     EXPECT_TRUE(timer.isActive());
     // Once the last worker (parked ones included) has ended, the timer starts what waits.
-    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return Window->WorkerCount() == 0 && RunningThreadCount() == 0; }));
-    Window->TransferScheduler().CheckPendingTasks(timer);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil(
+        [this] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
+    Window->Transfers().Scheduler().CheckPendingTasks(timer);
     EXPECT_NE(later->TaskState(), TTaskInfo::tsPending);
     EXPECT_TRUE(timer.isActive());
 }
@@ -144,7 +146,7 @@ TEST_F(SchedulerFtpTest, SortingChangesWhichItemStartsFirst)
     g_MaxThreadsCount = 1;
     TTaskInfo *second = AddFtp(1);
     TTaskInfo *first = AddFtp(0);
-    Window->TransferView()->HeaderClick(tcRemoteName);
+    Window->Transfers().TransferView()->HeaderClick(tcRemoteName);
     Pass();
     EXPECT_EQ(first->TaskState(), TTaskInfo::tsDownloading);
     EXPECT_EQ(second->TaskState(), TTaskInfo::tsPending);
@@ -161,7 +163,7 @@ TEST_F(SchedulerFtpTest, StatusPanelsShowTheCounters)
     Pass();
     EXPECT_EQ(panel(4), QString());
     EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfFTP), nullptr);
-    EXPECT_FALSE(Window->RemoteExplorer().TransferStarted());
+    EXPECT_FALSE(Window->Transfers().TransferStarted());
 
     g_MaxThreadsCount = 1;
     AddFtp(0);

@@ -47,7 +47,7 @@ protected:
     {
         if (!Sites.Site)
             Sites.MakeSite(TRemoteConnectionProtocol::rcpFTP, 1, QStringLiteral("nobody"), QStringLiteral("none"));
-        TTaskInfo *item = Window->TaskContainer()->TaskInfoItems().Add();
+        TTaskInfo *item = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
         item->TaskType = ttGet;
         item->Protocol = AProtocol;
         item->Hostname = Sites.Site->Hostname;
@@ -60,21 +60,21 @@ protected:
         item->RemoteURL = ARemote;
         item->LocalFile = Local.filePath(QStringLiteral("%1-%2").arg(++FCount).arg(ARemote.section(u'/', -1)));
         item->ServerInfo = Sites.Site;
-        Window->TransferView()->Model().AddNode(item);
+        Window->Transfers().TransferView()->Model().AddNode(item);
         return item;
     }
     /// The state characters of the rows in order ('!' for a failed item).
     QString States() const
     {
         QString states;
-        const TTransferViewModel &list = Window->TransferView()->Model();
+        const TTransferViewModel &list = Window->Transfers().TransferView()->Model();
         for (int row = 0; row < list.NodeCount(); ++row) {
             const quint8 state = list.ItemAt(row)->TaskState();
             states += state == TTaskInfo::tsFailed ? QChar(u'!') : QChar(state);
         }
         return states;
     }
-    void Pass() { Window->RemoteExplorer().StartQueuedTransfers(); }
+    void Pass() { Window->Transfers().Scheduler().StartQueuedTransfers(); }
 
     TTransferItems Sites;
     QTemporaryDir Local;

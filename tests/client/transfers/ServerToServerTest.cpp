@@ -143,7 +143,7 @@ protected:
     std::vector<TTaskInfo *> CopyItems() const
     {
         std::vector<TTaskInfo *> items;
-        const TTaskInfoItems &all = Window->TaskContainer()->TaskInfoItems();
+        const TTaskInfoItems &all = Window->Transfers().TaskContainer()->TaskInfoItems();
         for (int i = 0; i < all.Count(); ++i) {
             if (all.Items(i)->Server2ServerInfo().Activated)
                 items.push_back(all.Items(i));
@@ -160,9 +160,10 @@ protected:
     bool WaitForRunEnd()
     {
         ReleaseWorkers();
-        Pane().StartQueuedTransfers();
+        Window->Transfers().Scheduler().StartQueuedTransfers();
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted();
         });
     }
     /// The target's copy of a file has the content.
@@ -204,7 +205,7 @@ TEST_F(ServerToServerTest, SelectedFilesArriveByteForByteThroughPrivateFolders)
     Copy(Q("/in/"), Q("/"));
     const std::vector<TTaskInfo *> items = CopyItems();
     ASSERT_EQ(items.size(), 3u) << "the folder is passed over";
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 3);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 3);
     const QStringList names = {Q("big.bin"), Q("page.html"), Q("small.dat")};
     const QStringList temporary = TemporaryFiles();
     QStringList folders;
@@ -304,7 +305,7 @@ TEST_F(ServerToServerTest, AFailedSecondLegKeepsItsFilePrivateUntilTheItemGoes)
     EXPECT_EQ(FileSha256(file), QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     EXPECT_EQ(FileModeBits(QFileInfo(file).path()), 0700);
 
-    Window->TransferView()->SelectRow(0, true);
+    Window->Transfers().TransferView()->SelectRow(0, true);
     Dialogs.Expect(Q("TaskDialog"), mrYes);
     Window->TransferCommands().DeleteTransfers();
     EXPECT_TRUE(CopyItems().empty());
@@ -317,11 +318,11 @@ TEST_F(ServerToServerTest, WithTheQueuePageShownTheItemsStillGoToTheTransferList
     ASSERT_TRUE(Server->Folder().WriteFile(Q("queued.bin"), content));
     ASSERT_TRUE(ConnectBoth()) << Situation();
     ASSERT_TRUE(Select(*Source, {Q("queued.bin")}));
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
 
     Copy(Q("/in/"), Q("/"));
     EXPECT_EQ(CopyItems().size(), 1u);
-    EXPECT_EQ(Window->QueueContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Window->Transfers().QueueContainer()->TaskInfoItems().Count(), 0);
     ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_TRUE(Arrived(Q("in/queued.bin"), content));
 }
@@ -340,7 +341,7 @@ TEST_F(ServerToServerTest, ACompletedRowThatStaysLeavesNoTemporaryFile)
     const QString folder = QFileInfo(item->LocalFile).path();
     ASSERT_TRUE(WaitForRunEnd()) << Situation();
     EXPECT_EQ(item->TaskState(), TTaskInfo::tsCompleted);
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 1);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 1);
     EXPECT_TRUE(Arrived(Q("in/stays.bin"), content));
     EXPECT_TRUE(TTransferRecorder::PumpUntil([&folder] { return !QFileInfo::exists(folder); }));
 }
@@ -375,7 +376,7 @@ TEST_F(ServerToServerTest, ACopyOntoATabWhoseConnectionIsClosedSaysWhyNothingWas
     ASSERT_FALSE(target->Connected());
 
     Copy(Q("/in/"), Q("/"));
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 0);
     const QString why = Q("The copy from server to server did not start: the connection \"")
                         + ConnectionTabCaption(*target) + Q("\" is closed.");
     EXPECT_TRUE(Lines.contains(Q("S ") + why)) << Situation();
@@ -400,8 +401,8 @@ TEST_F(ServerToServerTest, AnSftpTabOntoAnFtpTabIsRefusedWithoutAnItem)
 
     Dialogs.Expect(Q("MessageDlg"), mrOk, Q("(here SFTP (using SSH2) to FTP (default))"));
     Copy(Q("/in/"), sshd.Root() + u'/');
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
 }
 
 } // namespace

@@ -46,18 +46,20 @@ protected:
     {
         QList<TTaskInfo *> items;
         for (const char *state = AStates; *state; ++state) {
-            TTaskInfo *item = (AQueue ? Window->QueueContainer() : Window->TaskContainer())->TaskInfoItems().Add();
+            TTaskInfo *item = (AQueue ? Window->Transfers().QueueContainer() : Window->Transfers().TaskContainer())
+                                  ->TaskInfoItems()
+                                  .Add();
             item->SetTaskState(*state == '!' ? TTaskInfo::tsFailed : quint8(*state));
             item->LocalFile = QStringLiteral("/tmp/%1").arg(QChar(char16_t(u'a' + items.size())));
             item->SetFilesize(100 * (items.size() + 1));
-            (AQueue ? Window->QueueView() : Window->TransferView())->Model().AddNode(item);
+            (AQueue ? Window->Transfers().QueueView() : Window->Transfers().TransferView())->Model().AddNode(item);
             items.append(item);
         }
         return items;
     }
     void Select(std::initializer_list<int> ARows, bool AQueue = false)
     {
-        TTransferView *view = AQueue ? Window->QueueView() : Window->TransferView();
+        TTransferView *view = AQueue ? Window->Transfers().QueueView() : Window->Transfers().TransferView();
         view->clearSelection();
         for (int row : ARows)
             view->SelectRow(row, true);
@@ -65,11 +67,11 @@ protected:
     QString Names() const
     {
         QString names;
-        for (int row = 0; row < Window->TransferView()->Model().NodeCount(); ++row)
-            names += Window->TransferView()->Model().CellText(row, 0);
+        for (int row = 0; row < Window->Transfers().TransferView()->Model().NodeCount(); ++row)
+            names += Window->Transfers().TransferView()->Model().CellText(row, 0);
         return names;
     }
-    QList<int> Selected() const { return Window->TransferView()->SelectedRows(); }
+    QList<int> Selected() const { return Window->Transfers().TransferView()->SelectedRows(); }
     TTransferCommands &Commands() const { return Window->TransferCommands(); }
     bool Enabled(const char *AName) const { return Window->findChild<QAction *>(QLatin1String(AName))->isEnabled(); }
 };
@@ -121,9 +123,9 @@ TEST_F(TransferCommandsTest, CancelLeavesFinishedItemsAndCorrectsTheTotals)
 {
     const QList<TTaskInfo *> items = AddRows("KQO!K");
     TransferTotals() = {5, 250, 0};
-    Window->RemoteExplorer().SetTransferStarted(true);
+    Window->Transfers().SetTransferStarted(true);
     Select({0, 1, 2, 3});
-    Window->RemoteExplorer().CancelTransfers(true);
+    Window->TransferCommands().CancelTransfers(true);
     EXPECT_EQ(items[0]->TaskState(), TTaskInfo::tsCancelled);
     EXPECT_EQ(items[1]->TaskState(), TTaskInfo::tsCancelled);
     EXPECT_EQ(items[2]->TaskState(), TTaskInfo::tsCompleted);
@@ -131,10 +133,10 @@ TEST_F(TransferCommandsTest, CancelLeavesFinishedItemsAndCorrectsTheTotals)
     EXPECT_EQ(items[4]->TaskState(), TTaskInfo::tsPending);
     EXPECT_EQ(TransferTotals().TransferTotalCount, 3);
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 0) << "100 + 200 taken from 250: never below 0";
-    EXPECT_FALSE(Window->RemoteExplorer().TransferStarted());
+    EXPECT_FALSE(Window->Transfers().TransferStarted());
 
     TransferTotals() = {5, 250, 0};
-    Window->RemoteExplorer().CancelTransfers(false);
+    Window->TransferCommands().CancelTransfers(false);
     EXPECT_EQ(items[4]->TaskState(), TTaskInfo::tsCancelled);
     EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 0);
@@ -144,7 +146,7 @@ TEST_F(TransferCommandsTest, ResubmitNeverGivesAnItemASecondWorker)
 {
     const QList<TTaskInfo *> items = AddRows("!JJKQ");
     items[0]->SetRetry(4);
-    Window->TransferItems().WorkerTook(FakeWorker(0x100), items[2]); // cancelled, its worker not ended yet
+    Window->Transfers().Items().WorkerTook(FakeWorker(0x100), items[2]); // cancelled, its worker not ended yet
     Select({0, 1, 2, 3, 4});
     Commands().ResubmitTransfers();
     EXPECT_EQ(items[0]->TaskState(), TTaskInfo::tsPending);
@@ -154,13 +156,13 @@ TEST_F(TransferCommandsTest, ResubmitNeverGivesAnItemASecondWorker)
     EXPECT_EQ(items[4]->TaskState(), TTaskInfo::tsDownloading);
     EXPECT_EQ(TransferTotals().TransferTotalCount, 2) << "the pending item is not counted again";
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 100 + 200);
-    Window->TransferItems().WorkerReleased(FakeWorker(0x100));
+    Window->Transfers().Items().WorkerReleased(FakeWorker(0x100));
 }
 
 TEST_F(TransferCommandsTest, DeleteKeepsRunningItemsAndFreesOthersOnceNoWorkerHoldsThem)
 {
     const QList<TTaskInfo *> items = AddRows("QOJK");
-    Window->TransferItems().WorkerTook(FakeWorker(0x200), items[2]);
+    Window->Transfers().Items().WorkerTook(FakeWorker(0x200), items[2]);
     Select({0, 1, 2});
     Dialogs.Expect(Q("TaskDialog"), mrCancel, Q("Delete selected transfer(s)?"));
     Commands().DeleteTransfers();
@@ -170,11 +172,11 @@ TEST_F(TransferCommandsTest, DeleteKeepsRunningItemsAndFreesOthersOnceNoWorkerHo
     Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Cancel active task first."));
     Commands().DeleteTransfers();
     EXPECT_EQ(Names(), Q("ad"));
-    TTaskInfoItems &container = Window->TaskContainer()->TaskInfoItems();
+    TTaskInfoItems &container = Window->Transfers().TaskContainer()->TaskInfoItems();
     ASSERT_EQ(container.Count(), 3) << "the done item is freed";
     EXPECT_EQ(container.Items(1), items[2]) << "the cancelled one waits for its worker";
-    EXPECT_TRUE(Window->TransferItems().FreeScheduled(items[2]));
-    Window->TransferItems().WorkerReleased(FakeWorker(0x200));
+    EXPECT_TRUE(Window->Transfers().Items().FreeScheduled(items[2]));
+    Window->Transfers().Items().WorkerReleased(FakeWorker(0x200));
     EXPECT_EQ(container.Count(), 2);
     EXPECT_EQ(container.Items(0), items[0]);
     EXPECT_EQ(container.Items(1), items[3]);
@@ -199,7 +201,7 @@ TEST_F(TransferCommandsTest, TheFourMoves)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        Window->TransferView()->Model().Clear();
+        Window->Transfers().TransferView()->Model().Clear();
         AddRows("KKKKK");
         Select(c.Select);
         (Commands().*c.Move)();
@@ -216,18 +218,18 @@ TEST_F(TransferCommandsTest, QueueDeleteAndClear)
     Select({1}, true);
     Dialogs.Expect(Q("MessageDlg"), mrNo, Q("delete all selected items in queue"));
     Commands().DeleteQueueItems();
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 3);
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 3);
     Dialogs.Expect(Q("MessageDlg"), mrYes, Q("delete all selected items in queue"));
     Commands().DeleteQueueItems();
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 2);
-    EXPECT_EQ(Window->QueueContainer()->TaskInfoItems().Count(), 2);
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 2);
+    EXPECT_EQ(Window->Transfers().QueueContainer()->TaskInfoItems().Count(), 2);
     EXPECT_EQ(saved, 1);
 
-    Window->QueueView()->clearSelection();
+    Window->Transfers().QueueView()->clearSelection();
     Dialogs.Expect(Q("MessageDlg"), mrYes, Q("delete all items in queue"));
     Commands().ClearQueue();
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 0);
-    EXPECT_EQ(Window->QueueContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().QueueContainer()->TaskInfoItems().Count(), 0);
     EXPECT_EQ(saved, 2);
 }
 

@@ -18,19 +18,19 @@ TEST_F(TransferItemsTest, AnItemDeletedMidTransferIsFreedAfterItsWorkerEnded)
     ASSERT_NE(Maker().Download(RemoteEntry(Q("slow.bin"), 80000), RemotePath(Q("slow.bin")), LocalPath(Q("slow.bin")),
                                false, id, false, false, false),
               nullptr);
-    TTaskInfo *item = Window->TransferView()->Model().ItemAt(0);
+    TTaskInfo *item = Window->Transfers().TransferView()->Model().ItemAt(0);
     ASSERT_TRUE(TTransferRecorder::PumpUntil([item] { return item->TransferProgress.load() > 0; }));
 
     Window->TransferCommands().CancelTransfers(false);
-    Window->TransferView()->SelectRow(0, true);
+    Window->Transfers().TransferView()->SelectRow(0, true);
     Dialogs.Expect(Q("TaskDialog"), mrYes);
     Window->TransferCommands().DeleteTransfers();
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
-    EXPECT_TRUE(Window->TransferItems().FreeScheduled(item));
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 1) << "kept while its worker holds it";
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
+    EXPECT_TRUE(Window->Transfers().Items().FreeScheduled(item));
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 1) << "kept while its worker holds it";
 
     ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 0);
 }
 
 } // namespace

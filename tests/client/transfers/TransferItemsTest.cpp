@@ -30,18 +30,18 @@ TEST_F(TransferItemsTest, OnlyPendingAndRunningItemsBlockTheSameLocalFile)
     Maker().SetWarnOnSameTask(false);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        Window->QueueView()->Model().Clear();
+        Window->Transfers().QueueView()->Model().Clear();
         quint32 id = 0;
         ASSERT_NE(Maker().AddDownloadTask(RemoteEntry(Q("a.bin"), 10), RemotePath(Q("a.bin")), LocalPath(Q("a.bin")),
                                           false, false, false, false, false, 0, QString(), id),
                   nullptr);
-        Window->QueueView()->Model().ItemAt(0)->SetTaskState(c.State);
+        Window->Transfers().QueueView()->Model().ItemAt(0)->SetTaskState(c.State);
         id = 0;
         const PVirtualNode second = Maker().AddDownloadTask(RemoteEntry(Q("a.bin"), 10), RemotePath(Q("a.bin")),
                                                             LocalPath(Q(c.Second)), false, false, false, false, false,
                                                             0, QString(), id);
         EXPECT_EQ(second == nullptr, c.Refused);
-        EXPECT_EQ(Window->QueueView()->Model().NodeCount(), c.Refused ? 1 : 2);
+        EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), c.Refused ? 1 : 2);
     }
 }
 
@@ -52,7 +52,7 @@ TEST_F(TransferItemsTest, UploadsOfTheSameNameAreRefusedOnTheSameHostOnly)
     ASSERT_TRUE(WriteLocal(local, "upload"));
     quint32 id = 0;
     ASSERT_NE(Maker().Upload(RemotePath(Q("up.txt")), local, false, id, false, false), nullptr);
-    TTaskInfo *first = Window->QueueView()->Model().ItemAt(0);
+    TTaskInfo *first = Window->Transfers().QueueView()->Model().ItemAt(0);
     const struct
     {
         const char *Host;
@@ -83,7 +83,7 @@ TEST_F(TransferItemsTest, ARefusedDuplicateWarnsUntilWarningsAreTurnedOff)
     EXPECT_EQ(add(), nullptr);
     EXPECT_FALSE(Maker().WarnOnSameTask());
     EXPECT_EQ(add(), nullptr) << "no second warning";
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 1);
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 1);
 }
 
 TEST_F(TransferItemsTest, TheQueuePageAddsNoTotalsAndStartsNothing)
@@ -94,36 +94,36 @@ TEST_F(TransferItemsTest, TheQueuePageAddsNoTotalsAndStartsNothing)
                                                LocalPath(Q("c.bin")), false, id, false, false, false);
     ASSERT_NE(node, nullptr);
     EXPECT_NE(id, 0u);
-    TTaskInfo *item = Window->QueueView()->Model().Item(node);
+    TTaskInfo *item = Window->Transfers().QueueView()->Model().Item(node);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->TaskID, id);
     EXPECT_EQ(item->TaskState(), TTaskInfo::tsPending);
-    EXPECT_EQ(item->Collection(), &Window->QueueContainer()->TaskInfoItems());
+    EXPECT_EQ(item->Collection(), &Window->Transfers().QueueContainer()->TaskInfoItems());
     EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 0);
-    EXPECT_EQ(Window->WorkerCount(), 0);
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().Workers().Count(), 0);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
 }
 
 TEST_F(TransferItemsTest, ItemsOfCallersKeepTheirIdOnTheQueueAndGetANewOneOnTheTransferList)
 {
     ASSERT_TRUE(Server->Folder().WriteFile(Q("d.bin"), PseudoRandomBytes(3000, 4)));
     TTaskInfo *item = Pane().FileStorage()->CreateDownloadTask(
-        Window->TaskContainer(), RemoteEntry(Q("d.bin"), 3000), RemotePath(Q("d.bin")), LocalPath(Q("d.bin")), false,
-        false, false, false, false, false, 0, QString(), 77);
+        Window->Transfers().TaskContainer(), RemoteEntry(Q("d.bin"), 3000), RemotePath(Q("d.bin")),
+        LocalPath(Q("d.bin")), false, false, false, false, false, false, 0, QString(), 77);
     ShowQueuePage(true);
     quint32 id = 77;
     Maker().DownloadEx(*item, id);
     EXPECT_EQ(id, 77u);
     EXPECT_EQ(item->TaskID, 77u);
-    EXPECT_NE(Window->QueueView()->Model().NodeOf(item), nullptr);
+    EXPECT_NE(Window->Transfers().QueueView()->Model().NodeOf(item), nullptr);
     EXPECT_TRUE(QFile::exists(QueueFileName())) << "the queue is saved";
 
     ShowQueuePage(false);
     Maker().DownloadEx(*item, id);
     EXPECT_NE(id, 77u);
     EXPECT_EQ(item->TaskID, id);
-    EXPECT_NE(Window->TransferView()->Model().NodeOf(item), nullptr);
+    EXPECT_NE(Window->Transfers().TransferView()->Model().NodeOf(item), nullptr);
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_TRUE(IsTaskFinished(id, 1));
     EXPECT_EQ(ReadLocal(LocalPath(Q("d.bin"))), PseudoRandomBytes(3000, 4));
@@ -132,12 +132,12 @@ TEST_F(TransferItemsTest, ItemsOfCallersKeepTheirIdOnTheQueueAndGetANewOneOnTheT
 TEST_F(TransferItemsTest, UploadsOfFilesThatCannotBeReadAreRefused)
 {
     // A file that went away before the caller handed its item over.
-    TTaskInfo *item = Window->TaskContainer()->TaskInfoItems().Add();
+    TTaskInfo *item = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
     item->LocalFile = LocalPath(Q("gone.txt"));
     quint32 id = 5;
     Maker().UploadEx(*item, id);
     EXPECT_EQ(id, 0u);
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
 
     // A name the system cannot open: the log line carries the system's reason.
     id = 0;
@@ -147,7 +147,7 @@ TEST_F(TransferItemsTest, UploadsOfFilesThatCannotBeReadAreRefused)
     EXPECT_TRUE(Lines.contains(Q("S ") + line));
     // A folder cannot be uploaded as a file either.
     EXPECT_EQ(Maker().Upload(RemotePath(Q("dir")), Local.path(), false, id, false, false), nullptr);
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 1);
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 1);
 }
 
 TEST_F(TransferItemsTest, DownloadsAndUploadsRunToTheEndAndLeaveTheList)
@@ -175,7 +175,7 @@ TEST_F(TransferItemsTest, DownloadsAndUploadsRunToTheEndAndLeaveTheList)
     EXPECT_TRUE(IsTaskFinished(upload, 1));
     for (const char *name : {"one.bin", "two.bin", "three.bin"})
         EXPECT_EQ(FileSha256(LocalPath(Q(name))), FileSha256(Server->Folder().FilePath(Q(name)))) << name;
-    EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+    EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
     EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
     const QString script = Window->RecordingScript()->join(u'\n');
     EXPECT_EQ(script.count(Q("DownloadFileWait")), 2) << script.toStdString();

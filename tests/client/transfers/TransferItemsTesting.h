@@ -82,11 +82,11 @@ protected:
         ASSERT_NE(Pane().FileStorage(), nullptr) << Lines.join(u'\n').toStdString();
         ASSERT_TRUE(Pane().FileStorage()->Connected());
     }
-    TTransferItemMaker &Maker() { return Window->TransferItemMaker(); }
+    TTransferItemMaker &Maker() { return Window->Transfers().ItemMaker(); }
     void ShowQueuePage(bool AQueue)
     {
-        Window->TransferPages()->setCurrentWidget(AQueue ? static_cast<QWidget *>(Window->QueueView())
-                                                         : static_cast<QWidget *>(Window->TransferView()));
+        Window->TransferPages()->setCurrentWidget(AQueue ? static_cast<QWidget *>(Window->Transfers().QueueView())
+                                                         : static_cast<QWidget *>(Window->Transfers().TransferView()));
     }
     /// A remote entry of ASize bytes, owned by the test.
     TCustomRemoteFileListItem *RemoteEntry(const QString &AName, qint64 ASize)
@@ -103,7 +103,8 @@ protected:
     bool WaitForRunEnd()
     {
         return TTransferRecorder::PumpUntil([this] {
-            return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted();
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted();
         });
     }
 

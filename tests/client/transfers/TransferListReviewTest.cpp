@@ -50,7 +50,7 @@ protected:
     }
     int Rows() const
     {
-        return Window->TransferView()->Model().NodeCount() + Window->QueueView()->Model().NodeCount();
+        return Window->Transfers().TransferView()->Model().NodeCount() + Window->Transfers().QueueView()->Model().NodeCount();
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(TransferListReviewTest, ACraftedListStartsNothingWithoutTheUsersYes)
         LoadTransfers(*Window, list, c.Origin);
         SetHiddenMode(false);
         EXPECT_EQ(Rows(), 0);
-        EXPECT_EQ(Window->WorkerCount(), 0);
+        EXPECT_EQ(Window->Transfers().WorkerCount(), 0);
         EXPECT_EQ(ReadLocal(Path("home/.bashrc")), "my shell settings");
         if (c.Asked) {
             ASSERT_EQ(Dialogs.Asked.size(), askedBefore + 1);
@@ -96,11 +96,11 @@ TEST_F(TransferListReviewTest, ACraftedListStartsNothingWithoutTheUsersYes)
 TEST_F(TransferListReviewTest, AnAgreedListStillAsksBeforeReplacingAFile)
 {
     const QString list = WriteHostileList(0644);
-    Window->TransferPages()->setCurrentWidget(Window->QueueView()); // the rows wait there
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView()); // the rows wait there
     Dialogs.Expect(Q("MessageDlg"), mrYes, Q("Local folders read"));
     Dialogs.Expect(Q("ConflictDialog"), crSkip, Path("home/.bashrc"));
     LoadTransfers(*Window, list, TOrigin::Chosen);
-    const TTransferViewModel &queue = Window->QueueView()->Model();
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     ASSERT_EQ(queue.NodeCount(), 1);
     EXPECT_EQ(queue.ItemAt(0)->TaskType, ttPut) << "only the download over the existing file was left out";
     EXPECT_EQ(ReadLocal(Path("home/.bashrc")), "my shell settings");
@@ -114,9 +114,9 @@ TEST_F(TransferListReviewTest, TheProgramsOwnListComesBackAtTheStartWithoutAQues
     ASSERT_TRUE(QFile::link(list, link));
     EXPECT_FALSE(IsOwnTransferList(link)) << "a link is not the file the program wrote";
 
-    Window->TransferPages()->setCurrentWidget(Window->QueueView());
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
     LoadTransfers(*Window, list, TOrigin::Saved);
-    EXPECT_EQ(Window->QueueView()->Model().NodeCount(), 2);
+    EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 2);
 }
 
 TEST(TransferListSummary, EachServerAndFolderOnce)

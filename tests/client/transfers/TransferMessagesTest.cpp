@@ -44,18 +44,21 @@ protected:
     /// A running item of the transfer list, for the personal site.
     TTaskInfo *AddItem(TTaskType AType, quint32 ATaskID)
     {
-        TTaskInfo *item = Window->TaskContainer()->TaskInfoItems().Add();
+        TTaskInfo *item = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
         item->TaskType = AType;
         item->TaskID = ATaskID;
         item->ServerInfo = Site;
         item->SetTaskState(AType == ttGet ? TTaskInfo::tsDownloading : TTaskInfo::tsUploading);
-        Window->TransferView()->Model().AddNode(item);
+        Window->Transfers().TransferView()->Model().AddNode(item);
         return item;
     }
-    PVirtualNode Node(const TTaskInfo *AItem) const { return Window->TransferView()->Model().NodeOf(AItem); }
+    PVirtualNode Node(const TTaskInfo *AItem) const
+    {
+        return Window->Transfers().TransferView()->Model().NodeOf(AItem);
+    }
     qint64 Send(TMessageNumber ANumber, TTaskInfo *AItem, PVirtualNode ANode)
     {
-        return Window->TransferMessages().Handle(TMessage(ANumber, TTransferMessage{AItem, ANode, nullptr}));
+        return Window->Transfers().Messages().Handle(TMessage(ANumber, TTransferMessage{AItem, ANode, nullptr}));
     }
     TDailyServerLogItem &Today() const { return *Site->ServerStatistics().TodayStats(); }
 
@@ -119,7 +122,7 @@ TEST_F(TransferMessagesTest, MessagesForRowsThatAreGoneAreDropped)
     TTaskInfo *item = AddItem(ttGet, 7);
     TTaskInfo *other = AddItem(ttGet, 8);
     const PVirtualNode node = Node(item);
-    ASSERT_TRUE(Window->TransferView()->Model().DeleteNode(node));
+    ASSERT_TRUE(Window->Transfers().TransferView()->Model().DeleteNode(node));
     for (TMessageNumber number : {WM_TRANSFER_DONE, WM_TRANSFER_FAILED, WM_TRANSFER_COMPLETED, WM_TRANSFER_PROGRESS})
         Send(number, item, node);
     // A row that names another item than the message.
@@ -128,7 +131,7 @@ TEST_F(TransferMessagesTest, MessagesForRowsThatAreGoneAreDropped)
     EXPECT_FALSE(IsTaskFinished(8, 1));
     EXPECT_EQ(Today().FilesDown(), 0);
     EXPECT_EQ(item->TaskState(), TTaskInfo::tsDownloading);
-    EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), 2);
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 2);
 }
 
 TEST_F(TransferMessagesTest, CompletedItemsLeaveOnlyWhenFinishedRowsAreDeleted)
@@ -138,19 +141,19 @@ TEST_F(TransferMessagesTest, CompletedItemsLeaveOnlyWhenFinishedRowsAreDeleted)
         g_DelCompleted = deleteCompleted;
         TTaskInfo *item = AddItem(ttGet, 9);
         item->SetTaskState(TTaskInfo::tsCompleted);
-        const int items = Window->TaskContainer()->TaskInfoItems().Count();
+        const int items = Window->Transfers().TaskContainer()->TaskInfoItems().Count();
         Send(WM_TRANSFER_COMPLETED, item, Node(item));
         if (deleteCompleted) {
             // Completed rows leave together at the next sweep.
             QElapsedTimer clock;
             clock.start();
-            while (Window->TransferView()->Model().NodeCount() > 0 && clock.elapsed() < 5000)
+            while (Window->Transfers().TransferView()->Model().NodeCount() > 0 && clock.elapsed() < 5000)
                 TWorkerThread::PumpMessages(20);
-            EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
-            EXPECT_EQ(Window->TaskContainer()->TaskInfoItems().Count(), items - 1);
+            EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
+            EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), items - 1);
         } else {
-            ASSERT_EQ(Window->TransferView()->Model().NodeCount(), 1);
-            EXPECT_EQ(Window->TransferView()->Model().CellText(0, tcStatus), QStringLiteral("OK"));
+            ASSERT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 1);
+            EXPECT_EQ(Window->Transfers().TransferView()->Model().CellText(0, tcStatus), QStringLiteral("OK"));
         }
     }
 }
@@ -161,17 +164,17 @@ TEST_F(TransferMessagesTest, TheLastWorkersEndClosesTheRun)
     item->SetTaskState(TTaskInfo::tsCompleted);
     TransferTotals() = {3, 3000, 2000};
     TransferTokenPools().Create(TTokenFamily::tfFTP, 2);
-    Window->RemoteExplorer().SetTransferStarted(true);
+    Window->Transfers().SetTransferStarted(true);
 
     // A pending item keeps the run open.
     TTaskInfo pending;
     Send(WM_TRANSFER_THREAD_FINISHED, nullptr, nullptr);
-    EXPECT_TRUE(Window->RemoteExplorer().TransferStarted());
+    EXPECT_TRUE(Window->Transfers().TransferStarted());
     EXPECT_EQ(TransferTotals().TransferTotalCount, 3);
 
     pending.SetTaskState(TTaskInfo::tsCancelled);
     Send(WM_TRANSFER_THREAD_FINISHED, nullptr, nullptr);
-    EXPECT_FALSE(Window->RemoteExplorer().TransferStarted());
+    EXPECT_FALSE(Window->Transfers().TransferStarted());
     EXPECT_EQ(TransferTotals().TransferTotalCount, 0);
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 0);
     EXPECT_EQ(TransferTotals().TransferDoneBytes, 0);
@@ -209,7 +212,7 @@ TEST_F(TransferMessagesTest, StatisticsFindTheSiteOfAnItemAfterTheSitesReload)
 
 TEST_F(TransferMessagesTest, TheDialUpRequestIsAllowed)
 {
-    EXPECT_EQ(Window->TransferMessages().Handle(TMessage(WM_DIALUP_REQUEST)), 1);
+    EXPECT_EQ(Window->Transfers().Messages().Handle(TMessage(WM_DIALUP_REQUEST)), 1);
 }
 
 } // namespace

@@ -26,13 +26,13 @@ TEST_F(TransferItemsTest, WaitingItemsAndRunningWorkersOutliveAReloadOfTheSites)
         ASSERT_NE(Maker().Download(RemoteEntry(queued, 3000), RemotePath(queued), LocalPath(queued), false, id, false,
                                    false, false),
                   nullptr);
-        TTaskInfo *waiting = Window->QueueView()->Model().ItemAt(0);
+        TTaskInfo *waiting = Window->Transfers().QueueView()->Model().ItemAt(0);
         ShowQueuePage(false);
         id = 0;
         ASSERT_NE(Maker().Download(RemoteEntry(slow, 40000), RemotePath(slow), LocalPath(slow), false, id, false, false,
                                    false),
                   nullptr);
-        TTaskInfo *running = Window->TransferView()->Model().ItemAt(0);
+        TTaskInfo *running = Window->Transfers().TransferView()->Model().ItemAt(0);
         ASSERT_TRUE(TTransferRecorder::PumpUntil([running] { return running->TransferProgress.load() > 0; }));
 
         TServers fresh;
@@ -54,12 +54,12 @@ TEST_F(TransferItemsTest, WaitingItemsAndRunningWorkersOutliveAReloadOfTheSites)
         EXPECT_EQ(waiting->ServerInfo->ServerID, siteID);
         EXPECT_EQ(waiting->ServerInfo->ProfileName, Q("items"));
 
-        Window->QueueView()->selectAll();
-        ActivateQueueItems(*Window);
+        Window->Transfers().QueueView()->selectAll();
+        ActivateQueueItems(Window->Transfers());
         ASSERT_TRUE(WaitForRunEnd());
         EXPECT_EQ(ReadLocal(LocalPath(slow)), PseudoRandomBytes(40000, 1));
         EXPECT_EQ(ReadLocal(LocalPath(queued)), PseudoRandomBytes(3000, 2));
-        EXPECT_EQ(Window->TransferView()->Model().NodeCount(), 0);
+        EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0);
     }
 }
 

@@ -35,7 +35,7 @@ TEST_F(MainFormTest, TransferListScreenshot)
         {'J', "old-logs.7z", 5368709120, 0, 0, 0},
     };
     for (const auto &row : rows) {
-        TTaskInfo *item = window.TaskContainer()->TaskInfoItems().Add();
+        TTaskInfo *item = window.Transfers().TaskContainer()->TaskInfoItems().Add();
         item->SetTaskState(row.State);
         item->TaskType = row.State == 'L' ? ttPut : ttGet;
         item->LocalFile = QStringLiteral("/home/user/Downloads/") + QLatin1String(row.Name);
@@ -47,14 +47,14 @@ TEST_F(MainFormTest, TransferListScreenshot)
         item->SetRetry(row.Retry);
         item->StartTime = now - 95.0 / SecsPerDay;
         item->EndTime = now - 20.0 / SecsPerDay;
-        window.TransferView()->Model().AddNode(item);
+        window.Transfers().TransferView()->Model().AddNode(item);
     }
-    window.TransferView()->SelectRow(1, true);
-    window.TransferPages()->setCurrentWidget(window.TransferView());
+    window.Transfers().TransferView()->SelectRow(1, true);
+    window.TransferPages()->setCurrentWidget(window.Transfers().TransferView());
     // Room for every row.
     window.findChild<QSplitter *>(QStringLiteral("splAreas"))->setSizes({330, 330, 60});
     const QString path = SaveScreenshot(window, QStringLiteral("transfer-list"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_FALSE(QImage(path).isNull());
-    EXPECT_EQ(window.TransferView()->Model().NodeCount(), 7);
+    EXPECT_EQ(window.Transfers().TransferView()->Model().NodeCount(), 7);
 }

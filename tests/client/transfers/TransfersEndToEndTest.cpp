@@ -105,11 +105,11 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
     for (const char *name : {"one.bin", "two.bin"}) {
         TCustomRemoteFileListItem *shown = ShownEntry(Q(name));
         ASSERT_NE(shown, nullptr) << name;
-        ASSERT_NE(Window->TransferItemMaker().Download(shown, Q("/pub/") + Q(name), LocalPath(name), false, id, false,
-                                                       false, false),
+        ASSERT_NE(Window->Transfers().ItemMaker().Download(shown, Q("/pub/") + Q(name), LocalPath(name), false, id,
+                                                           false, false, false),
                   nullptr);
         if (!first) {
-            const TTransferViewModel &rows = Window->TransferView()->Model();
+            const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
             first = rows.NodeAt(0);
             progressSeen.insert(rows.CellText(0, 4));
             speedSeen.insert(rows.CellText(0, 6));
@@ -123,8 +123,9 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
     Window->findChild<QAction *>(Q("aQuickConnect"))->trigger();
     // An upload, and one from a saved list.
     quint32 upload = 0;
-    ASSERT_NE(Window->TransferItemMaker().Upload(Q("/pub/up.bin"), LocalPath("up.bin"), false, upload, false, false),
-              nullptr);
+    ASSERT_NE(
+        Window->Transfers().ItemMaker().Upload(Q("/pub/up.bin"), LocalPath("up.bin"), false, upload, false, false),
+        nullptr);
     TTaskInfoContainer saved;
     TTaskInfo *listed = saved.TaskInfoItems().Add();
     listed->TaskType = ttPut;
@@ -145,7 +146,7 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
 
     // While they run, the first row's progress and speed cells move on from what it showed when
     // it was made.
-    const TTransferViewModel &rows = Window->TransferView()->Model();
+    const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
     QStringList shown;
     for (int row = 0; row < rows.NodeCount(); ++row)
         shown << LastPathPart(rows.ItemAt(row)->LocalFile);
@@ -166,9 +167,10 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
 
     // The end: the same files on both sides, no rows, empty panels.
     ASSERT_TRUE(PumpUntil([&] {
-        return Window->WorkerCount() == 0 && RunningThreadCount() == 0 && !Pane().TransferStarted()
-               && Panel(4).isEmpty() && Panel(6).isEmpty();
-    })) << Panel(4).toStdString() << " / " << Panel(6).toStdString();
+        return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+               && !Window->Transfers().TransferStarted() && Panel(4).isEmpty() && Panel(6).isEmpty();
+    })) << Panel(4).toStdString()
+        << " / " << Panel(6).toStdString();
     for (const auto &file : files) {
         const QString name = LastPathPart(Q(file.Name));
         const QString remote = Server->Folder().FilePath(file.Download ? Q(file.Name) : Q("pub/") + name);
@@ -185,8 +187,8 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
     TCustomRemoteFileListItem *slow = ShownEntry(Q("slow.bin"));
     ASSERT_NE(slow, nullptr);
     id = 0;
-    ASSERT_NE(Window->TransferItemMaker().Download(slow, Q("/pub/slow.bin"), LocalPath("slow.bin"), false, id, false,
-                                                   false, false),
+    ASSERT_NE(Window->Transfers().ItemMaker().Download(slow, Q("/pub/slow.bin"), LocalPath("slow.bin"), false, id,
+                                                       false, false, false),
               nullptr);
     TTaskInfo *running = rows.ItemAt(0);
     ASSERT_TRUE(PumpUntil([&] { return running->TransferProgress.load() > 0; }));

@@ -64,7 +64,7 @@ TEST_F(UploadListTest, FilesGoToTheSelectedFolderAsOneRequest)
     EXPECT_EQ(RemoteContent(Q("b.bin")), PseudoRandomBytes(1000, 2));
     EXPECT_TRUE(QFileInfo(Server->Folder().FilePath(Q("sub"))).isDir()) << "an empty folder is made";
     QDir(Server->Folder().FilePath(Q("sub"))).removeRecursively(); // the suite shares the server
-    const TTransferViewModel &rows = Window->TransferView()->Model();
+    const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
     ASSERT_EQ(rows.NodeCount(), 2);
     EXPECT_NE(rows.ItemAt(0)->TaskID, 0u);
     EXPECT_EQ(rows.ItemAt(0)->TaskID, rows.ItemAt(1)->TaskID) << "one request, one id";
@@ -106,7 +106,8 @@ TEST_F(UploadListTest, AnswersAboutExistingNamesDecideWhatIsUploaded)
 
         UploadList(*Window, List());
         // Finished rows leave; the parked workers serve the next case.
-        ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return Window->TransferView()->Model().NodeCount() == 0; }));
+        ASSERT_TRUE(TTransferRecorder::PumpUntil(
+            [this] { return Window->Transfers().TransferView()->Model().NodeCount() == 0; }));
 
         EXPECT_EQ(RemoteContent(Q("new.bin")), PseudoRandomBytes(30, 3));
         EXPECT_EQ(RemoteContent(Q("old.bin")), test.Old);

@@ -1,0 +1,42 @@
+#include "client/ovTransferWorkers.h"
+
+#include "client/ovTransferItemKeeper.h"
+#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "platform/messaging/Message.h"
+
+qint64 TTransferWorkers::Handle(const TMessage &AMessage, const std::function<qint64()> &AHandle)
+{
+    const auto *transfer = AMessage.PayloadAs<TTransferMessage>();
+    TCustomRemoteFileStorageThread *thread = transfer ? transfer->Thread : nullptr;
+    // Part threads of a segmented download become known by their first message.
+    if (thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
+        FWorkers.insert(thread);
+    const bool handsBack = AMessage.Number == WM_TRANSFER_COMPLETED || AMessage.Number == WM_PUMP_AND_START_NEXT;
+    if (thread && handsBack)
+        FItems.WorkerReleased(thread);
+    else if (thread && transfer->Item && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
+        FItems.WorkerTook(thread, transfer->Item);
+    const qint64 answer = AHandle();
+    if (thread && AMessage.Number == WM_TRANSFER_THREAD_FINISHED) {
+        FWorkers.erase(thread);
+        // Its last message: the thread has nothing left to do but end.
+        delete thread;
+        // Items deleted while it ran go now.
+        FItems.WorkerReleased(thread);
+    }
+    return answer;
+}
+
+void TTransferWorkers::EndAll()
+{
+    for (TCustomRemoteFileStorageThread *thread : FWorkers)
+        thread->Disconnect();
+    // Threads started by one of ours (the parts of a segmented download) count among the running
+    // ones before their first message names them.
+    while (!FWorkers.empty() || RunningThreadCount() > 0) {
+        TWorkerThread::PumpMessages(50);
+        for (TCustomRemoteFileStorageThread *thread : FWorkers)
+            thread->Disconnect();
+    }
+}

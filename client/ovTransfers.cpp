@@ -1,0 +1,44 @@
+#include "client/ovTransfers.h"
+
+#include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferItemMaker.h"
+#include "client/ovTransferMessages.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransferView.h"
+#include "client/ovTransferWorkers.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+
+#include <QTabWidget>
+
+TTransfers::TTransfers(TfrmFTPTrakonMain &AForm, QTabWidget &APages, TMessageReceiver &AReceiver)
+    : FPages(APages), FTaskContainer(std::make_unique<TTaskInfoContainer>()),
+      FQueueContainer(std::make_unique<TTaskInfoContainer>()),
+      FTransferView(new TTransferView(TTransferViewKind::Transfer)),
+      FQueueView(new TTransferView(TTransferViewKind::Queue)), FItems(std::make_unique<TTransferItemKeeper>()),
+      FWorkers(std::make_unique<TTransferWorkers>(AReceiver, *FItems)),
+      FScheduler(std::make_unique<TTransferScheduler>(AForm, *this)),
+      FItemMaker(std::make_unique<TTransferItemMaker>(AForm, *this)),
+      // Made now: its sites-reload hook must see every item.
+      FMessages(std::make_unique<TTransferMessages>(AForm, *this))
+{
+    FPages.addTab(FTransferView, QStringLiteral("Transfer List"));
+    FPages.addTab(FQueueView, QStringLiteral("Queue"));
+}
+
+TTransfers::~TTransfers() = default;
+
+TTransferView *TTransfers::ShownView() const
+{
+    QWidget *page = FPages.currentWidget();
+    return page == FTransferView || page == FQueueView ? static_cast<TTransferView *>(page) : nullptr;
+}
+
+bool TTransfers::QueuePageShown() const
+{
+    return FPages.currentWidget() == FQueueView;
+}
+
+void TTransfers::ShowTransferList()
+{
+    FPages.setCurrentWidget(FTransferView);
+}
