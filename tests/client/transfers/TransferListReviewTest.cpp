@@ -3,6 +3,8 @@
 #include "client/ovQueueFile.h"
 #include "client/ovTransferListReview.h"
 #include "client/ovTransferView.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestText.h"
 
@@ -81,7 +83,7 @@ TEST_F(TransferListReviewTest, ACraftedListStartsNothingWithoutTheUsersYes)
         LoadTransfers(*Window, list, c.Origin);
         SetHiddenMode(false);
         EXPECT_EQ(Rows(), 0);
-        EXPECT_EQ(Window->Transfers().WorkerCount(), 0);
+        EXPECT_EQ(Window->Transfers().Workers().Count(), 0);
         EXPECT_EQ(ReadLocal(Path("home/.bashrc")), "my shell settings");
         if (c.Asked) {
             ASSERT_EQ(Dialogs.Asked.size(), askedBefore + 1);
