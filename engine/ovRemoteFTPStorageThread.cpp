@@ -4,6 +4,7 @@
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovMessageTexts.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFTPStorageTransfer.h"
 #include "engine/ovRemoteFileStorageFactory.h"
@@ -129,8 +130,15 @@ void TFTPStorageThread::PrepareTransfer(const QString &ARemoteFile, const QStrin
 bool TFTPStorageThread::ResumesDownload() const
 {
     // A part's file is shared: each part attempt starts its range again.
-    return FSubPart == 0 && QFileInfo::exists(RemoteFileStorage()->LocalFileName())
-           && (FResumeTransfer || (FSettings->g_AutoResume && FProgress > 0));
+    if (FSubPart != 0)
+        return false;
+    const QString local = RemoteFileStorage()->LocalFileName();
+    if (FResumeTransfer)
+        return QFileInfo::exists(local) || QFileInfo::exists(TPartFile::NameFor(local));
+    // An earlier attempt's part file, this worker's or one before it (a resubmit, a list loaded
+    // at the start), or the target this worker's own attempt left partial.
+    return FSettings->g_AutoResume
+           && (QFileInfo::exists(TPartFile::NameFor(local)) || (FProgress > 0 && QFileInfo::exists(local)));
 }
 
 bool TFTPStorageThread::ResumesUpload() const

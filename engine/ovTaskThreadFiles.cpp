@@ -73,12 +73,25 @@ bool TOrvoFTPTaskThread::UploadAttempt()
     return Transfer(false, enciphered, FStorage->HostFileName() + extension);
 }
 
+namespace {
+
+// A name in use, a link included (whether it leads anywhere or not): a broken download leaves
+// only its part file, so whatever is here is really there.
+bool LocalNameTaken(const QString &APath)
+{
+    const QFileInfo info(APath);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
 bool TOrvoFTPTaskThread::DownloadAttempt()
 {
     const QString local = FStorage->LocalFileName();
     const QString host = FStorage->HostFileName();
-    if (!QFileInfo::exists(local))
-        return Transfer(true, local, host);
+    // An earlier attempt's part file is where "resume" goes on.
+    if (!LocalNameTaken(local))
+        return Transfer(true, local, host, FSettings->NameCollision == ncResume);
     switch (FSettings->NameCollision) {
     case ncSkip:
         FSkipped = true;
@@ -94,7 +107,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
         const QString extension = ExtractFileExt(local);
         const QString stem = local.left(local.size() - extension.size());
         QString unique;
-        for (int n = 2; unique.isEmpty() || QFileInfo::exists(unique); ++n)
+        for (int n = 2; unique.isEmpty() || LocalNameTaken(unique); ++n)
             unique = stem + QStringLiteral(" (%1)").arg(n) + extension;
         FStorage->SetLocalFileName(unique);
         return Transfer(true, unique, host);

@@ -428,6 +428,11 @@ const TTransferCallCase TransferCallCases[] = {
      TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
          + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send llo\ndata-close\nsend 226 done\n"),
      true, "hello", {}, 0},
+    {"SegmentWhoseBytesDoNotAllReachTheDiskFails", false,
+     {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3}, "he...",
+     TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send llo\ndata-close\nsend 226 done\n"),
+     false, "hel..", {}, 0, {}, {}, 3, "No space left on device"},
     {"ResumedUploadAsksTheServersSizeInBinaryMode", true, {.RemoteFile = Q("/d/f"), .Resume = true}, "hello",
      TypeI + Q("expect CWD /d/\nsend 250 ok\nexpect SIZE f\nsend 213 2\n") + Pasv
          + Q("expect REST 2\nsend 350 ok\nexpect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
