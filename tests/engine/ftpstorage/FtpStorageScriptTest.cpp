@@ -500,6 +500,45 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
 }
 
+// The part file is the user's alone and never a link; the target it replaces keeps its mode.
+TEST_F(FtpStorageScript, PartFileIsPrivateNeverALinkAndTheTargetKeepsItsMode)
+{
+    const QString size = Q("expect SIZE f\nsend 213 5\n");
+    ASSERT_TRUE(Start(Login + SizeFive + RetrHello + size + RetrHelloThen("426 aborted") + size + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    const QString local = dir.filePath(Q("local"));
+    const QString part = TPartFile::NameFor(local);
+    {
+        QFile before(local);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("old");
+        ASSERT_TRUE(before.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    }
+    ASSERT_TRUE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
+    EXPECT_EQ(QFileInfo(local).permissions() & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+
+    ASSERT_FALSE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
+    EXPECT_EQ(QFileInfo(part).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A link in the part file's place: nothing is written where it leads.
+    ASSERT_TRUE(QFile::remove(part));
+    const QString elsewhere = dir.filePath(Q("elsewhere"));
+    {
+        QFile other(elsewhere);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("secret");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, part));
+    EXPECT_FALSE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
+    EXPECT_TRUE(Storage->LastResponse().contains(part)) << Storage->LastResponse().toStdString();
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "secret");
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FtpTransferCall, ::testing::ValuesIn(TransferCallCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
