@@ -149,9 +149,13 @@ TFileTransferResult TFtpFileTransfer::Run()
         }
     };
     ExtendDeadline();
-    Start(FUpload && FResume ? TStep::ServerSize : TStep::Type);
+    Start(TStep::Type);
     while (!FFinished && CanContinue())
         Wait();
+    // A transfer cut short (a cancel, a stall): the engine's later bytes go nowhere, the part
+    // file keeps what came.
+    if (FPart)
+        SettlePartFile(false);
     FResult.Progress = FProgress;
     FResult.FileSize = FFileSize;
     return FResult;
@@ -202,7 +206,7 @@ void TFtpFileTransfer::StepDone(quint16 AErrCode)
     case TStep::ServerSize:
         // No size: nothing of the file is on the server yet.
         FStorage.SetResumeAt(AErrCode == 0 ? engine->SizeResult() : 0);
-        Start(TStep::Type);
+        Start(TStep::Data);
         return;
     case TStep::FileSize:
         FSizeKnown = AErrCode == 0;
@@ -227,8 +231,13 @@ void TFtpFileTransfer::StepDone(quint16 AErrCode)
         Start(TStep::Cwd);
         return;
     }
+    // SIZE comes after TYPE: some servers refuse it in ASCII mode.
+    if (FUpload) {
+        Start(FResume ? TStep::ServerSize : TStep::Data);
+        return;
+    }
     // A whole binary download is checked against the server's SIZE; a segment knows its range.
-    const bool askSize = !FUpload && (FFileSize == 0 || (!Segment() && FStorage.Binary()));
+    const bool askSize = FFileSize == 0 || (!Segment() && FStorage.Binary());
     Start(askSize ? TStep::FileSize : TStep::Data);
 }
 
@@ -255,9 +264,11 @@ void TFtpFileTransfer::StartData()
         StartSegment();
         return;
     }
+    if (!OpenPartFile())
+        return;
     if (FSizeKnown && FStorage.Binary())
         engine->SetExpectedSize(FFileSize);
-    FRestSent = FResume;
+    FRestSent = FStorage.ResumeAt() > 0;
     if (FRestSent)
         engine->RestGetAsync();
     else
@@ -278,26 +289,77 @@ void TFtpFileTransfer::StartSegment()
             return;
         }
     }
-    // Set after the REST, whose end clears them.
-    engine->SetLocalOffset(FRequest.RangeBegin);
+    // Opened after the REST, which travels in the engine's local file name; the expected size
+    // is set after it too, as its end clears it.
+    if (!OpenPartFile())
+        return;
     engine->SetExpectedSize(FRequest.RangeLength);
     engine->GetAsync();
+}
+
+bool TFtpFileTransfer::OpenPartFile()
+{
+    if (Segment()) {
+        // The segments of a download share the worker's part file, each writing its range.
+        FPart = std::make_unique<TPartFile>(FRequest.LocalFile, FRequest.LocalFile);
+        if (!FPart->Open(FRequest.RangeBegin, false)) {
+            FinishLocalFault(FPart->Error());
+            return false;
+        }
+    } else {
+        FPart = std::make_unique<TPartFile>(FRequest.LocalFile);
+        const qint64 offset = FResume ? FPart->ResumeOffset() : 0;
+        if (offset < 0 || !FPart->Open(offset)) {
+            FinishLocalFault(FPart->Error());
+            return false;
+        }
+        FStorage.SetResumeAt(offset);
+    }
+    Engine()->SetLocalStream(FPart->Device());
+    return true;
+}
+
+bool TFtpFileTransfer::SettlePartFile(bool AOk)
+{
+    Engine()->SetLocalStream(nullptr);
+    if (!FPart)
+        return AOk;
+    bool settled = AOk;
+    if (Segment())
+        settled = FPart->Close() && AOk;
+    else if (AOk)
+        settled = FPart->Commit();
+    else
+        FPart->Abandon();
+    // A failure of the transfer itself has its reply already.
+    if (AOk && !settled)
+        FinishLocalFault(FPart->Error());
+    FPart.reset();
+    return settled;
+}
+
+void TFtpFileTransfer::FinishLocalFault(const QString &AError)
+{
+    Engine()->NoteLocalFault(QStringLiteral("550 ") + AError);
+    Finish(false, 550);
 }
 
 void TFtpFileTransfer::DataDone(quint16 AErrCode)
 {
     if (AErrCode != 0 && FRestSent && RefusalReply(FStorage.LastResponse()) && StartOver())
         return;
+    bool ok = AErrCode == 0;
+    int code = AErrCode;
     if (Segment()) {
         // A segment stops its request once its range is in; the engine checked the count of a
         // request that ended well.
-        if (AErrCode != 0)
-            Finish(FProgress >= FRequest.RangeLength, AErrCode);
-        else
-            Finish(FProgress > 0, 426);
-        return;
+        ok = AErrCode != 0 ? FProgress >= FRequest.RangeLength : FProgress > 0;
+        code = AErrCode != 0 ? AErrCode : 426;
     }
-    Finish(AErrCode == 0, AErrCode);
+    // Only a 2xx final reply with every byte in place puts the download in the target's place.
+    if (!FUpload && !SettlePartFile(ok))
+        ok = false;
+    Finish(ok, code);
 }
 
 bool TFtpFileTransfer::StartOver()
@@ -317,6 +379,12 @@ bool TFtpFileTransfer::StartOver()
     }
     if (Segment())
         return false;
+    FStorage.SetResumeAt(0);
+    if (!FPart || !FPart->Restart(0)) {
+        FinishLocalFault(FPart ? FPart->Error() : FRequest.LocalFile);
+        return true;
+    }
+    Engine()->SetLocalStream(FPart->Device());
     if (FSizeKnown && FStorage.Binary())
         engine->SetExpectedSize(FFileSize);
     engine->GetAsync();

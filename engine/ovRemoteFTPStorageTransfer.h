@@ -1,12 +1,16 @@
 #pragma once
-// One download or upload over the FTP kinds. Its steps (SIZE of the server's part, TYPE, CWD,
-// SIZE of the file, then REST and RETR or STOR) run as asynchronous engine requests; the end of
-// each goes through one dispatcher to the next step. A transfer that moves neither bytes nor
-// replies for its stall time is aborted. The caller's pump runs while it waits.
+// One download or upload over the FTP kinds. Its steps (TYPE, CWD, SIZE of the server's part or
+// of the file, then REST and RETR or STOR) run as asynchronous engine requests; the end of each
+// goes through one dispatcher to the next step. A download goes into its part file, which takes
+// the target's place only after the server's 2xx and the expected size. A transfer that moves
+// neither bytes nor replies for its stall time is aborted. The caller's pump runs while it waits.
+#include "engine/ovPartFile.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 
 #include <QString>
+
+#include <memory>
 
 class TFTPFileStorage;
 class TSslFtpClient;
@@ -39,9 +43,9 @@ public:
 private:
     enum class TStep
     {
-        ServerSize, // SIZE before a resumed upload: where the server's part ends
         Type,
         Cwd,
+        ServerSize, // SIZE before a resumed upload: where the server's part ends
         FileSize, // SIZE before a download: how many bytes must come
         Data,     // REST and RETR, or REST and STOR
         Done
@@ -52,12 +56,18 @@ private:
     /// The dispatcher: the end of the current step's request.
     void StepDone(quint16 AErrCode);
     void StartData();
+    /// Opens the download's part file where its bytes go on; false: the transfer has failed.
+    bool OpenPartFile();
     void StartSegment();
     /// The data request has ended (AErrCode 0: with the server's success).
     void DataDone(quint16 AErrCode);
     /// The server refused to go on from the resume offset: the whole file in this call.
     bool StartOver();
     void Finish(bool AOk, int ACode);
+    /// A failure of the local side: its text becomes the last response.
+    void FinishLocalFault(const QString &AError);
+    /// The part file after the data request: in the target's place when the transfer was good.
+    bool SettlePartFile(bool AOk);
     void WaitIdle();
     void Wait();
     bool CanContinue() const;
@@ -79,6 +89,7 @@ private:
     qint64 FProgress = 0;
     int FStallMs;
     qint64 FDeadline = 0;
+    std::unique_ptr<TPartFile> FPart;
     TFileTransferResult FResult;
     bool FFinished = false;
 };

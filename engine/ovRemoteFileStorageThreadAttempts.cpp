@@ -6,6 +6,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovMessageTexts.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
@@ -49,8 +50,15 @@ void TCustomRemoteFileStorageThread::ApplyItemLogin(TCustomRemoteFileStorage &AS
 bool TCustomRemoteFileStorageThread::ResumesDownload() const
 {
     // A part's file is shared: each part attempt starts its range again.
-    return FSubPart == 0 && QFileInfo::exists(RemoteFileStorage()->LocalFileName())
-           && (FResumeTransfer || (FSettings->g_AutoResume && FProgress > 0));
+    if (FSubPart != 0)
+        return false;
+    const QString local = RemoteFileStorage()->LocalFileName();
+    if (FResumeTransfer)
+        return QFileInfo::exists(local) || QFileInfo::exists(TPartFile::NameFor(local));
+    // An earlier attempt's part file, this worker's or one before it (a resubmit, a list loaded
+    // at the start), or the target this worker's own attempt left partial.
+    return FSettings->g_AutoResume
+           && (QFileInfo::exists(TPartFile::NameFor(local)) || (FProgress > 0 && QFileInfo::exists(local)));
 }
 
 bool TCustomRemoteFileStorageThread::ResumesUpload() const

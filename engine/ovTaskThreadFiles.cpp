@@ -78,8 +78,10 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
 {
     const QString local = FStorage->LocalFileName();
     const QString host = FStorage->HostFileName();
-    if (!QFileInfo::exists(local))
-        return Transfer(true, local, host);
+    // A broken download leaves only its part file, so whatever is here, a link included, is
+    // really there; an earlier attempt's part file is where "resume" goes on.
+    if (!LocalNameTaken(local))
+        return Transfer(true, local, host, FSettings->NameCollision == ncResume);
     switch (FSettings->NameCollision) {
     case ncSkip:
         FSkipped = true;

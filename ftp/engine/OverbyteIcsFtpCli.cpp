@@ -611,7 +611,9 @@ bool TCustomFtpCli::ReportProgress()
 
 void TCustomFtpCli::PrepareResumeOffset()
 {
-    if (FRequestType == ftpRestPutAsync || FRequestType == ftpRestartPutAsync || FOptions.Has(ftpNoAutoResumeAt))
+    // A caller's stream stands where the caller set it: the caller gives the offset too.
+    if (FRequestType == ftpRestPutAsync || FRequestType == ftpRestartPutAsync || FOptions.Has(ftpNoAutoResumeAt)
+        || FStreamFlag)
         return;
     QFileInfo info(FLocalFileName);
     FResumeAt = !FLocalFileName.isEmpty() && info.exists() ? info.size() : -1;

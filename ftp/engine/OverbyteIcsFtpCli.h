@@ -25,6 +25,7 @@
 //   OverbyteIcsFtpCliOtp*           one-time passwords
 //   OverbyteIcsFtpCliSync.*         TFtpClient: blocking calls
 //   OverbyteIcsFtpCliSsl.*          TSslFtpClient: FTPS
+#include "ftp/engine/OverbyteIcsFtpCliLineEnds.h"
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
 #include "ftp/engine/OverbyteIcsFtpCliSession.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
@@ -216,6 +217,9 @@ public:
     const QString &LastMultiResponse() const { return FLastMultiResponse; }
     const QString &ErrorMessage() const { return FErrorMessage; }
     int StatusCode() const { return FStatusCode; }
+    /// A failure on the local side after the request ended (a file that could not be put in
+    /// place): the text, starting with its code, becomes the last response.
+    void NoteLocalFault(const QString &text);
     TFtpState State() const { return FState; }
     TFtpRequest RequestType() const { return FRequestType; }
     /// True while the control socket is not closed.
@@ -415,6 +419,8 @@ protected:
     // --- Local side ---
     virtual void PrepareResumeOffset();
     /// Creates LocalFileName (replacing it) as the engine-owned local stream.
+    /// Writes a block of a download, in the local form of a text file.
+    bool WriteDownloadBlock(const char *data, qint64 count);
     bool CreateLocalFile(QString &error);
     /// Ends the local side of a transfer: a waiting MODE Z download is inflated into the local
     /// stream (its temporary file dropped), then the stream is released (ReleaseLocalStream).
@@ -592,6 +598,8 @@ protected:
     void EndTransfer();
     /// Notes why a transfer failed on the local side or ended early; the first reason stays.
     void NoteTransferFault(const QString &text);
+    /// A failed final reply gives way to the fault noted on our side, when there is one.
+    void PreferTransferFault();
     /// Ends the step with 550 after a local failure before the transfer started.
     void FailTransferStart(const QString &text, int code);
 
@@ -622,6 +630,8 @@ protected:
         qint64 AnnouncedSize = -1;       // the 150 reply's "(N bytes)"; -1 when none
         qint64 CloseDownLeft = 0;        // bytes not yet taken at the last close-down check
         QString Fault;                   // why it failed though the connection closed cleanly
+        bool Text = false;               // a type A file: line ends converted (LineEnds)
+        TFtpLineEnds LineEnds;
     };
     /// Resets the transfer flags and numbers the new transfer.
     void StartTransfer();

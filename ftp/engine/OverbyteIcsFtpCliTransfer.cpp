@@ -79,6 +79,24 @@ void TCustomFtpCli::NoteTransferFault(const QString &text)
         FXfer.Fault = text;
 }
 
+void TCustomFtpCli::PreferTransferFault()
+{
+    // A fault on our side (a full disk, a file that cannot be read) is why the server gave up:
+    // it says more than the server's reply to the broken connection.
+    if (FXfer.Fault.isEmpty())
+        return;
+    FLastResponse = FXfer.Fault;
+    FStatusCode = FXfer.Fault.left(3).toInt();
+}
+
+void TCustomFtpCli::NoteLocalFault(const QString &text)
+{
+    FLastResponse = text;
+    FStatusCode = text.left(3).toInt();
+    FErrorMessage = text;
+    TriggerDisplay(QStringLiteral("! ") + text);
+}
+
 void TCustomFtpCli::FailTransferStart(const QString &text, int code)
 {
     DropZlibFile();
@@ -128,6 +146,8 @@ void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &com
     FRequestResult = 0;
     FErrorMessage.clear();
     StartTransfer();
+    // A text file arrives with the network's line ends; the local ones are LF.
+    FXfer.Text = !FBinary && !FDisplayFileFlag && command == QLatin1String("RETR") && !ModeZActive();
     FLocalWriteFailed = false;
     FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(false); };
     if (!FDisplayFileFlag)
@@ -232,6 +252,7 @@ void TCustomFtpCli::DownloadFinalReply()
         Next3GetAsync();
         return;
     }
+    PreferTransferFault();
     NoteErrorMessage();
     FResumeAt = 0;
     TriggerDisplay(QStringLiteral("! RETR/LIST/NLST Failed"));
@@ -264,7 +285,7 @@ void TCustomFtpCli::DownloadData()
             FDataSocket->ShutDown(2);
             return;
         }
-    } else if (FLocalStream && !WriteReceivedData(buffer, count)) {
+    } else if (FLocalStream && !WriteDownloadBlock(buffer, count)) {
         TriggerDisplay(QStringLiteral("! Error writing local file"));
         NoteTransferFault(QStringLiteral("550 Error writing local file: ") + FLocalStream->errorString());
         FDataSocket->ShutDown(2);
@@ -298,9 +319,22 @@ void TCustomFtpCli::DownloadData()
         show(chunk.mid(start));
 }
 
+bool TCustomFtpCli::WriteDownloadBlock(const char *data, qint64 count)
+{
+    if (!FXfer.Text)
+        return WriteReceivedData(data, count);
+    const QByteArray local = FXfer.LineEnds.ToLocal(data, count);
+    return WriteReceivedData(local.constData(), local.size());
+}
+
 void TCustomFtpCli::DownloadClosed(int error)
 {
     WriteDebugLine(QStringLiteral("! Data Session closed"));
+    if (FXfer.Text && FLocalStream) {
+        const QByteArray rest = FXfer.LineEnds.LocalRest();
+        if (!WriteReceivedData(rest.constData(), rest.size()))
+            NoteTransferFault(QStringLiteral("550 Error writing local file: ") + FLocalStream->errorString());
+    }
     FinishLocalStream();
     FXfer.FileReceived = true;
     FXfer.Error = error;
@@ -368,6 +402,8 @@ void TCustomFtpCli::StartUploadCommand()
     FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(true); };
 
     FinishLocalStream();
+    // A text file leaves with the network's line ends.
+    FXfer.Text = !FBinary && !ModeZActive();
     if (!FStreamFlag) {
         auto file = std::make_unique<QFile>(FLocalFileName);
         if (!file->open(QIODevice::ReadOnly)) {
@@ -450,6 +486,7 @@ void TCustomFtpCli::UploadFinalReply()
         Next3PutAsync();
         return;
     }
+    PreferTransferFault();
     NoteErrorMessage();
     TriggerDisplay(QStringLiteral("! STOR Failed"));
     FRequestResult = FStatusCode;
@@ -512,7 +549,9 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
             return;
         }
         FByteCount += count;
-        if (FDataSocket->Send(buffer, count) < 0)
+        const QByteArray text = FXfer.Text ? TFtpLineEnds::ToNetwork(buffer, count) : QByteArray();
+        const qint64 sent = FXfer.Text ? FDataSocket->Send(text.constData(), text.size()) : FDataSocket->Send(buffer, count);
+        if (sent < 0)
             return; // the close reports the failure
         // Once per block that went to the socket, so the last one counts the whole file.
         if (!ReportProgress())

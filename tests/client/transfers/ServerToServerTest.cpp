@@ -183,7 +183,9 @@ protected:
     }
     static qint64 LogSize(const VsftpdServer &AServer) { return QFileInfo(AServer.LogPath()).size(); }
 
-    VsftpdServer Target;
+    // Keeps text files in its own (LF) form, as FTP's type A has it: a text file crosses in type
+    // A and arrives unchanged.
+    VsftpdServer Target{VsftpdOptions{.AsciiDownload = true, .AsciiUpload = true}};
     TRemoteExplorerPage *Source = nullptr;
     TRemoteExplorerPage *TargetPage = nullptr;
     /// The thread limit while the workers are held; -1 when they are not.

@@ -3,6 +3,7 @@
 // password, listings (empty ones too), keep-alive, file operations with their names restored,
 // 64-bit sizes.
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -358,6 +360,10 @@ struct TTransferCallCase
     QByteArray LocalAfter;  // a download's local file afterwards
     QString Received;       // an upload's "DATA <length> <sha256>" line, or empty
     int StartOvers;
+    QByteArray PartBefore{}; // a download's part file before the call; empty: none
+    QByteArray PartAfter{};  // and afterwards; empty: none
+    qint64 Room = -1;        // the bytes a part file may take (a full disk); -1: no limit
+    const char *Response = nullptr; // a text the last response holds
 };
 
 QString DataLine(const QByteArray &AData)
@@ -367,6 +373,13 @@ QString DataLine(const QByteArray &AData)
 
 const QString TypeI = Q("expect TYPE I\nsend 200 ok\n");
 const QString RetrHello = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\n");
+const QString SizeFive = TypeI + Q("expect SIZE f\nsend 213 5\n");
+
+// RETR f sends "hello", then the final reply comes after AWait milliseconds.
+QString RetrHelloThen(const char *AReply, int AWait = 0)
+{
+    return Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsleep %1\nsend %2\n").arg(AWait).arg(Q(AReply));
+}
 
 const TTransferCallCase TransferCallCases[] = {
     {"WholeBinaryDownloadAsksTypeAndSize", false, {.RemoteFile = Q("f")}, {},
@@ -374,21 +387,54 @@ const TTransferCallCase TransferCallCases[] = {
     {"AbsolutePathChangesIntoItsFolder", false, {.RemoteFile = Q("/d/f")}, {},
      TypeI + Q("expect CWD /d/\nsend 250 ok\nexpect SIZE f\nsend 213 5\n") + RetrHello, true, "hello", {}, 0},
     {"ShortDownloadFails", false, {.RemoteFile = Q("f")}, "old", TypeI + Q("expect SIZE f\nsend 213 10\n") + RetrHello,
-     false, {}, {}, 0},
-    {"RefusedResumeStartsOver", false, {.RemoteFile = Q("f"), .Resume = true}, "abc",
+     false, "old", {}, 0, {}, "hello"},
+    {"FailureAfterPartialDataKeepsTheTarget", false, {.RemoteFile = Q("f")}, "old file",
+     TypeI + Q("expect SIZE f\nsend 213 10\n") + RetrHelloThen("426 Connection closed; transfer aborted"), false,
+     "old file", {}, 0, {}, "hello"},
+    {"FailureOfANewFileLeavesOnlyThePart", false, {.RemoteFile = Q("f")}, {},
+     TypeI + Q("expect SIZE f\nsend 213 10\n") + RetrHelloThen("426 Connection closed; transfer aborted"), false, {},
+     {}, 0, {}, "hello"},
+    {"SuccessReplyWithoutTheBytesFails", false, {.RemoteFile = Q("f")}, "old",
+     SizeFive + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send he\ndata-close\nsend 226 done\n"), false,
+     "old", {}, 0, {}, "he"},
+    {"ResumeGoesOnInThePartFile", false, {.RemoteFile = Q("f"), .Resume = true}, "old",
+     SizeFive + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
+                          "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he"},
+    {"ResumeOfATargetLeftPartialByAnOlderVersion", false, {.RemoteFile = Q("f"), .Resume = true}, "hel",
+     SizeFive + Pasv + Q("expect REST 3\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send lo\n"
+                          "data-close\nsend 226 done\n"), true, "hello", {}, 0},
+    {"NoResumeStartsThePartAnew", false, {.RemoteFile = Q("f")}, "old", SizeFive + RetrHello, true, "hello", {}, 0, "junk"},
+    {"FullDiskSaysSoAndKeepsTheTarget", false, {.RemoteFile = Q("f")}, "old",
+     SizeFive + RetrHelloThen("426 Failure writing network stream."), false, "old", {}, 0, {}, "hel", 3,
+     "No space left on device"},
+    {"TextDownloadGetsLocalLineEnds", false, {.RemoteFile = Q("f"), .Binary = false}, {},
+     Q("expect TYPE A\nsend 200 ok\nexpect SIZE f\nsend 550 SIZE not allowed in ASCII mode\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send a\\r\\nb\\rc\\r\ndata-send \\nd\\r\\n\n"
+             "data-close\nsend 226 done\n"),
+     true, "a\nb\rc\nd\n", {}, 0},
+    {"TextUploadSendsNetworkLineEnds", true, {.RemoteFile = Q("f"), .Binary = false}, "a\nb\r\n",
+     Q("expect TYPE A\nsend 200 ok\n") + Pasv
+         + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
+     true, {}, DataLine("a\r\nb\r\r\n"), 0},
+    {"RefusedResumeStartsOver", false, {.RemoteFile = Q("f"), .Resume = true}, {},
      TypeI + Q("expect SIZE f\nsend 213 5\n") + Pasv + Q("expect REST 3\nsend 502 no restarts\n") + RetrHello, true,
-     "hello", {}, 1},
+     "hello", {}, 1, "abc"},
     {"SegmentWritesItsRangeOnly", false, {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3},
      "he...",
      TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
          + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send llo\ndata-close\nsend 226 done\n"),
      true, "hello", {}, 0},
-    {"ResumedUploadAsksTheServersSizeFirst", true, {.RemoteFile = Q("/d/f"), .Resume = true}, "hello",
-     Q("expect SIZE /d/f\nsend 213 2\n") + TypeI + Q("expect CWD /d/\nsend 250 ok\n") + Pasv
+    {"SegmentWhoseBytesDoNotAllReachTheDiskFails", false,
+     {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3}, "he...",
+     TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send llo\ndata-close\nsend 226 done\n"),
+     false, "hel..", {}, 0, {}, {}, 3, "No space left on device"},
+    {"ResumedUploadAsksTheServersSizeInBinaryMode", true, {.RemoteFile = Q("/d/f"), .Resume = true}, "hello",
+     TypeI + Q("expect CWD /d/\nsend 250 ok\nexpect SIZE f\nsend 213 2\n") + Pasv
          + Q("expect REST 2\nsend 350 ok\nexpect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
      true, {}, DataLine("llo"), 0},
     {"RefusedUploadResumeStartsOver", true, {.RemoteFile = Q("f"), .Resume = true}, "hello",
-     Q("expect SIZE f\nsend 213 2\n") + TypeI + Pasv + Q("expect REST 2\nsend 502 no restarts\n") + Pasv
+     TypeI + Q("expect SIZE f\nsend 213 2\n") + Pasv + Q("expect REST 2\nsend 502 no restarts\n") + Pasv
          + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
      true, {}, DataLine("hello"), 1},
 };
@@ -410,11 +456,29 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
         ASSERT_TRUE(before.open(QIODevice::WriteOnly));
         before.write(c.LocalBefore);
     }
+    const QString partFile = TPartFile::NameFor(request.LocalFile);
+    if (!c.PartBefore.isEmpty()) {
+        QFile before(partFile);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write(c.PartBefore);
+    }
     int startOvers = 0;
     request.OnStartOver = [&startOvers] { ++startOvers; };
     Storage->SetHostFileName(Q("kept"));
+    TPartFile::SetRoomForTests(c.Room);
     const TFileTransferResult result = c.Upload ? Storage->Upload(request) : Storage->Download(request);
+    TPartFile::SetRoomForTests(-1);
     EXPECT_EQ(result.Ok, c.Ok) << result.Code << '\n' << Owner.Display.join(u'\n').toStdString();
+    if (c.Response) {
+        EXPECT_TRUE(Storage->LastResponse().contains(Q(c.Response))) << Storage->LastResponse().toStdString();
+    }
+    if (!c.Upload) {
+        QFile part(partFile);
+        EXPECT_EQ(part.open(QIODevice::ReadOnly) ? part.readAll() : QByteArray(), c.PartAfter);
+        if (c.LocalAfter.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(request.LocalFile)) << "a broken download leaves no target";
+        }
+    }
     EXPECT_EQ(startOvers, c.StartOvers);
     EXPECT_EQ(Storage->HostFileName(), "kept") << "the caller's names stay";
     if (!c.LocalAfter.isEmpty()) {
@@ -425,6 +489,45 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
     if (!c.Received.isEmpty()) {
         EXPECT_TRUE(Server.Transcript().contains(c.Received)) << Server.Transcript().join('\n').toStdString();
     }
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
+// The part file is the user's alone and never a link; the target it replaces keeps its mode.
+TEST_F(FtpStorageScript, PartFileIsPrivateNeverALinkAndTheTargetKeepsItsMode)
+{
+    const QString size = Q("expect SIZE f\nsend 213 5\n");
+    ASSERT_TRUE(Start(Login + SizeFive + RetrHello + size + RetrHelloThen("426 aborted") + size + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    const QString local = dir.filePath(Q("local"));
+    const QString part = TPartFile::NameFor(local);
+    {
+        QFile before(local);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("old");
+        ASSERT_TRUE(before.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    }
+    ASSERT_TRUE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
+    EXPECT_EQ(QFileInfo(local).permissions() & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+
+    ASSERT_FALSE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
+    EXPECT_EQ(QFileInfo(part).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // A link in the part file's place: nothing is written where it leads.
+    ASSERT_TRUE(QFile::remove(part));
+    const QString elsewhere = dir.filePath(Q("elsewhere"));
+    {
+        QFile other(elsewhere);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("secret");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, part));
+    EXPECT_FALSE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
+    EXPECT_TRUE(Storage->LastResponse().contains(part)) << Storage->LastResponse().toStdString();
+    QFile other(elsewhere);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "secret");
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
 }
 

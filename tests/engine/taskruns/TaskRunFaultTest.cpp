@@ -1,10 +1,12 @@
 // Task runs against the scripted server, for listings real servers never send (remote names that
-// would leave the local folder), and a storage that fails inside the program itself.
+// would leave the local folder), downloads that break in the middle, and a storage that fails
+// inside the program itself.
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,47 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
         << Server.Transcript().join(u'\n').toStdString();
     EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
     EXPECT_EQ(task->FilesCompleted(), 1);
+}
+
+// RETR x.bin of ten bytes: the server sends ABytes of them and then AReply.
+QString RetrX(const char *ABytes, const char *AReply)
+{
+    return Q("expect SIZE x.bin\nsend 213 10\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+             "expect RETR x.bin\ndata-accept\nsend 150 sending\ndata-send %1\ndata-close\nsend %2\n")
+        .arg(Q(ABytes), Q(AReply));
+}
+
+TEST_F(TaskRunFaultTest, ARetryAfterABrokenDownloadIsNoSkip)
+{
+    g_RetryAmount = 2;
+    ASSERT_TRUE(Server.Start(QString::fromUtf8(kLogin) + Q("expect TYPE I\nsend 200 ok\n")
+                             + RetrX("0123", "426 Connection closed; transfer aborted")
+                             + RetrX("0123456789", "226 done")
+                             + Q("expect MDTM x.bin\nsend 550 no\nexpect QUIT\nsend 221 bye\nclose\n")));
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("x.bin")), Q("x.bin"));
+    task->NameCollision = ncSkip;
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(TreeOf(Local.path()), QStringList{Q("x.bin=0123456789")}) << "the first attempt left only a part file";
+    EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
+}
+
+TEST_F(TaskRunFaultTest, SkipSeesALinkThatLeadsNowhere)
+{
+    ASSERT_TRUE(Server.Start(QString::fromUtf8(kLogin) + Q("silence\n")));
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const QString link = Local.filePath(Q("x.bin"));
+    const QString nowhere = Local.filePath(Q("elsewhere.bin"));
+    ASSERT_TRUE(QFile::link(nowhere, link));
+    const auto task = Tasks.Make(sitesFile, ttGet, link, Q("x.bin"));
+    task->NameCollision = ncSkip;
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_FALSE(Server.Commands().contains(Q("RETR x.bin")));
+    EXPECT_FALSE(QFileInfo::exists(nowhere)) << "nothing was written through the link";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(TaskRunFaultTest, AnInternalErrorEndsTheRunAndMarksTheTask)

@@ -1,15 +1,18 @@
 // FTP transfer threads against the scripted server: failures that real servers rarely show
 // (a stalled data connection, 426 in the middle of a file, a refused final reply of an upload, a
 // full local disk, a refused download onto an existing file) end as failures with nothing claimed
-// complete; a connection dropped in the middle of a file is resumed by the next attempt; a local
-// name that would leave its folder is refused before anything is opened.
+// complete; a connection dropped in the middle of a file is resumed by the next attempt, and a
+// resubmitted item by its new worker; a local name that would leave its folder is refused before
+// anything is opened.
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovPartFile.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -137,12 +140,38 @@ TEST_F(FtpWorkerFaults, FullLocalDisk)
 {
     ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 300000\n", Passive,
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
-                                     "data-send-zeros 300000\ndata-close\nsend 226 done\nsilence\n"})));
+                                     "data-send-zeros 300000\ndata-close\nsend 426 Failure writing network stream.\n"
+                                     "silence\n"})));
     const QString local = Local.filePath(Q("f.bin"));
-    ASSERT_TRUE(QFile::link(Q("/dev/full"), local));
+    ASSERT_TRUE(WriteLocal(local, "keep me"));
+    // A disk that fills after 1000 bytes of the file.
+    TPartFile::SetRoomForTests(1000);
     TTaskInfo *item = Item(ttGet, local, 300000);
     Run(item);
+    TPartFile::SetRoomForTests(-1);
     ExpectFailedOnce(item);
+    EXPECT_EQ(ReadLocal(local), "keep me");
+    EXPECT_EQ(Recorder.LogLines.filter(Q("No space left on device")).size(), 1) << Recorder.LogLines.join(u'\n').toStdString();
+}
+
+// A new worker for an item that failed before (a resubmit, a list loaded at the start) goes on
+// from the part file when automatic resume is on.
+TEST_F(FtpWorkerFaults, ResubmittedItemResumesFromThePartFile)
+{
+    g_AutoResume = true;
+    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 20\n", Passive,
+                                     "expect REST 10\nsend 350 restarting\n"
+                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                     "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
+    const QString local = Local.filePath(Q("f.bin"));
+    ASSERT_TRUE(WriteLocal(local, "older version"));
+    ASSERT_TRUE(WriteLocal(TPartFile::NameFor(local), "0123456789"));
+    TTaskInfo *item = Item(ttGet, local, 20);
+    Run(item);
+    EXPECT_EQ(ReadLocal(local), "0123456789abcdefghij");
+    EXPECT_FALSE(QFileInfo::exists(TPartFile::NameFor(local)));
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
 }
 
 // A refused download leaves an existing local file as it was.

@@ -250,28 +250,49 @@ INSTANTIATE_TEST_SUITE_P(Servers, FtpTransferVsftpd,
                                            TVsftpdCase{"ImplicitActive", FtpTls::Implicit, false}),
                          [](const auto &info) { return std::string(info.param.Name); });
 
-// Type A turns the file's LF into CR LF on the way: more bytes arrive than the file holds and
-// than the 150 reply announces, and that is no fault. In type I the same sizes must match.
-TEST(FtpTransferAscii, LineEndsConvertedAreNoShortTransfer)
+// Type A carries CR LF on the wire; the local line end is LF. A text file makes the round trip
+// unchanged, and the server keeps it in its own (LF) form. More bytes travel than the file holds,
+// and that is no short transfer. In type I the same sizes must match.
+void CheckTextRoundTrip(TEngineHarness &h, const QString &AServerFile)
 {
-    VsftpdServer server(VsftpdOptions{.AsciiDownload = true});
-    ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    const QByteArray content = "one\ntwo\nthree\n";
-    ASSERT_TRUE(server.Folder().WriteFile(Q("lf.txt"), content));
-    TEngineHarness h;
     TSslFtpClient &e = *h.Engine;
-    h.UseServer(server.Port(), server.User(), server.Password());
-    ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
+    const QByteArray content = "one\ntwo\n\nthree\n";
     QTemporaryDir dir;
+    ASSERT_TRUE(WriteWhole(dir.filePath(Q("up.txt")), content));
+    e.SetBinary(false);
+    ASSERT_TRUE(e.TypeSet()) << e.ErrorMessage().toStdString();
     e.SetHostFileName(Q("lf.txt"));
-    e.SetLocalFileName(dir.filePath(Q("lf.txt")));
+    e.SetLocalFileName(dir.filePath(Q("up.txt")));
+    ASSERT_TRUE(e.Put()) << e.ErrorMessage().toStdString();
+    EXPECT_EQ(ReadAll(AServerFile), content) << "the server's form of the text";
+    e.SetLocalFileName(dir.filePath(Q("down.txt")));
     for (const bool binary : {false, true}) {
         e.SetBinary(binary);
         ASSERT_TRUE(e.TypeSet()) << e.ErrorMessage().toStdString();
         e.SetExpectedSize(content.size());
         ASSERT_TRUE(e.Get()) << binary << e.ErrorMessage().toStdString();
-        EXPECT_EQ(ReadAll(dir.filePath(Q("lf.txt"))), binary ? content : QByteArray("one\r\ntwo\r\nthree\r\n"));
+        EXPECT_EQ(ReadAll(dir.filePath(Q("down.txt"))), content) << binary;
     }
+}
+
+TEST(FtpTransferAscii, TextRoundTripVsftpd)
+{
+    VsftpdServer server(VsftpdOptions{.AsciiDownload = true, .AsciiUpload = true});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    TEngineHarness h;
+    h.UseServer(server.Port(), server.User(), server.Password());
+    ASSERT_TRUE(h.Engine->Connect()) << h.Engine->ErrorMessage().toStdString();
+    CheckTextRoundTrip(h, server.Folder().FilePath(Q("lf.txt")));
+}
+
+TEST(FtpTransferAscii, TextRoundTripPyftpdlib)
+{
+    PyftpdlibServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    TEngineHarness h;
+    h.UseServer(server.Port(), server.User(), server.Password());
+    ASSERT_TRUE(h.Engine->Connect()) << h.Engine->ErrorMessage().toStdString();
+    CheckTextRoundTrip(h, server.Root() + Q("/lf.txt"));
 }
 
 TEST(FtpTransferPyftpdlib, MlsdPlainAndWithTlsControl)

@@ -224,14 +224,24 @@ const std::vector<TTransferCase> &TransferCases()
          RestGetFrom(4, 6), 426, QByteArray(), {}, {}, Kept},
         {"AsciiShortOfAnnouncedSize", true,
          Pasv + Q("expect RETR f\ndata-accept\nsend 150 Opening ASCII mode data connection for f (6 bytes).\ndata-send a\\r\\nb\ndata-close\nsend 226 done"),
-         GetWith([](TSslFtpClient &e) { e.SetBinary(false); }), 0, "a\r\nb"},
+         GetWith([](TSslFtpClient &e) { e.SetBinary(false); }), 0, "a\nb"},
         {"AsciiDiffersFromExpectedSize", true, Pasv + Q("expect RETR f\n") + Data150 + Q("data-send a\\r\\nb\ndata-close\nsend 226 done"),
          GetWith([](TSslFtpClient &e) {
              e.SetBinary(false);
              e.SetExpectedSize(3);
          }),
-         0, "a\r\nb"},
+         0, "a\nb"},
         {"DiskFull", true, Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send-zeros 200000\ndata-close\nsend 226 done"),
+         [](TSslFtpClient &e, const QString &) {
+             e.SetHostFileName(Q("f"));
+             e.SetLocalFileName(Q("/dev/full"));
+             e.GetAsync();
+         },
+         550},
+        // The server's 426 answers our own broken write: the full disk is the reason told.
+        {"DiskFullServerGivesUp", true,
+         Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send-zeros 200000\ndata-close\n"
+                  "send 426 Failure writing network stream."),
          [](TSslFtpClient &e, const QString &) {
              e.SetHostFileName(Q("f"));
              e.SetLocalFileName(Q("/dev/full"));

@@ -1,0 +1,52 @@
+#pragma once
+// A download's bytes on their way to the local file. They go into a file beside the target under
+// one fixed suffix (mode 0600, never opened through a link), and replace the target only once the
+// caller has verified the transfer: a failed download leaves the target as it was, and its bytes
+// in the part file for a resume.
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+class TPartFile
+{
+public:
+    /// APartName: a part file of the caller's (a segment's shared file); empty: NameFor(ATarget).
+    explicit TPartFile(const QString &ATarget, const QString &APartName = {});
+    ~TPartFile();
+    TPartFile(const TPartFile &) = delete;
+    TPartFile &operator=(const TPartFile &) = delete;
+
+    static QString NameFor(const QString &ATarget);
+    const QString &FileName() const { return FName; }
+
+    /// Where a resumed download goes on: the part file's size. A target that an older version left
+    /// partial (and no part file) is first copied into the part file. -1 with Error() on a failure.
+    qint64 ResumeOffset();
+    /// Opens the part file for writing at AOffset; ACut drops what lies after it (a segment keeps
+    /// the other ranges of its shared file).
+    bool Open(qint64 AOffset, bool ACut = true);
+    QIODevice *Device() const { return FFile.get(); }
+    /// Moves the part file's write position (a download that starts over).
+    bool Restart(qint64 AOffset);
+    /// Flushes, syncs and closes: false when a byte did not reach the disk.
+    bool Close();
+    /// Closes and puts the part file in the target's place, with the target's mode when there was
+    /// one (a new file gets the mode a plain create gives).
+    bool Commit();
+    /// Closes after a failure: the bytes stay for a resume, an empty part file goes.
+    void Abandon();
+    const QString &Error() const { return FError; }
+
+    /// Tests stand in for a full disk: a part file takes no byte beyond ABytes (negative: no limit).
+    static void SetRoomForTests(qint64 ABytes);
+
+private:
+    bool Fail(const QString &AWhat, int AErrno);
+    bool CopyTargetIn(qint64 ASize);
+
+    QString FTarget;
+    QString FName;
+    QString FError;
+    std::unique_ptr<QFile> FFile;
+};
