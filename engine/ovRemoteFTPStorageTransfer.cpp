@@ -401,32 +401,14 @@ void TFtpFileTransfer::Finish(bool AOk, int ACode)
     FResult.Code = AOk ? 0 : (ACode > 0 ? ACode : 500);
 }
 
-bool TFtpFileTransfer::AllBytesArrived() const
-{
-    if (FUpload || Segment() || FFileSize <= 0 || FStep != TStep::Data)
-        return false;
-    return FStorage.Binary() ? FProgress == FFileSize : FProgress >= FFileSize;
-}
-
 void TFtpFileTransfer::Wait()
 {
     TSslFtpClient *engine = Engine();
     Pump();
+    // Every transfer ends on the server's final reply, however late it comes within the stall
+    // time: a late 426 is a failure, and a late 226 is never left for the next command to read.
     if (FFinished)
         return;
-    // Every byte of a whole download is here (exactly the size the server gave, for a binary
-    // one): a final reply that does not come within a second is taken as given. Uploads end on
-    // the server's reply or at the stall deadline only.
-    if (AllBytesArrived()) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!FtpEngineIdle(engine->State()) && waited.elapsed() < 1000 && CanContinue() && !FFinished)
-            Pump();
-        if (!FFinished && !FtpEngineIdle(engine->State()) && CanContinue())
-            DataDone(0);
-        if (FFinished)
-            return;
-    }
     if (TransferClockMs() > FDeadline) {
         // A stalled transfer is a failure whatever the last reply was.
         Finish(false, engine->StatusCode() >= 400 ? engine->StatusCode() : 426);

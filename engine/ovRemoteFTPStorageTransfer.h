@@ -74,7 +74,6 @@ private:
     void Pump() const;
     void ExtendDeadline();
     bool Segment() const { return FRequest.RangeLength > 0; }
-    bool AllBytesArrived() const;
     TSslFtpClient *Engine() const;
 
     TFTPFileStorage &FStorage;

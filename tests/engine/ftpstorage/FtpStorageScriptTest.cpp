@@ -394,6 +394,10 @@ const TTransferCallCase TransferCallCases[] = {
     {"FailureOfANewFileLeavesOnlyThePart", false, {.RemoteFile = Q("f")}, {},
      TypeI + Q("expect SIZE f\nsend 213 10\n") + RetrHelloThen("426 Connection closed; transfer aborted"), false, {},
      {}, 0, {}, "hello"},
+    {"LateFailureReplyIsSeen", false, {.RemoteFile = Q("f")}, "old", SizeFive + RetrHelloThen("451 Local error", 1500),
+     false, "old", {}, 0, {}, "hello"},
+    {"LateSuccessReplyIsWaitedFor", false, {.RemoteFile = Q("f")}, "old", SizeFive + RetrHelloThen("226 done", 1500)
+         + Q("expect PWD\nsend 257 \"/\" is here\n"), true, "hello", {}, 0},
     {"SuccessReplyWithoutTheBytesFails", false, {.RemoteFile = Q("f")}, "old",
      SizeFive + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send he\ndata-close\nsend 226 done\n"), false,
      "old", {}, 0, {}, "he"},
@@ -485,6 +489,10 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
         QFile after(request.LocalFile);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), c.LocalAfter);
+    }
+    if (c.Script.contains(Q("expect PWD"))) {
+        Storage->FTP()->Pwd();
+        EXPECT_EQ(Storage->StatusCode(), 257) << "the late 226 answered the transfer, not the PWD";
     }
     if (!c.Received.isEmpty()) {
         EXPECT_TRUE(Server.Transcript().contains(c.Received)) << Server.Transcript().join('\n').toStdString();
