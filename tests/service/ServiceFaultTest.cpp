@@ -2,6 +2,7 @@
 // that keeps failing, a server that talks of access violations, a full disk under the task file,
 // and kills while it is written.
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovPartFile.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/RunCommand.h"
@@ -105,7 +106,8 @@ TEST_F(ServiceFaultTest, DeleteReloadAndStopDuringALargeTransfer)
         QFile::remove(task->LocalName);
         Module->RunTask(task);
         ASSERT_TRUE(task->Thread());
-        ASSERT_TRUE(PumpUntil([&] { return QFileInfo(task->LocalName).size() > 0 || !task->Thread(); }));
+        // The data grows in the part file until the download is complete.
+        ASSERT_TRUE(PumpUntil([&] { return QFileInfo(TPartFile::NameFor(task->LocalName)).size() > 0 || !task->Thread(); }));
         switch (fault) {
         case TFault::Reload:
             Module->LoadTaskList();

@@ -231,8 +231,9 @@ TEST_F(RecordedReplayTest, AScriptRecordedFromTheWindowReplaysToTheSameTrees)
     EXPECT_FALSE(serverText.contains(Q("gone")));
     EXPECT_FALSE(serverText.contains(Q("line\nbreak")));
     const QString localText = localRecorded.join(u'\n');
-    EXPECT_TRUE(localText.contains(Q("down\nhere/é _file_.bin 40000 "))) << localText.toStdString();
-    EXPECT_TRUE(localText.contains(Q("sync é/r _é_.bin 4000 "))) << localText.toStdString();
+    // Downloads keep every character a Linux name may hold.
+    EXPECT_TRUE(localText.contains(Q("down\nhere/é \"file\".bin 40000 "))) << localText.toStdString();
+    EXPECT_TRUE(localText.contains(Q("sync é/r \"é\".bin 4000 "))) << localText.toStdString();
     ASSERT_FALSE(HasFailure());
 
     // Replaying: both sides as at the start, then the script as the window saved it.
