@@ -1,7 +1,6 @@
 // One file of a task: its attempts, the name collisions of a download, the encryption before an
 // upload, the counting and logging, and the deletion of the source afterwards.
 #include "engine/OrvoGlobalsFiles.h"
-#include "engine/OrvoGlobalsNames.h"
 #include "engine/hashtools.h"
 #include "engine/OrvoGlobalsTransferMode.h"
 #include "engine/ovRemoteFileStorage.h"
