@@ -1,5 +1,5 @@
 #pragma once
-// Event sounds from the desktop's sound theme (the freedesktop sound theme specification), played
+// Event sounds from the desktop's sound theme (freedesktop's theme of named event sounds), played
 // through libcanberra on a thread of their own, so that neither a slow sound server nor a machine
 // without a sound card ever holds up the caller.
 #include <QString>
