@@ -358,56 +358,63 @@ INSTANTIATE_TEST_SUITE_P(Servers, FolderOperationsTest,
 /// the file system.
 class HostileListingTest : public TransferWindowTest
 {
+protected:
+    /// Connects to a scripted server whose root holds the folder "top" listed with ATopLines,
+    /// and walks "top" into Target with the items waiting on the queue. The walk's item count
+    /// goes to Count.
+    void WalkTop(const QString &ATopLines)
+    {
+        const QString pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+        const auto list = [&](const char *AFolder, const QString &ALines) {
+            return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
+                   + Q("\" is current\n") + pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-send ") + ALines
+                   + Q("\ndata-close\nsend 226 done\n");
+        };
+        const QString script = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
+                                 "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n")
+                               + list("/", Q("drwxr-xr-x 2 u g 4096 Jan 01 2020 top\\r\\n")) + list("/top", ATopLines)
+                               + Q("silence\n");
+        ASSERT_TRUE(Server.Start(script));
+        TRemoteServerInfo *site = AddSite(Q("fake"), Server.Port(), Q("bob"), Q("pw"));
+        site->HostDirName = Q("/");
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(site);
+        ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+        QTreeWidgetItem *top = FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("top"));
+        ASSERT_NE(top, nullptr);
+        // The items wait on the queue: what counts is what the walk makes of the names.
+        Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
+        Target = Local.filePath(Q("in/dl"));
+        quint32 id = 0;
+        MakeDownloadFolder(*Window, top, Target, id, Count, true);
+    }
+
+    FakeFtpServer Server;
+    QString Target;
+    int Count = -1;
 };
 
 TEST_F(HostileListingTest, NamesThatAreNoLocalNamesArePassedOver)
 {
-    const QString pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
-    const auto list = [&](const char *AFolder, const char *ALines) {
-        return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
-               + Q("\" is current\n") + pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-send ") + Q(ALines)
-               + Q("\ndata-close\nsend 226 done\n");
-    };
-    const QString script =
-        Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
-          "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n")
-        + list("/", "drwxr-xr-x 2 u g 4096 Jan 01 2020 top\\r\\n")
-        + list("/top", "-rw-r--r-- 1 u g 4 Jan 01 2020 ok.bin\\r\\n"
-                       "-rw-r--r-- 1 u g 4 Jan 01 2020 ..\\r\\n"
-                       "-rw-r--r-- 1 u g 4 Jan 01 2020 .\\r\\n"
-                       "-rw-r--r-- 1 u g 4 Jan 01 2020 a/b\\r\\n"
-                       "-rw-r--r-- 1 u g 4 Jan 01 2020 ../up.bin\\r\\n"
-                       "drwxr-xr-x 2 u g 4096 Jan 01 2020 ..\\r\\n"
-                       "drwxr-xr-x 2 u g 4096 Jan 01 2020 x/..\\r\\n")
-        + Q("silence\n");
-    FakeFtpServer server;
-    ASSERT_TRUE(server.Start(script));
-    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("bob"), Q("pw"));
-    site->HostDirName = Q("/");
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
-    QTreeWidgetItem *top = FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("top"));
-    ASSERT_NE(top, nullptr);
-    // The items wait on the queue: what counts is what the walk makes of the names.
-    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
+    ASSERT_NO_FATAL_FAILURE(WalkTop(Q("-rw-r--r-- 1 u g 4 Jan 01 2020 ok.bin\\r\\n"
+                                      "-rw-r--r-- 1 u g 4 Jan 01 2020 ..\\r\\n"
+                                      "-rw-r--r-- 1 u g 4 Jan 01 2020 .\\r\\n"
+                                      "-rw-r--r-- 1 u g 4 Jan 01 2020 a/b\\r\\n"
+                                      "-rw-r--r-- 1 u g 4 Jan 01 2020 ../up.bin\\r\\n"
+                                      "drwxr-xr-x 2 u g 4096 Jan 01 2020 ..\\r\\n"
+                                      "drwxr-xr-x 2 u g 4096 Jan 01 2020 x/..\\r\\n")));
 
-    const QString target = Local.filePath(Q("in/dl"));
-    quint32 id = 0;
-    int count = -1;
-    MakeDownloadFolder(*Window, top, target, id, count, true);
-
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Count, 1);
     const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     ASSERT_EQ(queue.NodeCount(), 1);
-    EXPECT_EQ(queue.ItemAt(0)->LocalFile, target + Q("/ok.bin"));
+    EXPECT_EQ(queue.ItemAt(0)->LocalFile, Target + Q("/ok.bin"));
     EXPECT_EQ(TreeHashes(Local.path()), (std::map<QString, QByteArray>{}));
     EXPECT_EQ(QDir(Local.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{Q("in")});
     EXPECT_EQ(Lines.filter(Q("was passed over: its name cannot be a local file name.")),
               (QStringList{Q("S ! \"/top/a/b\" was passed over: its name cannot be a local file name."),
                            Q("S ! \"/top/../up.bin\" was passed over: its name cannot be a local file name."),
                            Q("S ! \"/top/x/..\" was passed over: its name cannot be a local file name.")}));
-    EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join(u'\n').toStdString();
 }
 
 /// Names that differ only in characters Linux allows in file names: each keeps its own name, so
@@ -418,31 +425,7 @@ TEST_F(HostileListingTest, NamesWithCharactersLinuxAllowsKeepTheirOwnLocalNames)
     QString lines;
     for (QString name : names)
         lines += Q("-rw-r--r-- 1 u g 4 Jan 01 2020 ") + name.replace(u'\\', Q("\\\\")) + Q("\\r\\n");
-    const QString pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
-    const auto list = [&](const char *AFolder, const QString &ALines) {
-        return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
-               + Q("\" is current\n") + pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-send ") + ALines
-               + Q("\ndata-close\nsend 226 done\n");
-    };
-    const QString script = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
-                             "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n")
-                           + list("/", Q("drwxr-xr-x 2 u g 4096 Jan 01 2020 top\\r\\n")) + list("/top", lines)
-                           + Q("silence\n");
-    FakeFtpServer server;
-    ASSERT_TRUE(server.Start(script));
-    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("bob"), Q("pw"));
-    site->HostDirName = Q("/");
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
-    QTreeWidgetItem *top = FindTreeNode(Pane().Dirs()->topLevelItem(0), Q("top"));
-    ASSERT_NE(top, nullptr);
-    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
-
-    const QString target = Local.filePath(Q("in/dl"));
-    quint32 id = 0;
-    int count = -1;
-    MakeDownloadFolder(*Window, top, target, id, count, true);
+    ASSERT_NO_FATAL_FAILURE(WalkTop(lines));
 
     const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
     QStringList queued;
@@ -450,10 +433,10 @@ TEST_F(HostileListingTest, NamesWithCharactersLinuxAllowsKeepTheirOwnLocalNames)
         queued << queue.ItemAt(i)->LocalFile;
     QStringList expected;
     for (const QString &name : names)
-        expected << target + u'/' + name;
+        expected << Target + u'/' + name;
     EXPECT_EQ(queued, expected);
-    EXPECT_EQ(count, queue.NodeCount());
-    EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
+    EXPECT_EQ(Count, queue.NodeCount());
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join(u'\n').toStdString();
 }
 
 /// Paths whose last part is no usable name: the root asks for a remote name, the others are
