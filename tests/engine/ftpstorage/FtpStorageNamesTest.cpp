@@ -5,6 +5,7 @@
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/engine/ftpstorage/FtpStorageSiteTesting.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 
@@ -27,20 +28,9 @@ QString NamesListing(const char *ACommand, const char *ALines)
            + Q("\ndata-accept\nsend 150 go\ndata-send ") + Q(ALines) + Q("\ndata-close\nsend 226 done\n");
 }
 
-class FtpStorageNames : public ::testing::Test
+class FtpStorageNames : public FtpStorageSiteTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetSettingsToDefaults();
-        Site = Sites.NewItem();
-        Site->Hostname = Q("127.0.0.1");
-        Site->Username = Q("bob");
-        Site->Password = Q("pw");
-        Site->Passive = true;
-    }
-    void TearDown() override { ResetSettingsToDefaults(); }
-
     /// Starts the server, connects a storage made for the site and lists its folder.
     QStringList ListedNames(const QString &AScript)
     {
@@ -61,9 +51,6 @@ protected:
     }
     QString Mismatches() const { return Server->Mismatches().join(u'\n'); }
 
-    TRecordingOwner Owner;
-    TRemoteServers Sites{nullptr};
-    TRemoteServerInfo *Site = nullptr;
     std::unique_ptr<FakeFtpServer> Server;
     std::unique_ptr<TFTPFileStorage> Storage;
 };

@@ -7,6 +7,7 @@
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
+#include "tests/engine/ftpstorage/FtpStorageSiteTesting.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/TestCertificate.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
@@ -32,20 +33,9 @@ QString ListReply(const char *lines)
     return Pasv + Q("expect LIST\ndata-accept\nsend 150 go\n") + Q("data-send ") + Q(lines) + Q("\ndata-close\nsend 226 done\n");
 }
 
-class FtpStorageScript : public ::testing::Test
+class FtpStorageScript : public FtpStorageSiteTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetSettingsToDefaults();
-        Site = Sites.NewItem();
-        Site->Hostname = Q("127.0.0.1");
-        Site->Username = Q("bob");
-        Site->Password = Q("pw");
-        Site->Passive = true;
-    }
-    void TearDown() override { ResetSettingsToDefaults(); }
-
     /// Starts the server with the script and makes the storage for the site.
     bool Start(const QString &AScript)
     {
@@ -58,9 +48,6 @@ protected:
 
     bool ConnectSite() { return Storage->Connect(Site); }
 
-    TRecordingOwner Owner;
-    TRemoteServers Sites{nullptr};
-    TRemoteServerInfo *Site = nullptr;
     FakeFtpServer Server;
     std::unique_ptr<TFTPFileStorage> Storage;
 };
