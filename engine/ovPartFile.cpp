@@ -124,10 +124,12 @@ bool TPartFile::CopyTargetIn(qint64 ASize)
     return Close() && ok;
 }
 
-bool TPartFile::Open(qint64 AOffset, bool ACut)
+bool TPartFile::Open(qint64 AOffset, TOpening AHow)
 {
     FFile.reset();
-    const int fd = ::open(QFile::encodeName(FName).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool whole = AHow == TOpening::Whole;
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (whole ? O_CREAT : 0);
+    const int fd = ::open(QFile::encodeName(FName).constData(), flags, 0600);
     if (fd < 0)
         return Fail(FName, errno);
     struct stat st{};
@@ -135,7 +137,7 @@ bool TPartFile::Open(qint64 AOffset, bool ACut)
         ::close(fd);
         return Fail(FName, EINVAL);
     }
-    if (ACut && ::ftruncate(fd, AOffset) != 0) {
+    if (whole && ::ftruncate(fd, AOffset) != 0) {
         const int error = errno;
         ::close(fd);
         return Fail(FName, error);

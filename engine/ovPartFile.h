@@ -23,9 +23,11 @@ public:
     /// Where a resumed download goes on: the part file's size. A target that an older version left
     /// partial (and no part file) is first copied into the part file. -1 with Error() on a failure.
     qint64 ResumeOffset();
-    /// Opens the part file for writing at AOffset; ACut drops what lies after it (a segment keeps
-    /// the other ranges of its shared file).
-    bool Open(qint64 AOffset, bool ACut = true);
+    enum class TOpening { Whole, Segment };
+    /// Opens the part file for writing at AOffset. A whole download drops what lies after it; a
+    /// segment keeps the other ranges of its shared file and never makes it anew, since a shared
+    /// file that is gone was given up by the download's first part.
+    bool Open(qint64 AOffset, TOpening AHow = TOpening::Whole);
     QIODevice *Device() const { return FFile.get(); }
     /// Moves the part file's write position (a download that starts over).
     bool Restart(qint64 AOffset);

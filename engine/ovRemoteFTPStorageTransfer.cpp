@@ -302,7 +302,7 @@ bool TFtpFileTransfer::OpenPartFile()
     if (Segment()) {
         // The segments of a download share the worker's part file, each writing its range.
         FPart = std::make_unique<TPartFile>(FRequest.LocalFile, FRequest.LocalFile);
-        if (!FPart->Open(FRequest.RangeBegin, false)) {
+        if (!FPart->Open(FRequest.RangeBegin, TPartFile::TOpening::Segment)) {
             FinishLocalFault(FPart->Error());
             return false;
         }

@@ -103,11 +103,16 @@ TEST_F(ServiceFaultTest, DeleteReloadAndStopDuringALargeTransfer)
         const std::shared_ptr<TOrvoFTPTask> task = Task(0);
         const QString started = QStringLiteral("> Task #%1 started - [%2]").arg(task->TaskID).arg(task->LocalName);
         const int starts = Count(started);
+        // The part file of the run before would otherwise look like this run's progress.
         QFile::remove(task->LocalName);
+        QFile::remove(TPartFile::NameFor(task->LocalName));
         Module->RunTask(task);
         ASSERT_TRUE(task->Thread());
         // The data grows in the part file until the download is complete.
-        ASSERT_TRUE(PumpUntil([&] { return QFileInfo(TPartFile::NameFor(task->LocalName)).size() > 0 || !task->Thread(); }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return (Count(started) > starts && QFileInfo(TPartFile::NameFor(task->LocalName)).size() > 0)
+                || !task->Thread();
+        }));
         switch (fault) {
         case TFault::Reload:
             Module->LoadTaskList();

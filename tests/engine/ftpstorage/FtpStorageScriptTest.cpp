@@ -415,6 +415,9 @@ const TTransferCallCase TransferCallCases[] = {
      TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
          + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send llo\ndata-close\nsend 226 done\n"),
      true, "hello", {}, 0},
+    {"SegmentOfAGivenUpDownloadMakesNoFile", false,
+     {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3}, {},
+     TypeI + Q("expect REST 2\nsend 350 ok\n"), false, {}, {}, 0, {}, {}, -1, "No such file or directory"},
     {"SegmentWhoseBytesDoNotAllReachTheDiskFails", false,
      {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3}, "he...",
      TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
