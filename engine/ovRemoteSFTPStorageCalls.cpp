@@ -5,6 +5,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovHostFingerprints.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovPermissionValue.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "platform/ssh/SftpListingLine.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <iterator>
 
@@ -339,11 +341,23 @@ bool TSFTPFileStorage::Get(bool AResume)
 {
     const QString name = QFileInfo(FLocalFileName).fileName();
     Display(QStringLiteral("> GET %1").arg(name));
-    const bool result = Request(
-        [&] { return Done(FConnection.Sftp.Download(HostPath(), FLocalFileName, AResume, Progress())); }, false);
-    if (result)
-        Display(u'<' + FormatText(MainText(QStringLiteral("strSC_41"), QStringLiteral(" Successfully called up %s")), {name}));
-    return result;
+    // The bytes go into the part file; the target is replaced only by a download that ended well.
+    TPartFile part(FLocalFileName);
+    auto abandon = qScopeGuard([&] { part.Abandon(); });
+    const qint64 offset = AResume ? part.ResumeOffset() : 0;
+    if (offset < 0 || !part.Open(offset)) {
+        Completed(SftpFailure, part.Error());
+        return false;
+    }
+    if (!Request([&] { return Done(FConnection.Sftp.Download(HostPath(), *part.Device(), offset, Progress())); }, false))
+        return false;
+    abandon.dismiss();
+    if (!part.Commit()) {
+        Completed(SftpFailure, part.Error());
+        return false;
+    }
+    Display(u'<' + FormatText(MainText(QStringLiteral("strSC_41"), QStringLiteral(" Successfully called up %s")), {name}));
+    return true;
 }
 
 bool TSFTPFileStorage::Put(bool AResume)

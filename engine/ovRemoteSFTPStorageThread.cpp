@@ -101,5 +101,7 @@ bool TSFTPStorageThread::Transfer(bool AResume)
     PostFileLogLine(MessageText(upload ? strSC_72 : strSC_59), first, second);
     if (upload)
         RemoveOptimizedCopy();
+    // The thread parks after its steps and keeps its session for the next file of this login.
+    TaskResult = -1;
     return true;
 }

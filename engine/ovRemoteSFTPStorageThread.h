@@ -2,7 +2,8 @@
 // The worker thread of SFTP items: one whole-file download or upload per attempt through an SFTP
 // storage of its own, in the base worker's attempt loop (retries, resume of partly moved files, a
 // pause between attempts). A worker has nobody to ask about the host key: only a key stored for
-// the host passes. SFTP downloads are never split into parts.
+// the host passes. SFTP downloads are never split into parts. After a success the thread parks
+// with its session open, so that the next file of the same login needs no new login.
 #include "engine/ovRemoteFileStorageThread.h"
 
 class TSFTPFileStorage;

@@ -15,6 +15,8 @@ TTransferLogin TTransferLogin::Of(const TTaskInfo &AItem)
     login.CertificateFileName = tls.CertificateFileName;
     login.PrivateFileName = tls.PrivateFileName;
     login.EncryptChannel = tls.EncryptChannel;
+    login.Authentication = AItem.Authentication;
+    login.PrivateKey = AItem.PrivateKey;
     if (!AItem.ProxyName.isEmpty()) {
         login.ProxyName = AItem.ProxyName;
         login.ProxyType = AItem.ProxyType;

@@ -1,7 +1,7 @@
 #pragma once
 // What a worker's connection was made with. A parked worker serves only an item with the same
-// login: the same protocol, TLS settings and proxy as well as host, port, user and password,
-// so that no item runs over a connection weaker or other than the one it asks for.
+// login: the same protocol, TLS settings, SSH key and proxy as well as host, port, user and
+// password, so that no item runs over a connection weaker or other than the one it asks for.
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTypes.h"
@@ -22,6 +22,9 @@ struct TTransferLogin
     QString CertificateFileName;
     QString PrivateFileName;
     bool EncryptChannel = true;
+    // SFTP: how it logs in and with which key.
+    quint32 Authentication = 0;
+    QString PrivateKey;
     // Without a proxy name the connection is direct: the other proxy values do not count.
     QString ProxyName;
     TOFtpConnectionType ProxyType = TOFtpConnectionType::ftpDirect;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 
+class QIODevice;
 class TSshSession;
 struct sftp_session_struct;
 
@@ -45,8 +46,10 @@ public:
     using TProgress = std::function<void(qint64 position)>;
     // Seconds a transfer may go without a byte moving before the connection is dropped; 0: no limit.
     void SetTransferTimeout(int seconds) { FTransferTimeout = seconds; }
-    // resume: continue behind what the local file already holds; else the local file starts empty.
-    bool Download(const QString &remotePath, const QString &localFile, bool resume, const TProgress &progress);
+    // Writes the remote file from offset on into local, each block at its own position (local's
+    // positions are the remote file's offsets); the caller opened local and closes it. Fails when
+    // offset lies beyond the file or the file ends before the size the server gave at the open.
+    bool Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress);
     // resume: continue behind what the remote file already holds; else the remote file starts empty.
     bool Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress);
     // Stops the running transfer (from the owning thread, e.g. from its progress handler, or from

@@ -6,6 +6,7 @@
 #include "platform/ssh/SshSession.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QObject>
 #include <QTimer>
 
@@ -107,42 +108,48 @@ bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localF
     return Fail(remoteFailure);
 }
 
-bool TSftpSession::Download(const QString &remotePath, const QString &localFile, bool resume, const TProgress &progress)
+bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress)
 {
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
     FAbort = false;
     const QByteArray name = remotePath.toUtf8();
-    QFile local(localFile);
     TTransferMonitor monitor(FSsh.Handle(), FTransferTimeout, progress);
     TOutcome outcome = TOutcome::Done;
     QString failure;
-    qint64 position = 0;
+    QString remoteFailure = QStringLiteral("Cannot download %1").arg(remotePath);
+    qint64 position = offset;
     SshBlockingCall([&] {
         sftp_file file = sftp_open(FSftp, name.constData(), O_RDONLY, 0);
         if (!file) {
             outcome = TOutcome::RemoteFailed;
             return;
         }
-        // The local file is touched only once the remote one could be opened.
-        const bool keep = resume && local.exists();
-        if (!local.open(keep ? QIODevice::ReadWrite : QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The size the server gives at the open is what a complete download holds at least.
+        sftp_attributes attributes = sftp_fstat(file);
+        if (!attributes) {
             sftp_close(file);
-            outcome = TOutcome::LocalFailed;
-            failure = local.errorString();
+            outcome = TOutcome::RemoteFailed;
             return;
         }
-        quint64 next = keep ? quint64(local.size()) : 0;
-        position = qint64(next);
+        const qint64 size = qint64(attributes->size);
+        sftp_attributes_free(attributes);
+        if (offset > size) {
+            sftp_close(file);
+            outcome = TOutcome::LocalFailed;
+            failure = QStringLiteral("the local part is longer than the remote file");
+            return;
+        }
+        quint64 next = quint64(offset);
         std::deque<TRead> reads;
         std::vector<char> buffer(ReadBlockSize);
         bool ended = false;
-        const auto request = [&](quint64 offset, quint32 length) {
-            sftp_seek64(file, offset);
+        const auto request = [&](quint64 at, quint32 length) {
+            sftp_seek64(file, at);
             const int id = sftp_async_read_begin(file, length);
             if (id < 0)
                 return false;
-            reads.push_back({quint32(id), offset, length});
+            reads.push_back({quint32(id), at, length});
             return true;
         };
         while (outcome == TOutcome::Done) {
@@ -192,16 +199,17 @@ bool TSftpSession::Download(const QString &remotePath, const QString &localFile,
             sftp_close(file);
             FSftp->errnum = status;
         }
-        if (!local.flush() && outcome == TOutcome::Done) {
-            outcome = TOutcome::LocalFailed;
-            failure = local.errorString();
+        // A file that ends before the size it had at the open was cut short on the way.
+        if (outcome == TOutcome::Done && position < size) {
+            outcome = TOutcome::RemoteFailed;
+            FSftp->errnum = SSH_FX_EOF;
+            remoteFailure = QStringLiteral("%1 ended after %2 of %3 bytes").arg(remotePath).arg(position).arg(size);
         }
-        local.close();
     });
     if (progress && outcome == TOutcome::Done)
         progress(position);
-    return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot write %1: %2").arg(localFile, failure),
-                  QStringLiteral("Cannot download %1").arg(remotePath));
+    return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot write the download of %1: %2").arg(remotePath, failure),
+                  remoteFailure);
 }
 
 bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress)

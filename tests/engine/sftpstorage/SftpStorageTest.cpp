@@ -25,6 +25,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -384,6 +385,77 @@ TEST_F(SftpStorage, TransfersWithResume)
     QFile keep(Local(QStringLiteral("keep.bin")));
     ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
     EXPECT_EQ(keep.readAll(), "keep");
+}
+
+// A download that fails on the way leaves the file that was there as it was, with its bytes in
+// the part file beside it; a download with resume goes on from the part file. A replaced target
+// keeps its mode, a new one gets the mode of a plain create.
+TEST_F(SftpStorage, FailedDownloadKeepsTheTargetAndResumesFromThePartFile)
+{
+    // Sparse, large enough that the transfer still runs when the fault comes.
+    constexpr qint64 size = 64LL << 20;
+    const QString remote = Remote(QStringLiteral("big.bin"));
+    const QString target = Local(QStringLiteral("big.bin"));
+    const QString part = target + QStringLiteral(".part");
+    const QByteArray old = RandomBytes(5000);
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Fault;
+        std::function<void()> Mend;
+    } cases[] = {
+        {"the server's file cut short", [&] { QFile(remote).resize(size / 2); }, [&] { QFile(remote).resize(size); }},
+        {"the server killed", [&] { FServer.Stop(); },
+         [&] {
+             ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
+             FStorage = NewStorage();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(part);
+        ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), {}));
+        ASSERT_TRUE(QFile(remote).resize(size));
+        ASSERT_TRUE(WriteLocal(target, old));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        Connect(*FStorage);
+        bool faulted = false;
+        FStorage->SetOnProgress([&](QObject *, qint64 APosition, bool &) {
+            if (!faulted && APosition > 0) {
+                faulted = true;
+                c.Fault();
+            }
+        });
+        EXPECT_FALSE(FStorage->DownloadFile(remote, target));
+        ASSERT_TRUE(faulted);
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old) << "the old file stays until the new one is whole";
+        EXPECT_GT(QFileInfo(part).size(), 0) << "the bytes that came stay for a resume";
+
+        c.Mend();
+        Connect(*FStorage);
+        QList<qint64> positions;
+        FStorage->SetOnProgress([&](QObject *, qint64 APosition, bool &) { positions << APosition; });
+        const qint64 there = QFileInfo(part).size();
+        ASSERT_TRUE(FStorage->Download({.RemoteFile = remote, .LocalFile = target, .Resume = true}).Ok)
+            << FStorage->LastResponse().toStdString();
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GT(positions.first(), there) << "resumed behind the part file";
+        EXPECT_EQ(Sha256(target), Sha256(remote));
+        EXPECT_FALSE(QFile::exists(part));
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        FStorage->SetOnProgress(nullptr);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("small.bin"), "small"));
+    ASSERT_TRUE(FStorage->DownloadFile(Remote(QStringLiteral("small.bin")), Local(QStringLiteral("new.bin"))));
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(Local(QStringLiteral("new.bin"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
 }
 
 TEST_F(SftpStorage, AbortInTheMiddleLeavesTheStorageUsable)

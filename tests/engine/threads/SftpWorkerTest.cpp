@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // The window's prompts: a worker must never reach them.
@@ -155,6 +157,51 @@ TEST_F(SftpWorkerTest, DownloadResumesBehindThePartThere)
     Run(item);
     EXPECT_TRUE(Completed(item)) << Log().toStdString();
     EXPECT_EQ(Sha256Of(Local.filePath(Q("d.bin"))), Sha256Of(Remote("d.bin")));
+}
+
+// Files of one login run one after another on the parked thread, over one SSH login; an item
+// with another key file is not handed to that thread.
+TEST_F(SftpWorkerTest, SeveralFilesOverOneLogin)
+{
+    StoreHostKey(RsaFingerprint());
+    std::vector<TTaskInfo *> items;
+    std::vector<QByteArray> contents;
+    for (int i = 0; i < 3; ++i) {
+        contents.push_back(PseudoRandomBytes(100000 + i, 20 + i));
+        const QString name = QStringLiteral("d%1.bin").arg(i);
+        ASSERT_TRUE(Server.Folder().WriteFile(name, contents.back()));
+        items.push_back(Items.MakeItem(ttGet, Server.Root() + u'/' + name, Local.filePath(name), contents.back().size()));
+    }
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("u.bin")), contents.front()));
+    items.push_back(Items.MakeItem(ttPut, Remote("u.bin"), Local.filePath(Q("u.bin")), contents.front().size()));
+    TTaskInfo *otherKey = Items.MakeItem(ttGet, Remote("d0.bin"), Local.filePath(Q("other.bin")), 100000);
+    otherKey->Authentication = 2;
+    otherKey->PrivateKey = Server.PrivateKeyPath();
+
+    size_t next = 1;
+    std::set<TCustomRemoteFileStorageThread *> threads;
+    Recorder.OnParked = [&](TCustomRemoteFileStorageThread *AThread) {
+        threads.insert(AThread);
+        EXPECT_EQ(IdleThreads().TakeFor(*otherKey), nullptr);
+        if (next == items.size())
+            return;
+        TCustomRemoteFileStorageThread *parked = IdleThreads().TakeFor(*items[next]);
+        ASSERT_EQ(parked, AThread);
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfSFTP));
+        EXPECT_TRUE(parked->Restart(&Recorder.Receiver, nullptr, items[next], 0));
+        ++next;
+    };
+    Run(items.front());
+    EXPECT_EQ(next, items.size());
+    EXPECT_EQ(threads.size(), 1u);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_TRUE(Completed(items[i])) << i << Log().toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadLocal(Local.filePath(QStringLiteral("d%1.bin").arg(i))), contents[size_t(i)]);
+    EXPECT_EQ(ReadLocal(Remote("u.bin")), contents.front());
+    EXPECT_EQ(Recorder.LogLines.filter(Q("> Connect to:")).size(), 1) << Log().toStdString();
+    EXPECT_EQ(Server.Process().Output().count(Q("Accepted password for")), 1) << Server.Diagnostics();
+    EXPECT_EQ(IdleThreads().Count(), 0);
 }
 
 // A retry asks for exactly the path of the first attempt: a file missing at its path fails on

@@ -66,7 +66,12 @@ TEST_F(SftpServerGoneTest, TransferFailsAndTheFailedReconnectFreesTheSessionsInO
         QString Prepared;
     } cases[] = {
         {"upload", [&] { return FSftp.Upload(local, remote, false, KillServerOnProgress()); }, local},
-        {"download", [&] { return FSftp.Download(remote, local, false, KillServerOnProgress()); }, remote},
+        {"download",
+         [&] {
+             QFile target(local);
+             return target.open(QIODevice::WriteOnly) && FSftp.Download(remote, target, 0, KillServerOnProgress());
+         },
+         remote},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
