@@ -149,6 +149,8 @@ private:
     /// The request with the storage's agent, token, trusted authorities and time-outs.
     class THttpRequest NewRequest(THost AHost, const char *APath) const;
     THttpResponse Perform(const class THttpRequest &ARequest);
+    /// The file's bytes from AOffset on into ATarget (a range request when AOffset > 0).
+    THttpResponse DownloadInto(const QString &AFileName, class QIODevice &ATarget, qint64 AOffset);
     /// Reads one listing page into FileList; false when the reply is no listing.
     bool ReadListingPage(const THttpResponse &AResponse, QString &ACursor, bool &AHasMore);
     void Display(const QString &AText);

@@ -3,6 +3,7 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovMessageTexts.h"
+#include "engine/ovPartFile.h"
 #include "platform/core/Exception.h"
 #include "platform/http/HttpRequest.h"
 
@@ -10,7 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -196,6 +197,18 @@ bool TDropBoxFileStorage::RenameFile(const QString &AFileName, const QString &AN
 
 namespace {
 
+// The file's size as the reply's metadata gives it; -1 without one.
+qint64 ReportedSize(const THttpResponse &AResponse)
+{
+    for (const auto &[name, value] : AResponse.Headers) {
+        if (name == "dropbox-api-result") {
+            const QJsonValue size = QJsonDocument::fromJson(value).object().value(QStringLiteral("size"));
+            return size.isDouble() ? size.toInteger(-1) : -1;
+        }
+    }
+    return -1;
+}
+
 TFileTransferResult DropBoxTransferResult(bool AOk, int AStatusCode)
 {
     TFileTransferResult result;
@@ -211,37 +224,68 @@ bool TDropBoxFileStorage::DownloadFile(const QString &AFileName, const QString &
     return Download({.RemoteFile = AFileName, .LocalFile = ALocalFileName}).Ok;
 }
 
+THttpResponse TDropBoxFileStorage::DownloadInto(const QString &AFileName, QIODevice &ATarget, qint64 AOffset)
+{
+    THttpRequest request = NewRequest(THost::Content, "/2/files/download");
+    request.Method = "GET";
+    request.AddHeader("Accept", "");
+    request.AddHeader("Content-Type", "");
+    request.AddHeader("Dropbox-API-Arg", DropBoxApiArg({{QStringLiteral("path"), IncludeLeadingSlash(AFileName)}}));
+    if (AOffset > 0)
+        request.AddHeader("Range", "bytes=" + QByteArray::number(AOffset) + '-');
+    request.ResponseDevice = &ATarget;
+    request.OnProgress = [this, AOffset](qint64 AReceived, qint64) {
+        bool abort = false;
+        if (FOnProgress && AReceived > 0)
+            FOnProgress(this, AOffset + AReceived, abort);
+        return !abort;
+    };
+    return Perform(request);
+}
+
 TFileTransferResult TDropBoxFileStorage::Download(const TFileTransferRequest &ARequest)
 {
     const QString &AFileName = ARequest.RemoteFile;
     const QString &ALocalFileName = ARequest.LocalFile;
     const QString localName = QFileInfo(ALocalFileName).fileName();
     DisplayText(u'>', strSC_4, localName);
-    THttpRequest request = NewRequest(THost::Content, "/2/files/download");
-    request.Method = "GET";
-    request.AddHeader("Accept", "");
-    request.AddHeader("Content-Type", "");
-    request.AddHeader("Dropbox-API-Arg", DropBoxApiArg({{QStringLiteral("path"), IncludeLeadingSlash(AFileName)}}));
-    // The target is replaced only by a whole, successful download.
-    QSaveFile target(ALocalFileName);
-    if (!target.open(QIODevice::WriteOnly)) {
-        FLastResponse = target.errorString();
+    // The bytes go into the part file; the target is replaced only by a whole download.
+    TPartFile part(ALocalFileName);
+    auto abandon = qScopeGuard([&] { part.Abandon(); });
+    qint64 offset = ARequest.Resume ? part.ResumeOffset() : 0;
+    if (offset < 0 || !part.Open(offset)) {
+        FLastResponse = part.Error();
         return DropBoxTransferResult(false, 0);
     }
-    request.ResponseDevice = &target;
-    request.OnProgress = [this](qint64 AReceived, qint64) {
-        bool abort = false;
-        if (FOnProgress && AReceived > 0)
-            FOnProgress(this, AReceived, abort);
-        return !abort;
-    };
-    const THttpResponse response = Perform(request);
+    THttpResponse response = DownloadInto(AFileName, *part.Device(), offset);
+    // A server that answers a range with the whole file: the file starts over.
+    if (offset > 0 && response.Completed && response.StatusCode == 200) {
+        offset = 0;
+        if (!part.Restart(0)) {
+            FLastResponse = part.Error();
+            return DropBoxTransferResult(false, 0);
+        }
+        response = DownloadInto(AFileName, *part.Device(), 0);
+    }
     KeepStatus(response);
-    const bool ok = response.Completed && response.StatusCode == 200 && target.commit();
-    if (!ok)
-        target.cancelWriting();
+    bool ok = response.Completed && response.StatusCode == (offset > 0 ? 206 : 200);
+    const qint64 size = ReportedSize(response);
+    const qint64 received = part.Device()->pos();
+    if (ok && size >= 0 && received != size) {
+        ok = false;
+        FLastResponse = QStringLiteral("%1 ended after %2 of %3 bytes").arg(AFileName).arg(received).arg(size);
+    }
+    if (ok) {
+        abandon.dismiss();
+        ok = part.Commit();
+        if (!ok)
+            FLastResponse = part.Error();
+    }
     DisplayText(u'<', strSC_5, localName);
-    return DropBoxTransferResult(ok, response.StatusCode);
+    TFileTransferResult result = DropBoxTransferResult(ok, response.StatusCode);
+    result.Progress = received;
+    result.FileSize = size >= 0 ? size : ARequest.ExpectedSize;
+    return result;
 }
 
 bool TDropBoxFileStorage::RestGet()

@@ -85,7 +85,9 @@ bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
             Log(MessageText(strSC_57), remote, storage->LocalFileName());
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
-            ok = storage->Download({.RemoteFile = remote, .LocalFile = storage->LocalFileName()}).Ok;
+            ok = storage->Download({.RemoteFile = remote, .LocalFile = storage->LocalFileName(),
+                                    .Resume = ResumesDownload()})
+                     .Ok;
             if (ok)
                 Log(MessageText(strSC_59), remote, storage->LocalFileName());
         }

@@ -6,6 +6,8 @@
 
 #include <QDirIterator>
 
+#include <sys/stat.h>
+
 namespace {
 
 using DropBoxStorageCalls = DropBoxStorageFixture;
@@ -217,13 +219,53 @@ TEST_F(DropBoxStorageCalls, DownloadStreamsIntoTheTargetOnlyOnSuccess)
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), (QStringList{Q("kept.bin"), Q("target.bin")}));
 }
 
-TEST_F(DropBoxStorageCalls, DownloadAbortedByTheProgressHandlerFails)
+// A download that stops on the way leaves the file there as it was and its bytes in the part
+// file; a download with resume asks for the rest only, and the target keeps its mode.
+TEST_F(DropBoxStorageCalls, DownloadAbortedByTheProgressHandlerFailsAndResumes)
 {
     QTemporaryDir local;
-    ASSERT_TRUE(Write(Q("big.bin"), PseudoRandomBytes(3000000, 2)));
-    Storage->SetOnProgress([](QObject *, qint64, bool &AAbort) { AAbort = true; });
-    EXPECT_FALSE(Storage->DownloadFile(Q("/big.bin"), local.filePath(Q("big.bin"))));
-    EXPECT_TRUE(QDir(local.path()).isEmpty());
+    const QByteArray content = PseudoRandomBytes(3000000, 2);
+    ASSERT_TRUE(Write(Q("big.bin"), content));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+        const QString target = local.filePath(existing ? Q("old.bin") : Q("big.bin"));
+        const QString part = target + Q(".part");
+        if (existing) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("precious") == 8);
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        }
+        Storage->SetOnProgress([](QObject *, qint64, bool &AAbort) { AAbort = true; });
+        EXPECT_FALSE(Storage->DownloadFile(Q("/big.bin"), target));
+        if (existing) {
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+        } else {
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        const qint64 there = QFileInfo(part).size();
+        ASSERT_GT(there, 0) << "the bytes that came stay for a resume";
+
+        Server.ClearRequests();
+        QList<qint64> positions;
+        Storage->SetOnProgress([&](QObject *, qint64 ACount, bool &) { positions << ACount; });
+        ASSERT_TRUE(Storage->Download({.RemoteFile = Q("/big.bin"), .LocalFile = target, .Resume = true}).Ok)
+            << Storage->LastResponse().toStdString();
+        EXPECT_EQ(Header(Last(), "range"), QStringLiteral("bytes=%1-").arg(there));
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GT(positions.first(), there);
+        QFile whole(target);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        EXPECT_EQ(whole.readAll(), content);
+        EXPECT_FALSE(QFile::exists(part));
+        if (existing) {
+            struct stat st{};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+    }
 }
 
 TEST_F(DropBoxStorageCalls, RestGetAsksForTheHostFileNameAsSet)
