@@ -78,8 +78,8 @@ TEST_P(TaskRunDropboxTest, NameCollisionsAndDeleteAfter)
 {
     CheckDownloadCollisions({
         {"overwrite", ncOverwrite, false, {Q("d (2).bin=old 2"), Q("d.bin=0123456789")}, true},
-        // Dropbox downloads whole files only: a resume fetches the file again.
-        {"resume", ncResume, false, {Q("d (2).bin=old 2"), Q("d.bin=0123456789")}, true},
+        // A resume asks for the rest of the file behind the local bytes, as on the other protocols.
+        {"resume", ncResume, false, {Q("d (2).bin=old 2"), Q("d.bin=old3456789")}, true},
         {"skip, delete after", ncSkip, true, {Q("d (2).bin=old 2"), Q("d.bin=old")}, true},
         {"unique, delete after", ncUnique, true,
          {Q("d (2).bin=old 2"), Q("d (3).bin=0123456789"), Q("d.bin=old")}, false},
