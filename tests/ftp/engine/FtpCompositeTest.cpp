@@ -200,7 +200,10 @@ TEST(FtpCompositeRules, ConnectionRefusedGivesTheSocketError)
     ASSERT_EQ(h.Done.size(), 1u);
     EXPECT_EQ(h.Done[0].ErrCode, WSAECONNREFUSED);
     EXPECT_EQ(h.Engine->StatusCode(), 500);
-    EXPECT_TRUE(h.Engine->LastResponse().startsWith(Q("500 Connect error - "))) << h.Engine->LastResponse().toStdString();
+    // The system's text, without the engine's number.
+    EXPECT_TRUE(h.Engine->LastResponse().startsWith(Q("500 Connect error - Connection refused to 127.0.0.1:")))
+        << h.Engine->LastResponse().toStdString();
+    EXPECT_FALSE(h.Engine->LastResponse().contains(Q("#10061"))) << h.Engine->LastResponse().toStdString();
     EXPECT_FALSE(h.Engine->Connected());
 }
 
