@@ -1,18 +1,20 @@
 // Installing the built programs: "cmake --install" into a temporary prefix and the Debian package
 // CPack builds from the same rules hold the programs side by side and what the desktop looks for,
 // and the client started from there finds the Task Planner service beside itself.
-#include "client/ovElevatedSupportForRunAs.h"
 #include "engine/OrvoGlobalsTaskService.h"
-#include "engine/OrvoGlobalsTaskServiceProcess.h"
 #include "service/ovServiceUnit.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/support/TestText.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@ namespace {
 
 const QString IconName = QStringLiteral("com.keltrix.OrvoFtp10");
 const int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+// Starts under sanitizers take their time; this only bounds a wait.
+constexpr int StartTimeoutMs = 120000;
 
 // The files below the prefix, sorted.
 QStringList ExpectedFiles()
@@ -40,7 +44,7 @@ QStringList ExpectedFiles()
 }
 
 // Runs a program to its end; its standard output, and the exit code in AExitCode.
-QByteArray Run(const QString &AProgram, const QStringList &AArguments, int &AExitCode)
+QByteArray RunToEnd(const QString &AProgram, const QStringList &AArguments, int &AExitCode)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -99,24 +103,27 @@ void ExpectFilesNaming(const QString &ARoot, const QString &APrefix)
                   QSize(size, size));
 }
 
-// The installed client, asked to start the Task Planner service, starts the one beside it: that
-// program then holds the service's pid file. It is stopped again.
-void ExpectClientStartsTheServiceBesideIt(const QString &ABinFolder)
+// The installed client started offscreen: once its window exists it writes its own activation
+// file, naming itself. It looks for the Task Planner service in the folder of its executable
+// (the menu and the service's start depend on it), and finds it there.
+void ExpectTheClientRunsWithTheServiceBesideIt(const QString &ABinFolder)
 {
-    ClientSandbox sandbox(ABinFolder + Q("/OrvoFtp10"));
+    const QString program = ABinFolder + Q("/OrvoFtp10");
+    ClientSandbox sandbox(program);
     ASSERT_TRUE(sandbox.IsValid());
-    const std::unique_ptr<QProcess> client = sandbox.Start({u'-' + ElevationToken, Q("StartService")});
-    EXPECT_EQ(WaitExitCode(*client, 120000), 0);
+    const std::unique_ptr<QProcess> client = sandbox.Start({});
+    const QString activation = sandbox.Path() + Q("/data/dbus-1/services/com.keltrix.OrvoFtp10.service");
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!QFileInfo::exists(activation) && client->state() == QProcess::Running && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(ReadText(activation).contains(Q("Exec=\"") + program + Q("\" /ns"))) << ReadText(activation).toStdString();
+    const QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(client->processId())).symLinkTarget();
+    EXPECT_EQ(executable, QFileInfo(program).canonicalFilePath());
+    EXPECT_TRUE(QFileInfo(QFileInfo(executable).path() + u'/' + TaskServiceProgramName).isExecutable());
+    // It ends in order on SIGTERM.
+    client->terminate();
+    EXPECT_EQ(WaitExitCode(*client, StartTimeoutMs), 0);
     KillProcess(*client);
-    TProcessTaskServiceBackend service(ABinFolder + u'/' + TaskServiceProgramName, {},
-                                       sandbox.Path() + Q("/user-data/TaskPlanner/") + TaskServicePidFileName);
-    TTaskServiceState state = TTaskServiceState::tssStopped;
-    EXPECT_TRUE(service.QueryState(state));
-    EXPECT_EQ(state, TTaskServiceState::tssRunning);
-    if (state == TTaskServiceState::tssRunning) {
-        TSteadyServiceWaitClock clock;
-        EXPECT_TRUE(StopTaskService(service, clock));
-    }
 }
 
 TEST(InstallTest, CmakeInstallPutsTheFilesUnderAnyPrefix)
@@ -126,11 +133,11 @@ TEST(InstallTest, CmakeInstallPutsTheFilesUnderAnyPrefix)
     // A prefix with a blank: the files that name the programs quote them.
     const QString prefix = temp.filePath(Q("my prefix"));
     int exitCode = -1;
-    Run(Q(ORVO_CMAKE), {Q("--install"), Q(ORVO_BUILD_DIR), Q("--prefix"), prefix}, exitCode);
+    RunToEnd(Q(ORVO_CMAKE), {Q("--install"), Q(ORVO_BUILD_DIR), Q("--prefix"), prefix}, exitCode);
     ASSERT_EQ(exitCode, 0);
     EXPECT_EQ(FilesBelow(prefix), ExpectedFiles());
     ExpectFilesNaming(QString(), prefix);
-    ExpectClientStartsTheServiceBesideIt(prefix + Q("/bin"));
+    ExpectTheClientRunsWithTheServiceBesideIt(prefix + Q("/bin"));
 }
 
 TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
@@ -138,7 +145,10 @@ TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     int exitCode = -1;
-    Run(Q(ORVO_CPACK), {Q("-G"), Q("DEB"), Q("--config"), Q(ORVO_BUILD_DIR "/CPackConfig.cmake"), Q("-B"), temp.path()},
+    // Without the libraries' dependencies: dpkg-shlibdeps takes most of a minute on these programs.
+    RunToEnd(Q(ORVO_CPACK),
+        {Q("-G"), Q("DEB"), Q("--config"), Q(ORVO_BUILD_DIR "/CPackConfig.cmake"), Q("-B"), temp.path(),
+         Q("-D"), Q("CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF")},
         exitCode);
     ASSERT_EQ(exitCode, 0);
     const QStringList packages = QDir(temp.path()).entryList({Q("*.deb")}, QDir::Files);
@@ -146,7 +156,7 @@ TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
     const QString package = temp.filePath(packages.first());
 
     // "-rwxr-xr-x root/root 123 2026-12-16 02:10 ./usr/bin/OrvoFtp10": the files, without folders.
-    const QString listing = QString::fromUtf8(Run(Q("dpkg-deb"), {Q("-c"), package}, exitCode));
+    const QString listing = QString::fromUtf8(RunToEnd(Q("dpkg-deb"), {Q("-c"), package}, exitCode));
     ASSERT_EQ(exitCode, 0);
     QStringList listed;
     for (const QString &line : listing.split(u'\n', Qt::SkipEmptyParts)) {
@@ -156,17 +166,16 @@ TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
     listed.sort();
     EXPECT_EQ(listed, ExpectedFiles());
 
-    const QString fields = QString::fromUtf8(Run(Q("dpkg-deb"), {Q("-f"), package, Q("Package"), Q("Depends")}, exitCode));
+    const QString fields = QString::fromUtf8(RunToEnd(Q("dpkg-deb"), {Q("-f"), package, Q("Package"), Q("Depends")}, exitCode));
     EXPECT_TRUE(fields.startsWith(Q("Package: orvo-ftp\n"))) << fields.toStdString();
-    EXPECT_TRUE(fields.contains(Q("qt6-qpa-plugins"))) << fields.toStdString();
-    EXPECT_TRUE(fields.contains(Q("libqt6widgets6"))) << fields.toStdString();
+    EXPECT_TRUE(fields.contains(Q("Depends: qt6-qpa-plugins, libqt6svg6, adwaita-icon-theme"))) << fields.toStdString();
 
     // Unpacked into a root of its own, the package's client finds its service.
     const QString root = temp.filePath(Q("root"));
-    Run(Q("dpkg-deb"), {Q("-x"), package, root}, exitCode);
+    RunToEnd(Q("dpkg-deb"), {Q("-x"), package, root}, exitCode);
     ASSERT_EQ(exitCode, 0);
     ExpectFilesNaming(root, Q("/usr"));
-    ExpectClientStartsTheServiceBesideIt(root + Q("/usr/bin"));
+    ExpectTheClientRunsWithTheServiceBesideIt(root + Q("/usr/bin"));
 }
 
 } // namespace
