@@ -21,12 +21,15 @@ function(orvo_install_text folder name text)
   set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
 
-# A word in double quotes with the given characters escaped by a backslash (the backslash first).
-function(orvo_quoted word characters out)
-  set(quoted "${word}")
-  foreach(c IN LISTS characters)
-    string(REPLACE "${c}" "\\${c}" quoted "${quoted}")
-  endforeach()
+# A word in double quotes with backslash and double quote escaped by a backslash, and in the
+# SHELL style (the bus daemon's and the desktop's Exec) also "`" and "$".
+function(orvo_quoted word style out)
+  string(REPLACE "\\" "\\\\" quoted "${word}")
+  string(REPLACE "\"" "\\\"" quoted "${quoted}")
+  if(style STREQUAL "SHELL")
+    string(REPLACE "`" "\\`" quoted "${quoted}")
+    string(REPLACE "$" "\\$" quoted "${quoted}")
+  endif()
   set(${out} "\"${quoted}\"" PARENT_SCOPE)
 endfunction()
 
@@ -36,7 +39,7 @@ set(client "${bindir}/OrvoFtp10")
 set(service "${bindir}/ovTaskService10")
 
 # The desktop entry: Exec quotes the program; the value then doubles its backslashes and "%".
-orvo_quoted("${client}" "\\;\";`;$" exec)
+orvo_quoted("${client}" SHELL exec)
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "%" "%%" ORVO_DESKTOP_EXEC "${exec}")
 file(READ "${ORVO_PACKAGING_DIR}/com.keltrix.OrvoFtp10.desktop.in" desktop)
@@ -45,13 +48,13 @@ orvo_install_text("${datadir}/applications" "com.keltrix.OrvoFtp10.desktop" "${d
 
 # The automation's bus name starts the client hidden, as the client's own activation file in
 # the user's data folder does (client/ovAutomationServiceFile.cpp).
-orvo_quoted("${client}" "\\;\";`;$" exec)
+orvo_quoted("${client}" SHELL exec)
 orvo_install_text("${datadir}/dbus-1/services" "com.keltrix.OrvoFtp10.service"
   "[D-BUS Service]\nName=com.keltrix.OrvoFtp10\nExec=${exec} /ns\n")
 
 # The unit as "ovTaskService10 --install" writes it for the user (service/ovServiceUnit.cpp);
 # systemd reads the user units of the system from <prefix>/lib/systemd/user.
-orvo_quoted("${service}" "\\;\"" exec)
+orvo_quoted("${service}" PLAIN exec)
 string(REPLACE "%" "%%" exec "${exec}")
 orvo_install_text("${CMAKE_INSTALL_PREFIX}/lib/systemd/user" "OrvoFtp10Service.service"
   "[Unit]\nDescription=ORVO-FTP 10 Task Service\n\n[Service]\nExecStart=${exec}\n\n[Install]\nWantedBy=default.target\n")
