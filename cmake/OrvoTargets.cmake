@@ -28,6 +28,17 @@ function(orvo_add_library name)
   endif()
 endfunction()
 
+# orvo_add_program(NAME SOURCES ... LIBS ...): one of the programs. All of them share one folder
+# of the build, ORVO_PROGRAM_DIR, as they share one once installed: each looks for the others
+# beside itself.
+function(orvo_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ORVO_PROGRAM_DIR}")
+  install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endfunction()
+
 # orvo_moc_where_needed(TARGET SOURCES ...): runs moc on the target (AUTOMOC) when one of its
 # sources declares Q_OBJECT, Q_GADGET or Q_NAMESPACE. Automatic moc scans every source at every
 # build, so targets without such classes go without it. The sources are read when CMake runs:

@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqscintilla2-qt6-dev libgl-dev
   libssl-dev libssh-dev libcurl4-openssl-dev libarchive-dev zlib1g-dev libbz2-dev liblzma-dev libgcab-dev
   libcanberra-dev
+  # the Debian package: CPack reads the libraries it needs through dpkg-shlibdeps
+  dpkg-dev
   # the toolbar pictures: the desktop icon theme, drawn from SVG
   libqt6svg6 adwaita-icon-theme
   # tests and benchmarks

@@ -7,7 +7,8 @@ bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 
-client=build/release/client/OrvoFtp10
+# The programs lie side by side in bin/: the client finds the Task Planner service there.
+client=build/release/bin/OrvoFtp10
 if [ -x "$client" ]; then
   exec "$client" "$@"
 fi

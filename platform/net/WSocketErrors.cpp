@@ -1,5 +1,7 @@
 #include "platform/net/WSocketErrors.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 
 namespace {
@@ -113,11 +115,17 @@ QString WSocketErrorDesc(int errorCode, TSocketErrs style)
     const TErrorEntry *entry = FindCode(errorCode);
     if (!entry)
         return QStringLiteral("Unknown Error");
-    return QString::fromLatin1(style == wsErrFriendly ? entry->Friendly : entry->Tech);
+    if (style == wsErrFriendly)
+        return QString::fromLatin1(entry->Friendly);
+    // A system error reads as the system words it, in the user's language.
+    return entry->Errno ? qt_error_string(entry->Errno) : QString::fromLatin1(entry->Tech);
 }
 
 QString WSocketErrorText(int errorCode, TSocketErrs style)
 {
-    return WSocketErrorDesc(errorCode, style) + QStringLiteral(" (#") + QString::number(errorCode)
-        + QLatin1Char(')');
+    // The numbers are the engine's own; a user sees them only when no text is known.
+    if (errorCode != 0 && !FindCode(errorCode))
+        return WSocketErrorDesc(errorCode, style) + QStringLiteral(" (#") + QString::number(errorCode)
+            + QLatin1Char(')');
+    return WSocketErrorDesc(errorCode, style);
 }

@@ -65,9 +65,10 @@ int WSocketErrorFromErrno(int errnoValue);
 // The error number of a failed name lookup.
 int WSocketErrorFromLookup(QHostInfo::HostInfoError lookupError);
 
-// The description of an error number ("Connection refused"); an unknown number gives
-// "Unknown Error".
+// The description of an error number: in the technical style the system's own text of the
+// errno behind it ("Connection refused"); an unknown number gives "Unknown Error".
 QString WSocketErrorDesc(int errorCode, TSocketErrs style = wsErrTech);
 
-// The socket error text that goes into replies and logs: description + " (#" + number + ")".
+// The socket error text that goes into replies and logs: the description, with " (#" + number
+// + ")" only for a number without a text.
 QString WSocketErrorText(int errorCode, TSocketErrs style = wsErrTech);

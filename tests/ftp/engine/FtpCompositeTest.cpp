@@ -76,12 +76,12 @@ const std::vector<TCompositeCase> &Cases()
            "expect PASS BAIL TUFT BITS GANG CHEF THY\nsend 230 in"),
          {Q("USER bob"), Q("PASS BAIL TUFT BITS GANG CHEF THY")}, 0, 230, Q("230 in"), ftpConnectAsync},
         {"BannerNot220", [](auto &e) { e.ConnectAsync(); }, Q("send 421 Too many users"), {}, 500, 500,
-         Q("500 Control connection closed - No Error (#0)"), ftpConnectAsync, Q("421 Too many users")},
+         Q("500 Control connection closed - No Error"), ftpConnectAsync, Q("421 Too many users")},
         {"OddMultiLineBanner", [](auto &e) { e.ConnectAsync(); },
          Q("send 220-Welcome\nsend 230 not the end\nsend  220 indented\nsend 220-more\nsend 220 ready\n") + Login.mid(12),
          {Q("USER bob"), Q("PASS pw")}, 0, 230, Q("230 in"), ftpConnectAsync},
         {"CloseInsideReply", [](auto &e) { e.ConnectAsync(); }, Q("send 220 hi\nexpect USER bob\nraw 331-half a rep\nclose"),
-         {Q("USER bob")}, 500, 500, Q("500 Control connection closed - No Error (#0)"), ftpConnectAsync},
+         {Q("USER bob")}, 500, 500, Q("500 Control connection closed - No Error"), ftpConnectAsync},
     };
     return cases;
 }
@@ -200,7 +200,10 @@ TEST(FtpCompositeRules, ConnectionRefusedGivesTheSocketError)
     ASSERT_EQ(h.Done.size(), 1u);
     EXPECT_EQ(h.Done[0].ErrCode, WSAECONNREFUSED);
     EXPECT_EQ(h.Engine->StatusCode(), 500);
-    EXPECT_TRUE(h.Engine->LastResponse().startsWith(Q("500 Connect error - "))) << h.Engine->LastResponse().toStdString();
+    // The system's text, without the engine's number.
+    EXPECT_TRUE(h.Engine->LastResponse().startsWith(Q("500 Connect error - Connection refused to 127.0.0.1:")))
+        << h.Engine->LastResponse().toStdString();
+    EXPECT_FALSE(h.Engine->LastResponse().contains(Q("#10061"))) << h.Engine->LastResponse().toStdString();
     EXPECT_FALSE(h.Engine->Connected());
 }
 

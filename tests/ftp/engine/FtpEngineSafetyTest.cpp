@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FtpHostileReply,
     ::testing::Values(THostileCase{"Nul", Q("raw 215 UN\\0IX\\r\\n"), Q("500 Reply holds a NUL byte")},
                       THostileCase{"TooLong", Q("raw 215 ") + QString(70000, u'x'), Q("500 Reply line too long")},
-                      THostileCase{"Reset", Q("raw 215-part\\r\\n\nreset"), Q("500 Control connection closed - Connection reset by peer (#10054)")}),
+                      THostileCase{"Reset", Q("raw 215-part\\r\\n\nreset"), Q("500 Control connection closed - Connection reset by peer")}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(FtpEngineCodePage, Utf8RepliesAreDetected)

@@ -39,11 +39,25 @@ TEST(WSocketErrorsTest, LookupFailuresMapOntoSocketNumbers)
     EXPECT_EQ(WSocketErrorFromLookup(QHostInfo::UnknownError), WSATRY_AGAIN);
 }
 
-TEST(WSocketErrorsTest, TextsCarryTheNumber)
+TEST(WSocketErrorsTest, TextsAreTheSystemsOwnWithoutTheNumber)
 {
-    EXPECT_EQ(WSocketErrorText(WSAECONNREFUSED), QStringLiteral("Connection refused (#10061)"));
-    EXPECT_EQ(WSocketErrorText(WSAHOST_NOT_FOUND), QStringLiteral("Host not found (#11001)"));
-    EXPECT_EQ(WSocketErrorText(12345), QStringLiteral("Unknown Error (#12345)"));
+    const struct
+    {
+        int Code;
+        QString Text;
+    } cases[] = {
+        {WSAECONNREFUSED, qt_error_string(ECONNREFUSED)},
+        {WSAECONNRESET, qt_error_string(ECONNRESET)},
+        {WSAETIMEDOUT, qt_error_string(ETIMEDOUT)},
+        {WSAEADDRINUSE, qt_error_string(EADDRINUSE)},
+        {WSAHOST_NOT_FOUND, QStringLiteral("Host not found")},
+        {TlsErrTruncated, QStringLiteral("TLS stream truncated")},
+        {12345, QStringLiteral("Unknown Error (#12345)")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WSocketErrorText(c.Code), c.Text) << c.Code;
+    // The tests run in the C locale.
+    EXPECT_EQ(WSocketErrorText(WSAECONNREFUSED), QStringLiteral("Connection refused"));
     EXPECT_NE(WSocketErrorDesc(WSAECONNREFUSED, wsErrFriendly), WSocketErrorDesc(WSAECONNREFUSED, wsErrTech));
     // Every number of the table has a text in both styles.
     for (int code = 10000; code < 11100; ++code) {

@@ -163,7 +163,7 @@ TEST(WSocketTest, ListenOnTakenPortIsAddressInUse)
         FAIL() << "second listener on the same port";
     } catch (const ESocketException &e) {
         EXPECT_EQ(e.ErrorCode(), WSAEADDRINUSE);
-        EXPECT_EQ(e.Message(), QStringLiteral("Address already in use (#10048)"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Address already in use"));
     }
     EXPECT_EQ(second.State(), wsClosed);
 }
