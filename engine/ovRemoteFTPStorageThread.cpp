@@ -12,6 +12,8 @@
 #include "platform/core/Exception.h"
 #include "platform/net/TlsCertificateInfo.h"
 
+#include <QCoreApplication>
+
 
 TFTPStorageThread::TFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
                                      int ASubPart)
@@ -41,8 +43,11 @@ bool TFTPStorageThread::SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode
     if (!SegmentationApplies(*ATaskInfo))
         return false;
     return SetUpParts(*ATaskInfo, [AParentWnd, AItem, ATaskInfo](int ASubPart) {
-        // Ends with its WM_TRANSFER_THREAD_FINISHED, on which the main window frees it.
-        new TFTPStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart);
+        // Ends with its WM_TRANSFER_THREAD_FINISHED, on which the main window frees it. One that
+        // a worker starts belongs to the window's thread like the others.
+        auto *part = new TFTPStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart);
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            part->moveToThread(QCoreApplication::instance()->thread());
     });
 }
 

@@ -47,6 +47,9 @@ private:
     bool SplitRemotePath();
     void WaitEngineIdle();
     TFileTransferRequest TransferRequest();
+    /// A download queued before its size was known (size 0) that segmentation wants: asks SIZE
+    /// and, for a file above the part size, splits it now and goes on as its first part.
+    void SplitOnceSizeKnown();
     /// The data of the attempt is about to flow: the log line, the start time, a part's state.
     void DataStarts(qint64 AFileSize);
     /// The transfer call succeeded: the part's state, or the checks and lines of a whole file.

@@ -41,6 +41,8 @@ bool TFTPStorageThread::RunAttempt()
         }
     }
     DispatchThreadMessages();
+    if (engine->Connected() && CanContinue())
+        SplitOnceSizeKnown();
     if (engine->Connected() && CanContinue()) {
         const TFileTransferRequest request = TransferRequest();
         const TFileTransferResult result = FTaskType == ttPut ? storage->Upload(request) : storage->Download(request);
@@ -68,6 +70,29 @@ bool TFTPStorageThread::RunAttempt()
             TaskResult = 426;
     }
     return ok;
+}
+
+void TFTPStorageThread::SplitOnceSizeKnown()
+{
+    // Parts move binary: a text download stays whole.
+    if (FSubPart != 0 || FTaskType != ttGet || FFileSize > 0 || !TI->Binary || !SegmentationWanted(*TI))
+        return;
+    TSslFtpClient *engine = Engine();
+    engine->SetBinary(true);
+    if (!engine->Session().TypeIs(true) && !engine->TypeSet())
+        return;
+    engine->SetHostFileName(FRemotePath);
+    if (!engine->Size() || engine->SizeResult() <= 0)
+        return;
+    TI->SetFilesize(engine->SizeResult());
+    if (!SegmentationApplies(*TI) || !SetUpSegments(FParentWnd, FParentItem, TI)) {
+        TI->MultipartActive = false;
+        return;
+    }
+    FSubPart = 1;
+    FFileSize = TI->Filesize();
+    TFTPFileStorage *storage = RemoteFileStorage();
+    storage->SetLocalFileName(Part()->PartFileName);
 }
 
 TFileTransferRequest TFTPStorageThread::TransferRequest()

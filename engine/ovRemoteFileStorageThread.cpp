@@ -32,7 +32,8 @@ TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver 
     : FParentWnd(AParentWnd), FParentItem(AItem), TI(ATaskInfo)
 {
     FSubPart = ASubPart;
-    FSettings = TSettingsValue::FromGlobals();
+    // The window's settings now; a part thread that a worker starts gets the worker's.
+    FSettings = ThreadSettings();
     // The scheduler took a token for this item; further parts start without one.
     FHoldsToken = ASubPart < 2;
     if (TI) {

@@ -153,26 +153,41 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
     }
 }
 
-// A download in four parts by four threads: byte-exact, no part file left, one token.
+// A download in four parts by four threads: byte-exact, no part file left, one token. An item
+// queued before its size was known (size 0, as DownloadFileWait queues it) is split as well.
 TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
 {
     if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
         GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
     const QByteArray content = ServeForParts(11);
-    // An older file of the same name is replaced only by the joined whole.
-    ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
-    TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), content.size());
-    ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP)) << "a token somebody else holds";
-    Start(item);
-    ASSERT_TRUE(Recorder.WaitAllFinished());
+    const struct
+    {
+        const char *Name;
+        qint64 QueuedSize;
+    } cases[] = {{"size known", content.size()}, {"size learned by the worker", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        Recorder.LogLines.clear();
+        // An older file of the same name is replaced only by the joined whole.
+        ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), c.QueuedSize);
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP)) << "a token somebody else holds";
+        Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
 
-    EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
-    EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
+        EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))),
+                  QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
+        EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> RETR "))).size(), 4);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
+        EXPECT_EQ(item->Filesize(), content.size());
+        EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
+        TransferTokenPools().Release(TTokenFamily::tfFTP);
+    }
 }
 
 // A segmented download that does not complete (the server has less than the item says, or the
