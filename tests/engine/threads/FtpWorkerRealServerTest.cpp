@@ -229,6 +229,27 @@ TEST_P(FtpWorkerTest, UnfinishedSegmentedDownloadLeavesTheTarget)
     }
 }
 
+// A download whose target an older version left partial (it wrote into the target itself, and
+// the list loaded back marks the item to resume) goes on where the target ends: one REST, the
+// whole file byte-exact, no part file left.
+TEST_P(FtpWorkerTest, ResumesFromATargetAnOlderVersionLeftPartial)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray content = PseudoRandomBytes(300000, 31);
+    ASSERT_TRUE(Server->WriteFile(Q("r.bin"), content));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("r.bin")), content.left(100000)));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/r.bin"), Local.filePath(Q("r.bin")), content.size());
+    item->ResumeTransfer = true;
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("r.bin"))), content);
+    EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("r.bin")});
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))), QStringList{Q("> REST 100000")});
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+}
+
 // Decryption and unpacking after a download.
 TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
 {
