@@ -7,7 +7,7 @@
 // messages. SFTP items have a worker of their own (ovRemoteSFTPStorageThread.h).
 //
 // Files: this header, ovRemoteFTPStorageThread.cpp (set-up and the retry steps),
-// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt).
+// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt); ovLoadedParts.h (parts a saved list brings).
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
@@ -57,4 +57,7 @@ private:
     void NoteDownloadStart();
 
     TSslFtpClient *Engine() const;
+
+    /// The bytes this thread's part held when it was given the part: every attempt goes on there.
+    qint64 FPartDone = 0;
 };

@@ -188,6 +188,44 @@ TEST_F(TransferListReviewTest, TheOwnListResumesATargetAnOlderVersionLeftPartial
     }
 }
 
+// A split download comes back with its parts, so that it can go on from their shared file.
+TEST_F(TransferListReviewTest, TheOwnListBringsBackTheParts)
+{
+    TTaskInfoContainer list;
+    TTaskInfo &saved = *list.TaskInfoItems().Add();
+    saved.TaskType = ttGet;
+    saved.Hostname = Q("127.0.0.1");
+    saved.RemoteURL = Q("/big.bin");
+    saved.LocalFile = Path("big.bin");
+    saved.SetFilesize(4000);
+    saved.SetTaskState(TTaskInfo::tsCancelled);
+    saved.MultipartActive = true;
+    for (int i = 0; i < 4; ++i) {
+        TMultipartDetails *part = saved.MultipartInformation().Add();
+        part->BeginPartSize = i * 1000;
+        part->EndPartSize = (i + 1) * 1000;
+        part->PartFileName = Path("big.bin.k3x9.part");
+        part->SetBytesDownloaded(100 * i);
+    }
+    const QString fileName = Path("saved.otf");
+    list.SaveToFile(fileName);
+    ASSERT_EQ(::chmod(QFile::encodeName(fileName).constData(), 0600), 0);
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
+    LoadTransfers(*Window, fileName, TOrigin::Saved);
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
+    ASSERT_EQ(queue.NodeCount(), 1);
+    const TTaskInfo &loaded = *queue.ItemAt(0);
+    EXPECT_TRUE(loaded.MultipartActive);
+    ASSERT_EQ(loaded.MultipartInformation().Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TMultipartDetails &part = *loaded.MultipartInformation().Items(i);
+        EXPECT_EQ(part.BeginPartSize, i * 1000);
+        EXPECT_EQ(part.EndPartSize, (i + 1) * 1000);
+        EXPECT_EQ(part.PartFileName, Path("big.bin.k3x9.part"));
+        EXPECT_EQ(part.BytesDownloaded(), 100 * i);
+    }
+}
+
 TEST(TransferListSummary, EachServerAndFolderOnce)
 {
     TTaskInfoContainer list;
