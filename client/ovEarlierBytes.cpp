@@ -8,10 +8,7 @@
 #include "engine/ovTaskIDs.h"
 #include "platform/core/DateTime.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,15 +26,6 @@ bool HadRun(quint8 AState)
     }
 }
 
-// The size of a plain file (never through a link), or -1.
-qint64 PlainFileSize(const QString &AFileName)
-{
-    struct stat st{};
-    if (::lstat(QFile::encodeName(AFileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return st.st_size;
-}
-
 } // namespace
 
 bool LeftPartialByOlderVersion(const TTaskInfo &ASaved)
@@ -45,7 +33,7 @@ bool LeftPartialByOlderVersion(const TTaskInfo &ASaved)
     if (ASaved.TaskType != ttGet || !HadRun(ASaved.TaskState()) || ASaved.Filesize() <= 0
         || QFileInfo(TPartFile::NameFor(ASaved.LocalFile)).exists())
         return false;
-    const qint64 size = PlainFileSize(ASaved.LocalFile);
+    const qint64 size = TPartFile::PlainFileSize(ASaved.LocalFile);
     return size > 0 && size < ASaved.Filesize();
 }
 
@@ -70,7 +58,7 @@ bool AdmitResubmittedDownload(TTaskInfo &AItem, TModalResult &AAnswer, bool AMan
     if (AAnswer == mrCancel)
         return false;
     const QFileInfo part(TPartFile::NameFor(AItem.LocalFile));
-    if (AItem.TaskType != ttGet || ThreadSettings()->g_AutoResume || PlainFileSize(part.filePath()) <= 0)
+    if (AItem.TaskType != ttGet || ThreadSettings()->g_AutoResume || TPartFile::PlainFileSize(part.filePath()) <= 0)
         return true;
     const TDateTime partDate = QDateTimeToDateTime(part.lastModified());
     if (ConflictAnswerAsks(AAnswer)) {

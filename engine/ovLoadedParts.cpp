@@ -1,13 +1,13 @@
 #include "engine/ovLoadedParts.h"
 
 #include "engine/OrvoGlobalsSettingsValue.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <atomic>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,14 +27,6 @@ bool IsOwnSharedName(const QString &ATarget, const QString &AName)
                        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'); });
 }
 
-qint64 PlainFileSize(const QString &AFileName)
-{
-    struct stat st{};
-    if (::lstat(QFile::encodeName(AFileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return st.st_size;
-}
-
 } // namespace
 
 bool LoadedPartsGoOn(const TTaskInfo &AItem)
@@ -44,7 +36,7 @@ bool LoadedPartsGoOn(const TTaskInfo &AItem)
         || AItem.Filesize() <= 0)
         return false;
     const QString shared = parts.Items(0)->PartFileName;
-    const qint64 size = IsOwnSharedName(AItem.LocalFile, shared) ? PlainFileSize(shared) : -1;
+    const qint64 size = IsOwnSharedName(AItem.LocalFile, shared) ? TPartFile::PlainFileSize(shared) : -1;
     qint64 next = 0;
     for (int i = 0; i < parts.Count(); ++i) {
         const TMultipartDetails &part = *parts.Items(i);
@@ -61,7 +53,7 @@ void DropLoadedParts(TTaskInfo &AItem)
 {
     TMultipartInformation &parts = AItem.MultipartInformation();
     if (parts.Count() > 0 && IsOwnSharedName(AItem.LocalFile, parts.Items(0)->PartFileName)
-        && PlainFileSize(parts.Items(0)->PartFileName) >= 0)
+        && TPartFile::PlainFileSize(parts.Items(0)->PartFileName) >= 0)
         ::unlink(QFile::encodeName(parts.Items(0)->PartFileName).constData());
     parts.Clear();
     AItem.MultipartActive = false;
