@@ -9,6 +9,7 @@
 #include "client/ovTransfers.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovLoadedParts.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/WorkerThread.h"
@@ -82,6 +83,8 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
         if (prompt.Answer == mrCancel)
             return false;
         Step(TMainFormStep::ClearTransferStarted);
+        // Split downloads keep their parts' file for the list saved now.
+        SetKeepPartsForSavedList(prompt.Answer == mrOk);
         QSet<quint32> cancelled;
         for (int i = 0; i < items.Count(); ++i) {
             TTaskInfo *item = items.Items(i);
@@ -91,6 +94,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
             }
         }
         WaitForWorkers(3000);
+        SetKeepPartsForSavedList(false);
         // Completed items still waiting to leave are not saved to run again.
         FTransfers->Messages().SweepCompletedRows();
         if (prompt.Answer == mrOk) {

@@ -39,6 +39,16 @@ TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
     item.UploadTimeOffset = ASource.UploadTimeOffset;
     item.DoOptimize = ASource.DoOptimize;
     item.Token = ASource.Token;
+    // A split download goes on from its parts when their shared file is still there.
+    item.MultipartActive = ASource.MultipartActive;
+    for (int i = 0; i < ASource.MultipartInformation().Count(); ++i) {
+        const TMultipartDetails &from = *ASource.MultipartInformation().Items(i);
+        TMultipartDetails &part = *item.MultipartInformation().Add();
+        part.BeginPartSize = from.BeginPartSize;
+        part.EndPartSize = from.EndPartSize;
+        part.PartFileName = from.PartFileName;
+        part.SetBytesDownloaded(from.BytesDownloaded());
+    }
     BindSite(item);
     return item;
 }

@@ -1,6 +1,7 @@
 #include "client/ovTransferCommands.h"
 
 #include "client/ovActionStateRefresher.h"
+#include "client/ovEarlierBytes.h"
 #include "client/ovMainForm.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovTransferItemKeeper.h"
@@ -176,12 +177,16 @@ void TTransferCommands::ResubmitTransfers()
 {
     TTransferView *view = FTransfers.TransferView();
     TTransferTotals &totals = TransferTotals();
-    for (int row : view->SelectedRows()) {
+    const QList<int> rows = view->SelectedRows();
+    TModalResult answer = mrNone;
+    for (int row : rows) {
         TTaskInfo *item = view->Model().ItemAt(row);
         // A running or pending item is left alone, and so is one whose worker has not ended yet:
         // it would get a second worker.
         const quint8 state = item->TaskState();
         if ((state != TTaskInfo::tsFailed && state != TTaskInfo::tsCancelled) || FTransfers.Items().HasWorker(item))
+            continue;
+        if (!AdmitResubmittedDownload(*item, answer, rows.size() > 1))
             continue;
         item->SetRetry(0);
         item->SetTaskState(TTaskInfo::tsPending);

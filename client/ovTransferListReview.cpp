@@ -1,8 +1,10 @@
 #include "client/ovTransferListReview.h"
 
 #include "client/ovConflictAnswer.h"
+#include "client/ovEarlierBytes.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovServices.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovTaskIDs.h"
@@ -106,20 +108,15 @@ bool TTransferListReview::Admit(TTaskInfo &AItem)
     if (FCancelled)
         return false;
     const QFileInfo local(AItem.LocalFile);
+    // The program's own list goes on from what an older version left in the target, as from a
+    // part file.
+    if (FOwn && ThreadSettings()->g_AutoResume && LeftPartialByOlderVersion(AItem))
+        AItem.ResumeTransfer = true;
     if (FOwn || AItem.TaskType == ttPut || !local.exists())
         return true;
     if (ConflictAnswerAsks(FAnswer)) {
-        TConflictQuestion question;
-        question.FileName = AItem.LocalFile;
-        question.PathSource = server(AItem.Username, AItem.Hostname, AItem.Port);
-        question.PathDest = local.absolutePath();
-        question.SizeSource = AItem.Filesize();
-        question.SizeDest = local.size();
-        question.SrcDate = AItem.FileDate;
-        question.DestDate = QDateTimeToDateTime(local.lastModified());
-        question.ManyFiles = FItems.Count() > 1;
-        question.DefAction = FAnswer;
-        FAnswer = Dialogs().ConflictDialog(TConflictKind::OverwriteFile, question);
+        FAnswer = AskAboutLocalBytes(AItem, server(AItem.Username, AItem.Hostname, AItem.Port), local.size(),
+                                     QDateTimeToDateTime(local.lastModified()), FItems.Count() > 1, FAnswer);
         if (FAnswer == mrCancel) {
             FCancelled = true;
             return false;

@@ -72,6 +72,14 @@ QString TPartFile::NameFor(const QString &ATarget)
     return ATarget + QStringLiteral(".part");
 }
 
+qint64 TPartFile::PlainFileSize(const QString &AFileName)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(AFileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
 void TPartFile::SetRoomForTests(qint64 ABytes)
 {
     RoomForTests = ABytes;

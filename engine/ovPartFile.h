@@ -18,6 +18,8 @@ public:
     TPartFile &operator=(const TPartFile &) = delete;
 
     static QString NameFor(const QString &ATarget);
+    /// The size of a plain file (never through a link), or -1.
+    static qint64 PlainFileSize(const QString &AFileName);
     const QString &FileName() const { return FName; }
 
     /// Where a resumed download goes on: the part file's size. A target that an older version left

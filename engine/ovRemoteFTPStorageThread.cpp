@@ -9,8 +9,11 @@
 #include "engine/ovRemoteFileStorageFactory.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovCertificateTrust.h"
+#include "engine/ovLoadedParts.h"
 #include "platform/core/Exception.h"
 #include "platform/net/TlsCertificateInfo.h"
+
+#include <QCoreApplication>
 
 
 TFTPStorageThread::TFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
@@ -38,12 +41,28 @@ TSslFtpClient *TFTPStorageThread::Engine() const
 
 bool TFTPStorageThread::SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo)
 {
+    const auto startPart = [AParentWnd, AItem, ATaskInfo](int ASubPart) {
+        // Ends with its WM_TRANSFER_THREAD_FINISHED, on which the main window frees it. One that
+        // a worker starts belongs to the window's thread like the others.
+        auto *part = new TFTPStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart);
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            part->moveToThread(QCoreApplication::instance()->thread());
+    };
+    if (LoadedPartsGoOn(*ATaskInfo)) {
+        TMultipartInformation &parts = ATaskInfo->MultipartInformation();
+        for (int i = 0; i < parts.Count(); ++i) {
+            parts.Items(i)->PartCompleted = false;
+            parts.Items(i)->PartActive = true;
+        }
+        ATaskInfo->MultipartActive = true;
+        for (int subPart = 2; subPart <= parts.Count(); ++subPart)
+            startPart(subPart);
+        return true;
+    }
+    DropLoadedParts(*ATaskInfo);
     if (!SegmentationApplies(*ATaskInfo))
         return false;
-    return SetUpParts(*ATaskInfo, [AParentWnd, AItem, ATaskInfo](int ASubPart) {
-        // Ends with its WM_TRANSFER_THREAD_FINISHED, on which the main window frees it.
-        new TFTPStorageThread(AParentWnd, AItem, ATaskInfo, ASubPart);
-    });
+    return SetUpParts(*ATaskInfo, startPart);
 }
 
 void TFTPStorageThread::CreateStorage()
@@ -72,7 +91,10 @@ void TFTPStorageThread::PrepareTransfer(const QString &ARemoteFile, const QStrin
         return;
     TFTPFileStorage *storage = RemoteFileStorage();
     storage->SetHostFileName(WithoutDoubleSlashes(ARemoteFile));
+    FPartDone = 0;
     if (TMultipartDetails *part = FSubPart != 0 ? Part() : nullptr) {
+        // A part of a list loaded back goes on from the bytes it holds.
+        FPartDone = part->BytesDownloaded();
         storage->SetLocalFileName(part->PartFileName);
         storage->SetBinary(true);
     } else {

@@ -7,7 +7,7 @@
 // messages. SFTP items have a worker of their own (ovRemoteSFTPStorageThread.h).
 //
 // Files: this header, ovRemoteFTPStorageThread.cpp (set-up and the retry steps),
-// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt).
+// ovRemoteFTPStorageThreadFtp.cpp (an FTP attempt); ovLoadedParts.h (parts a saved list brings).
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
@@ -47,6 +47,9 @@ private:
     bool SplitRemotePath();
     void WaitEngineIdle();
     TFileTransferRequest TransferRequest();
+    /// A download queued before its size was known (size 0) that segmentation wants: asks SIZE
+    /// and, for a file above the part size, splits it now and goes on as its first part.
+    void SplitOnceSizeKnown();
     /// The data of the attempt is about to flow: the log line, the start time, a part's state.
     void DataStarts(qint64 AFileSize);
     /// The transfer call succeeded: the part's state, or the checks and lines of a whole file.
@@ -54,4 +57,7 @@ private:
     void NoteDownloadStart();
 
     TSslFtpClient *Engine() const;
+
+    /// The bytes this thread's part held when it was given the part: every attempt goes on there.
+    qint64 FPartDone = 0;
 };

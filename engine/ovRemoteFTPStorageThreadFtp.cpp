@@ -26,8 +26,13 @@ bool TFTPStorageThread::RunAttempt()
     TFTPFileStorage *storage = RemoteFileStorage();
     TSslFtpClient *engine = Engine();
     TaskResult = 0;
+    // A part whose whole range a saved list's bytes hold has nothing to fetch.
+    const TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr;
+    const bool held = part && FPartDone >= part->EndPartSize - part->BeginPartSize;
+    if (held)
+        TransferSucceeded();
     WaitEngineIdle();
-    if (!storage->Connected()) {
+    if (!held && !storage->Connected()) {
         QString line = MessageText(strSTARTCONNECT);
         if (storage->OnDisplay())
             storage->OnDisplay()(storage, line);
@@ -41,7 +46,9 @@ bool TFTPStorageThread::RunAttempt()
         }
     }
     DispatchThreadMessages();
-    if (engine->Connected() && CanContinue()) {
+    if (!held && engine->Connected() && CanContinue())
+        SplitOnceSizeKnown();
+    if (!held && engine->Connected() && CanContinue()) {
         const TFileTransferRequest request = TransferRequest();
         const TFileTransferResult result = FTaskType == ttPut ? storage->Upload(request) : storage->Download(request);
         // The steps after the transfer and the failure report name the file within its folder.
@@ -70,6 +77,30 @@ bool TFTPStorageThread::RunAttempt()
     return ok;
 }
 
+void TFTPStorageThread::SplitOnceSizeKnown()
+{
+    // Parts move binary: a text download stays whole.
+    if (FSubPart != 0 || FTaskType != ttGet || FFileSize > 0 || !TI->Binary || !SegmentationWanted(*TI))
+        return;
+    TSslFtpClient *engine = Engine();
+    engine->SetBinary(true);
+    if (!engine->Session().TypeIs(true) && !engine->TypeSet())
+        return;
+    engine->SetHostFileName(FRemotePath);
+    if (!engine->Size() || engine->SizeResult() <= 0)
+        return;
+    TI->SetFilesize(engine->SizeResult());
+    if (!SegmentationApplies(*TI) || !SetUpSegments(FParentWnd, FParentItem, TI)) {
+        TI->MultipartActive = false;
+        return;
+    }
+    FSubPart = 1;
+    FPartDone = 0;
+    FFileSize = TI->Filesize();
+    TFTPFileStorage *storage = RemoteFileStorage();
+    storage->SetLocalFileName(Part()->PartFileName);
+}
+
 TFileTransferRequest TFTPStorageThread::TransferRequest()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
@@ -80,8 +111,8 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     request.Binary = storage->Binary();
     request.ExpectedSize = FFileSize;
     if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
-        request.RangeBegin = part->BeginPartSize;
-        request.RangeLength = part->EndPartSize - part->BeginPartSize;
+        request.RangeBegin = part->BeginPartSize + FPartDone;
+        request.RangeLength = part->EndPartSize - part->BeginPartSize - FPartDone;
     }
     request.IsVMS = FIsVMS;
     request.StallSeconds = FSettings->g_TimeOut;
@@ -108,9 +139,9 @@ void TFTPStorageThread::DataStarts(qint64 AFileSize)
     TI->FileCRC32 = TI->DoXCRC ? storage->XCRC() : 0;
     NoteDownloadStart();
     if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
-        // Each attempt moves the whole range again, into its place in the shared file.
+        // Each attempt moves the range again from where the part stood when this thread took it.
         part->PartCompleted = false;
-        part->SetBytesDownloaded(0);
+        part->SetBytesDownloaded(FPartDone);
     }
 }
 

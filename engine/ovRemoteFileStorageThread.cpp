@@ -2,6 +2,7 @@
 
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovLoadedParts.h"
 #include "engine/ovMessageTexts.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -32,7 +33,8 @@ TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver 
     : FParentWnd(AParentWnd), FParentItem(AItem), TI(ATaskInfo)
 {
     FSubPart = ASubPart;
-    FSettings = TSettingsValue::FromGlobals();
+    // The window's settings now; a part thread that a worker starts gets the worker's.
+    FSettings = ThreadSettings();
     // The scheduler took a token for this item; further parts start without one.
     FHoldsToken = ASubPart < 2;
     if (TI) {
@@ -191,8 +193,9 @@ void TCustomRemoteFileStorageThread::DoTerminate()
     FReady = false;
     FReadyToStart = false;
     DecrementRunningThreadCount();
-    // The first part thread owns the parts' file: an unfinished one goes, the target untouched.
-    if (FSubPart == 1 && TI)
+    // The first part thread owns the parts' file: an unfinished one goes, the target untouched,
+    // unless the program closes with the list saved, which goes on from it.
+    if (FSubPart == 1 && TI && !KeepPartsForSavedList())
         DiscardParts(*TI);
     const int state = FIdleState.exchange(isEnding);
     IdleThreads().Remove(this);

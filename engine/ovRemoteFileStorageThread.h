@@ -163,8 +163,12 @@ protected:
     void Execute() override;
 
     /// Whether the item is to be segmented: a download larger than the part size setting,
-    /// neither SFTP nor Dropbox, not resumed, with segmented downloads on.
+    /// neither SFTP nor Dropbox, not resumed, with segmented downloads on. The settings are the
+    /// calling thread's.
     static bool SegmentationApplies(const TTaskInfo &AItem);
+    /// All of that but the size: an item queued before its size was known is split once the
+    /// worker has learned it.
+    static bool SegmentationWanted(const TTaskInfo &AItem);
     /// Makes the item's parts, all writing at their own offsets into one file reserved beside
     /// the target under a name no other download can have, and calls AStartPart for parts 2 and
     /// up; false (no parts) when that file cannot be made.

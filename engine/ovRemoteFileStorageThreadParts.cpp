@@ -1,6 +1,6 @@
 #include "engine/ovRemoteFileStorageThread.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "platform/core/Exception.h"
 
@@ -36,16 +36,20 @@ QString ReservePartFile(const QString &ALocalFile)
 
 } // namespace
 
-bool TCustomRemoteFileStorageThread::SegmentationApplies(const TTaskInfo &AItem)
+bool TCustomRemoteFileStorageThread::SegmentationWanted(const TTaskInfo &AItem)
 {
     return AItem.TaskType == ttGet && !IsSFTPProtocol(AItem.Protocol) && !AItem.Protocol.IsDropboxProtocol()
-           && !AItem.ResumeTransfer && g_UseMultipartDownload
-           && AItem.Filesize() > static_cast<qint64>(g_MultipartSize) * OneMiB;
+           && !AItem.ResumeTransfer && ThreadSettings()->g_UseMultipartDownload;
+}
+
+bool TCustomRemoteFileStorageThread::SegmentationApplies(const TTaskInfo &AItem)
+{
+    return SegmentationWanted(AItem) && AItem.Filesize() > static_cast<qint64>(ThreadSettings()->g_MultipartSize) * OneMiB;
 }
 
 bool TCustomRemoteFileStorageThread::SetUpParts(TTaskInfo &AItem, const std::function<void(int ASubPart)> &AStartPart)
 {
-    const int count = qBound(2, g_MultipartCount, 5);
+    const int count = qBound(2, ThreadSettings()->g_MultipartCount, 5);
     TMultipartInformation &parts = AItem.MultipartInformation();
     parts.Clear();
     if (!IsSafeLocalTarget(AItem.LocalFile))

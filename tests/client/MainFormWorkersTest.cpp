@@ -3,6 +3,7 @@
 // their messages meanwhile and frees nothing before the last one ended. The sanitizers watch for
 // a message reaching the freed window.
 #include "client/ovLogArea.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/engine/threads/TransferItems.h"
@@ -10,6 +11,7 @@
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 
 namespace {
@@ -83,6 +85,41 @@ TEST_F(MainFormWorkersTest, ClosingAndFreeingWhileWorkersDownload)
     // Nothing is left to arrive for the window that is gone.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+}
+
+// Closing with the list saved while a split download runs keeps its parts' shared file and the
+// bytes each part holds, for the list loaded back; a close that saves no list drops the file.
+TEST_F(MainFormWorkersTest, ASplitDownloadKeepsItsPartsForTheListSavedAtClose)
+{
+    const qint64 size = 8 * 1048576;
+    ASSERT_TRUE(Server->WriteFile(QStringLiteral("split.bin"), PseudoRandomBytes(size, 5)));
+    g_UseMultipartDownload = true;
+    g_MultipartSize = 1;
+    g_MultipartCount = 4;
+    for (const TModalResult answer : {mrOk, TModalResult(6)}) {
+        SCOPED_TRACE(answer == mrOk ? "list saved" : "list not saved");
+        MakeWindow().show();
+        TTaskInfo *item = StartDownload(QStringLiteral("/split.bin"), size, 256 * 1024);
+        ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return item->TransferProgress.load() > 256 * 1024; }));
+        TScriptedDialogs::TAnswer &prompt = Dialogs.Expect(QStringLiteral("ClosePrompt"), answer);
+        prompt.Text = Folder.filePath(QStringLiteral("saved.otf"));
+        EXPECT_TRUE(Window->close());
+        ASSERT_TRUE(TTransferRecorder::PumpUntil([] { return RunningThreadCount() == 0; }));
+        const QStringList shared = QDir(Local.path()).entryList({QStringLiteral("split.bin.*.part")}, QDir::Files);
+        if (answer == mrOk) {
+            ASSERT_EQ(shared.size(), 1);
+            ASSERT_EQ(item->MultipartInformation().Count(), 4);
+            qint64 held = 0;
+            for (int i = 0; i < 4; ++i)
+                held += item->MultipartInformation().Items(i)->BytesDownloaded();
+            EXPECT_GT(held, 0);
+            EXPECT_EQ(item->MultipartInformation().Items(0)->PartFileName, Local.filePath(shared.first()));
+            QFile::remove(Local.filePath(shared.first()));
+        } else {
+            EXPECT_EQ(shared, QStringList());
+        }
+        Window.reset();
+    }
 }
 
 TEST_F(MainFormWorkersTest, FreeingWithoutTheCloseEndsRunningAndParkedWorkers)

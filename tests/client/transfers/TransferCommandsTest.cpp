@@ -8,6 +8,7 @@
 #include "client/ovTransferMenuRules.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransferView.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/TestText.h"
@@ -157,6 +158,49 @@ TEST_F(TransferCommandsTest, ResubmitNeverGivesAnItemASecondWorker)
     EXPECT_EQ(TransferTotals().TransferTotalCount, 2) << "the pending item is not counted again";
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 100 + 200);
     Window->Transfers().Items().WorkerReleased(FakeWorker(0x100));
+}
+
+// With automatic resume off, a download resubmitted over the bytes of its earlier run (its part
+// file) asks the overwrite/resume question first; an item without such bytes, or with automatic
+// resume on, goes at once.
+TEST_F(TransferCommandsTest, ResubmitAsksAboutTheBytesOfTheEarlierRun)
+{
+    const struct
+    {
+        const char *Name;
+        bool AutoResume;
+        TModalResult Answer; // mrNone: no question
+        bool Pending;
+        bool Resumes;
+    } cases[] = {
+        {"resume", false, crResume, true, true},
+        {"overwrite", false, crOverwrite, true, false},
+        {"skip", false, crSkip, false, false},
+        {"cancel", false, mrCancel, false, false},
+        {"automatic resume", true, mrNone, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeWindow();
+        g_AutoResume = c.AutoResume;
+        const QList<TTaskInfo *> items = AddRows("!!");
+        items[0]->LocalFile = Folder.filePath(Q("part.bin"));
+        items[0]->ResumeTransfer = !c.Resumes; // the answer decides, whatever the item held
+        items[1]->LocalFile = Folder.filePath(Q("none.bin"));
+        ASSERT_TRUE(WriteLocal(items[0]->LocalFile + Q(".part"), "0123456789"));
+        if (c.Answer != mrNone)
+            Dialogs.Expect(Q("ConflictDialog"), c.Answer, items[0]->LocalFile);
+        const int askedBefore = Dialogs.Asked.size();
+        Select({0, 1});
+        Commands().ResubmitTransfers();
+        EXPECT_EQ(Dialogs.Asked.size(), askedBefore + (c.Answer != mrNone ? 1 : 0));
+        EXPECT_EQ(items[0]->TaskState(), c.Pending ? TTaskInfo::tsPending : TTaskInfo::tsFailed);
+        if (c.Pending && !c.AutoResume) {
+            EXPECT_EQ(items[0]->ResumeTransfer, c.Resumes);
+        }
+        EXPECT_EQ(items[1]->TaskState(), c.Answer == mrCancel ? TTaskInfo::tsFailed : TTaskInfo::tsPending)
+            << "no bytes there: no question; after Cancel nothing more";
+    }
 }
 
 TEST_F(TransferCommandsTest, DeleteKeepsRunningItemsAndFreesOthersOnceNoWorkerHoldsThem)

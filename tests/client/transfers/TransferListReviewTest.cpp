@@ -5,6 +5,7 @@
 #include "client/ovTransferView.h"
 #include "client/ovTransferWorkers.h"
 #include "client/ovTransfers.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestText.h"
 
@@ -119,6 +120,110 @@ TEST_F(TransferListReviewTest, TheProgramsOwnListComesBackAtTheStartWithoutAQues
     Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
     LoadTransfers(*Window, list, TOrigin::Saved);
     EXPECT_EQ(Window->Transfers().QueueView()->Model().NodeCount(), 2);
+}
+
+// The program's own list, loaded back at the start with automatic resume on, resumes a download
+// whose target an older version left partial (it wrote into the target itself). Only an item that
+// had run qualifies, with a plain target smaller than the file and no part file of its own.
+TEST_F(TransferListReviewTest, TheOwnListResumesATargetAnOlderVersionLeftPartial)
+{
+    const struct
+    {
+        const char *Name;
+        quint8 State;
+        qint64 TargetBytes; // -1: no target
+        bool PartFile;
+        bool Link;
+        bool Resumes;
+    } cases[] = {
+        {"cancelled at close", TTaskInfo::tsCancelled, 400, false, false, true},
+        {"failed", TTaskInfo::tsFailed, 400, false, false, true},
+        {"never started", TTaskInfo::tsPending, 400, false, false, false},
+        {"whole already", TTaskInfo::tsCancelled, 1000, false, false, false},
+        {"no target", TTaskInfo::tsCancelled, -1, false, false, false},
+        {"its own part file", TTaskInfo::tsCancelled, 400, true, false, false},
+        {"a link as target", TTaskInfo::tsCancelled, 400, false, true, false},
+    };
+    TTaskInfoContainer list;
+    for (const auto &c : cases) {
+        const QString name = Path(c.Name);
+        TTaskInfo &item = *list.TaskInfoItems().Add();
+        item.TaskType = ttGet;
+        item.Hostname = Q("127.0.0.1");
+        item.RemoteURL = Q("/f.bin");
+        item.LocalFile = name;
+        item.SetFilesize(1000);
+        item.SetTaskState(c.State);
+        if (c.TargetBytes >= 0) {
+            ASSERT_TRUE(WriteLocal(c.Link ? name + Q(".real") : name, QByteArray(c.TargetBytes, 'x')));
+        }
+        if (c.Link) {
+            ASSERT_TRUE(QFile::link(name + Q(".real"), name));
+        }
+        if (c.PartFile) {
+            ASSERT_TRUE(WriteLocal(name + Q(".part"), "0123"));
+        }
+    }
+    const QString fileName = Path("saved.otf");
+    list.SaveToFile(fileName);
+    ASSERT_EQ(::chmod(QFile::encodeName(fileName).constData(), 0600), 0);
+    for (bool autoResume : {true, false}) {
+        SCOPED_TRACE(autoResume ? "automatic resume" : "no automatic resume");
+        MakeWindow();
+        g_AutoResume = autoResume;
+        Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
+        LoadTransfers(*Window, fileName, TOrigin::Saved);
+        const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
+        ASSERT_EQ(queue.NodeCount(), static_cast<int>(std::size(cases)));
+        for (const auto &c : cases) {
+            bool found = false;
+            for (int row = 0; row < queue.NodeCount(); ++row) {
+                if (queue.ItemAt(row)->LocalFile == Path(c.Name)) {
+                    found = true;
+                    EXPECT_EQ(queue.ItemAt(row)->ResumeTransfer, autoResume && c.Resumes) << c.Name;
+                }
+            }
+            EXPECT_TRUE(found) << c.Name;
+        }
+    }
+}
+
+// A split download comes back with its parts, so that it can go on from their shared file.
+TEST_F(TransferListReviewTest, TheOwnListBringsBackTheParts)
+{
+    TTaskInfoContainer list;
+    TTaskInfo &saved = *list.TaskInfoItems().Add();
+    saved.TaskType = ttGet;
+    saved.Hostname = Q("127.0.0.1");
+    saved.RemoteURL = Q("/big.bin");
+    saved.LocalFile = Path("big.bin");
+    saved.SetFilesize(4000);
+    saved.SetTaskState(TTaskInfo::tsCancelled);
+    saved.MultipartActive = true;
+    for (int i = 0; i < 4; ++i) {
+        TMultipartDetails *part = saved.MultipartInformation().Add();
+        part->BeginPartSize = i * 1000;
+        part->EndPartSize = (i + 1) * 1000;
+        part->PartFileName = Path("big.bin.k3x9.part");
+        part->SetBytesDownloaded(100 * i);
+    }
+    const QString fileName = Path("saved.otf");
+    list.SaveToFile(fileName);
+    ASSERT_EQ(::chmod(QFile::encodeName(fileName).constData(), 0600), 0);
+    Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView());
+    LoadTransfers(*Window, fileName, TOrigin::Saved);
+    const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();
+    ASSERT_EQ(queue.NodeCount(), 1);
+    const TTaskInfo &loaded = *queue.ItemAt(0);
+    EXPECT_TRUE(loaded.MultipartActive);
+    ASSERT_EQ(loaded.MultipartInformation().Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TMultipartDetails &part = *loaded.MultipartInformation().Items(i);
+        EXPECT_EQ(part.BeginPartSize, i * 1000);
+        EXPECT_EQ(part.EndPartSize, (i + 1) * 1000);
+        EXPECT_EQ(part.PartFileName, Path("big.bin.k3x9.part"));
+        EXPECT_EQ(part.BytesDownloaded(), 100 * i);
+    }
 }
 
 TEST(TransferListSummary, EachServerAndFolderOnce)

@@ -153,26 +153,41 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
     }
 }
 
-// A download in four parts by four threads: byte-exact, no part file left, one token.
+// A download in four parts by four threads: byte-exact, no part file left, one token. An item
+// queued before its size was known (size 0, as DownloadFileWait queues it) is split as well.
 TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
 {
     if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
         GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
     const QByteArray content = ServeForParts(11);
-    // An older file of the same name is replaced only by the joined whole.
-    ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
-    TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), content.size());
-    ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP)) << "a token somebody else holds";
-    Start(item);
-    ASSERT_TRUE(Recorder.WaitAllFinished());
+    const struct
+    {
+        const char *Name;
+        qint64 QueuedSize;
+    } cases[] = {{"size known", content.size()}, {"size learned by the worker", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        Recorder.LogLines.clear();
+        // An older file of the same name is replaced only by the joined whole.
+        ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), c.QueuedSize);
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP)) << "a token somebody else holds";
+        Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
 
-    EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
-    EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
+        EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))),
+                  QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
+        EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> RETR "))).size(), 4);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
+        EXPECT_EQ(item->Filesize(), content.size());
+        EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
+        TransferTokenPools().Release(TTokenFamily::tfFTP);
+    }
 }
 
 // A segmented download that does not complete (the server has less than the item says, or the
@@ -212,6 +227,103 @@ TEST_P(FtpWorkerTest, UnfinishedSegmentedDownloadLeavesTheTarget)
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), c.Cancel ? 0 : 1);
         EXPECT_EQ(FreeTokens(), 3);
     }
+}
+
+// A split download that a saved list brings back goes on from the bytes each part holds in its
+// shared file: only the missing ranges are fetched, each from where its part stands, byte-exact,
+// and no file is left but the target. Parts that cannot go on start over without a stray file;
+// a file of a name the program never gives its parts is left as it was.
+TEST_P(FtpWorkerTest, SplitDownloadOfALoadedListGoesOnFromItsParts)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray content = ServeForParts(14);
+    const qint64 size = content.size();
+    const qint64 quarter = size / 4;
+    const qint64 held[] = {quarter, quarter / 2, 0, quarter - 1000}; // the first part is whole
+    const struct
+    {
+        const char *Name;
+        const char *SharedName;
+        bool Present;
+        bool AutoResume;
+        bool GoesOn;
+    } cases[] = {
+        {"parts go on", "big.bin.k3x9.part", true, true, true},
+        {"shared file gone", "big.bin.k3x9.part", false, true, false},
+        {"automatic resume off", "big.bin.k3x9.part", true, false, false},
+        {"a name the program never gives", "notes.txt", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        Recorder.LogLines.clear();
+        for (const QString &name : QDir(Local.path()).entryList(QDir::Files))
+            QFile::remove(Local.filePath(name));
+        g_AutoResume = c.AutoResume;
+        const QString shared = Local.filePath(Q(c.SharedName));
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), size);
+        item->MultipartActive = true;
+        QByteArray bytes(3 * quarter + held[3], '\0');
+        QStringList expectedRest;
+        for (int i = 0; i < 4; ++i) {
+            TMultipartDetails *part = item->MultipartInformation().Add();
+            part->BeginPartSize = i * quarter;
+            part->EndPartSize = i == 3 ? size : (i + 1) * quarter;
+            part->PartFileName = shared;
+            part->SetBytesDownloaded(held[i]);
+            bytes.replace(i * quarter, held[i], content.mid(i * quarter, held[i]));
+            if (held[i] < quarter)
+                expectedRest << Q("> REST ") + QString::number(i * quarter + held[i]);
+        }
+        const bool own = QString::fromLatin1(c.SharedName).endsWith(Q(".part"));
+        if (c.Present) {
+            ASSERT_TRUE(WriteLocal(shared, own ? bytes : QByteArray("my notes")));
+        }
+        Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+
+        EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))),
+                  QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        QStringList files{Q("big.bin")};
+        if (!own)
+            files << Q("notes.txt");
+        EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), files);
+        if (!own) {
+            EXPECT_EQ(ReadLocal(shared), "my notes");
+        }
+        QStringList rest = Recorder.LogLines.filter(QRegularExpression(Q("^> REST ")));
+        rest.sort();
+        expectedRest.sort();
+        if (c.GoesOn) {
+            EXPECT_EQ(rest, expectedRest);
+        }
+        EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> RETR "))).size(), c.GoesOn ? 3 : 4);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    }
+}
+
+// A download whose target an older version left partial (it wrote into the target itself, and
+// the list loaded back marks the item to resume) goes on where the target ends: one REST, the
+// whole file byte-exact, no part file left.
+TEST_P(FtpWorkerTest, ResumesFromATargetAnOlderVersionLeftPartial)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray content = PseudoRandomBytes(300000, 31);
+    ASSERT_TRUE(Server->WriteFile(Q("r.bin"), content));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("r.bin")), content.left(100000)));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/r.bin"), Local.filePath(Q("r.bin")), content.size());
+    item->ResumeTransfer = true;
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("r.bin"))), content);
+    EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("r.bin")});
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))), QStringList{Q("> REST 100000")});
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
 }
 
 // Decryption and unpacking after a download.
