@@ -396,7 +396,10 @@ const TTransferCallCase TransferCallCases[] = {
                           "data-close\nsend 226 done\n"), true, "hello", {}, 0},
     {"NoResumeStartsThePartAnew", false, {.RemoteFile = Q("f")}, "old", SizeFive + RetrHello, true, "hello", {}, 0, "junk"},
     {"FullDiskSaysSoAndKeepsTheTarget", false, {.RemoteFile = Q("f")}, "old",
-     SizeFive + RetrHelloThen("426 Failure writing network stream."), false, "old", {}, 0, {}, "hel", 3,
+     SizeFive + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-wait-closed\ndata-close\n"
+             "send 426 Failure writing network stream.\n"),
+     false, "old", {}, 0, {}, "hel", 3,
      "No space left on device"},
     {"TextDownloadGetsLocalLineEnds", false, {.RemoteFile = Q("f"), .Binary = false}, {},
      Q("expect TYPE A\nsend 200 ok\nexpect SIZE f\nsend 550 SIZE not allowed in ASCII mode\n") + Pasv

@@ -140,7 +140,9 @@ TEST_F(FtpWorkerFaults, FullLocalDisk)
 {
     ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 300000\n", Passive,
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
-                                     "data-send-zeros 300000\ndata-close\nsend 426 Failure writing network stream.\n"
+                                     // As a real server, it answers once the client has given up.
+                                     "data-send-zeros 300000\ndata-wait-closed\ndata-close\n"
+                                     "send 426 Failure writing network stream.\n"
                                      "silence\n"})));
     const QString local = Local.filePath(Q("f.bin"));
     ASSERT_TRUE(WriteLocal(local, "keep me"));
