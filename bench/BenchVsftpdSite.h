@@ -1,6 +1,6 @@
 #pragma once
-// The site the window benchmarks connect to: fresh settings and one personal FTP site "bench"
-// on a vsftpd of the test fixtures, starting in a given folder.
+// The site the window benchmarks connect to: fresh settings and one personal FTP (or FTPES) site
+// "bench" on a vsftpd of the test fixtures, starting in a given folder.
 #include "client/ovMainUnit.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
@@ -10,7 +10,8 @@
 #include <QFile>
 #include <QProcess>
 
-inline TRemoteServerInfo *AddBenchSite(const VsftpdServer &AServer, const QString &AHostDirName)
+inline TRemoteServerInfo *AddBenchSite(const VsftpdServer &AServer, const QString &AHostDirName,
+                                       TRemoteConnectionProtocol AProtocol = TRemoteConnectionProtocol::rcpFTP)
 {
     ResetSettingsToDefaults();
     InitializeMainUnit();
@@ -22,6 +23,7 @@ inline TRemoteServerInfo *AddBenchSite(const VsftpdServer &AServer, const QStrin
     site->Password = AServer.Password();
     site->Passive = true;
     site->HostDirName = AHostDirName;
+    site->ServerType = AProtocol;
     return site;
 }
 
@@ -41,15 +43,19 @@ inline QString WriteBenchNetrc(const QString &AFolder, const VsftpdServer &AServ
 
 /// Runs ACommands in lftp against the server, through a script written to AScript: lftp reads
 /// the login from there rather than from its command line. True when lftp succeeded. With
-/// AOutput, lftp's standard output goes there instead of to the benchmark's.
+/// AOutput, lftp's standard output goes there instead of to the benchmark's. With AExplicitTls,
+/// lftp logs in and moves every file over TLS (AUTH TLS, PROT P).
 inline bool RunLftp(const VsftpdServer &AServer, const QString &AScript, const QString &ACommands,
-                    QByteArray *AOutput = nullptr)
+                    QByteArray *AOutput = nullptr, bool AExplicitTls = false)
 {
     QFile script(AScript);
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write(QStringLiteral("set cmd:fail-exit yes\nset ftp:passive-mode yes\nset ftp:ssl-allow no\n"
-                                "open -u '%1','%2' -p %3 %4\n%5\nquit\n")
+    const QString tls = AExplicitTls ? QStringLiteral("set ftp:ssl-force yes\nset ftp:ssl-protect-data yes\n"
+                                                      "set ftp:ssl-protect-list yes\nset ssl:verify-certificate no\n")
+                                     : QStringLiteral("set ftp:ssl-allow no\n");
+    script.write((QStringLiteral("set cmd:fail-exit yes\nset ftp:passive-mode yes\n") + tls
+                  + QStringLiteral("open -u '%1','%2' -p %3 %4\n%5\nquit\n"))
                      .arg(AServer.User(), AServer.Password())
                      .arg(AServer.Port())
                      .arg(VsftpdServer::Host(), ACommands)

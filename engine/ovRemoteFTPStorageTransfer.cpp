@@ -191,6 +191,9 @@ void TFtpFileTransfer::Start(TStep AStep)
     case TStep::Data:
         StartData();
         break;
+    case TStep::CheckSize:
+        engine->SizeAsync();
+        break;
     case TStep::Done:
         break;
     }
@@ -217,6 +220,9 @@ void TFtpFileTransfer::StepDone(quint16 AErrCode)
     case TStep::Data:
         DataDone(AErrCode);
         return;
+    case TStep::CheckSize:
+        SizeChecked(AErrCode);
+        return;
     case TStep::Done:
         return;
     case TStep::Type:
@@ -236,9 +242,11 @@ void TFtpFileTransfer::StepDone(quint16 AErrCode)
         Start(FResume ? TStep::ServerSize : TStep::Data);
         return;
     }
-    // A whole binary download is checked against the server's SIZE; a segment knows its range.
-    const bool askSize = FFileSize == 0 || (!Segment() && FStorage.Binary());
-    Start(askSize ? TStep::FileSize : TStep::Data);
+    // A whole binary download is checked against the file's size: the caller's when it knows
+    // one (a listing's, asked of the server only when the count differs from it), else the
+    // server's SIZE. A segment knows its range.
+    FCallerSize = FFileSize > 0 && !Segment() && FStorage.Binary();
+    Start(FFileSize == 0 ? TStep::FileSize : TStep::Data);
 }
 
 void TFtpFileTransfer::StartData()
@@ -266,7 +274,7 @@ void TFtpFileTransfer::StartData()
     }
     if (!OpenPartFile())
         return;
-    if (FSizeKnown && FStorage.Binary())
+    if ((FSizeKnown || FCallerSize) && FStorage.Binary())
         engine->SetExpectedSize(FFileSize);
     FRestSent = FStorage.ResumeAt() > 0;
     if (FRestSent)
@@ -346,6 +354,12 @@ void TFtpFileTransfer::FinishLocalFault(const QString &AError)
 
 void TFtpFileTransfer::DataDone(quint16 AErrCode)
 {
+    if (AErrCode != 0 && FCallerSize && Engine()->CountBesideExpected() >= 0) {
+        // The file may have changed since the caller learnt its size: the server's size decides.
+        FReceived = Engine()->CountBesideExpected();
+        Start(TStep::CheckSize);
+        return;
+    }
     if (AErrCode != 0 && FRestSent && RefusalReply(FStorage.LastResponse()) && StartOver())
         return;
     bool ok = AErrCode == 0;
@@ -356,10 +370,33 @@ void TFtpFileTransfer::DataDone(quint16 AErrCode)
         ok = AErrCode != 0 ? FProgress >= FRequest.RangeLength : FProgress > 0;
         code = AErrCode != 0 ? AErrCode : 426;
     }
+    EndData(ok, code);
+}
+
+void TFtpFileTransfer::SizeChecked(quint16 AErrCode)
+{
+    FCallerSize = false;
+    // A server without SIZE leaves the count unchecked, as when it refuses SIZE before RETR.
+    if (AErrCode != 0) {
+        EndData(true, 0);
+        return;
+    }
+    FFileSize = Engine()->SizeResult();
+    if (FReceived == FFileSize) {
+        EndData(true, 0);
+        return;
+    }
+    Engine()->NoteLocalFault(QStringLiteral("426 Received %1 bytes, the file has %2").arg(FReceived).arg(FFileSize));
+    EndData(false, 426);
+}
+
+void TFtpFileTransfer::EndData(bool AOk, int ACode)
+{
+    bool ok = AOk;
     // Only a 2xx final reply with every byte in place puts the download in the target's place.
     if (!FUpload && !SettlePartFile(ok))
         ok = false;
-    Finish(ok, code);
+    Finish(ok, ACode);
 }
 
 bool TFtpFileTransfer::StartOver()
@@ -385,7 +422,7 @@ bool TFtpFileTransfer::StartOver()
         return true;
     }
     Engine()->SetLocalStream(FPart->Device());
-    if (FSizeKnown && FStorage.Binary())
+    if ((FSizeKnown || FCallerSize) && FStorage.Binary())
         engine->SetExpectedSize(FFileSize);
     engine->GetAsync();
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // One download or upload over the FTP kinds. Its steps (TYPE, CWD, SIZE of the server's part or
-// of the file, then REST and RETR or STOR) run as asynchronous engine requests; the end of each
-// goes through one dispatcher to the next step. A download goes into its part file, which takes
-// the target's place only after the server's 2xx and the expected size. A transfer that moves
+// of a file of unknown size, then REST and RETR or STOR) run as asynchronous engine requests; the
+// end of each goes through one dispatcher to the next step. A download goes into its part file,
+// which takes the target's place only after the server's 2xx and the expected size (the caller's,
+// or the server's SIZE when the count differs from it). A transfer that moves
 // neither bytes nor replies for its stall time is aborted. The caller's pump runs while it waits.
 #include "engine/ovPartFile.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
@@ -46,8 +47,9 @@ private:
         Type,
         Cwd,
         ServerSize, // SIZE before a resumed upload: where the server's part ends
-        FileSize, // SIZE before a download: how many bytes must come
+        FileSize, // SIZE before a download of unknown size: how many bytes must come
         Data,     // REST and RETR, or REST and STOR
+        CheckSize, // SIZE after a download whose count is not the caller's size
         Done
     };
 
@@ -61,6 +63,10 @@ private:
     void StartSegment();
     /// The data request has ended (AErrCode 0: with the server's success).
     void DataDone(quint16 AErrCode);
+    /// The server's SIZE has come after a count that differed from the caller's size.
+    void SizeChecked(quint16 AErrCode);
+    /// A download's part file settles, then the transfer ends.
+    void EndData(bool AOk, int ACode);
     /// The server refused to go on from the resume offset: the whole file in this call.
     bool StartOver();
     void Finish(bool AOk, int ACode);
@@ -85,6 +91,9 @@ private:
     TStep FStep = TStep::Done;
     bool FSizeKnown = false;
     qint64 FFileSize;
+    /// FFileSize is the caller's (a listing's): a count that differs asks the server.
+    bool FCallerSize = false;
+    qint64 FReceived = 0;
     qint64 FProgress = 0;
     int FStallMs;
     qint64 FDeadline = 0;

@@ -8,6 +8,8 @@ and spread over the runs ListingParseBench*.json). Plain download: the engine ag
 curl. TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
 the delay of the window's thread, its CPU share and the throughput against ten curl processes.
 Server-to-server copy: its time against curl's download and upload, and its peak memory.
+Folder transfers: each tree (1,000 files over FTP and FTPES, 10,000 over FTP) down and up
+against lftp mirror with as many parallel transfers.
 Synchronising and mirroring 100,000 identical files: each run against lftp's dry run, the
 comparisons alone, and that nothing was queued or deleted.
 """
@@ -109,13 +111,15 @@ def folders(folder):
     if not os.path.exists(path):
         print("folder transfers: FolderTransferBench did not run")
         return
-    for run in load(path).values():
+    for name, run in load(path).items():
+        tree = name.split("/")[1] if "/" in name else name
         for direction, mirror in (("down", "mirror"), ("up", "mirror -R")):
             if f"{direction}_ms" not in run:
                 continue
-            print(f"folder {direction}load: walk {run[f'{direction}_walk_ms']:.0f} ms (aim < 2000 for 10,000 files),"
-                  f" {run[f'{direction}_files_s']:.1f} files/s, {run[f'{direction}_vs_lftp']:.2f}x lftp {mirror}"
-                  f" ({run[f'lftp_{direction}_files_s']:.0f} files/s; aim >= 0.8x),"
+            print(f"folder {direction}load {tree}: {run[f'{direction}_files_s']:.1f} files/s,"
+                  f" {run[f'{direction}_vs_lftp']:.2f}x lftp {mirror} --parallel=3"
+                  f" ({run[f'lftp_{direction}_files_s']:.0f} files/s; aim >= 1.2x, login included, SHA-256 checked);"
+                  f" walk {run[f'{direction}_walk_ms']:.0f} ms (aim < 2000 for 10,000 files),"
                   f" peak {run[f'{direction}_peak_MiB']:.0f} MiB")
 
 

@@ -198,6 +198,9 @@ public:
     /// with another size fails with 426. Each request's end sets it back to -1.
     qint64 ExpectedSize() const { return FExpectedSize; }
     void SetExpectedSize(qint64 value) { FExpectedSize = value; }
+    /// The bytes of the last download when that count, against the expected size, was all that
+    /// failed it (the server said done, every byte was written); -1 otherwise.
+    qint64 CountBesideExpected() const { return FXfer.ServerSaidDone ? FXfer.CountBesideExpected : -1; }
     /// Where the next download goes in the existing LocalFileName: written from this offset on,
     /// the rest of the file as it is (nothing truncated); the server's offset is the caller's
     /// (REST). -1 (the default, and after each request's end) opens the file as usual.
@@ -628,6 +631,7 @@ protected:
         bool EofFlag = false;            // the upload has read its end and half-closed
         int Error = 0;                   // the data connection's close error: the end code
         qint64 AnnouncedSize = -1;       // the 150 reply's "(N bytes)"; -1 when none
+        qint64 CountBesideExpected = -1; // the bytes received, when not the expected size
         qint64 CloseDownLeft = 0;        // bytes not yet taken at the last close-down check
         QString Fault;                   // why it failed though the connection closed cleanly
         bool Text = false;               // a type A file: line ends converted (LineEnds)

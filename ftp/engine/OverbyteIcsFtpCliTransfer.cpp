@@ -354,8 +354,11 @@ void TCustomFtpCli::CheckDownloadSize()
             QStringLiteral("426 Data connection closed after %1 of %2 bytes").arg(FByteCount).arg(FXfer.AnnouncedSize));
         return;
     }
-    if (FExpectedSize >= 0 && FResumeAt + FByteCount != FExpectedSize)
+    if (FExpectedSize >= 0 && FResumeAt + FByteCount != FExpectedSize) {
+        if (FXfer.Fault.isEmpty())
+            FXfer.CountBesideExpected = FResumeAt + FByteCount;
         NoteTransferFault(QStringLiteral("426 Received %1 bytes, the file has %2").arg(FResumeAt + FByteCount).arg(FExpectedSize));
+    }
 }
 
 void TCustomFtpCli::Next3GetAsync()

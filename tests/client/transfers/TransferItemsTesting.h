@@ -10,6 +10,7 @@
 #include "tests/client/connect/ConnectTesting.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
+#include "tests/support/TreeDigest.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,27 +20,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-/// The SHA-256 of a file's content; empty when it cannot be read.
-inline QByteArray FileSha256(const QString &APath)
-{
-    QFile file(APath);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
-}
-
-/// The files below ARoot as "relative path=SHA-256", sorted.
-inline QStringList TreeDigest(const QString &ARoot)
-{
-    QStringList lines;
-    QDirIterator it(ARoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        lines << QDir(ARoot).relativeFilePath(path) + u'=' + QString::fromLatin1(FileSha256(path).toHex());
-    }
-    lines.sort();
-    return lines;
-}
 
 /// Fresh transfer counters and token pools, no queue file and a local folder; every worker has
 /// ended when the test is over.

@@ -351,6 +351,7 @@ struct TTransferCallCase
     QByteArray PartAfter{};  // and afterwards; empty: none
     qint64 Room = -1;        // the bytes a part file may take (a full disk); -1: no limit
     const char *Response = nullptr; // a text the last response holds
+    TFileTransferRequest Before{}; // a download over the same connection first; no remote file: none
 };
 
 QString DataLine(const QByteArray &AData)
@@ -367,6 +368,8 @@ QString RetrHelloThen(const char *AReply, int AWait = 0)
 {
     return Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsleep %1\nsend %2\n").arg(AWait).arg(Q(AReply));
 }
+
+const QString CwdD = Q("expect CWD /d/\nsend 250 ok\n");
 
 const TTransferCallCase TransferCallCases[] = {
     {"WholeBinaryDownloadAsksTypeAndSize", false, {.RemoteFile = Q("f")}, {},
@@ -434,6 +437,36 @@ const TTransferCallCase TransferCallCases[] = {
      TypeI + Q("expect SIZE f\nsend 213 2\n") + Pasv + Q("expect REST 2\nsend 502 no restarts\n") + Pasv
          + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
      true, {}, DataLine("hello"), 1},
+    // A size the caller knows (a listing's) checks the download without SIZE; a count that differs
+    // asks the server, whose SIZE decides.
+    {"KnownSizeGoesWithoutSize", false, {.RemoteFile = Q("f"), .ExpectedSize = 5}, {}, TypeI + RetrHello, true, "hello",
+     {}, 0},
+    {"KnownSizeOutOfDateAsksTheServer", false, {.RemoteFile = Q("f"), .ExpectedSize = 3}, {},
+     TypeI + RetrHello + Q("expect SIZE f\nsend 213 5\n"), true, "hello", {}, 0},
+    {"KnownSizeTheServerDoesNotConfirmFails", false, {.RemoteFile = Q("f"), .ExpectedSize = 10}, "old",
+     TypeI + RetrHello + Q("expect SIZE f\nsend 213 10\n"), false, "old", {}, 0, {}, "hello", -1,
+     "Received 5 bytes, the file has 10"},
+    {"KnownSizeOutOfDateOnAServerWithoutSize", false, {.RemoteFile = Q("f"), .ExpectedSize = 3}, {},
+     TypeI + RetrHello + Q("expect SIZE f\nsend 502 not implemented\n"), true, "hello", {}, 0},
+    {"KnownSizeShortOfTheAnnouncedFails", false, {.RemoteFile = Q("f"), .ExpectedSize = 5}, "old",
+     TypeI + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go (9 bytes)\ndata-send hello\ndata-close\nsend 226 done\n"),
+     false, "old", {}, 0, {}, "hello", -1, "after 5 of 9 bytes"},
+    {"KnownSizeResumeGoesOn", false, {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5}, "old",
+     TypeI + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
+                      "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he"},
+    // File after file over one connection: a TYPE or CWD that would set what is set goes unsent.
+    {"SameFolderAndTypeAreNotSetAgain", false, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}, {},
+     TypeI + CwdD + RetrHello + RetrHello, true, "hello", {}, 0, {}, {}, -1, nullptr,
+     {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}},
+    {"AnotherFolderIsChangedInto", false, {.RemoteFile = Q("/e/f"), .ExpectedSize = 5}, {},
+     TypeI + CwdD + RetrHello + Q("expect CWD /e/\nsend 250 ok\n") + RetrHello, true, "hello", {}, 0, {}, {}, -1,
+     nullptr, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}},
+    {"AnotherTypeIsSet", false, {.RemoteFile = Q("/d/f"), .Binary = false, .ExpectedSize = 5}, {},
+     TypeI + CwdD + RetrHello + Q("expect TYPE A\nsend 200 ok\n") + RetrHello, true, "hello", {}, 0, {}, {}, -1,
+     nullptr, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}},
+    {"ARefusedFolderIsAskedForAgain", false, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}, {},
+     TypeI + Q("expect CWD /d/\nsend 550 no such folder\n") + CwdD + RetrHello, true, "hello", {}, 0, {}, {}, -1,
+     nullptr, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}},
 };
 
 class FtpTransferCall : public FtpStorageScript, public ::testing::WithParamInterface<TTransferCallCase>
@@ -458,6 +491,11 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
         QFile before(partFile);
         ASSERT_TRUE(before.open(QIODevice::WriteOnly));
         before.write(c.PartBefore);
+    }
+    if (!c.Before.RemoteFile.isEmpty()) {
+        TFileTransferRequest before = c.Before;
+        before.LocalFile = dir.filePath(Q("before"));
+        Storage->Download(before);
     }
     int startOvers = 0;
     request.OnStartOver = [&startOvers] { ++startOvers; };

@@ -96,14 +96,15 @@ struct TFaultCase
 
 const TFaultCase FaultCases[] = {
     {"StalledDataConnection", ttGet,
-     "expect SIZE f.bin\nsend 213 1000\n" /**/ "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+     "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
      "data-send-zeros 400\nsilence\n"},
     {"Reply426InTheMiddle", ttGet,
-     "expect SIZE f.bin\nsend 213 1000\n" "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+     "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
      "data-send-zeros 400\ndata-close\nsend 426 Connection closed; transfer aborted\nsilence\n"},
     {"ShortFileWith226", ttGet,
-     "expect SIZE f.bin\nsend 213 1000\n" "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
-     "data-send-zeros 999\ndata-close\nsend 226 done\nsilence\n"},
+     "PASSIVE" "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+     "data-send-zeros 999\ndata-close\nsend 226 done\n"
+     "expect SIZE f.bin\nsend 213 1000\nsilence\n"},
     {"UploadRefusedWith452", ttPut,
      "PASSIVE" "expect STOR f.bin\ndata-accept\nsend 150 go on\ndata-recv\nsend 452 Insufficient storage\nsilence\n"},
 };
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FtpWorkerFaultCases, ::testing::ValuesIn(FaultC
 // A local disk that refuses every write: the download fails.
 TEST_F(FtpWorkerFaults, FullLocalDisk)
 {
-    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 300000\n", Passive,
+    ASSERT_TRUE(Server.Start(Script({Login, Passive,
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
                                      // As a real server, it answers once the client has given up.
                                      "data-send-zeros 300000\ndata-wait-closed\ndata-close\n"
@@ -161,7 +162,7 @@ TEST_F(FtpWorkerFaults, FullLocalDisk)
 TEST_F(FtpWorkerFaults, ResubmittedItemResumesFromThePartFile)
 {
     g_AutoResume = true;
-    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 20\n", Passive,
+    ASSERT_TRUE(Server.Start(Script({Login, Passive,
                                      "expect REST 10\nsend 350 restarting\n"
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
                                      "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
@@ -179,7 +180,7 @@ TEST_F(FtpWorkerFaults, ResubmittedItemResumesFromThePartFile)
 // A refused download leaves an existing local file as it was.
 TEST_F(FtpWorkerFaults, RefusedDownloadKeepsTheExistingFile)
 {
-    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 1000\n", Passive,
+    ASSERT_TRUE(Server.Start(Script({Login, Passive,
                                      "expect RETR f.bin\nsend 550 No such file\nsilence\n"})));
     const QString local = Local.filePath(Q("f.bin"));
     ASSERT_TRUE(WriteLocal(local, "keep me"));
@@ -196,7 +197,7 @@ TEST_F(FtpWorkerFaults, ResumesAfterADroppedConnection)
     g_RetryAmount = 3;
     g_AutoResume = true;
     g_TimeOut = 60; // no stall under load may cost an attempt: the script has two connections
-    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 20\n", Passive,
+    ASSERT_TRUE(Server.Start(Script({Login, Passive,
                                      "connection 1\n"
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
                                      "data-send 0123456789\nsleep 300\ndata-reset\nreset\n"
@@ -217,7 +218,7 @@ TEST_F(FtpWorkerFaults, ResumesAfterADroppedConnection)
 // A cancelled item ('J') stops its thread without a failure message.
 TEST_F(FtpWorkerFaults, CancelledItemStopsWithoutFailure)
 {
-    ASSERT_TRUE(Server.Start(Script({Login, "expect SIZE f.bin\nsend 213 100000000\n", Passive,
+    ASSERT_TRUE(Server.Start(Script({Login, Passive,
                                      "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
                                      "data-send-zeros 100000\nsleep 700\ndata-send-zeros 100000\nsleep 700\n"
                                      "data-send-zeros 100000\nsleep 700\ndata-send-zeros 100000\nsilence\n"})));
