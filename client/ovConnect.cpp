@@ -325,6 +325,8 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
         values.Password = password;
         // The port the address names; without one the scheme's default port.
         values.Port = address.Port;
+        // The folder the address names is where the connection starts.
+        values.HostDirName = address.Path;
         values.Passive = g_PassiveDefault;
         connected = DoConnect(values);
     }

@@ -252,6 +252,10 @@ bool TConnector::ReconnectStorage(TCustomRemoteFileStorage *AStorage)
         throw;
     }
     enable(true);
+    // The tab and the status bar show the connection back.
+    TRemoteExplorer &pane = FForm.RemoteExplorer();
+    if (connected && AStorage == pane.FileStorage())
+        pane.UpdateConnectionTabCaption(AStorage);
     return connected;
 }
 

@@ -6,6 +6,7 @@
 #include "client/ovLocalFilter.h"
 #include "client/ovLocalFolderEntries.h"
 #include "client/ovPaneStatusBar.h"
+#include "client/ovPathBoxCompletion.h"
 #include "client/ovSortListView.h"
 #include "client/ovWindowRoutines.h"
 #include "engine/OrvoGlobalsSettings.h"
@@ -143,7 +144,7 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     connect(FFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint &APosition) {
         FilesPopupRequested(APosition);
     });
-    connect(FPathBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { PathEntered(); });
+    SetPathBoxCompletion(*FPathBox, [this] { PathEntered(); });
     FDirs->installEventFilter(this);
     FFiles->installEventFilter(this);
 

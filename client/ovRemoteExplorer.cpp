@@ -302,6 +302,16 @@ void TRemoteExplorer::UpdateConnectionTabCaption(TCustomRemoteFileStorage *AStor
         OnUpdateStatusBar();
 }
 
+void TRemoteExplorer::ShowStorageOffline(TCustomRemoteFileStorage *AStorage)
+{
+    const int index = FMultiConnections ? int(FFileStorages.indexOf(AStorage)) + 1 : (AStorage == FFileStorage ? 0 : -1);
+    if (index < 0 || (FMultiConnections && index == 0))
+        return;
+    FPageControl->setTabIcon(index, ConnectionStateIcon(ciNoConnection));
+    if (AStorage == FileStorage() && OnUpdateStatusBar)
+        OnUpdateStatusBar();
+}
+
 void TRemoteExplorer::RefreshConnectedTabCaption()
 {
     TCustomRemoteFileStorage *storage = FileStorage();

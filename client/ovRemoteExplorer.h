@@ -98,6 +98,9 @@ public:
     void CheckConnection();
     /// The caption, picture and actions of a tab whose storage has just connected.
     void UpdateConnectionTabCaption(TCustomRemoteFileStorage *AStorage);
+    /// The tab of a storage whose session closed shows no connection (its caption stays), and
+    /// the status bar tells it when that tab is the active one.
+    void ShowStorageOffline(TCustomRemoteFileStorage *AStorage);
     /// The active tab's caption written anew (after a change of language), when it is connected.
     void RefreshConnectedTabCaption();
     /// Single-connection mode: the template's tab shows "Connecting...".

@@ -149,6 +149,7 @@ void TStorageEvents::SessionClosed(QObject *ASender, quint16)
     storage->IsOffline = true;
     if (OnUpdateTransferStatus)
         SwallowExceptions(OnUpdateTransferStatus);
+    SwallowExceptions([&] { FForm.RemoteExplorer().ShowStorageOffline(storage); });
     FForm.AddSimpleLogEvent(
         FormatText(MainText(QStringLiteral("IDS_100"), QStringLiteral("Disconnected from %s")), {storage->HostName()}));
     PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_Disconnected"));

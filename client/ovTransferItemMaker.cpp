@@ -240,6 +240,10 @@ void TTransferItemMaker::StartEx(TTaskInfo &ATask, quint32 &ATaskID)
     ATaskID = ATask.TaskID;
     ATask.IsVMS = false;
     FTransfers.TransferView()->Model().AddNode(&ATask);
+    // A loaded or scripted item belongs to the run's figures like one made from the panes.
+    TTransferTotals &totals = TransferTotals();
+    totals.TransferTotalBytes += ATask.Filesize();
+    ++totals.TransferTotalCount;
     Record(ATask, ATask.TaskType == ttGet);
     FTransfers.Scheduler().StartQueuedTransfers();
 }

@@ -4,6 +4,7 @@
 #include "client/ovMainUnit.h"
 #include "client/ovPaintThrottle.h"
 #include "client/ovTransferItemKeeper.h"
+#include "client/ovTransferTexts.h"
 #include "client/ovTransferView.h"
 #include "client/ovTransferWorkers.h"
 #include "client/ovTransfers.h"
@@ -101,6 +102,8 @@ void TTransferScheduler::StartQueuedTransfers()
         FTransfers.SetTransferStarted(true);
         PaceRunPaints();
         TCustomRemoteFileStorageThread *thread = TakeIdleTransferThread(*item);
+        // Active from now on: the row's start time and elapsed time count from here.
+        item->StartTime = Now();
         item->SetTaskState(item->TaskType == ttPut ? TTaskInfo::tsUploading : TTaskInfo::tsDownloading);
         if (thread && !thread->Restart(FTransfers.Workers().Receiver(), node, item, 0))
             thread = nullptr; // it ended meanwhile: a new worker takes the item
@@ -156,6 +159,24 @@ void TTransferScheduler::UpdateTransferStatusPanels()
         return;
     }
     const TTransferTotals &totals = TransferTotals();
+    // What is still to do is on the list: the items waiting and those on their way, whose
+    // bytes so far count as transferred. (The pending counter also counts items of lists that
+    // were only read, never shown.)
+    int remaining = 0;
+    qint64 activeBytes = 0;
+    const TTransferViewModel &list = FTransfers.TransferView()->Model();
+    for (int row = 0; row < list.NodeCount(); ++row) {
+        const TTaskInfo *item = list.ItemAt(row);
+        if (!item)
+            continue;
+        const quint8 state = item->TaskState();
+        if (IsRunningTaskState(state)) {
+            ++remaining;
+            activeBytes += item->TransferProgress.load();
+        } else if (state == TTaskInfo::tsPending || state == TTaskInfo::tsPendingSecondLeg) {
+            ++remaining;
+        }
+    }
     const QLocale locale;
     const auto megabytes = [&locale](qint64 ABytes) { return locale.toString(double(ABytes) / 1048576, 'f', 2); };
     // The translated texts keep their "%d" and "%f" places.
@@ -166,9 +187,9 @@ void TTransferScheduler::UpdateTransferStatusPanels()
                           AArgs);
     };
     ShowCounter(*panels[0], text("IDS_304", "Remaining: %d of %d",
-                                 {QString::number(pending), QString::number(totals.TransferTotalCount)}));
+                                 {QString::number(remaining), QString::number(totals.TransferTotalCount)}));
     ShowCounter(*panels[1], text("IDS_305", "Transferred (MB): %f of %f",
-                                 {megabytes(totals.TransferDoneBytes), megabytes(totals.TransferTotalBytes)}));
+                                 {megabytes(totals.TransferDoneBytes + activeBytes), megabytes(totals.TransferTotalBytes)}));
     ShowCounter(*panels[2], text("IDS_306", "Threads: %d", {QString::number(running)}));
 }
 

@@ -220,13 +220,18 @@ QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow)
     case tcSpeed:
         return FormatSize(QString(), true, AItem.Speed());
     case tcRetry:
-        return QString::number(AItem.Retry());
+        // The item counts attempts from 1 once a worker has it; the column shows the retries.
+        return QString::number(qMax(0, AItem.Retry() - 1));
     case tcStatus:
         return TaskStateText(state);
     case tcStartTime:
-        return state == TTaskInfo::tsCancelled || state == TTaskInfo::tsPending ? QString()
-                                                                                 : TimeOfDayText(AItem.StartTime);
+        return state == TTaskInfo::tsCancelled || state == TTaskInfo::tsPending || AItem.StartTime == 0
+                   ? QString()
+                   : TimeOfDayText(AItem.StartTime);
     case tcTimeElapsed:
+        // An item that never started has no start to count from.
+        if (AItem.StartTime == 0)
+            return QString();
         if (IsRunningTaskState(state))
             return DurationText(AItem.StartTime, ANow);
         if (state == TTaskInfo::tsFailed || state == TTaskInfo::tsCompleted)

@@ -5,11 +5,13 @@
 #include "client/ovLocalFilter.h"
 #include "client/ovLocalFolderEntries.h"
 #include "client/ovMainForm.h"
+#include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovRemoteLookups.h"
 #include "client/ovRemoteMakeDir.h"
 #include "client/ovRemotePaths.h"
+#include "client/ovRemoteRefresh.h"
 #include "client/ovTransferBatch.h"
 #include "client/ovTransferItemMaker.h"
 #include "client/ovTransfers.h"
@@ -80,8 +82,12 @@ public:
             if (!WalkGoesOn(tab))
                 return false;
         }
-        if (ADepth == 0 && tab.Valid())
-            FindOrLoadNodeByPath(FForm, remote);
+        if (ADepth == 0 && tab.Valid()) {
+            QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remote);
+            // No worker marks the shown folder for the folders made in it: they show now.
+            if (FMadeFolders && node && node == pane.Dirs()->currentItem())
+                RefreshSmart(FForm, node);
+        }
         return true;
     }
 
@@ -189,6 +195,7 @@ private:
             return false;
         }
         GeneratingListIncFolders();
+        FMadeFolders = FMadeFolders || ADepth == 0;
         return EnterFolder(localPath, ARemote, ARemoteName, ADepth);
     }
 
@@ -206,6 +213,7 @@ private:
     TFolderTransferRun &FRun;
     bool FManyFolders = false;
     bool FManyFiles = false;
+    bool FMadeFolders = false; // in the walk's first folder
 };
 
 } // namespace

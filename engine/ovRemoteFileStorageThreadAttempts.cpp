@@ -158,6 +158,10 @@ void TCustomRemoteFileStorageThread::PrepareRetry()
 void TCustomRemoteFileStorageThread::AfterFailedAttempt()
 {
     TI->SetRetry(TI->Retry() + 1);
+    // The row shows "Error" until the next attempt: the log says why. The last attempt's
+    // failure is told once, when the transfer fails.
+    if (TI->Retry() <= FSettings->g_RetryAmount)
+        ReportTransferFailure(QString());
     AttemptFailed();
     QElapsedTimer pause;
     pause.start();

@@ -82,8 +82,9 @@ TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
         Connector().MakeConnect(c.Text, taskID, c.Download, QString(), false);
         TCustomRemoteFileStorage *storage = Pane().FileStorage();
         EXPECT_EQ(storage && storage->Connected(), c.Connected) << Lines.join(u'\n').toStdString();
-        if (c.Connected)
+        if (c.Connected) {
             EXPECT_EQ(storage->Username(), user);
+        }
         EXPECT_EQ(Pane().PageControl()->count(), c.Connected ? 2 : 1);
         const TTaskInfoItems &tasks = Window->Transfers().TaskContainer()->TaskInfoItems();
         ASSERT_EQ(tasks.Count(), c.TaskRemote.isEmpty() ? 0 : 1);
@@ -102,11 +103,11 @@ TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
     }
 }
 
-TEST_F(MakeConnect, QuickConnectUsesThePortOfTheAddressAndTheDefaultFolder)
+TEST_F(MakeConnect, QuickConnectUsesThePortAndTheFolderOfTheAddress)
 {
-    ASSERT_TRUE(Server->Folder().WriteFile(Q("pub/a.txt"), "data"));
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("docs/a.txt"), "data"));
     MakeConnectWindow();
-    const QString address = Q("ftp://%1@127.0.0.1:%2/pub").arg(Server->User()).arg(Server->Port());
+    const QString address = Q("ftp://%1@127.0.0.1:%2/docs/").arg(Server->User()).arg(Server->Port());
     Dialogs.Expect(Q("ExecuteOpenURLDialog"), mrOk).Text = address;
     TScriptedDialogs::TAnswer &login = Dialogs.Expect(Q("ExecuteQuickPasswordDialog"), mrOk, Server->User());
     login.UserName = Server->User();
@@ -116,7 +117,8 @@ TEST_F(MakeConnect, QuickConnectUsesThePortOfTheAddressAndTheDefaultFolder)
     ASSERT_NE(storage, nullptr);
     EXPECT_TRUE(storage->Connected());
     EXPECT_EQ(storage->Port(), QString::number(Server->Port()));
-    // The address's folder is not where the connection starts.
-    EXPECT_EQ(Pane().PathText(), Q("/"));
-    EXPECT_EQ(Pane().Dirs()->currentItem()->child(0)->text(0), Q("pub"));
+    EXPECT_EQ(Pane().PathText(), Q("/docs"));
+    EXPECT_EQ(Pane().Dirs()->currentItem()->text(0), Q("docs"));
+    ASSERT_NE(Pane().SelectedDirectory(), nullptr);
+    EXPECT_GE(Pane().SelectedDirectory()->SubItems()->IndexOf(Q("a.txt")), 0) << "the folder is listed";
 }

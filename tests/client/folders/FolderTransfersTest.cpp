@@ -400,4 +400,45 @@ TEST_F(FolderTransfersTest, DropsAndDoubleClicksOnFilesStartTheTransfers)
     EXPECT_EQ(ReadLocal(LocalRoot() + Q("l/remote.txt")), QByteArray("remote"));
 }
 
+TEST_F(FolderTransfersTest, ThePanesShowWhatTransfersChangedWithoutARefresh)
+{
+    constexpr int Size = 3000000;
+    ASSERT_TRUE(Write(ServerRoot + Q("big.bin"), PseudoRandomBytes(Size, 7)));
+    ASSERT_TRUE(Write(LocalRoot() + Q("ld/big.bin"), PseudoRandomBytes(1000, 8))); // seen first
+    ASSERT_TRUE(WriteTree(LocalRoot() + Q("lt/"), 9));
+    RefreshSmart(*Window);
+    TLocalExplorer &local = *Window->LocalExplorer();
+    local.SetStartupLocked(false);
+    local.SetSelectedFolder(LocalRoot() + Q("ld"));
+    const auto localSize = [&local]() -> qint64 {
+        for (const TLocalFileRow &row : local.FileRows()->Rows()) {
+            if (row.Name == Q("big.bin"))
+                return row.Size;
+        }
+        return -1;
+    };
+    ASSERT_EQ(localSize(), 1000);
+
+    // A download over the shown file: the list shows the new size.
+    g_LimitTransferSpeed = true;
+    g_DownloadSpeedLimit = 1024; // KB/s: the list sees the transfer under way
+    quint32 id = 0;
+    ASSERT_NE(Maker().Download(RemoteEntry(Q("big.bin"), Size), Q("/big.bin"), LocalRoot() + Q("ld/big.bin"), false,
+                               id, false, false, false),
+              nullptr);
+    ASSERT_TRUE(Done());
+    ASSERT_EQ(ReadLocal(LocalRoot() + Q("ld/big.bin")), PseudoRandomBytes(Size, 7));
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return localSize() == Size; }, 10000)) << localSize();
+
+    // A folder uploaded into the shown remote folder shows there.
+    ASSERT_EQ(Pane().PathText(), Q("/"));
+    UploadLocalDirectoryContent(*Window, LocalRoot() + Q("lt/"), Q("/"), {Q("tree")});
+    ASSERT_TRUE(Done());
+    ASSERT_EQ(TreeDigest(ServerRoot + Q("tree")), TreeDigest(LocalRoot() + Q("lt/tree")));
+    QStringList shown;
+    for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
+        shown << row.Caption;
+    EXPECT_TRUE(shown.contains(Q("tree"))) << shown.join(u' ').toStdString();
+}
+
 } // namespace

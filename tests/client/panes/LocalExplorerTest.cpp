@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QAction>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -149,6 +150,49 @@ TEST_F(LocalExplorer, PathBoxSelectsExistingFoldersOnly)
     Pane.PathComboBox()->setEditText(Folder("nowhere"));
     emit Pane.PathComboBox()->lineEdit()->returnPressed();
     EXPECT_EQ(Pane.SelectedLocalFolder(), Folder("three"));
+}
+
+// Keys as the window system routes them: to the open completion list, else to the path box.
+void PressKey(QComboBox &ABox, int AKey, const QString &AText = QString())
+{
+    QWidget *target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : ABox.lineEdit();
+    QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(target, &release);
+}
+
+void TypeText(QComboBox &ABox, const QString &AText)
+{
+    for (QChar c : AText)
+        PressKey(ABox, 0, QString(c));
+}
+
+TEST_F(LocalExplorer, EnterGoesToTheTypedPathUnlessACompletionIsPicked)
+{
+    ASSERT_TRUE(QDir(Root.path()).mkdir(QStringLiteral("th")));
+    QComboBox &box = *Pane.PathComboBox();
+    Pane.SetSelectedFolder(Folder("one"));
+    box.setEditText(Folder("three"));
+    emit box.lineEdit()->returnPressed(); // visited: "three" is in the history
+    ASSERT_EQ(Pane.SelectedLocalFolder(), Folder("three"));
+    const struct
+    {
+        const char *Name;
+        bool Pick;
+        const char *Goes;
+    } cases[] = {{"typed prefix of a visited path", false, "th"}, {"completion picked", true, "three"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Pane.SetSelectedFolder(Folder("one"));
+        box.lineEdit()->clear();
+        TypeText(box, Root.filePath(QStringLiteral("th")));
+        if (c.Pick)
+            PressKey(box, Qt::Key_Down);
+        PressKey(box, Qt::Key_Return);
+        EXPECT_EQ(Pane.SelectedLocalFolder(), Folder(QString::fromUtf8(c.Goes)));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST_F(LocalExplorer, StatusTexts)

@@ -2,11 +2,23 @@
 // items callers made themselves, local files that cannot be read, and real transfers to vsftpd.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
+#include "client/ovQueueFile.h"
+#include "client/ovTransferCommands.h"
+#include "client/ovTransferTexts.h"
+#include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
+#include <QLabel>
+
 namespace {
+
+QString Panel(const TfrmFTPTrakonMain &AWindow, int AIndex)
+{
+    const auto *panel = AWindow.findChild<QLabel *>(QStringLiteral("stsbrMainPanel%1").arg(AIndex));
+    return panel ? panel->text() : QStringLiteral("(no panel)");
+}
 
 TEST_F(TransferItemsTest, OnlyPendingAndRunningItemsBlockTheSameLocalFile)
 {
@@ -181,6 +193,103 @@ TEST_F(TransferItemsTest, DownloadsAndUploadsRunToTheEndAndLeaveTheList)
     EXPECT_EQ(script.count(Q("DownloadFileWait")), 2) << script.toStdString();
     EXPECT_EQ(script.count(Q("UploadFileWait")), 1);
     Window->RecordingScript()->clear();
+}
+
+TEST_F(TransferItemsTest, ARunningFileCountsAsRemainingWithItsBytesAndItsStart)
+{
+    constexpr int Size = 2 * 1048576;
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("big.bin"), PseudoRandomBytes(Size, 5)));
+    g_LimitTransferSpeed = true;
+    g_DownloadSpeedLimit = 256; // KB/s: the file takes seconds
+    quint32 id = 0;
+    ASSERT_NE(Maker().Download(RemoteEntry(Q("big.bin"), Size), RemotePath(Q("big.bin")), LocalPath(Q("big.bin")),
+                               false, id, false, false, false),
+              nullptr);
+    const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
+    TTaskInfo *item = rows.ItemAt(0);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->TaskState(), TTaskInfo::tsDownloading);
+    // Active from the pass on: its start is the pass's, not day 0 of the calendar.
+    EXPECT_GT(item->StartTime.load(), EncodeDate(2020, 1, 1));
+    EXPECT_EQ(rows.CellText(0, tcTimeElapsed).size(), 8) << rows.CellText(0, tcTimeElapsed).toStdString();
+    EXPECT_EQ(rows.CellText(0, tcRetry), Q("0")) << "the first attempt is no retry";
+
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return item->TransferProgress.load() >= Size / 4; }));
+    Window->Transfers().Scheduler().UpdateTransferStatusPanels();
+    EXPECT_EQ(Panel(*Window, 4), Q("Remaining: 1 of 1"));
+    EXPECT_EQ(rows.CellText(0, tcRetry), Q("0"));
+    const QString transferred = Panel(*Window, 5);
+    EXPECT_TRUE(transferred.startsWith(Q("Transferred (MB): ")) && transferred.endsWith(Q(" of 2.00")))
+        << transferred.toStdString();
+    EXPECT_FALSE(transferred.startsWith(Q("Transferred (MB): 0.00 "))) << "the running file's bytes count";
+    Window->TransferCommands().CancelTransfers(false);
+    ASSERT_TRUE(WaitForRunEnd());
+}
+
+TEST_F(TransferItemsTest, ALoadedListCountsInTheRunsFigures)
+{
+    TTaskInfoContainer saved;
+    for (const char *name : {"l1.bin", "l2.bin"}) {
+        ASSERT_TRUE(Server->Folder().WriteFile(Q(name), PseudoRandomBytes(3000, 6)));
+        TTaskInfo *item = saved.TaskInfoItems().Add();
+        item->TaskType = ttGet;
+        item->LocalFile = LocalPath(Q(name));
+        item->RemoteURL = RemotePath(Q(name));
+        item->Hostname = Site->Hostname;
+        item->Port = Site->Port;
+        item->Username = Site->Username;
+        item->Password = Site->Password;
+        item->Passive = true;
+        item->Binary = true;
+        item->SetFilesize(3000);
+    }
+    saved.SaveToFile(LocalPath(Q("saved.otf")));
+    LoadTransfers(*Window, LocalPath(Q("saved.otf")));
+    EXPECT_EQ(TransferTotals().TransferTotalCount, 2);
+    EXPECT_EQ(TransferTotals().TransferTotalBytes, 6000);
+    EXPECT_EQ(Panel(*Window, 4), Q("Remaining: 2 of 2"));
+    ASSERT_TRUE(WaitForRunEnd());
+    for (const char *name : {"l1.bin", "l2.bin"})
+        EXPECT_EQ(ReadLocal(LocalPath(Q(name))), PseudoRandomBytes(3000, 6)) << name;
+}
+
+TEST_F(TransferItemsTest, ADownloadWhoseServerGoesAwaySaysWhyInTheLog)
+{
+    VsftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    constexpr int Size = 4 * 1048576;
+    ASSERT_TRUE(server.Folder().WriteFile(Q("gone.bin"), PseudoRandomBytes(Size, 9)));
+    g_RetryAmount = 2; // the second attempt finds no server
+    TTaskInfo *item = Window->Transfers().TaskContainer()->TaskInfoItems().Add();
+    item->TaskType = ttGet;
+    item->LocalFile = LocalPath(Q("gone.bin"));
+    item->RemoteURL = Q("/gone.bin");
+    item->Hostname = Q("127.0.0.1");
+    item->Port = QString::number(server.Port());
+    item->Username = server.User();
+    item->Password = server.Password();
+    item->Passive = true;
+    item->Binary = true;
+    item->SetFilesize(Size);
+    item->MaxTransferSpeed = 256 * 1024; // the server goes while the file is under way
+    quint32 id = 0;
+    Maker().DownloadEx(*item, id);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return item->TransferProgress.load() > 0; }));
+    Lines.clear();
+    server.Stop();
+    ASSERT_TRUE(WaitForRunEnd());
+    const QString log = Lines.join(u'\n');
+    const TTransferViewModel &rows = Window->Transfers().TransferView()->Model();
+    ASSERT_EQ(rows.NodeCount(), 1);
+    EXPECT_EQ(rows.ItemAt(0)->TaskState(), TTaskInfo::tsFailed);
+    // The attempt that lost its server says so when the row turns to "Error", the last one
+    // when the transfer fails.
+    const QStringList failures = Lines.filter(Q("< 999 Transfer Failed: "));
+    ASSERT_EQ(failures.size(), 2) << log.toStdString();
+    EXPECT_TRUE(failures[0].contains(Q("gone.bin - Last Message: 500 Control connection closed")))
+        << log.toStdString();
+    EXPECT_TRUE(failures[1].contains(Q("refused"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(LocalPath(Q("gone.bin")))) << "a broken download never becomes the file";
 }
 
 } // namespace

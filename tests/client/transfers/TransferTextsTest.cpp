@@ -125,13 +125,38 @@ TEST_F(TransferTextsTest, TimesByState)
     EXPECT_EQ(FormatDuration(100 * 3600 + 61), Q("100:01:01"));
 }
 
+TEST_F(TransferTextsTest, AnItemWithoutAStartShowsNoTimes)
+{
+    const TDateTime now = EncodeDate(2026, 12, 14) + EncodeTime(10, 0, 5, 0);
+    for (quint8 state : {quint8('Q'), quint8('L'), quint8('M'), quint8('O'), quint8(12)}) {
+        SCOPED_TRACE(int(state));
+        TTaskInfo &item = Item(state, 1000, 50, 100);
+        EXPECT_EQ(TransferCellText(item, tcStartTime, now), QString());
+        EXPECT_EQ(TransferCellText(item, tcTimeElapsed, now), QString()) << "not the hours since 1899";
+    }
+}
+
+TEST_F(TransferTextsTest, TheRetryColumnCountsRetriesNotAttempts)
+{
+    const struct
+    {
+        int Retry;
+        const char *Shown;
+    } cases[] = {{0, "0"}, {1, "0"}, {2, "1"}, {4, "3"}};
+    for (const auto &c : cases) {
+        TTaskInfo &item = Item('Q', 1000, 0);
+        item.SetRetry(c.Retry);
+        EXPECT_EQ(TransferCellText(item, tcRetry, 0), Q(c.Shown)) << c.Retry << " attempts";
+    }
+}
+
 TEST_F(TransferTextsTest, OtherCellsAndTheQueue)
 {
     TTaskInfo &item = Item('K', 2048, 0, 1536);
     item.LocalFile = Q("/home/u/Down/a b.txt");
     item.Hostname = Q("ftp.example.org");
     item.RemoteURL = Q("/pub/a b.txt");
-    item.SetRetry(2);
+    item.SetRetry(3);
     const QStringList expected = {Q("a b.txt"), Q("ftp.example.org"), Q("/pub/a b.txt"), Q("/home/u/Down/a b.txt"),
                                   Q("0.00 %"), Q("0 / 2,048 Bytes"), Q("1.5 KBps"), Q("2"), Q("Pending")};
     for (int column = 0; column < expected.size(); ++column)
