@@ -163,6 +163,6 @@ void SendRawCommand(TfrmFTPTrakonMain &AForm, const QString &ALine)
         throw;
     }
     storage->SetLocalFileName(QString());
-    if (goesOut)
-        AForm.AddSimpleLogEvent(FormatText(MainText("IDS_102", "Sent %s command to server"), {ALine}));
+    // Logged on the kinds without raw commands too, as their users have always seen it.
+    AForm.AddSimpleLogEvent(FormatText(MainText("IDS_102", "Sent %s command to server"), {ALine}));
 }

@@ -33,5 +33,6 @@ void CustomCommandClick(TfrmFTPTrakonMain &AForm, int AIndex);
 /// "User command...": asks for a command line and sends it.
 void ExecuteUserCommand(TfrmFTPTrakonMain &AForm);
 /// Sends ALine as it stands over the active connection. A line holding CR, LF or NUL is refused
-/// with a warning; "Sent ... command to server" goes to the simple log only when the line went out.
+/// with a warning; else "Sent ... command to server" goes to the simple log, also on the kinds
+/// that take no raw commands (SFTP, Dropbox), where nothing goes out.
 void SendRawCommand(TfrmFTPTrakonMain &AForm, const QString &ALine);

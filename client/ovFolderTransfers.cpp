@@ -301,8 +301,9 @@ void UploadLocalDirectoryContentCompressed(TfrmFTPTrakonMain &AForm, const QStri
     {
         const bool oneFolder = ALocalFiles.size() == 1 && QFileInfo(from + ALocalFiles.first()).isDir();
         const TWaitWindow wait(AForm, oneFolder ? 1 : 2, int(ALocalFiles.size()), from);
-        for (const QString &name : ALocalFiles) {
-            const QString path = from + name;
+        for (int i = 0; i < ALocalFiles.size(); ++i) {
+            const QString path = from + ALocalFiles[i];
+            wait.ShowFile(path);
             const QString archive = QFileInfo(path).isDir() ? PackFolder(path, kind, wait.Dialog())
                                                             : PackFiles(path, kind, wait.Dialog());
             if (!archive.isEmpty()) {
@@ -311,6 +312,7 @@ void UploadLocalDirectoryContentCompressed(TfrmFTPTrakonMain &AForm, const QStri
             }
             if (WaitDialogCancelled)
                 break;
+            wait.FileDone(i + 1);
         }
     }
     if (WaitDialogCancelled) {
@@ -342,8 +344,10 @@ void UploadLocalDirectoryContentEncrypted(TfrmFTPTrakonMain &AForm, const QStrin
     QList<std::pair<QString, QString>> encrypted;
     {
         const TWaitWindow wait(AForm, 3, int(ALocalFiles.size()), QString());
-        for (const QString &name : ALocalFiles) {
+        for (int i = 0; i < ALocalFiles.size(); ++i) {
+            const QString &name = ALocalFiles[i];
             const QString path = from + name;
+            wait.FileDone(i);
             if (!QFileInfo(path).isFile())
                 continue;
             const TCryptProgressEvent progress = wait.ShowCryptFile(path);

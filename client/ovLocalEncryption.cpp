@@ -63,10 +63,12 @@ void TLocalEncryption::aEncryptLocalExecute(QAction *ASender)
     const QString folder = pane.SelectedLocalFolder();
     {
         TWaitWindow wait(FForm, encrypt ? EncryptingTag : DecryptingTag, int(names.size()));
-        for (const QString &name : names) {
+        for (int i = 0; i < names.size(); ++i) {
             if (WaitDialogCancelled)
                 break;
-            const QString path = folder + name;
+            // Files of equal block counts look alike to the bar's own shares.
+            wait.FileDone(i);
+            const QString path = folder + names[i];
             if (!QFileInfo(path).isFile())
                 continue;
             const TCryptProgressEvent progress = wait.ShowCryptFile(path);

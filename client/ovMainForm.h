@@ -204,14 +204,16 @@ public:
                                  const QString &ASourceFolder);
     /// One copy item on the transfer list: a download from the From server into a private
     /// temporary folder, then an upload to the To server. Protocol, TLS settings, key and site
-    /// come from ASourceStorage. TaskID gets the item's id, 0 when no item was made.
+    /// come from ASourceStorage; the upload logs in with ATargetStorage's SFTP key when one is
+    /// given. TaskID gets the item's id, 0 when no item was made.
     void ServerToServer(const QString &FromServer, const QString &FromUser, const QString &FromPassword,
                         const QString &FromPort, TOFtpConnectionType FromProxyType, const QString &FromProxyUser,
                         const QString &FromProxyPassword, const QString &FromProxy, const QString &FromProxyPort,
                         const QString &FromFile, const QString &ToServer, const QString &ToUser,
                         const QString &ToPassword, const QString &ToPort, const QString &ToFile, bool APassive,
                         TDateTime AFileDate, qint64 AFileSize, bool AResume, quint32 &TaskID,
-                        const TCustomRemoteFileStorage &ASourceStorage);
+                        const TCustomRemoteFileStorage &ASourceStorage,
+                        const TCustomRemoteFileStorage *ATargetStorage = nullptr);
 
     // --- Folder synchronisation (ovFolderSynchronization.cpp) ---
     /// Synchronises the local tree's selected folder with the remote tree's. An interactive run

@@ -18,7 +18,9 @@
 #include "client/ovQueueCommands.h"
 #include "client/ovQueueFile.h"
 #include "client/ovRemoteBrowsing.h"
+#include "client/ovRemoteDirTree.h"
 #include "client/ovRemoteExplorer.h"
+#include "client/ovRemoteExplorerPage.h"
 #include "client/ovSortListView.h"
 #include "client/ovTaskPlannerPage.h"
 #include "client/ovTransferMessages.h"
@@ -95,6 +97,15 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     case TMainFormStep::TakeDownConnectionTabs:
         AForm.RemoteExplorer().TakeDownConnectionTabs();
         break;
+    case TMainFormStep::DetachRemoteTreeHandlers: {
+        // The window goes: moves of a tree's current node, as its tabs are taken down, load nothing.
+        QTabWidget *pages = AForm.RemoteExplorer().PageControl();
+        for (int i = 0; i < pages->count(); ++i) {
+            if (auto *page = dynamic_cast<TRemoteExplorerPage *>(pages->widget(i)))
+                page->Dirs()->DetachEvents();
+        }
+        break;
+    }
     case TMainFormStep::RemoteViewStyle:
         AForm.RemoteExplorer().Files()->UpdateFileViewStyle();
         AForm.RemoteExplorer().BuildServerMenuItems();

@@ -57,7 +57,7 @@ constexpr TActionText LockedActionTexts[] = {
     {"aBinary", "&Binary"},
     {"aASCII", "&ASCII"},
     {"aAutoMode", "A&utomatic"},
-    {"aSynchronize", "&Synchronize..."},
+    {"aSynchronize", "&Synchronize directories..."},
     {"aCustomCommand", "&User command..."},
     {"aConfigureCC", "Configure custom commands..."},
 };

@@ -155,7 +155,8 @@ TModalResult AskDelete(TfrmFTPTrakonMain &AForm, const QString &AQuestion, bool 
     bool checked = g_DelNonEmptyFolder;
     const TModalResult answer = Dialogs().TaskDialog(
         AForm.TaskDialog().Caption, MainText("IDS_91A", "Delete from the Remote System."), AQuestion, TMsgDlgType::mtWarning,
-        mbYes | mbCancel, ACheckBox ? MainText("IDS_78", "Delete non-empty directories") : QString(), checked);
+        mbYes | mbCancel, ACheckBox ? MainText("IDS_78", "Delete non-empty directories") : QString(), checked,
+        {{MainText("IDS_75", "Delete"), mrYes}, {MainText("IDS_RES_65355", "Cancel"), mrCancel}});
     if (ACheckBox)
         g_DelNonEmptyFolder = checked;
     return answer;

@@ -24,6 +24,7 @@ public:
     void EndBatch() override { FPane.PrepareToTransferEnd(); }
     // The window has no way to move the pane.
     void GotoRemoteDirectory(const QString &) override {}
+    void ShowRemoteFile(const QString &, const QString &) override {}
 
 private:
     TRemoteExplorer &FPane;

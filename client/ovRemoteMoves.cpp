@@ -213,6 +213,7 @@ bool ConfirmMove(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QStrin
     dialog.Text += MoveFromToText(ShownMoveFolder(ADirFrom), ShownMoveFolder(ADirTo));
     dialog.DlgType = TMsgDlgType::mtWarning;
     dialog.Buttons = mbYes | mbCancel;
+    dialog.CustomButtons = {{MainText("IDS_Move", "Move"), mrYes}, {MainText("IDS_RES_65355", "Cancel"), mrCancel}};
     return dialog.Execute() == mrYes;
 }
 

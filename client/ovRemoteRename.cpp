@@ -34,8 +34,9 @@ bool NameTaken(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &
     return true;
 }
 
-// The row named AName becomes the selected and current one; every other row loses both.
-void SelectRow(TRemoteExplorer &APane, const QString &AName)
+} // namespace
+
+void SelectRemoteRow(TRemoteExplorer &APane, const QString &AName)
 {
     TSortListView *list = APane.Files();
     const std::vector<TRemoteFileRow> &rows = APane.ActivePage()->FileRows()->Rows();
@@ -49,6 +50,8 @@ void SelectRow(TRemoteExplorer &APane, const QString &AName)
         }
     }
 }
+
+namespace {
 
 bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const QString &ANewPath, bool ARefresh,
                         bool AFolder)
@@ -156,7 +159,7 @@ void RenameFile(TfrmFTPTrakonMain &AForm, const QString &ANewFileName)
         return;
     const QString base = WithTrailing(path, u'/');
     RenameRemoteFile(AForm, base + oldName, base + ANewFileName, true);
-    SelectRow(pane, ANewFileName);
+    SelectRemoteRow(pane, ANewFileName);
 }
 
 void RenameFolder(TfrmFTPTrakonMain &AForm)

@@ -5,6 +5,11 @@
 #include <QString>
 
 class TfrmFTPTrakonMain;
+class TRemoteExplorer;
+
+/// The row named AName in the active tab's file list becomes the selected and current one; every
+/// other row loses both.
+void SelectRemoteRow(TRemoteExplorer &APane, const QString &AName);
 
 /// "Rename": asks for a new name of the selected list row (file or folder) and renames it.
 void RenameFile(TfrmFTPTrakonMain &AForm);

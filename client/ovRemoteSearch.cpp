@@ -11,6 +11,7 @@
 #include "client/ovRemoteFolderWalk.h"
 #include "client/ovRemoteListing.h"
 #include "client/ovRemotePaths.h"
+#include "client/ovRemoteRename.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovDialogs.h"
 #include "dialogs/ovFoundFiles.h"
@@ -28,7 +29,7 @@ QPointer<TfrmFoundFiles> FoundFilesWindow;
 
 namespace {
 
-// What the results window asks of the main window: "Go to directory".
+// What the results window asks of the main window: "Go to directory" and "Show file".
 class TSearchWalks : public QObject, public IRemoteWalks
 {
 public:
@@ -44,6 +45,14 @@ public:
     {
         if (FForm)
             SwallowExceptions([&] { GotoDirectory(*FForm, AFolder); });
+    }
+    void ShowRemoteFile(const QString &AFolder, const QString &AName) override
+    {
+        if (FForm)
+            SwallowExceptions([&] {
+                if (GotoDirectory(*FForm, AFolder))
+                    SelectRemoteRow(FForm->RemoteExplorer(), AName);
+            });
     }
 
 private:

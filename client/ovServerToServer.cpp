@@ -1,7 +1,7 @@
 // Server-to-server copy: one transfer item per file that downloads from the source tab's server
 // into a private temporary folder and then, switched by its worker, uploads to the target tab's
-// server. Both legs run on the source's protocol, TLS settings and key, so tabs of different
-// protocols cannot share an item.
+// server. Both legs run on the source's protocol and TLS settings, so tabs of different
+// protocols cannot share an item; each leg logs in with its own tab's password or SFTP key.
 #include "client/ovMainForm.h"
 
 #include "client/ovConnectionTabCaption.h"
@@ -126,7 +126,7 @@ void TfrmFTPTrakonMain::StartServerToServerCopy(TSortListView *ASourceList, TSor
                            from->ProxyUser(), from->ProxyPassword(), from->ProxyServer(), from->ProxyPort(),
                            ASourceFolder + entry->FileName(), to->HostName(), to->Username(), to->Password(),
                            to->Port(), ATargetFolder + entry->FileName(), from->Passive() || to->Passive(),
-                           entry->ModifiedDate(), entry->Size(), false, taskID, *from);
+                           entry->ModifiedDate(), entry->Size(), false, taskID, *from, to);
         }
     } catch (const EAbort &) {
         // A cancel is the user's own; a batch refused for want of a connection is reported.
@@ -144,7 +144,8 @@ void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString 
                                        const QString &ToServer, const QString &ToUser, const QString &ToPassword,
                                        const QString &ToPort, const QString &ToFile, bool APassive,
                                        TDateTime AFileDate, qint64 AFileSize, bool AResume, quint32 &TaskID,
-                                       const TCustomRemoteFileStorage &ASourceStorage)
+                                       const TCustomRemoteFileStorage &ASourceStorage,
+                                       const TCustomRemoteFileStorage *ATargetStorage)
 {
     TaskID = 0;
     // A folder of its own: copies of equal names from different folders never share a file.
@@ -198,6 +199,13 @@ void TfrmFTPTrakonMain::ServerToServer(const QString &FromServer, const QString 
     legs.UserTo = ToUser;
     legs.PasswordTo = ToPassword;
     legs.FileTo = ToFile;
+    if (const auto *sftp = dynamic_cast<const TSFTPFileStorage *>(ATargetStorage)) {
+        legs.AuthenticationTo = sftp->Authentication();
+        if (sftp->Authentication() != 1) {
+            legs.PrivateKeyTo = sftp->PrivateKey();
+            legs.KeyPasswordTo = sftp->KeyPassword;
+        }
+    }
 
     TaskID = item.TaskID;
     item.SetTaskState(TTaskInfo::tsPending);

@@ -9,12 +9,14 @@ void TSharedTaskDialog::Reset()
     Text.clear();
     VerificationText.clear();
     Buttons = 0;
+    CustomButtons.clear();
 }
 
 TModalResult TSharedTaskDialog::Execute()
 {
     bool checked = FVerificationFlagChecked;
-    const TModalResult result = Dialogs().TaskDialog(Caption, Title, Text, DlgType, Buttons, VerificationText, checked);
+    const TModalResult result = Dialogs().TaskDialog(Caption, Title, Text, DlgType, Buttons, VerificationText, checked,
+                                                      CustomButtons);
     if (!VerificationText.isEmpty())
         FVerificationFlagChecked = checked;
     return result;

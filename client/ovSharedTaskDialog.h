@@ -19,6 +19,8 @@ public:
     QString VerificationText;
     TMsgDlgType DlgType = TMsgDlgType::mtConfirmation;
     TMsgDlgButtons Buttons = 0;
+    /// Shown in place of Buttons where captions can be shown.
+    TTaskDialogButtons CustomButtons;
     bool VerificationFlagChecked() const { return FVerificationFlagChecked; }
 
 private:

@@ -1,5 +1,14 @@
 #include "client/ovSplashMain.h"
 
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovBuiltInTranslations.h"
+#include "engine/ovDataFolders.h"
+#include "engine/ovLangDispatcher.h"
+#include "engine/ovTranslationFile.h"
+#include "engine/ui/ovFormLangBinding.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -10,14 +19,52 @@ namespace {
 // Distance of the text line from the bottom edge.
 constexpr int InfoBottomMargin = 5;
 
+constexpr TTranslationRow SplashRows[] = {
+    {"frmSplashMain.Caption", "Starting ORVO-FTP 10"},
+    {"frmSplashMain.lblInfo.Caption", "Version 10.0"},
+};
+const TTranslationRowsRegistrar SplashRegistrar(SplashRows);
+
+// The built-in texts with the translation file beside the program merged in; a file that does
+// not load leaves them alone, it never stops the start.
+std::unique_ptr<TLangDispatcher> ProgramTexts()
+{
+    auto dispatcher = std::make_unique<TLangDispatcher>();
+    try {
+        const QString file = TranslationFileName(
+            GetProgramFolder() + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        if (QFileInfo::exists(file))
+            dispatcher->LoadAllFromFile(file);
+    } catch (...) {
+    }
+    return dispatcher;
+}
+
 } // namespace
 
-TfrmSplashMain::TfrmSplashMain(QWidget *AParent)
-    : QWidget(AParent, Qt::SplashScreen | Qt::FramelessWindowHint), FImage(new QLabel(this)), FInfo(new QLabel(this))
+TfrmSplashMain::TfrmSplashMain(QWidget *AParent) : TfrmSplashMain(ProgramTexts(), ActiveLanguage, AParent) {}
+
+TfrmSplashMain::TfrmSplashMain(std::shared_ptr<const TTranslationTable> ATable, int ALanguage, QWidget *AParent)
+    : TfrmSplashMain(std::make_unique<TLangDispatcher>(std::move(ATable)), ALanguage, AParent)
+{
+}
+
+TfrmSplashMain::~TfrmSplashMain() = default;
+
+TfrmSplashMain::TfrmSplashMain(std::unique_ptr<TLangDispatcher> ADispatcher, int ALanguage, QWidget *AParent)
+    : QWidget(AParent, Qt::SplashScreen | Qt::FramelessWindowHint), FImage(new QLabel(this)), FInfo(new QLabel(this)),
+      FDispatcher(std::move(ADispatcher))
 {
     // Closing the splash must not end the program while the main window is still being made.
     setAttribute(Qt::WA_QuitOnClose, false);
+    setObjectName(QStringLiteral("frmSplashMain"));
+    FInfo->setObjectName(QStringLiteral("lblInfo"));
     setWindowTitle(QStringLiteral("Starting ORVO-FTP 10"));
+    FInfo->setText(QStringLiteral("Version 10.0"));
+    // A language the texts lack falls back to English; the setting itself is left alone.
+    int language = ALanguage;
+    ApplyLanguageSetting(*FDispatcher, language);
+    FLang = std::make_unique<TFormLangBinding>(this, *FDispatcher);
     QScreen *screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     const qreal pixelsPerInch = screen ? screen->logicalDotsPerInch() * ratio : 96.0;
@@ -28,7 +75,6 @@ TfrmSplashMain::TfrmSplashMain(QWidget *AParent)
     FImage->setGeometry(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()));
     setFixedSize(FImage->size());
 
-    FInfo->setText(QStringLiteral("Version 10.0"));
     FInfo->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     FInfo->adjustSize();
     FInfo->move((width() - FInfo->width()) / 2, height() - InfoBottomMargin - FInfo->height());

@@ -347,6 +347,11 @@ TTaskDeleteAnswer TTaskPlanner::ConfirmTaskDelete(const QString &ALocalName, con
                              {ALocalName, ARemoteName});
     dialog.DlgType = TMsgDlgType::mtWarning;
     dialog.Buttons = AMany ? mbYes | mbNo | mbYesToAll | mbCancel : mbYes | mbCancel;
+    dialog.CustomButtons << TTaskDialogButton{MainText("IDS_75", "Delete"), mrYes};
+    if (AMany)
+        dialog.CustomButtons << TTaskDialogButton{MainText("IDS_RES_65312", "No"), mrNo}
+                             << TTaskDialogButton{MainText("strDeleteAll", "Delete All"), mrYesToAll};
+    dialog.CustomButtons << TTaskDialogButton{MainText("IDS_RES_65355", "Cancel"), mrCancel};
     switch (dialog.Execute()) {
     case mrYes:
         return TTaskDeleteAnswer::Delete;

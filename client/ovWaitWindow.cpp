@@ -42,6 +42,18 @@ TCryptProgressEvent TWaitWindow::ShowCryptFile(const QString &APath) const
     };
 }
 
+void TWaitWindow::ShowFile(const QString &APath) const
+{
+    if (FDialog)
+        FDialog->ShowItemText(APath);
+}
+
+void TWaitWindow::FileDone(int ANumber) const
+{
+    if (FDialog)
+        FDialog->FileDone(ANumber);
+}
+
 void ReportUnableToEncrypt(const QString &APath)
 {
     Dialogs().MessageDlg(

@@ -23,6 +23,10 @@ public:
     TfrmWaitDialog *Dialog() const { return FDialog.get(); }
     /// Shows APath and answers the progress handler of its encryption or decryption.
     TCryptProgressEvent ShowCryptFile(const QString &APath) const;
+    /// Shows the file or folder that the run takes next.
+    void ShowFile(const QString &APath) const;
+    /// The run's file number ANumber (from 1) is done: the overall bar moves on to its end.
+    void FileDone(int ANumber) const;
 
 private:
     TfrmFTPTrakonMain &FForm;

@@ -57,6 +57,8 @@ public:
     void Replace();
     void Print(TPrintDialogKind AKind);
     void ExternalEditor();
+    /// "Properties": the file's path, type, size, time and encoding in a message.
+    void ShowProperties();
     void UpdateActions();
 
     TEditorActionStates ActionStates() const;
@@ -104,6 +106,7 @@ private:
     void PaintSource(QPrinter *APrinter);
     QAction *AddAction(const QString &AName, const QKeySequence &AShortcut, void (TfrmPreviewEditor::*ASlot)());
     void SetChecked(const QString &AName, bool AChecked);
+    void UpdateStatusPanels();
 
     IEditorUploadHost *FHost;
     QString FFileName;
@@ -119,6 +122,9 @@ private:
     QHash<QString, QAction *> FActions;
     std::unique_ptr<TFormLangBinding> FLang;
 };
+
+/// The lines of the editor's "Properties" message for AFileName.
+QString EditorFileProperties(const QString &AFileName, bool AIsUTF8);
 
 /// The editor over a local file through the dialog seam (see TfrmPreviewEditor::Execute).
 bool ShowFileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,

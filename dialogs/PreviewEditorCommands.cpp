@@ -117,7 +117,7 @@ void TfrmPreviewEditor::CreateActions()
         {"FilePageSetup", {}, nullptr, nullptr},
         {"FilePrintPreview", {}, nullptr, "document-print-preview"},
         {"FilePrint", QKeySequence(Qt::CTRL | Qt::Key_P), nullptr, "document-print"},
-        {"FileProperties", {}, nullptr, "document-properties"},
+        {"FileProperties", {}, &E::ShowProperties, "document-properties"},
         {"FileClose", {}, &E::reject, nullptr},
         {"EditUndo", QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr, "edit-undo"},
         {"EditRedo", QKeySequence(Qt::CTRL | Qt::Key_Y), nullptr, "edit-redo"},
@@ -133,7 +133,7 @@ void TfrmPreviewEditor::CreateActions()
         {"ViewStatusBar", {}, nullptr, nullptr},
         {"ViewTextWrap", {}, nullptr, nullptr},
         {"ViewLineNumbers", {}, nullptr, nullptr},
-        {"ViewRefresh", QKeySequence(Qt::Key_F5), nullptr, nullptr},
+        {"ViewRefresh", QKeySequence(Qt::Key_F5), &E::ShowPreview, nullptr},
         {"ToolsExternalEditor", {}, &E::ExternalEditor, "accessories-text-editor"},
         {"HelpHelp", {}, nullptr, nullptr},
     };
@@ -179,10 +179,6 @@ void TfrmPreviewEditor::CreateActions()
         meFile->setMarginLineNumbers(0, AOn);
         meFile->setMarginWidth(0, AOn ? QStringLiteral("0") + QString::number(meFile->lines()) : QString());
     });
-    // The preview is no editor and the viewer has no properties sheet.
-    Action(QStringLiteral("FileProperties"))->setEnabled(false);
-    Action(QStringLiteral("ViewRefresh"))->setEnabled(false);
-
     auto *idle = new QTimer(this);
     idle->setInterval(200);
     connect(idle, &QTimer::timeout, this, &TfrmPreviewEditor::UpdateActions);
@@ -392,4 +388,5 @@ void TfrmPreviewEditor::UpdateActions()
     };
     for (const auto &[name, enabled] : rows)
         Action(QString::fromLatin1(name))->setEnabled(enabled);
+    UpdateStatusPanels();
 }

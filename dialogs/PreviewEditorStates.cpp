@@ -18,7 +18,9 @@ TEditorActionStates EditorActionStates(const TEditorStateInput &AInput)
         states.PrintPreview = states.Print = states.PageSetup = AInput.HasDocument;
         states.Find = states.SelectAll = AInput.HasDocument;
         states.Copy = AInput.PreviewSelection;
+        states.Refresh = AInput.HasDocument;
     }
+    states.Properties = AInput.HasDocument;
     states.FindNext = states.Find && !AInput.FindTextEmpty;
     states.SaveAndUpload = AInput.IsRemote && AInput.Modified;
     return states;

@@ -44,5 +44,6 @@ struct TEditorActionStates
     bool operator==(const TEditorActionStates &) const = default;
 };
 
-/// The preview is a read-only view: it copies, selects, finds and prints; nothing edits it.
+/// The preview is a read-only view: it copies, selects, finds, prints and shows the text again
+/// (Refresh); nothing edits it. Properties need a shown document on either page.
 TEditorActionStates EditorActionStates(const TEditorStateInput &AInput);

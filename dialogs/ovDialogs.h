@@ -89,10 +89,11 @@ public:
     virtual TModalResult MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
                                     int AHelpCtx) = 0;
     /// The task dialog: a caption, a main instruction and a text, with the given buttons and an
-    /// optional check box (AVerificationText) whose state comes back in AVerified.
+    /// optional check box (AVerificationText) whose state comes back in AVerified. Buttons with
+    /// captions of their own, when given, are shown in place of AButtons.
     virtual TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
                                     TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
-                                    bool &AVerified) = 0;
+                                    bool &AVerified, const TTaskDialogButtons &ACustomButtons = {}) = 0;
     /// An input box; True with the new AValue on OK.
     virtual bool InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue) = 0;
     /// A file to open or to save; empty when the user cancelled.

@@ -75,9 +75,10 @@ TModalResult TQtDialogs::MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, T
 
 TModalResult TQtDialogs::TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
                                     TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
-                                    bool &AVerified)
+                                    bool &AVerified, const TTaskDialogButtons &ACustomButtons)
 {
-    return TaskMessageBox(ACaption, AInstruction, AText, ADlgType, AButtons, AVerified, AVerificationText);
+    return TaskMessageBox(ACaption, AInstruction, AText, ADlgType, AButtons, AVerified, AVerificationText,
+                          ACustomButtons);
 }
 
 bool TQtDialogs::InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue)

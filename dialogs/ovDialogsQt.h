@@ -15,7 +15,7 @@ public:
                             int AHelpCtx) override;
     TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
                             TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
-                            bool &AVerified) override;
+                            bool &AVerified, const TTaskDialogButtons &ACustomButtons = {}) override;
     bool InputQuery(const QString &ACaption, const QString &APrompt, QString &AValue) override;
     QString OpenFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;
     QString SaveFileName(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;

@@ -1,5 +1,6 @@
 #include "dialogs/ovFoundFiles.h"
 
+#include "dialogs/ovHelpTopic.h"
 #include "dialogs/ovRemoteWalks.h"
 #include "engine/ovBuiltInTranslations.h"
 #include "engine/ovServices.h"
@@ -22,6 +23,7 @@ constexpr TTranslationRow FoundFilesRows[] = {
     {"frmFoundFiles.Caption", "Search results (files and directories)"},
     {"frmFoundFiles.btnCancel.Caption", "Cancel"},
     {"frmFoundFiles.btnClose.Caption", "Close"},
+    {"frmFoundFiles.btnHelp.Caption", "Help"},
     {"frmFoundFiles.actShowFile.Caption", "Show file"},
     {"frmFoundFiles.actGotoDirectory.Caption", "Go to directory"},
 };
@@ -55,6 +57,11 @@ TfrmFoundFiles::TfrmFoundFiles(IRemoteWalks *AWalks, QWidget *AParent)
         if (FWalks && lvFiles->currentItem())
             FWalks->GotoRemoteDirectory(lvFiles->currentItem()->text(0));
     });
+    connect(actShowFile, &QAction::triggered, this, [this] {
+        const QTreeWidgetItem *item = lvFiles->currentItem();
+        if (FWalks && item && !item->text(1).isEmpty())
+            FWalks->ShowRemoteFile(item->text(0), item->text(1));
+    });
     connect(lvFiles, &QTreeWidget::currentItemChanged, this, &TfrmFoundFiles::UpdateActions);
 
     btnCancel = new QPushButton(this);
@@ -64,6 +71,9 @@ TfrmFoundFiles::TfrmFoundFiles(IRemoteWalks *AWalks, QWidget *AParent)
     btnClose = new QPushButton(this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    btnHelp = new QPushButton(this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(224); });
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(true);
@@ -77,6 +87,7 @@ TfrmFoundFiles::TfrmFoundFiles(IRemoteWalks *AWalks, QWidget *AParent)
     buttons->addStretch();
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnClose);
+    buttons->addWidget(btnHelp);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *body = new QVBoxLayout;
@@ -142,7 +153,6 @@ void TfrmFoundFiles::SetRunning(bool AValue)
 void TfrmFoundFiles::UpdateActions()
 {
     const QTreeWidgetItem *item = lvFiles->currentItem();
-    // "Show file" has no command yet; it only tells whether the row is a file.
     actShowFile->setEnabled(item && !item->text(1).isEmpty());
     actGotoDirectory->setEnabled(item != nullptr);
     btnCancel->setEnabled(FRunning);

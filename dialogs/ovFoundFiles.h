@@ -1,7 +1,8 @@
 #pragma once
 // The search results: one row per hit (the folder, and the file's name or nothing for a folder
 // hit), filled by the search while it runs. It stays on top, frees itself when closed, and a
-// search that sees its running flag cleared stops.
+// search that sees its running flag cleared stops. "Show file" selects a hit's file in the remote
+// pane.
 #include <QWidget>
 
 #include <memory>
@@ -41,6 +42,7 @@ public:
     QLabel *StatusFiles;
     QPushButton *btnCancel;
     QPushButton *btnClose;
+    QPushButton *btnHelp;
     QAction *actShowFile;
     QAction *actGotoDirectory;
 

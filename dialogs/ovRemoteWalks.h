@@ -13,4 +13,6 @@ public:
     virtual void EndBatch() = 0;
     /// Makes the remote pane go to AFolder.
     virtual void GotoRemoteDirectory(const QString &AFolder) = 0;
+    /// Makes the remote pane go to AFolder and select its entry AName.
+    virtual void ShowRemoteFile(const QString &AFolder, const QString &AName) = 0;
 };

@@ -87,7 +87,8 @@ TModalResult TUnattendedDialogs::MessageDlg(const QString &AMsg, TMsgDlgType, TM
 }
 
 TModalResult TUnattendedDialogs::TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
-                                            TMsgDlgType, TMsgDlgButtons AButtons, const QString &, bool &)
+                                            TMsgDlgType, TMsgDlgButtons AButtons, const QString &, bool &,
+                                            const TTaskDialogButtons &)
 {
     const TModalResult result = QuietButton(AButtons);
     Answered(Joined({ACaption, AInstruction, AText}), ButtonName(result));

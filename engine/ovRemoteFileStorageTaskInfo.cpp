@@ -59,7 +59,9 @@ const PersistentClass<TServer2ServerInfo> &TServer2ServerInfo::Published()
         .String("PortTo", &C::PortTo)
         .String("UserTo", &C::UserTo)
         .String("PasswordTo", &C::PasswordTo, NeverStored)
-        .String("FileTo", &C::FileTo);
+        .String("FileTo", &C::FileTo)
+        .Integer("AuthenticationTo", &C::AuthenticationTo, Default(-1))
+        .String("PrivateKeyTo", &C::PrivateKeyTo);
     return published;
 }
 
@@ -208,6 +210,7 @@ const PersistentClass<TTaskInfo> &TTaskInfo::Published()
         addSecret(p, "EncToken", [](C &item) -> QString & { return item.Token; });
         addSecret(p, "EncPasswordFrom", [](C &item) -> QString & { return item.FServer2ServerInfo.PasswordFrom; });
         addSecret(p, "EncPasswordTo", [](C &item) -> QString & { return item.FServer2ServerInfo.PasswordTo; });
+        addSecret(p, "EncKeyPasswordTo", [](C &item) -> QString & { return item.FServer2ServerInfo.KeyPasswordTo; });
         addSecret(p, "EncSSLPassword", [](C &item) -> QString & { return item.FSSLConnectionInfo.Password; });
         // Older files lack it: their items are FTP items.
         p.Defined(

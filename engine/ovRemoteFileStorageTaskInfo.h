@@ -33,8 +33,13 @@ public:
     QString UserTo;
     QString PasswordTo; // plain in memory
     QString FileTo;
+    /// The SFTP login of the target: -1 takes the source's (lists written before the legs had
+    /// their own), else the target's authentication kind with its key.
+    qint32 AuthenticationTo = -1;
+    QString PrivateKeyTo;
+    QString KeyPasswordTo; // plain in memory; the item writes it enciphered
 
-    /// Copies all eleven values.
+    /// Copies all values.
     void AssignTo(TServer2ServerInfo &Dest) const { Dest = *this; }
     bool operator==(const TServer2ServerInfo &) const = default;
 

@@ -17,23 +17,23 @@ int BytesPerSecond(qint64 AKiBPerSecond)
     return int(qMin<qint64>(AKiBPerSecond * 1024, std::numeric_limits<int>::max()));
 }
 
-int SpeedLimit(const TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit)
+} // namespace
+
+int SiteSpeedLimit(const TRemoteServerInfo &ASite, bool ALimitOn, int AGlobalLimit, int ASiteLimit)
 {
     int limit = -1;
-    if (g_LimitTransferSpeed && AGlobalLimit > 0)
+    if (ALimitOn && AGlobalLimit > 0)
         limit = BytesPerSecond(AGlobalLimit);
     if (!ASite.UseGlobalLimits)
         limit = ASiteLimit >= 1 ? BytesPerSecond(ASiteLimit) : -1;
     return limit;
 }
 
-} // namespace
-
 void ApplySiteToTask(TTaskInfo &ATask, TRemoteServerInfo &ASite, int AGlobalLimit, int ASiteLimit)
 {
     ATask.ProfileName = ASite.ProfileName;
     ATask.ServerInfo = &ASite;
-    ATask.MaxTransferSpeed = SpeedLimit(ASite, AGlobalLimit, ASiteLimit);
+    ATask.MaxTransferSpeed = SiteSpeedLimit(ASite, g_LimitTransferSpeed, AGlobalLimit, ASiteLimit);
     ASite.SSLConnectionInfo().AssignTo(ATask.SSLConnectionInfo());
 }
 

@@ -13,6 +13,11 @@ class TTaskInfoContainer;
 /// (ApplySiteToTask with the direction's limits) when there is a site.
 TTaskInfo &NewTransferItem(TTaskInfoContainer &AContainer, TTaskType ADirection, TRemoteServerInfo *ASite);
 
+/// The speed limit in bytes per second of one direction at the site: the global limit (KiB/s)
+/// when ALimitOn, or the site's own (KiB/s) when the site does not use the global limits; -1
+/// for none.
+int SiteSpeedLimit(const TRemoteServerInfo &ASite, bool ALimitOn, int AGlobalLimit, int ASiteLimit);
+
 /// Profile name, site, speed limit and TLS settings of the site. The limit is the global one of
 /// the direction (KiB/s, when limits are on), or the site's own when the site does not use the
 /// global limits; -1 for none.

@@ -24,6 +24,11 @@ void ApplySecondLeg(TTaskInfo &AItem, const TSecondLegMessage &ALeg)
     AItem.Username = ALeg.Username;
     AItem.Port = ALeg.Port;
     AItem.Password = ALeg.Password;
+    if (ALeg.Authentication >= 0) {
+        AItem.Authentication = quint32(ALeg.Authentication);
+        AItem.PrivateKey = ALeg.PrivateKey;
+        AItem.KeyPassword = ALeg.KeyPassword;
+    }
     AItem.SetFilesize(ALeg.Filesize);
     AItem.SetTaskState(TTaskInfo::tsPendingSecondLeg);
 }

@@ -75,6 +75,9 @@ struct TSecondLegMessage
     QString Port;
     QString Password;
     qint64 Filesize = 0;
+    qint32 Authentication = -1; // -1: the first leg's login kind and key stay
+    QString PrivateKey;
+    QString KeyPassword;
 };
 
 /// WM_UNPACK_NAME_TAKEN: a file unpacked from the item's archive meets a name already taken. The

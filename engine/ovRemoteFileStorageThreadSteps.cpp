@@ -29,7 +29,8 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
         if (FParentWnd)
             FParentWnd->Post(TMessage(WM_START_NEXT_TRANSFER,
                                       TSecondLegMessage{{TI, FParentItem, this}, leg.FileTo, leg.ServerTo, leg.UserTo,
-                                                        leg.PortTo, leg.PasswordTo, FFileSize}));
+                                                        leg.PortTo, leg.PasswordTo, FFileSize, leg.AuthenticationTo,
+                                                        leg.PrivateKeyTo, leg.KeyPasswordTo}));
         ProcessThreadMessages();
         return;
     }

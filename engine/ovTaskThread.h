@@ -84,6 +84,7 @@ private:
     bool DownloadAttempt();
     /// The storage's transfer call for one file of the task.
     bool Transfer(bool ADownload, const QString &ALocal, const QString &AHost, bool AResume = false);
+    void ApplySpeedLimit(bool ADownload);
     void DeleteSourceAfter(bool ADownload);
 
     // Folders.

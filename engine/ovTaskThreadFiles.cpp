@@ -3,7 +3,10 @@
 #include "engine/OrvoGlobalsFiles.h"
 #include "engine/hashtools.h"
 #include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageTaskSite.h"
 #include "engine/ovTaskTexts.h"
 #include "engine/ovTaskThread.h"
 
@@ -55,7 +58,29 @@ bool TOrvoFTPTaskThread::Transfer(bool ADownload, const QString &ALocal, const Q
     request.Resume = AResume;
     // Automatic mode chooses by the file's name; ASCII for all would damage binary files.
     request.Binary = UseBinaryMode(FStorage->LocalFileName());
+    ApplySpeedLimit(ADownload);
     return (ADownload ? FStorage->Download(request) : FStorage->Upload(request)).Ok;
+}
+
+// The site's limit of the direction, as the client's transfer items get it; like theirs it binds
+// the FTP kinds only.
+void TOrvoFTPTaskThread::ApplySpeedLimit(bool ADownload)
+{
+    auto *ftp = dynamic_cast<TFTPFileStorage *>(FStorage.get());
+    if (!ftp || !ftp->IsFtpKind() || !FSite)
+        return;
+    const int limit = ADownload ? SiteSpeedLimit(*FSite, FProgramSettings->g_LimitTransferSpeed,
+                                                 FProgramSettings->g_DownloadSpeedLimit, FSite->DownloadLimit)
+                                : SiteSpeedLimit(*FSite, FProgramSettings->g_LimitTransferSpeed,
+                                                 FProgramSettings->g_UploadSpeedLimit, FSite->UploadLimit);
+    TFtpOptions options = ftp->FTP()->Options();
+    if (limit > 0) {
+        ftp->FTP()->SetBandwidthLimit(limit);
+        options.Include(ftpBandwidthControl);
+    } else {
+        options.Exclude(ftpBandwidthControl);
+    }
+    ftp->FTP()->SetOptions(options);
 }
 
 bool TOrvoFTPTaskThread::UploadAttempt()

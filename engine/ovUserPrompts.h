@@ -3,6 +3,7 @@
 // save-password question. The client installs widgets for them (orvo_engine_ui); where none is
 // installed (the service, tests without widgets) nobody can be asked, and worker threads never
 // reach them.
+#include <QList>
 #include <QString>
 
 /// The answer of a question dialog.
@@ -22,6 +23,16 @@ constexpr TMsgDlgButtons mbYes = 0x01;
 constexpr TMsgDlgButtons mbNo = 0x02;
 constexpr TMsgDlgButtons mbOK = 0x04;
 constexpr TMsgDlgButtons mbCancel = 0x08;
+
+/// A button of a task dialog with a caption of its own and the answer it gives. A dialog given
+/// such buttons shows them in place of its standard ones; the standard ones stay the answers of
+/// whoever cannot show captions (nobody to ask).
+struct TTaskDialogButton
+{
+    QString Caption;
+    TModalResult Result = mrNone;
+};
+using TTaskDialogButtons = QList<TTaskDialogButton>;
 
 class IUserPrompts
 {

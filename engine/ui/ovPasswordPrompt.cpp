@@ -102,7 +102,8 @@ bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const Q
 }
 
 TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,
-                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText)
+                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText,
+                            const TTaskDialogButtons &ACustomButtons)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
                                               QMessageBox::Question, QMessageBox::NoIcon};
@@ -120,9 +121,19 @@ TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, 
     QMessageBox box(icons[int(ADlgType)], ATitle, AInstruction);
     if (!AText.isEmpty())
         box.setInformativeText(AText);
-    for (const auto &button : buttons) {
-        if (AButtons & button.Button)
-            box.addButton(button.Standard);
+    QList<QPair<QAbstractButton *, TModalResult>> custom;
+    for (const TTaskDialogButton &button : ACustomButtons) {
+        // Cancel keeps Esc and the window's close button.
+        const QMessageBox::ButtonRole role = button.Result == mrCancel ? QMessageBox::RejectRole
+                                             : button.Result == mrNo   ? QMessageBox::NoRole
+                                                                       : QMessageBox::AcceptRole;
+        custom.append({box.addButton(button.Caption, role), button.Result});
+    }
+    if (ACustomButtons.isEmpty()) {
+        for (const auto &button : buttons) {
+            if (AButtons & button.Button)
+                box.addButton(button.Standard);
+        }
     }
     QCheckBox *check = nullptr;
     if (!ACheckText.isEmpty()) {
@@ -133,6 +144,12 @@ TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, 
     const int answer = box.exec();
     if (check)
         ACheck = check->isChecked();
+    for (const auto &[button, result] : custom) {
+        if (box.clickedButton() == button)
+            return result;
+    }
+    if (!custom.isEmpty())
+        return mrCancel;
     for (const auto &button : buttons) {
         if (answer == button.Standard)
             return button.Result;

@@ -43,9 +43,11 @@ constexpr TMsgDlgButtons mbYesToAll = 0x10;
 constexpr TModalResult mrYesToAll = 10;
 
 /// A message box titled ATitle: the instruction, a further text under it (may be empty), the
-/// buttons and, unless ACheckText is empty, a check box whose state comes back in ACheck.
+/// buttons (ACustomButtons in their place when given) and, unless ACheckText is empty, a check box
+/// whose state comes back in ACheck.
 TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,
-                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText);
+                            TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText,
+                            const TTaskDialogButtons &ACustomButtons = {});
 
 /// An error message box titled ATitle with a Close button.
 void ErrorTaskDialog(const QString &ATitle, const QString &AText);

@@ -1,7 +1,9 @@
 #include "engine/ui/ovWaitDlg.h"
 
+#include "engine/ovBuiltInTranslations.h"
 #include "engine/ovWaitDlgCancel.h"
 #include "engine/ui/OrvoGlobalsFitPathUi.h"
+#include "engine/ui/ovFormLangBinding.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -16,16 +18,16 @@
 
 namespace {
 
-QString captionOf(int tag)
-{
-    switch (tag) {
-    case 1: return QStringLiteral("Compressing folder. Please wait...");
-    case 2: return QStringLiteral("Compressing file(s). Please wait...");
-    case 3: return QStringLiteral("Encrypting file(s). Please wait...");
-    case 4: return QStringLiteral("Decrypting file(s). Please wait...");
-    default: return QStringLiteral("Please wait...");
-    }
-}
+constexpr TTranslationRow WaitDialogRows[] = {
+    {"frmWaitDialog.Caption", "Please wait..."},
+    {"frmWaitDialog.lblOverall.Caption", "Overall progress:"},
+    {"frmWaitDialog.btnAbbruch.Caption", "Cancel"},
+    {"frmWaitDialog.strCompressingFolder", "Compressing folder. Please wait..."},
+    {"frmWaitDialog.strCompressingFiles", "Compressing file(s). Please wait..."},
+    {"frmWaitDialog.strEncryptingFiles", "Encrypting file(s). Please wait..."},
+    {"frmWaitDialog.strDecryptingFiles", "Decrypting file(s). Please wait..."},
+};
+const TTranslationRowsRegistrar WaitDialogRegistrar(WaitDialogRows);
 
 QProgressBar *makeBar(QWidget *parent)
 {
@@ -39,11 +41,11 @@ QProgressBar *makeBar(QWidget *parent)
 
 } // namespace
 
-TfrmWaitDialog::TfrmWaitDialog(QWidget *parent)
+TfrmWaitDialog::TfrmWaitDialog(QWidget *parent, TLangDispatcher &dispatcher)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmWaitDialog"));
-    setWindowTitle(captionOf(0));
+    setWindowTitle(QStringLiteral("Please wait..."));
     setModal(false);
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSize(9);
@@ -51,11 +53,16 @@ TfrmWaitDialog::TfrmWaitDialog(QWidget *parent)
     setFixedSize(400, 153);
 
     lblText = new QLabel(this);
+    lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setFixedHeight(20);
     ProgressBar = makeBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     lblOverall = new QLabel(QStringLiteral("Overall progress:"), this);
+    lblOverall->setObjectName(QStringLiteral("lblOverall"));
     ProgressBar2 = makeBar(this);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
     btnAbbruch = new QPushButton(QStringLiteral("Cancel"), this);
+    btnAbbruch->setObjectName(QStringLiteral("btnAbbruch"));
     btnAbbruch->setFixedSize(80, 24);
     connect(btnAbbruch, &QPushButton::clicked, this, &TfrmWaitDialog::btnAbbruchClick);
 
@@ -71,6 +78,23 @@ TfrmWaitDialog::TfrmWaitDialog(QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(btnAbbruch);
     layout->addLayout(buttons);
+    FLang = std::make_unique<TFormLangBinding>(this, dispatcher);
+}
+
+TfrmWaitDialog::~TfrmWaitDialog() = default;
+
+QString TfrmWaitDialog::CaptionOf(int tag) const
+{
+    static const char *const ids[] = {"strCompressingFolder", "strCompressingFiles", "strEncryptingFiles",
+                                      "strDecryptingFiles"};
+    if (tag < 1 || tag > 4)
+        return FLang->GetText(QStringLiteral("frmWaitDialog.Caption"), QStringLiteral("Please wait..."));
+    return FLang->GetText(QStringLiteral("frmWaitDialog.") + QLatin1String(ids[tag - 1]), QString());
+}
+
+void TfrmWaitDialog::FileDone(int number)
+{
+    SetOverall(100 * number);
 }
 
 void TfrmWaitDialog::SetFilesCount(int count)
@@ -86,7 +110,7 @@ void TfrmWaitDialog::ShowItemText(const QString &path)
 
 void TfrmWaitDialog::showEvent(QShowEvent *event)
 {
-    setWindowTitle(captionOf(Tag));
+    setWindowTitle(CaptionOf(Tag));
     QDialog::showEvent(event);
 }
 

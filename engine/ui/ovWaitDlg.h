@@ -1,21 +1,27 @@
 #pragma once
 // The small modeless window shown while files are packed for upload or enciphered or deciphered:
-// the current file, a bar for the current item, a bar for the whole run, and Cancel.
+// the current file, a bar for the current item, a bar for the whole run, and Cancel. Its texts
+// come from the translation rows "frmWaitDialog.*" in the active language.
 #include "engine/ovArchiveManager.h"
+#include "engine/ovLangDispatcher.h"
 #include "engine/ui/ovWaitDlgPacer.h"
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TFormLangBinding;
 
 class TfrmWaitDialog : public QDialog, public TArchiveProgress
 {
     Q_OBJECT
 
 public:
-    explicit TfrmWaitDialog(QWidget *parent = nullptr);
+    explicit TfrmWaitDialog(QWidget *parent = nullptr, TLangDispatcher &dispatcher = ProgramLangDispatcher());
+    ~TfrmWaitDialog() override;
 
     // The kind of run, read when the window is shown: 1 packing a folder, 2 packing files,
     // 3 enciphering, 4 deciphering; any other value keeps "Please wait...".
@@ -27,6 +33,8 @@ public:
 
     // Shows a file or folder path in lblText, shortened to fit.
     void ShowItemText(const QString &path);
+    // The caller's file number `number` (from 1) is done: the overall bar reaches its 100 units.
+    void FileDone(int number);
 
     // The packers' handlers.
     void ArchiveItemProgress(const QString &itemName, const QString &diskFileName, int progress, bool &abort) override;
@@ -58,10 +66,12 @@ private:
     void EndReport(bool due, bool &abort);
     void SetOverall(int value);
     void btnAbbruchClick();
+    QString CaptionOf(int tag) const;
 
     int FLastPos = 0;
     QString FLastFile;
     qint64 FLastBlock = 0;
     int FFilesCount = 0;
     TProgressPacer FPacer;
+    std::unique_ptr<TFormLangBinding> FLang;
 };

@@ -152,13 +152,21 @@ TEST(PreviewEditorStates, BothPages)
     preview.HasDocument = true;
     preview.PreviewSelection = true;
     TEditorActionStates page;
-    page.PrintPreview = page.Print = page.PageSetup = page.Copy = page.SelectAll = page.Find = page.FindNext = true;
+    page.PrintPreview = page.Print = page.PageSetup = page.Copy = page.SelectAll = page.Find = page.FindNext =
+        page.Refresh = page.Properties = true;
+
+    // The source page of a file the preview shows: its properties, but no refresh.
+    TEditorStateInput sourceWithDocument = source;
+    sourceWithDocument.HasDocument = true;
+    TEditorActionStates sourceProperties = editable;
+    sourceProperties.Properties = true;
 
     TEditorStateInput blank;
     TEditorActionStates none;
 
     const std::pair<TEditorStateInput, TEditorActionStates> cases[] = {
         {source, editable}, {readOnly, viewing}, {empty, nothing}, {preview, page}, {blank, none},
+        {sourceWithDocument, sourceProperties},
     };
     int row = 0;
     for (const auto &[input, expected] : cases)

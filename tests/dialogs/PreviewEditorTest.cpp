@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -147,6 +148,41 @@ TEST_F(PreviewEditor, EditedPageIsPreviewedFromMemory)
     EXPECT_EQ(editor.WebBrowser->toPlainText(), Q("new page"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{Q("index.html")}) << "nothing written beside it";
     EXPECT_EQ(ReadFile(name), QByteArray("<p>old page</p>"));
+}
+
+// "Properties" tells the file's path, type, size and encoding through the dialog seam; "Refresh"
+// shows the edited text on the preview again; the status panels follow the caret and the changes.
+TEST_F(PreviewEditor, PropertiesRefreshAndStatusPanels)
+{
+    const QString name = WriteFile(Dir, Q("page.html"), "<p>one</p>\n<p>two</p>");
+    TfrmPreviewEditor editor;
+    ASSERT_TRUE(editor.Prepare(name, false, false));
+    editor.PageControl->setCurrentWidget(editor.tsBrowser);
+    editor.UpdateActions();
+    EXPECT_TRUE(editor.Action(Q("FileProperties"))->isEnabled());
+    EXPECT_TRUE(editor.Action(Q("ViewRefresh"))->isEnabled());
+    {
+        TScriptedDialogs dialogs;
+        dialogs.Expect(Q("MessageDlg"), mrOk, Q("File: ") + name + Q("\nType: "));
+        editor.Action(Q("FileProperties"))->trigger();
+        ASSERT_FALSE(dialogs.Asked.isEmpty());
+        const QString shown = dialogs.Asked.last();
+        EXPECT_TRUE(shown.contains(Q("\nSize: 21 bytes\nModified: "))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(Q("\nEncoding: UTF-8"))) << shown.toStdString();
+    }
+
+    editor.meFile->setText(Q("<p>three</p>"));
+    EXPECT_EQ(editor.WebBrowser->toPlainText(), Q("one\ntwo"));
+    editor.Action(Q("ViewRefresh"))->trigger();
+    EXPECT_EQ(editor.WebBrowser->toPlainText(), Q("three"));
+
+    editor.PageControl->setCurrentWidget(editor.tsSynEdit);
+    editor.meFile->setCursorPosition(0, 4);
+    editor.UpdateActions();
+    EXPECT_FALSE(editor.Action(Q("ViewRefresh"))->isEnabled()) << "the source has nothing to show again";
+    EXPECT_EQ(editor.StatusPanels[1]->text(), Q("1:5"));
+    EXPECT_EQ(editor.StatusPanels[2]->text(), Q("Modified"));
+    EXPECT_EQ(editor.StatusPanels[3]->text(), Q("UTF-8"));
 }
 
 TEST_F(PreviewEditor, FindAndReplace)

@@ -35,6 +35,8 @@ public:
         throw std::runtime_error("no batch");
     }
     void GotoRemoteDirectory(const QString &AFolder) override { Visited << AFolder; }
+    void ShowRemoteFile(const QString &AFolder, const QString &AName) override { Shown << AFolder + u'|' + AName; }
+    QStringList Shown;
 };
 
 void SendMouse(QWidget *AWidget, QEvent::Type AType)
@@ -118,6 +120,9 @@ TEST(FoundFiles, RowsCountersAndRunningFlag)
     EXPECT_EQ(walks.Visited, QStringList{Q("/pub/docs")});
     held->lvFiles->setCurrentItem(held->lvFiles->topLevelItem(1));
     EXPECT_TRUE(held->actShowFile->isEnabled());
+    held->actShowFile->trigger();
+    EXPECT_EQ(walks.Shown, QStringList{Q("/pub/docs|<b>R&D</b>.txt")});
+    EXPECT_EQ(held->btnHelp->text(), Q("Help"));
 
     // A click into the list stops the search.
     EXPECT_TRUE(held->Running());

@@ -66,6 +66,8 @@ public:
     }
     /// Every question asked, as "kind: text".
     QStringList Asked;
+    /// The captions of the own buttons of the last task dialog (empty: standard buttons).
+    QStringList TaskButtonsShown;
     /// The rows the last synchronisation preview was shown with.
     TSynchroPreview SynchroPreviewShown;
 
@@ -95,8 +97,12 @@ public:
         return Next(QStringLiteral("MessageDlg"), AMsg).Result;
     }
     TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText, TMsgDlgType,
-                            TMsgDlgButtons, const QString &, bool &AVerified) override
+                            TMsgDlgButtons, const QString &, bool &AVerified,
+                            const TTaskDialogButtons &ACustomButtons = {}) override
     {
+        TaskButtonsShown.clear();
+        for (const TTaskDialogButton &button : ACustomButtons)
+            TaskButtonsShown << button.Caption;
         const TAnswer answer = Next(QStringLiteral("TaskDialog"), ACaption + u'\n' + AInstruction + u'\n' + AText);
         AVerified = answer.Check;
         return answer.Result;

@@ -20,7 +20,12 @@
 #include "client/ovSortListView.h"
 #include "tests/support/TestText.h"
 
+#include "engine/ui/ovWaitDlg.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
 #include <QDirIterator>
 #include <QDropEvent>
 #include <QMimeData>
@@ -329,6 +334,37 @@ TEST_F(FolderTransfersTest, APackedUploadOfTwoFoldersUploadsTwoArchivesAndRemove
     names.sort();
     EXPECT_EQ(names, (QStringList{Q("x.zip"), Q("y.zip")}));
     EXPECT_TRUE(QFileInfo::exists(LocalRoot() + Q("p/x/1.txt")));
+}
+
+// With the window shown the wait dialog names each folder as its packing starts, and the overall
+// bar moves on with every folder packed.
+TEST_F(FolderTransfersTest, APackedUploadShowsEachNameAndMovesTheOverallBar)
+{
+    ASSERT_TRUE(Write(LocalRoot() + Q("p/x/1.txt"), "1"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("p/y/2.txt"), "2"));
+    ASSERT_TRUE(Write(LocalRoot() + Q("p/z/3.txt"), "3"));
+    g_DefaultCompression = akZip;
+    ShowWindow();
+    QStringList shown;
+    int overall = 0;
+    QTimer sampler;
+    sampler.setInterval(0);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const auto *dialog = Window->findChild<TfrmWaitDialog *>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        shown << dialog->lblText->text();
+        overall = std::max(overall, dialog->ProgressBar2->value());
+    });
+    sampler.start();
+    UploadLocalDirectoryContentCompressed(*Window, LocalRoot() + Q("p"), Q("/"), {Q("x"), Q("y"), Q("z")});
+    sampler.stop();
+    ASSERT_TRUE(Done());
+    EXPECT_GE(overall, 200) << "two folders packed before the third reports";
+    // The path is shortened in its middle when it is too long for the line.
+    for (const char *name : {"/p/y", "/p/z"})
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &AText) { return AText.endsWith(Q(name)); }))
+            << name << ": " << shown.join(u',').toStdString();
 }
 
 // A file or a folder named on the command line: the Connect command asks for the site, then the

@@ -483,6 +483,7 @@ TEST_F(MoveQuestionTest, AsksAboutObjectsFoldersAndFiles)
         SCOPED_TRACE(c.Question);
         Dialogs.Expect(Q("TaskDialog"), c.Answer, Q(c.Question));
         EXPECT_EQ(ConfirmMove(*Window, Q("/a/"), Q("/"), c.Count, c.Folder, Q("x")), c.Result);
+        EXPECT_EQ(Dialogs.TaskButtonsShown, QStringList({Q("Move"), Q("Cancel")}));
     }
 }
 

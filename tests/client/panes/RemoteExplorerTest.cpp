@@ -339,6 +339,32 @@ TEST_F(RemoteExplorerTest, ClosingTheWindowTakesDownTheConnectionTabs)
     EXPECT_EQ(tab, nullptr);
 }
 
+// At the close the trees of every tab stop answering moves of their current node: nothing is
+// listed for a node the window is taking down.
+TEST_F(RemoteExplorerTest, ClosingTheWindowDetachesTheTreeHandlersOfEveryTab)
+{
+    MakeWindow();
+    TRemoteExplorer &pane = Window->RemoteExplorer();
+    Connect(AddSite(Q("Alpha")));
+    Connect(AddSite(Q("Beta")));
+    int changes = 0;
+    std::vector<TRemoteDirTree *> trees;
+    for (int i = 0; i < pane.PageControl()->count(); ++i) {
+        auto *page = dynamic_cast<TRemoteExplorerPage *>(pane.PageControl()->widget(i));
+        ASSERT_NE(page, nullptr);
+        trees.push_back(page->Dirs());
+        page->Dirs()->OnChange = [&changes](QTreeWidgetItem *) { ++changes; };
+    }
+    ASSERT_EQ(trees.size(), 3u);
+    TMainFormHooks().Run(TMainFormStep::DetachRemoteTreeHandlers, *Window);
+    for (TRemoteDirTree *tree : trees) {
+        EXPECT_TRUE(tree->EventsDetached());
+        auto *node = new QTreeWidgetItem(tree, {Q("/")});
+        tree->setCurrentItem(node);
+    }
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(RemoteExplorerTest, DuplicateConnectsTheActiveSiteAgain)
 {
     MakeWindow();

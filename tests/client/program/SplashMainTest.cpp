@@ -1,6 +1,7 @@
 // The splash window: its picture by screen density, its size and text line, the click that
 // closes it, and how it looks on a real X server.
 #include "client/ovSplashMain.h"
+#include "tests/support/MessageTextsScope.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
@@ -68,6 +69,31 @@ TEST(SplashMain, WindowTakesThePictureSizeWithTextNearTheBottom)
     EXPECT_LE(std::abs(info.center().x() - splash.rect().center().x()), 1);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((splash.geometry().center() - screenCentre).manhattanLength(), 2);
+}
+
+// The texts follow the language setting; a language the texts lack gives English. The line
+// stays centred whatever its length.
+TEST(SplashMain, TextsComeInTheLanguageSetting)
+{
+    const auto table = BuiltInTableWith({{"frmSplashMain.lblInfo.Caption", 2, "Version 10.0 - Deutsche Ausgabe"},
+                                         {"frmSplashMain.Caption", 2, "ORVO-FTP 10 wird gestartet"}});
+    const struct
+    {
+        int Language;
+        const char *Info;
+        const char *Title;
+    } cases[] = {{2, "Version 10.0 - Deutsche Ausgabe", "ORVO-FTP 10 wird gestartet"},
+                 {1, "Version 10.0", "Starting ORVO-FTP 10"},
+                 {99, "Version 10.0", "Starting ORVO-FTP 10"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Language);
+        TfrmSplashMain splash(table, c.Language);
+        EXPECT_EQ(splash.lblInfo()->text().toStdString(), c.Info);
+        EXPECT_EQ(splash.windowTitle().toStdString(), c.Title);
+        const QRect info = splash.lblInfo()->geometry();
+        EXPECT_LE(std::abs(info.center().x() - splash.rect().center().x()), 1);
+        EXPECT_EQ(splash.height() - 1 - info.bottom(), 5);
+    }
 }
 
 TEST(SplashMain, ClickClosesWithoutEndingTheProgram)

@@ -81,6 +81,7 @@ TEST_F(RemoteDeleteTest, TheQuestionNamesOneRowCountsSeveralAndOffersTheBoxForFo
         EXPECT_EQ(g_DelNonEmptyFolder, !c.CheckBox);
         ASSERT_FALSE(Dialogs.Asked.isEmpty());
         EXPECT_TRUE(Dialogs.Asked.last().contains(Q("Delete from the Remote System.")));
+        EXPECT_EQ(Dialogs.TaskButtonsShown, QStringList({Q("Delete"), Q("Cancel")}));
     }
     EXPECT_EQ(Fresh(Q("mask")), QStringList({Q("lnk"), Q("sub"), Q("x.log"), Q("y.txt")}));
 }

@@ -3,11 +3,14 @@
 #include "tests/client/browsing/BrowsingTesting.h"
 
 #include "client/ovRemoteLookups.h"
+#include "client/ovRemoteBrowsing.h"
 #include "client/ovRemoteSearch.h"
+#include "client/ovSortListView.h"
 #include "client/ovTransferBatch.h"
 #include "dialogs/ovFoundFiles.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -131,6 +134,14 @@ TEST_F(SearchTest, FindFileCommandRunsInTheBatchAndGoesToAHit)
     FoundFilesWindow->lvFiles->setCurrentItem(FoundFilesWindow->lvFiles->topLevelItem(0));
     FoundFilesWindow->actGotoDirectory->trigger();
     EXPECT_EQ(SelectedPath(), Q("/a/b/d"));
+
+    // "Show file" goes there from anywhere and selects the hit's row.
+    ASSERT_TRUE(GotoDirectory(*Window, Q("/")));
+    FoundFilesWindow->actShowFile->trigger();
+    EXPECT_EQ(SelectedPath(), Q("/a/b/d"));
+    const QModelIndexList rows = Window->RemoteExplorer().Files()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().data().toString(), Q("e.txt"));
 
     // Cancelled in the dialog: nothing runs.
     Dialogs.Expect(Q("FindFileDialog"), mrCancel);

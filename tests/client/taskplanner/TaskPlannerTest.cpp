@@ -226,6 +226,25 @@ TEST_F(TaskPlannerTest, DeleteAsksForUnfinishedTasksOnly)
     }
 }
 
+TEST_F(TaskPlannerTest, DeleteQuestionOffersDeleteAllOnlyForSeveralTasks)
+{
+    const struct
+    {
+        QList<int> Selected;
+        QStringList Buttons;
+    } cases[] = {
+        {{2}, {"Delete", "Cancel"}},
+        {{1, 2}, {"Delete", "No", "Delete All", "Cancel"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Buttons.join(u',').toStdString());
+        ShowTasks({{1}, {2, TTaskStatus::tsStopped, "/b"}, {3, TTaskStatus::tsActive, "/c"}});
+        Dialogs.Expect(QStringLiteral("TaskDialog"), mrCancel, QStringLiteral("Local name: /c"));
+        Planner.DeleteTasks(c.Selected);
+        EXPECT_EQ(Dialogs.TaskButtonsShown, c.Buttons);
+    }
+}
+
 TEST_F(TaskPlannerTest, DeleteAndPropertiesFindTheirTasksAgainAfterABroadcast)
 {
     // During each question the service announces that one-off task 1 completed and went: its

@@ -385,6 +385,46 @@ TEST_F(ServerToServerTest, ACopyOntoATabWhoseConnectionIsClosedSaysWhyNothingWas
     EXPECT_TRUE(Lines.contains(Q("P ! ") + why)) << Situation();
 }
 
+// Two SFTP servers that each take only their own key: the upload leg must log in with the target
+// tab's key (here one with a pass phrase), not the source's.
+TEST_F(ServerToServerTest, BetweenSftpTabsEachLegLogsInWithItsOwnKey)
+{
+    SshdServer from;
+    SshdServer to;
+    ASSERT_TRUE(from.Start()) << from.Diagnostics();
+    ASSERT_TRUE(to.Start()) << to.Diagnostics();
+    ASSERT_TRUE(to.Folder().MakeFolder(Q("in")));
+    const QByteArray data = PseudoRandomBytes(5000, 3);
+    ASSERT_TRUE(from.Folder().WriteFile(Q("key.bin"), data));
+    const auto connect = [this](SshdServer &AServer, const char *AName, const QString &AKey, const QString &APhrase) {
+        TRemoteServerInfo *site = AddSite(Q(AName), AServer.Port(), AServer.User(), QString(),
+                                          TRemoteConnectionProtocol::rcpSFTP);
+        site->Authentication = 2;
+        site->PrivateKey = AKey;
+        site->KeyPassword = APhrase;
+        site->HostDirName = AServer.Root();
+        // The host key is kept, so that the workers, who cannot ask, accept it.
+        Dialogs.Expect(Q("MessageDlg"), mrYes, Q("is not saved on this computer"));
+        Pane().OnCreateNewConnection(site);
+        return Pane().FileStorage() && Pane().FileStorage()->Connected() ? Pane().ActivePage() : nullptr;
+    };
+    Source = connect(from, "sftp source", from.PrivateKeyPath(), QString());
+    TargetPage = connect(to, "sftp target", to.PassPhraseKeyPath(), SshdServer::PassPhrase());
+    ASSERT_TRUE(Source && TargetPage) << Situation();
+    ASSERT_TRUE(Select(*Source, {Q("key.bin")}));
+
+    Copy(to.Root() + Q("/in/"), from.Root() + u'/');
+    const std::vector<TTaskInfo *> items = CopyItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->PrivateKey, from.PrivateKeyPath());
+    EXPECT_EQ(items[0]->Server2ServerInfo().AuthenticationTo, 2);
+    EXPECT_EQ(items[0]->Server2ServerInfo().PrivateKeyTo, to.PassPhraseKeyPath());
+    ASSERT_TRUE(WaitForRunEnd()) << Situation();
+    QFile arrived(to.Folder().FilePath(Q("in/key.bin")));
+    ASSERT_TRUE(arrived.open(QIODevice::ReadOnly)) << Situation();
+    EXPECT_EQ(arrived.readAll(), data);
+}
+
 TEST_F(ServerToServerTest, AnSftpTabOntoAnFtpTabIsRefusedWithoutAnItem)
 {
     SshdServer sshd;

@@ -75,8 +75,8 @@ TEST_F(CustomCommandsServerTest, MacrosAndTheUserCommandReachTheServer)
     EXPECT_TRUE(Pane().FileStorage()->LocalFileName().isEmpty());
 }
 
-// SFTP takes no raw commands: nothing is sent, and no line says so.
-TEST_F(CustomCommandsServerTest, NothingGoesOutOverSftp)
+// SFTP takes no raw commands: nothing is sent, but the command is still logged.
+TEST_F(CustomCommandsServerTest, NothingGoesOutOverSftpButTheCommandIsLogged)
 {
     ASSERT_TRUE(StartAndConnect(TOpsServer::Sshd)) << Log().toStdString();
     SetCommands({{"SITE CHMOD", "600 $FILE"}});
@@ -84,6 +84,9 @@ TEST_F(CustomCommandsServerTest, NothingGoesOutOverSftp)
     const uint before = Mode(Q("mask/y.txt"));
     Run(0);
     EXPECT_EQ(Mode(Q("mask/y.txt")), before);
-    EXPECT_TRUE(Sent().isEmpty()) << Log().toStdString();
+    const QStringList sent = Sent();
+    ASSERT_EQ(sent.size(), 1) << Log().toStdString();
+    EXPECT_TRUE(sent.first().startsWith(Q("S Sent SITE CHMOD 600 /")));
+    EXPECT_TRUE(sent.first().endsWith(Q("/mask/y.txt command to server"))) << sent.first().toStdString();
     EXPECT_TRUE(Pane().FileStorage()->LocalFileName().isEmpty());
 }

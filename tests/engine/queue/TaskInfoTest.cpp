@@ -182,6 +182,9 @@ void fillItem(TTaskInfo &item, int n)
     s2s.UserTo = "ut";
     s2s.PasswordTo = "to-secret";
     s2s.FileTo = "/b";
+    s2s.AuthenticationTo = 2;
+    s2s.PrivateKeyTo = "/keys/to";
+    s2s.KeyPasswordTo = "to-phrase";
     item.EncDecPassword = "never-saved";
     item.SetRetry(3);
     item.SetSpeed(77);
@@ -423,6 +426,7 @@ TEST(TaskInfoQueueFile, OlderFilesReadTheirPlainSecretsAsFtpItems)
     EXPECT_EQ(item.TaskState(), 'Q');
     EXPECT_EQ(item.ProxyPassword, "plain-proxy");
     EXPECT_EQ(item.Server2ServerInfo().PasswordTo, "plain-to");
+    EXPECT_EQ(item.Server2ServerInfo().AuthenticationTo, -1) << "the upload leg keeps the source's login";
     EXPECT_EQ(item.SSLConnectionInfo().Password, "plain-tls");
     EXPECT_EQ(item.Token, "plain-token");
     EXPECT_EQ(item.Password, "login");

@@ -3,7 +3,9 @@
 // their attempts, encryption before an upload, a stop in the middle, link cycles, a missing site.
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/hashtools.h"
+#include "engine/OrvoGlobalsSettingsValue.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +56,27 @@ TEST_P(TaskRunTest, FilesUpAndDown)
         EXPECT_EQ(ReadBytes(Server->Path(prefix + Q("a.txt"))), "local a") << Log().toStdString();
         EXPECT_EQ(ReadBytes(Server->Path(prefix + Q("b.txt"))), "local b");
     }
+}
+
+// The program-wide limits bind the task's transfers as they bind the client's items (the FTP
+// kinds); the files still arrive whole both ways.
+TEST_P(TaskRunTest, SpeedLimitsLeaveTheFilesWhole)
+{
+    const QByteArray up = PseudoRandomBytes(150000, 4);
+    const QByteArray down = PseudoRandomBytes(120000, 5);
+    ASSERT_TRUE(WriteBytes(L("limited.bin"), up));
+    ASSERT_TRUE(Server->Write(Q("in/limited-down.bin"), down));
+    const TSettingsValue before = *TSettingsValue::FromGlobals();
+    g_LimitTransferSpeed = true;
+    g_UploadSpeedLimit = 512;
+    g_DownloadSpeedLimit = 512;
+    Run(Make(ttPut, L("limited.bin"), Q("in/limited.bin")));
+    Run(Make(ttGet, L("limited-down.bin"), Q("in/limited-down.bin")));
+    g_LimitTransferSpeed = before.g_LimitTransferSpeed;
+    g_UploadSpeedLimit = before.g_UploadSpeedLimit;
+    g_DownloadSpeedLimit = before.g_DownloadSpeedLimit;
+    EXPECT_EQ(ReadBytes(R("in/limited.bin")), up) << Log().toStdString();
+    EXPECT_EQ(ReadBytes(L("limited-down.bin")), down) << Log().toStdString();
 }
 
 TEST_P(TaskRunTest, FoldersWithAMask)

@@ -57,4 +57,32 @@ TEST(TransferShared, SecondLegIsAppliedByTheMainWindow)
     EXPECT_EQ(item.Filesize(), 77);
 }
 
+// The upload leg's SFTP login replaces the download leg's; a leg without one (lists of older
+// versions) keeps it.
+TEST(TransferShared, SecondLegBringsItsOwnLoginWhenItHasOne)
+{
+    const struct
+    {
+        qint32 Authentication;
+        quint32 Kind;
+        const char *Key;
+        const char *Phrase;
+    } cases[] = {{2, 2, "/keys/to", "to-phrase"}, {1, 1, "/keys/to", "to-phrase"}, {-1, 0, "/keys/from", "from-phrase"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Authentication);
+        TTaskInfo item;
+        item.Authentication = 0;
+        item.PrivateKey = Q("/keys/from");
+        item.KeyPassword = Q("from-phrase");
+        TSecondLegMessage leg;
+        leg.Authentication = c.Authentication;
+        leg.PrivateKey = Q("/keys/to");
+        leg.KeyPassword = Q("to-phrase");
+        ApplySecondLeg(item, leg);
+        EXPECT_EQ(item.Authentication, c.Kind);
+        EXPECT_EQ(item.PrivateKey, Q(c.Key));
+        EXPECT_EQ(item.KeyPassword, Q(c.Phrase));
+    }
+}
+
 } // namespace

@@ -124,6 +124,59 @@ TEST(MessageDlgWithCheck, CheckBoxAndAnswer)
     }
 }
 
+// Buttons of their own replace the standard ones; each click gives its answer, Esc gives Cancel.
+TEST(TaskMessageBox, OwnButtonsGiveTheirAnswers)
+{
+    const TTaskDialogButtons buttons = {{Q("Delete"), mrYes}, {Q("No"), mrNo}, {Q("Delete All"), 14},
+                                        {Q("Cancel"), mrCancel}};
+    const struct
+    {
+        const char *Click; // null: Esc
+        TModalResult Result;
+    } cases[] = {{"Delete", mrYes}, {"No", mrNo}, {"Delete All", 14}, {"Cancel", mrCancel}, {nullptr, mrCancel}};
+    for (const auto &c : cases) {
+        OnModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            QStringList captions;
+            QAbstractButton *target = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                captions << button->text();
+                if (c.Click && button->text() == QLatin1String(c.Click))
+                    target = button;
+            }
+            captions.sort();
+            EXPECT_EQ(captions, QStringList({Q("Cancel"), Q("Delete"), Q("Delete All"), Q("No")}));
+            if (c.Click) {
+                ASSERT_NE(target, nullptr);
+                target->click();
+            } else {
+                box->reject();
+            }
+        });
+        bool check = false;
+        EXPECT_EQ(TaskMessageBox(Q("ORVO-FTP 10"), Q("The following task is not completed: "), Q("Local name: /a"),
+                                 TMsgDlgType::mtWarning, mbYes | mbCancel, check, QString(), buttons),
+                  c.Result);
+    }
+}
+
+// The delete question with its own buttons, drawn on Xvfb.
+TEST(TaskMessageBoxScreenshot, DeleteQuestion)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    OnModal([](QWidget *modal) {
+        EXPECT_FALSE(SaveScreenshot(*modal, Q("delete-question")).isEmpty());
+        static_cast<QDialog *>(modal)->reject();
+    });
+    bool check = true;
+    TaskMessageBox(Q("ORVO-FTP 10"), Q("Delete from the Remote System."),
+                   Q("Do you really want to delete \"sub\" from the server?"), TMsgDlgType::mtWarning,
+                   mbYes | mbCancel, check, Q("Delete non-empty directories"),
+                   {{Q("Delete"), mrYes}, {Q("Cancel"), mrCancel}});
+}
+
 // What the storage shows before it connects to a site without a saved password, drawn on Xvfb.
 TEST(PasswordPromptScreenshot, PromptAndSaveQuestion)
 {

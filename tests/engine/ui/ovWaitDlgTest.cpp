@@ -1,6 +1,7 @@
 #include "engine/ui/ovWaitDlg.h"
 
 #include "engine/ovWaitDlgCancel.h"
+#include "tests/support/MessageTextsScope.h"
 #include "tests/support/Screenshot.h"
 
 #include <QEvent>
@@ -58,6 +59,49 @@ TEST_F(WaitDialog, TheCaptionFollowsTheTag)
         EXPECT_EQ(dialog.lblOverall->text(), QStringLiteral("Overall progress:"));
         EXPECT_EQ(dialog.btnAbbruch->text(), QStringLiteral("Cancel"));
     }
+}
+
+// Every text comes from the translation rows in the active language.
+TEST_F(WaitDialog, TextsComeInTheActiveLanguage)
+{
+    TLangDispatcher german(BuiltInTableWith({{"frmWaitDialog.strEncryptingFiles", 2, "Dateien werden verschluesselt..."},
+                                             {"frmWaitDialog.lblOverall.Caption", 2, "Gesamtfortschritt:"},
+                                             {"frmWaitDialog.btnAbbruch.Caption", 2, "Abbrechen"},
+                                             {"frmWaitDialog.Caption", 2, "Bitte warten..."}}));
+    german.SetActiveLanguage(2);
+    const struct
+    {
+        int Tag;
+        const char *Caption;
+    } cases[] = {{3, "Dateien werden verschluesselt..."}, {0, "Bitte warten..."},
+                 // A row without the language's text keeps its English.
+                 {1, "Compressing folder. Please wait..."}};
+    for (const auto &c : cases) {
+        TfrmWaitDialog dialog(nullptr, german);
+        dialog.Tag = c.Tag;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.Caption);
+        EXPECT_EQ(dialog.lblOverall->text(), QStringLiteral("Gesamtfortschritt:"));
+        EXPECT_EQ(dialog.btnAbbruch->text(), QStringLiteral("Abbrechen"));
+    }
+}
+
+// The caller marks each file done: the overall bar of several files moves by 100 units per
+// file, never backwards.
+TEST_F(WaitDialog, FilesDoneMoveTheOverallBar)
+{
+    TfrmWaitDialog dialog;
+    dialog.Tag = 2;
+    dialog.SetFilesCount(3);
+    bool abort = false;
+    dialog.ArchiveItemProgress(QStringLiteral("a"), QStringLiteral("/a"), 50, abort);
+    EXPECT_EQ(dialog.ProgressBar2->value(), 0) << "packing items move only the item's bar";
+    dialog.FileDone(1);
+    EXPECT_EQ(dialog.ProgressBar2->value(), 100);
+    dialog.FileDone(3);
+    EXPECT_EQ(dialog.ProgressBar2->value(), 300);
+    dialog.FileDone(2);
+    EXPECT_EQ(dialog.ProgressBar2->value(), 300);
 }
 
 TEST_F(WaitDialog, CancelClosesTheWindowAtTheNextReport)
