@@ -3,10 +3,16 @@
 // sorted and painted), the time of the rows alone from the cached listing, and the memory per
 // entry with the view (RSS after the connect that shows the folder, less RSS before it).
 // Aim: under 1 s to shown, under 1 KB per entry in all.
+// Then a Unix listing of 200,000 and of 2,000,000 lines from the scripted FTP server: the peak
+// memory of the process from before the connect to the rows shown; the time and the peak memory
+// of the listing received again, to its entries parsed and to its rows shown; at the end, how
+// much longer the larger listing took. Aim: at most 11x the time for 10x the lines, and a peak
+// under 400 MiB.
 //
 //   build/release/bench/RemoteFileListBench [benchmark flags]
 #include "bench/BenchVsftpdSite.h"
 #include "bench/BenchMainFormHooks.h"
+#include "bench/BenchUnixListing.h"
 #include "bench/BenchWindowMain.h"
 #include "client/ovConnect.h"
 #include "client/ovMainForm.h"
@@ -21,12 +27,17 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesLists.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/VsftpdServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
+#include <cstdio>
+#include <malloc.h>
+#include <map>
 
 namespace {
 
@@ -106,9 +117,138 @@ void ListLargeFolder(benchmark::State &state)
 
 BENCHMARK(ListLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Seconds from a listing received again to its rows shown, by line count.
+std::map<int, double> &ShownSeconds()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
+// The listing's bytes as the server sends them, in a file for the scripted server.
+bool WriteUnixListing(const QString &APath, int AEntries)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("total %1\r\n").arg(qint64(AEntries) * 8).toUtf8());
+    QByteArray chunk;
+    for (int i = 0; i < AEntries; ++i) {
+        chunk += syntheticEntry(i).Line.toUtf8();
+        chunk += "\r\n";
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return file.error() == QFileDevice::NoError;
+}
+
+// The login and then, for each listing request, the listing from the file (the connect asks
+// for it, and the benchmark again).
+QString ListingScript(const QString &AListing)
+{
+    const QString block = QStringLiteral("expect-re CWD /?\nsend 250 ok\nexpect PWD\nsend 257 \"/\"\n"
+                                         "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                                         "expect-re LIST.*\ndata-accept\nsend 150 listing\ndata-send-file %1\n"
+                                         "data-close\nsend 226 done\n")
+                              .arg(AListing);
+    return QStringLiteral("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                          "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n")
+           + block + block + QStringLiteral("silence\n");
+}
+
+void ShowLargeListing(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("listing.txt"));
+    FakeFtpServer server;
+    if (!WriteUnixListing(path, entries) || !server.Start(ListingScript(path))) {
+        state.SkipWithError("the scripted server did not start");
+        return;
+    }
+    ResetSettingsToDefaults();
+    InitializeMainUnit();
+    TRemoteServerInfo *site = PersonalServers()->FTPServers().Add();
+    site->ProfileName = QStringLiteral("listing");
+    site->Hostname = QStringLiteral("127.0.0.1");
+    site->Port = QString::number(server.Port());
+    site->Username = QStringLiteral("u");
+    site->Password = QStringLiteral("p");
+    site->Passive = true;
+    site->HostDirName = QStringLiteral("/");
+    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
+    window->Parameters.clear();
+    window->resize(1200, 700);
+    window->show();
+    QApplication::processEvents();
+
+    const char *fault = nullptr;
+    double parsedMs = 0, shownMs = 0, peakMiB = 0, againPeakMiB = 0;
+    for (auto _ : state) {
+        // What the heap freed before counts as free room, not as this listing's.
+        malloc_trim(0);
+        ResetPeakResident();
+        if (!window->Connector().ConnectToProfile(site)) {
+            fault = "no connection";
+            break;
+        }
+        QApplication::processEvents();
+        peakMiB = double(PeakResidentBytes()) / (1024 * 1024);
+        TRemoteExplorer &pane = window->RemoteExplorer();
+        if (pane.ActivePage()->FileRows()->rowCount() != entries) {
+            fault = "the listing was not shown";
+            break;
+        }
+        TCustomRemoteFileStorage *storage = pane.FileStorage();
+        QTreeWidgetItem *node = pane.Dirs()->currentItem();
+        if (!RequestDirectoryContent(*window, storage)) {
+            fault = "the listing was not received again";
+            break;
+        }
+        malloc_trim(0);
+        ResetPeakResident();
+        QElapsedTimer clock;
+        clock.start();
+        storage->LoadRequestedDirectoryContent(TRemoteDirTree::ItemOf(node));
+        parsedMs = Milliseconds(clock);
+        RefreshFiles(*window, node, false);
+        QApplication::processEvents();
+        shownMs = Milliseconds(clock);
+        againPeakMiB = double(PeakResidentBytes()) / (1024 * 1024);
+        if (pane.ActivePage()->FileRows()->rowCount() != entries)
+            fault = "rows are missing";
+        pane.Disconnect();
+        QApplication::processEvents();
+    }
+    window.reset();
+    FinalizeMainUnit();
+    if (fault) {
+        state.SkipWithError(fault);
+        std::fprintf(stderr, "%s\n", qPrintable(server.Transcript().mid(0, 40).join(u'\n')));
+        return;
+    }
+    ShownSeconds()[entries] = shownMs / 1000;
+    state.counters["parsed_ms"] = parsedMs;
+    state.counters["shown_ms"] = shownMs;
+    state.counters["peak_rss_MiB"] = peakMiB;
+    state.counters["again_peak_rss_MiB"] = againPeakMiB;
+}
+
+constexpr int kLines = 200000;
+constexpr int kManyLines = 2000000;
+
+BENCHMARK(ShowLargeListing)->Arg(kLines)->Arg(kManyLines)->ArgName("lines")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunWindowBenchmarks(argc, argv);
+    const int result = RunWindowBenchmarks(argc, argv);
+    const std::map<int, double> &seconds = ShownSeconds();
+    if (seconds.count(kLines) && seconds.count(kManyLines))
+        std::printf("Unix listing shown, %d lines against %d: %.2fx the time (linear: %.0fx)\n", kManyLines, kLines,
+                    seconds.at(kManyLines) / seconds.at(kLines), double(kManyLines) / kLines);
+    return result;
 }

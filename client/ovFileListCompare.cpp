@@ -136,6 +136,12 @@ void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter)
                 row.TypeName = RemoteListItemText(*row.Entry, 3);
         }
     }
+    // Rows without an entry keep their places; the others are sorted among the places they hold.
+    // Most lists have none: their rows are sorted where they are, not held twice.
+    if (std::all_of(ARows.cbegin(), ARows.cend(), [](const TRemoteFileRow &ARow) { return ARow.Entry != nullptr; })) {
+        SortStably<TRemoteFileRow>(ARows.begin(), ARows.end(), &RemoteFileCompare, AParameter);
+        return;
+    }
     std::vector<size_t> places;
     std::vector<TRemoteFileRow> sorted;
     for (size_t i = 0; i < ARows.size(); ++i) {

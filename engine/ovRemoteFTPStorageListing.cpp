@@ -4,6 +4,8 @@
 #include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 
+#include <utility>
+
 bool TFTPFileStorage::RequestDirectoryContent()
 {
     SetHostFileName({});
@@ -48,9 +50,10 @@ void TFTPFileStorage::DetachListingStream()
 
 void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem)
 {
-    const QByteArray bytes = FLocalStream.buffer();
     TListingNames names(FFTP ? FFTP->CodePage() : 0);
-    LoadListingLines(AItem, names.Lines(bytes), [&names](const TIdFTPListItems &AListing) { names.RememberNames(AListing); });
+    // The received bytes go once they are lines: a long listing is not held twice.
+    QStringList lines = names.Lines(std::exchange(FLocalStream.buffer(), QByteArray()));
+    LoadListingLines(AItem, std::move(lines), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); });
 }
 
 void TFTPFileStorage::ParseFTPList()

@@ -8,9 +8,11 @@
 QStringList TListingNames::Lines(const QByteArray &ABytes)
 {
     QStringList lines;
+    lines.reserve(ABytes.count('\n') + 1);
     qsizetype start = 0;
     const auto take = [&](qsizetype AEnd) {
-        const QByteArray bytes = ABytes.mid(start, AEnd - start);
+        // The line's bytes where they are: only the decoded line is new.
+        const QByteArray bytes = QByteArray::fromRawData(ABytes.constData() + start, AEnd - start);
         const QString line = FtpDecodeName(bytes, FCodePage);
         if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
             FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
@@ -30,17 +32,14 @@ QStringList TListingNames::Lines(const QByteArray &ABytes)
     return lines;
 }
 
-void TListingNames::RememberNames(const TIdFTPListItems &AItems) const
+void TListingNames::RememberName(const TIdFTPListItem &AItem) const
 {
     if (FReadAsUtf8.isEmpty())
         return;
-    for (int i = 0; i < AItems.Count(); ++i) {
-        const TIdFTPListItem *item = AItems.Items(i);
-        const auto line = FReadAsUtf8.constFind(item->Data());
-        if (line == FReadAsUtf8.constEnd())
-            continue;
-        // A recursive listing names the entry by its path; the last part is the entry's own.
-        const QString name = item->FileName().mid(item->FileName().lastIndexOf(u'/') + 1);
-        FtpRememberNameBytes(name, FtpNameBytes(name, line.value(), FCodePage), FCodePage);
-    }
+    const auto line = FReadAsUtf8.constFind(AItem.Data());
+    if (line == FReadAsUtf8.constEnd())
+        return;
+    // A recursive listing names the entry by its path; the last part is the entry's own.
+    const QString name = AItem.FileName().mid(AItem.FileName().lastIndexOf(u'/') + 1);
+    FtpRememberNameBytes(name, FtpNameBytes(name, line.value(), FCodePage), FCodePage);
 }

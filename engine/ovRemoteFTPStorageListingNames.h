@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QStringList>
 
-class TIdFTPListItems;
+class TIdFTPListItem;
 
 class TListingNames
 {
@@ -15,8 +15,8 @@ public:
 
     /// The listing's lines (ended by CR LF, LF or CR; no empty last line), each decoded.
     QStringList Lines(const QByteArray &ABytes);
-    /// Keeps the bytes of the parsed entries' names (FtpRememberNameBytes).
-    void RememberNames(const TIdFTPListItems &AItems) const;
+    /// Keeps the bytes of a parsed entry's name (FtpRememberNameBytes).
+    void RememberName(const TIdFTPListItem &AItem) const;
 
 private:
     unsigned FCodePage;

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class TIdFTPListItem;
 class TIdFTPListItems;
 class TCustomRemoteFileList;
 class TCustomRemoteFileListItem;
@@ -193,9 +194,9 @@ protected:
     /// Asks for a missing password (unless the site logs in by key alone) and offers to keep it.
     bool AskForPassword();
     /// Parses the listing lines (the site's remembered format or a detected one) into AItem's
-    /// children and keeps them as ListResult; AParsed sees the parsed entries first.
+    /// children and keeps them as ListResult; AParsed sees each parsed entry first.
     void LoadListingLines(TCustomRemoteFileListItem *AItem, QStringList ALines,
-                          const std::function<void(const TIdFTPListItems &)> &AParsed = {});
+                          const std::function<void(const TIdFTPListItem &)> &AParsed = {});
     /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
     bool InParentDirectory(const QString &ADirName, const std::function<bool()> &AVerb);
     /// A new download or upload item with this storage's login; the caller adds what only its

@@ -35,6 +35,13 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
     }
 }
 
+QStringList &TCustomRemoteFileListItem::ListResult()
+{
+    if (!FListResult)
+        FListResult = std::make_unique<QStringList>();
+    return *FListResult;
+}
+
 void TCustomRemoteFileListItem::SetRemoteServerInfo(TRemoteServerInfo *Value)
 {
     FRemoteServerInfo = Value;

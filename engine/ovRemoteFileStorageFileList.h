@@ -31,10 +31,12 @@ public:
     void SetActive(bool Value) { FActive = Value; }
     QString FileGroup;
     QString FileOwner;
-    const QString &LinkPath() const { return FLinkPath; }
-    void SetLinkPath(const QString &Value) { FLinkPath = Value; }
-    /// The raw listing lines of this folder.
-    QStringList &ListResult() { return FListResult; }
+    /// A link's target; kept with the texts few entries have.
+    const QString &LinkPath() const { return FMoreTexts.Text(TIdItemText::LinkedItemName); }
+    void SetLinkPath(const QString &Value) { FMoreTexts.SetText(TIdItemText::LinkedItemName, Value); }
+    /// The raw listing lines of this folder (made on first use: a folder's many file items need
+    /// none).
+    QStringList &ListResult();
     TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
     /// Also passes the site to the child list when there is one.
     void SetRemoteServerInfo(TRemoteServerInfo *Value);
@@ -60,9 +62,9 @@ protected:
 
 private:
     TCustomRemoteFileList *FOwnerList;
+    std::unique_ptr<QStringList> FListResult;
+    // Last, so that a subclass's small fields can share its padding.
     bool FActive = false;
-    QString FLinkPath;
-    QStringList FListResult;
 };
 
 /// The entries of one remote folder; owns them.

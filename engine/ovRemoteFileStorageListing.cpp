@@ -31,33 +31,55 @@ bool HasEntryLines(const QStringList &ALines)
     return false;
 }
 
-// Makes the remote item's children from the decoded listing.
-void FillDirectoryItems(TCustomRemoteFileStorage &AStorage, const TRemoteServerInfo *ASite,
-                        TCustomRemoteFileListItem *AItem, const TIdFTPListItems &AListing)
+// Makes each decoded entry a child of the remote item as the parse hands it over.
+class TDirectoryItemsFiller
 {
-    // Only the fraction of a day: whole days of the site's offset are ignored.
-    const double offset = ASite ? std::fmod(double(ASite->TimeOffset), 1.0) : 0.0;
-    TCustomRemoteFileList *children = AItem->SubItems();
-    children->Clear();
-    children->Reserve(AListing.Count());
-    for (int i = 0; i < AListing.Count(); ++i) {
-        const TIdFTPListItem *entry = AListing.Items(i);
-        if (entry->FileName() == QLatin1String(".") || entry->FileName() == QLatin1String(".."))
-            continue;
-        TCustomRemoteFileListItem *child = AStorage.CreateFileListItem(children);
-        child->Assign(*entry);
-        child->SetModifiedDate(entry->ModifiedDate() + offset);
+public:
+    TDirectoryItemsFiller(TCustomRemoteFileStorage &AStorage, const TRemoteServerInfo *ASite,
+                          TCustomRemoteFileListItem *AItem, int ALineCount)
+        : FStorage(AStorage), FChildren(AItem->SubItems()),
+          // Only the fraction of a day: whole days of the site's offset are ignored.
+          FOffset(ASite ? std::fmod(double(ASite->TimeOffset), 1.0) : 0.0)
+    {
+        FChildren->Clear();
+        FChildren->Reserve(ALineCount);
     }
-}
+
+    void Add(const TIdFTPListItem &AEntry)
+    {
+        if (AEntry.FileName() == QLatin1String(".") || AEntry.FileName() == QLatin1String(".."))
+            return;
+        TCustomRemoteFileListItem *child = FStorage.CreateFileListItem(FChildren);
+        child->Assign(AEntry);
+        child->SetModifiedDate(AEntry.ModifiedDate() + FOffset);
+    }
+    /// The entries of a parse that is given up.
+    void Clear() { FChildren->Clear(); }
+
+private:
+    TCustomRemoteFileStorage &FStorage;
+    TCustomRemoteFileList *FChildren;
+    double FOffset;
+};
 
 } // namespace
 
 void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem, QStringList ALines,
-                                                const std::function<void(const TIdFTPListItems &)> &AParsed)
+                                                const std::function<void(const TIdFTPListItem &)> &AParsed)
 {
     FListResult = std::move(ALines);
-    TIdFTPListItems listing;
     AItem->SetActive(false);
+    // The folder's former lines go with its former entries, before the new ones are made.
+    AItem->ListResult().clear();
+    TDirectoryItemsFiller children(*this, FServerInfo, AItem, int(FListResult.size()));
+    // The parsed entries become children while the parse goes on: a long listing is not held
+    // twice, once parsed and once as children.
+    TIdFTPListItems listing;
+    listing.SetConsumer([&](const TIdFTPListItem &AEntry) {
+        if (AParsed)
+            AParsed(AEntry);
+        children.Add(AEntry);
+    });
     QString ident;
     if (FServerInfo)
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
@@ -68,6 +90,7 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
             ParseListingByFormat(FListResult, listing, ident);
         } catch (const std::exception &) {
             // The remembered format no longer fits this server: detect it afresh.
+            children.Clear();
             ident.clear();
             FServerInfo->DirFormat.clear();
             detect = true;
@@ -83,9 +106,7 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
     if (FServerInfo && HasEntryLines(FListResult))
         FServerInfo->DirFormat = ident;
 
-    if (AParsed)
-        AParsed(listing);
-    FillDirectoryItems(*this, FServerInfo, AItem, listing);
+    listing.HandOverAll();
     // The folder keeps the lines it was read from (its "Directory content" report).
     AItem->ListResult() = FListResult;
     AItem->SetActive(true);

@@ -1,5 +1,6 @@
 #include "ftp/listing/IdFTPList.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -69,7 +70,7 @@ void TIdFTPListItems::Delete(int index)
     FItems.erase(FItems.begin() + index);
     void *place = dynamic_cast<void *>(item);
     item->~TIdFTPListItem();
-    FStore.Release(place);
+    FStores[FCurrentStore].Release(place);
 }
 
 void TIdFTPListItems::Clear()
@@ -77,7 +78,46 @@ void TIdFTPListItems::Clear()
     for (TIdFTPListItem *item : FItems)
         item->~TIdFTPListItem();
     FItems.clear();
-    FStore.Clear();
+    for (TIdFTPListItemStore &store : FStores)
+        store.Clear();
+}
+
+void TIdFTPListItems::HandOverBefore(const TIdFTPListItem *newest)
+{
+    // Two entries at least: the newest one was then made after the last hand-over.
+    if (!FConsumer || FItems.size() < std::max<std::size_t>(FHandOverBatch, 2) || FItems.back() != newest)
+        return;
+    HandOver(FItems.size() - 1);
+    // The newest entry was made in the current store after the last hand-over; the other store
+    // held only entries that went now.
+    const std::size_t other = 1 - FCurrentStore;
+    FStores[other].Clear();
+    FCurrentStore = other;
+}
+
+void TIdFTPListItems::HandOverAll()
+{
+    if (!FConsumer)
+        return;
+    HandOver(FItems.size());
+    for (TIdFTPListItemStore &store : FStores)
+        store.Clear();
+}
+
+void TIdFTPListItems::HandOver(std::size_t count)
+{
+    std::size_t done = 0;
+    try {
+        for (; done < count; ++done) {
+            TIdFTPListItem *item = FItems[done];
+            FConsumer(*item);
+            item->~TIdFTPListItem();
+        }
+    } catch (...) {
+        FItems.erase(FItems.begin(), FItems.begin() + static_cast<std::ptrdiff_t>(done));
+        throw;
+    }
+    FItems.erase(FItems.begin(), FItems.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void TIdFTPListItems::SetDirectoryName(const QString &value)

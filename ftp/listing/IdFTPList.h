@@ -5,6 +5,8 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
+#include <array>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -87,7 +89,9 @@ private:
 };
 
 /// The entries of one listing, in listing order; owns them. They share a few large blocks of
-/// memory (TIdFTPListItemStore) that go with the collection or its Clear.
+/// memory (TIdFTPListItemStore) that go with the collection or its Clear. With a consumer, the
+/// entries of finished lines are handed to it and freed as the parse goes on, so that a long
+/// listing's entries do not all live at once.
 class TIdFTPListItems
 {
 public:
@@ -102,7 +106,7 @@ public:
     {
         // A new entry holds no memory of its own: should the append fail, the store's block
         // takes its room back with the collection.
-        T *item = new (FStore.Allocate(sizeof(T), alignof(T))) T();
+        T *item = new (FStores[FCurrentStore].Allocate(sizeof(T), alignof(T))) T();
         item->FCollection = this;
         FItems.push_back(item);
         return item;
@@ -126,8 +130,30 @@ public:
     /// A different name (other than by letter case) empties the collection.
     void SetDirectoryName(const QString &value);
 
+    /// Where the entries go once handed over; the count and the positions then cover only the
+    /// entries not handed over yet. Without one (the default) the collection keeps every entry.
+    /// The entries are handed over in batches of at least the given size.
+    void SetConsumer(std::function<void(const TIdFTPListItem &)> consumer, std::size_t batch = 4096)
+    {
+        FConsumer = std::move(consumer);
+        FHandOverBatch = batch;
+    }
+    /// Before the line of the given entry is parsed: when a batch has gathered and it is the
+    /// newest, the entries before it (of finished lines) go to the consumer.
+    void HandOverBefore(const TIdFTPListItem *newest);
+    /// After the parse: every entry left goes to the consumer.
+    void HandOverAll();
+
 private:
+    /// The first count entries go to the consumer and are destroyed.
+    void HandOver(std::size_t count);
+
     std::vector<TIdFTPListItem *> FItems;
-    TIdFTPListItemStore FStore;
+    // Entries are made in the current store; a hand-over leaves only the newest entry in it, and
+    // the other store, whose entries all went, is emptied and becomes the current one.
+    std::array<TIdFTPListItemStore, 2> FStores;
+    std::size_t FCurrentStore = 0;
+    std::function<void(const TIdFTPListItem &)> FConsumer;
+    std::size_t FHandOverBatch = 0;
     QString FDirectoryName;
 };

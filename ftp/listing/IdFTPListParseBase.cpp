@@ -67,6 +67,9 @@ bool TIdFTPListBase::ParseSectionedListing(const QStringList &listing, TIdFTPLis
 
 bool TIdListingLineReader::Parse(TIdFTPListItem &item, const QString &path)
 {
+    // The lines before this one are done with: their entries may go to the collection's consumer.
+    if (TIdFTPListItems *items = item.Collection())
+        items->HandOverBefore(&item);
     try {
         const bool answer = FParser.ParseListLine(item, path);
         FLineRead = true;

@@ -206,6 +206,38 @@ TEST_F(FtpStorageScript, ListingIntoItems)
     EXPECT_TRUE(children->Items(2)->IsFolder());
 }
 
+TEST_F(FtpStorageScript, LongListingIntoItemsInListingOrder)
+{
+    // Several thousand entries: the parsed entries become items batch by batch, a link and a
+    // folder among them, "." and ".." first.
+    constexpr int Files = 10000;
+    QByteArray lines = "drwxr-xr-x    2 0        0            4096 Mar 01 12:00 .\\r\\n"
+                       "drwxr-xr-x    2 0        0            4096 Mar 01 12:00 ..\\r\\n";
+    for (int i = 0; i < Files; ++i) {
+        if (i == 5000)
+            lines += "lrwxrwxrwx    1 0        0               9 Mar 01 12:00 latest -> rel/new.zip\\r\\n";
+        lines += QStringLiteral("-rw-r--r--    1 0        0         %1 Mar 01 12:00 f%2.txt\\r\\n").arg(i).arg(i).toUtf8();
+    }
+    lines += "drwxr-xr-x    2 0        0            4096 Mar 01 12:00 sub\\r\\n";
+    ASSERT_TRUE(Start(Login + ListReply(lines.constData()) + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    ASSERT_TRUE(Storage->RequestDirectoryContent());
+    std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
+    Storage->LoadRequestedDirectoryContent(root.get());
+
+    TCustomRemoteFileList *children = root->SubItems();
+    ASSERT_EQ(children->Count(), Files + 2);
+    for (int i = 0; i < Files; ++i) {
+        const TCustomRemoteFileListItem *item = children->Items(i < 5000 ? i : i + 1);
+        ASSERT_EQ(item->FileName(), QStringLiteral("f%1.txt").arg(i));
+        ASSERT_EQ(item->Size(), i);
+    }
+    EXPECT_TRUE(children->Items(5000)->IsLink());
+    EXPECT_EQ(children->Items(5000)->LinkPath(), "rel/new.zip");
+    EXPECT_TRUE(children->Items(Files + 1)->IsFolder());
+    EXPECT_EQ(root->ListResult().size(), Files + 4);
+}
+
 TEST_F(FtpStorageScript, EmptyListingRemembersNoFormat)
 {
     ASSERT_TRUE(Start(Login + Pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-close\nsend 226 done\n") +

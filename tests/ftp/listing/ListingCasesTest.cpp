@@ -1,5 +1,6 @@
 // Runs every case file: each case parses its listing (by detection or by a named format)
-// against its own clock and checks the answer, the ident and the fields of every entry.
+// against its own clock and checks the answer, the ident and the fields of every entry; and
+// again with every entry handed over as soon as its line is done, as long listings are loaded.
 #include "ListingTestSupport.h"
 
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
@@ -38,7 +39,50 @@ Outcome run(const ListingCase &c, TIdFTPListItems &items)
     return outcome;
 }
 
+// The fields the case expects of each entry, read as the entries are handed over line by line.
+std::vector<QMap<QString, QString>> handedOverFields(const ListingCase &c, Outcome &outcome)
+{
+    std::vector<QMap<QString, QString>> fields;
+    TIdFTPListItems items;
+    items.SetConsumer(
+        [&](const TIdFTPListItem &AItem) {
+            QMap<QString, QString> entry;
+            if (fields.size() < c.Entries.size())
+                for (const QString &key : c.Entries[fields.size()].keys())
+                    entry.insert(key, EntryField(AItem, key));
+            fields.push_back(entry);
+        },
+        1);
+    outcome = run(c, items);
+    if (outcome.Raised.isEmpty())
+        items.HandOverAll();
+    return fields;
+}
+
 } // namespace
+
+TEST(ListingCases, EveryCaseFileGivesItsEntriesHandedOverLineByLine)
+{
+    const std::vector<ListingCase> cases = LoadListingCases(ListingCasesFolder());
+    ASSERT_FALSE(cases.empty());
+    for (const ListingCase &c : cases) {
+        SCOPED_TRACE(c.Where().toStdString());
+        Outcome outcome;
+        const std::vector<QMap<QString, QString>> fields = handedOverFields(c, outcome);
+        EXPECT_EQ(outcome.Raised.toStdString(), c.Raises.toStdString());
+        if (!c.Raises.isEmpty())
+            continue;
+        EXPECT_EQ(outcome.Result, c.ExpectedResult);
+        if (c.Detect) {
+            EXPECT_EQ(outcome.Ident.toStdString(), c.ExpectedIdent.toStdString());
+        }
+        ASSERT_EQ(fields.size(), c.Entries.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            for (auto field = c.Entries[i].cbegin(); field != c.Entries[i].cend(); ++field)
+                EXPECT_EQ(fields[i].value(field.key()).toStdString(), field.value().toStdString())
+                    << "entry " << i + 1 << ", field " << field.key().toStdString();
+    }
+}
 
 TEST(ListingCases, EveryCaseFileParsesToItsExpectedEntries)
 {
