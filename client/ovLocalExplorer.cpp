@@ -91,6 +91,7 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
         FFiles->setColumnWidth(column, column == 1 ? std::max(ColumnWidths[1], SizeColumnWidth(FFiles)) : ColumnWidths[column]);
     FFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    FFiles->SetContentColumns({1, 2});
     FFiles->DrawSort();
 
     FPathBox->setEditable(true);
@@ -146,6 +147,13 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     connect(FPathBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { PathEntered(); });
     FDirs->installEventFilter(this);
     FFiles->installEventFilter(this);
+    // The model lists folders in the background: every folder on the way to the selected one
+    // that finishes loading moves it down, and the tree would show "/" instead of it.
+    connect(FDirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &APath) {
+        const QModelIndex current = FDirs->currentIndex();
+        if (current.isValid() && WithTrailingSlash(FDirModel->filePath(current)).startsWith(WithTrailingSlash(APath)))
+            FDirs->scrollTo(current);
+    });
 
     FMonitorBurst.setSingleShot(true);
     FMonitorBurst.setInterval(MonitorBurstMs);
@@ -480,5 +488,8 @@ bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)
         FFocusHalf = AWatched == FFiles ? 1 : 0;
         UpdateStatusBar();
     }
+    // A folder selected before the tree was shown was scrolled to in a viewport of no size.
+    if (AEvent->type() == QEvent::Show && AWatched == FDirs && FDirs->currentIndex().isValid())
+        FDirs->scrollTo(FDirs->currentIndex());
     return QWidget::eventFilter(AWatched, AEvent);
 }

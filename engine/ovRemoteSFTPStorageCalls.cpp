@@ -341,8 +341,9 @@ bool TSFTPFileStorage::Get(bool AResume)
     Display(QStringLiteral("> GET %1").arg(name));
     const bool result = Request(
         [&] { return Done(FConnection.Sftp.Download(HostPath(), FLocalFileName, AResume, Progress())); }, false);
+    // The download's file is saved here: the text the other storages log after a download.
     if (result)
-        Display(u'<' + FormatText(MainText(QStringLiteral("strSC_41"), QStringLiteral(" Successfully called up %s")), {name}));
+        Display(u'<' + FormatText(MainText(QStringLiteral("strSC_5"), QStringLiteral(" Succesfully saved %s")), {name}));
     return result;
 }
 
