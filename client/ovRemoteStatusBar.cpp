@@ -137,7 +137,7 @@ void TRemoteStatusBarEvents::FitFirstPanel()
     // each other ("Directory "/" selectedOnline").
     const int spacing = row->layout() ? std::max(row->layout()->spacing(), 0) : 0;
     int width = row->width();
-    for (int panel = StatePanel; panel <= 5 && panel < panels.size(); ++panel)
+    for (int panel = StatePanel; panel < panels.size(); ++panel)
         width -= panels[panel]->width() + spacing;
     panels[SelectionPanel]->setFixedWidth(std::max(width, 0));
 }
