@@ -83,8 +83,10 @@ const QList<TRule> &Rules()
     using C = const TRuleContext &;
     const auto on = [](const char *AName) { return [name = QLatin1String(AName)](C c) { return c.Enabled(name); }; };
     static const QList<TRule> rules = {
-        /* 1 */ {K::Enabled, Names({"aConnectNew", "aDuplicate"}), on("aConnect")},
+        /* 1 */ {K::Enabled, Names({"aConnectNew"}), on("aConnect")},
         /* 2 */ {K::Enabled, Names({"aDisconnect"}), [](C c) { return c.S.RemoteConnected && !c.S.ActionsDisabled; }},
+        // Only a connection can be duplicated.
+        /* 2a */ {K::Enabled, Names({"aDuplicate"}), [](C c) { return c.Enabled("aConnect") && c.Connected(); }},
         /* 3 */ {K::Visible, Names({"miConnect"}), [](C c) { return !c.Enabled("aCancel") && !c.Connected(); }},
         /* 4 */ {K::Visible, Names({"miConnectNew", "miDisconnect"}),
                  [](C c) { return !c.Enabled("aCancel") && c.Connected(); }},

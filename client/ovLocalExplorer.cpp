@@ -92,6 +92,7 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
         FFiles->setColumnWidth(column, column == 1 ? std::max(ColumnWidths[1], SizeColumnWidth(FFiles)) : ColumnWidths[column]);
     FFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    FFiles->SetContentColumns({1, 2});
     FFiles->DrawSort();
 
     FPathBox->setEditable(true);
@@ -147,6 +148,14 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     SetPathBoxCompletion(*FPathBox, [this] { PathEntered(); });
     FDirs->installEventFilter(this);
     FFiles->installEventFilter(this);
+    // The model lists folders in the background: every folder on the way to the selected one
+    // that finishes loading moves it down, and the tree would show "/" instead of it. The model
+    // sorts a loaded folder a moment later, so the tree scrolls after that.
+    connect(FDirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &APath) {
+        const QModelIndex current = FDirs->currentIndex();
+        if (current.isValid() && WithTrailingSlash(FDirModel->filePath(current)).startsWith(WithTrailingSlash(APath)))
+            QTimer::singleShot(0, this, [this] { ShowCurrentFolder(); });
+    });
 
     FMonitorBurst.setSingleShot(true);
     FMonitorBurst.setInterval(MonitorBurstMs);
@@ -475,11 +484,22 @@ void TLocalExplorer::FilesPopupRequested(const QPoint &APosition)
     ShowPopup(FFilesPopup, FFiles->viewport()->mapToGlobal(APosition));
 }
 
+// In the middle of the tree: the window laid out again afterwards (a larger window, a moved
+// splitter) still shows it.
+void TLocalExplorer::ShowCurrentFolder()
+{
+    if (FDirs->currentIndex().isValid())
+        FDirs->scrollTo(FDirs->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::FocusIn) {
         FFocusHalf = AWatched == FFiles ? 1 : 0;
         UpdateStatusBar();
     }
+    // A folder selected before the tree was shown was scrolled to in a viewport of no size.
+    if (AEvent->type() == QEvent::Show && AWatched == FDirs)
+        ShowCurrentFolder();
     return QWidget::eventFilter(AWatched, AEvent);
 }

@@ -110,6 +110,8 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    /// Scrolls the tree so that the selected folder is in sight.
+    void ShowCurrentFolder();
     /// The selected rows in list order.
     std::vector<int> SelectedRows() const;
     void FolderChanged();

@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/ovMainForm.h"
 
+#include "client/ovDialogOwner.h"
 #include "client/ovDragDrop.h"
 #include "client/ovFavoritesMenu.h"
 #include "client/ovFolderTransferCommands.h"
@@ -70,6 +71,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     new THandOverCommands(*this);
     new TQuickViewCommands(*this);
     FDragDrop = new TDragDrop(*this);
+    new TDialogOwner(*this);
     CreateTaskPlanner();
     CreateMainMenuItems(*this);
     Loaded();

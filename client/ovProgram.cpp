@@ -108,7 +108,9 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
     std::unique_ptr<QApplication> application;
     if (!QCoreApplication::instance())
         application = std::make_unique<TOrvoApplication>(argc, argv);
-    QGuiApplication::setApplicationDisplayName(ApplicationTitle);
+    // The title as the application's name, not as a display name, which the window system
+    // would add to every window's title ("ORVO-FTP — ORVO-FTP 10").
+    QCoreApplication::setApplicationName(ApplicationTitle);
 
     std::unique_ptr<QMainWindow> mainForm;
     TMessageReceiver activation([&mainForm](const TMessage &AMessage) -> qint64 {

@@ -3,13 +3,35 @@
 #include "engine/ovRemoteFileStorageFileList.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QPersistentModelIndex>
+#include <QStyle>
 
 namespace {
 
 constexpr int ItemRole = Qt::UserRole + 1;
 
+// Gives the node and the nodes below it the folder picture where they have none.
+void GiveFolderPicture(QTreeWidgetItem *ANode, const QIcon &AFolder)
+{
+    if (ANode->icon(0).isNull())
+        ANode->setIcon(0, AFolder);
+    for (int i = 0; i < ANode->childCount(); ++i)
+        GiveFolderPicture(ANode->child(i), AFolder);
+}
+
 } // namespace
+
+// Every node is a folder, listed or not: without the picture the ones not listed yet would look
+// as if they sat a level deeper.
+void TRemoteDirTree::rowsInserted(const QModelIndex &AParent, int AStart, int AEnd)
+{
+    QTreeWidget::rowsInserted(AParent, AStart, AEnd);
+    const QIcon folder = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
+    QTreeWidgetItem *parent = AParent.isValid() ? itemFromIndex(AParent) : invisibleRootItem();
+    for (int row = AStart; parent && row <= AEnd && row < parent->childCount(); ++row)
+        GiveFolderPicture(parent->child(row), folder);
+}
 
 TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
 {

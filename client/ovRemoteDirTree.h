@@ -39,6 +39,9 @@ public:
     /// its cached listing and is marked not loaded.
     void EmptyNode(QTreeWidgetItem *ANode);
 
+protected:
+    void rowsInserted(const QModelIndex &AParent, int AStart, int AEnd) override;
+
 private:
     void CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious);
 

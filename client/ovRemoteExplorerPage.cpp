@@ -84,6 +84,8 @@ TRemoteExplorerPage::TRemoteExplorerPage(QAction *AUp, QAction *ADisconnect, boo
     for (int column = 0; column < TRemoteFileListModel::ColumnCount; ++column)
         FFiles->setColumnWidth(column, ColumnWidths[column]);
     FFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Size and date.
+    FFiles->SetContentColumns({1, 2});
     FFiles->DrawSort();
     FSplitter->addWidget(FDirs);
     FSplitter->addWidget(FFiles);
@@ -97,6 +99,8 @@ TRemoteExplorerPage::TRemoteExplorerPage(QAction *AUp, QAction *ADisconnect, boo
     auto *panels = new QWidget;
     auto *panelRow = new QHBoxLayout(panels);
     panelRow->setContentsMargins(0, 0, 0, 0);
+    // A gap keeps one panel's text from running into the next one's.
+    panelRow->setSpacing(6);
     panelRow->setSizeConstraint(QLayout::SetNoConstraint);
     const int panelHeight = std::max(FStatusBar->fontMetrics().height(),
                                      FStatusBar->style()->pixelMetric(QStyle::PM_SmallIconSize) + 2);

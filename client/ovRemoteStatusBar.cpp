@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -124,21 +125,28 @@ TRemoteStatusBarEvents::TRemoteStatusBarEvents(TfrmFTPTrakonMain &AForm, TRemote
         FPage.StatusPanels()[panel]->setContentsMargins(1, 1, 0, 0);
     }
     FPage.StatusBar()->installEventFilter(this);
+    // The panels' row gets its width after the bar: panel 0 is fitted to the row.
+    FPage.StatusPanels()[SelectionPanel]->parentWidget()->installEventFilter(this);
 }
 
 void TRemoteStatusBarEvents::FitFirstPanel()
 {
     const QList<QLabel *> &panels = FPage.StatusPanels();
-    int width = FPage.StatusBar()->width();
-    for (int panel = StatePanel; panel <= 5 && panel < panels.size(); ++panel)
-        width -= panels[panel]->width();
+    const QWidget *row = panels[SelectionPanel]->parentWidget();
+    // The gaps between the panels count too: without them the fixed panels would be laid over
+    // each other ("Directory "/" selectedOnline").
+    const int spacing = row->layout() ? std::max(row->layout()->spacing(), 0) : 0;
+    int width = row->width();
+    for (int panel = StatePanel; panel < panels.size(); ++panel)
+        width -= panels[panel]->width() + spacing;
     panels[SelectionPanel]->setFixedWidth(std::max(width, 0));
 }
 
 bool TRemoteStatusBarEvents::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::Resize) {
-        FitFirstPanel();
+        if (AWatched != FPage.StatusBar())
+            FitFirstPanel();
     } else if (AEvent->type() == QEvent::MouseButtonDblClick) {
         TSortListView *list = FPage.Files();
         if (list->isEnabled() && list->isVisible()) {

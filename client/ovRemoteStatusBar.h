@@ -14,7 +14,7 @@ void UpdateRemoteStatusBar(TfrmFTPTrakonMain &AForm);
 /// on a tab's status bar triggers it when the window has it.
 inline const QString FilterActionName = QStringLiteral("aFilter");
 
-/// Keeps a tab's status bar in shape: panel 0 takes the bar's width less panels 1 to 5, and a
+/// Keeps a tab's status bar in shape: panel 0 takes the bar's width less the other panels, and a
 /// double click focuses the file list and opens the filter dialog.
 class TRemoteStatusBarEvents : public QObject
 {

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 TSortListView::TSortListView(QWidget *AParent) : QTreeView(AParent)
 {
     setRootIsDecorated(false);
@@ -65,4 +67,22 @@ void TSortListView::UpdateFileViewStyle()
     SetViewStyle(style == vsReport ? vsIcon : vsReport);
     SetViewStyle(style);
     DrawSort();
+}
+
+void TSortListView::SetContentColumns(const QList<int> &AColumns)
+{
+    FContentColumns = AColumns;
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { FitContentColumns(); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { FitContentColumns(); });
+}
+
+void TSortListView::FitContentColumns()
+{
+    if (isHeaderHidden())
+        return;
+    for (int column : FContentColumns) {
+        const int needed = std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        if (columnWidth(column) < needed)
+            setColumnWidth(column, needed);
+    }
 }

@@ -36,7 +36,12 @@ public:
     void SetViewStyle(int AStyle);
     /// Applies the view style afresh (through another style and back) and redraws the sort arrow.
     void UpdateFileViewStyle();
+    /// Columns that widen to their texts whenever the model gets new rows, so that sizes and
+    /// dates are never cut; they never narrow, and a wider column the user made stays as it is.
+    void SetContentColumns(const QList<int> &AColumns);
+    void FitContentColumns();
 
 private:
     int FViewStyle = 3;
+    QList<int> FContentColumns;
 };

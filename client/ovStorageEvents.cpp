@@ -10,6 +10,7 @@
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "engine/ovRemoteFileStorage.h"
+#include "engine/ovRemoteSFTPStorage.h"
 #include "platform/net/TlsCertificateInfo.h"
 
 #include <QDeadlineTimer>
@@ -99,8 +100,13 @@ void TStorageEvents::HostFingerprint(QObject *ASender, const QString &AFingerpri
         return;
     }
     BringToFront();
-    // The key itself, so that the user can compare it with the one the server's owner published.
-    const QString key = QStringLiteral("\n\n") + HostKeyServerName(host, port) + u'\n' + AFingerprint;
+    // The key itself, so that the user can compare it with the one the server's owner published
+    // ("ssh-keygen -l" names the type beside the fingerprint).
+    QString key = QStringLiteral("\n\n") + HostKeyServerName(host, port) + u'\n';
+    if (const auto *sftp = dynamic_cast<const TSFTPFileStorage *>(storage); sftp && !sftp->HostKeyType().isEmpty())
+        key += FormatText(MainText(QStringLiteral("IDS_HostKeyType"), QStringLiteral("Key type: %s")), {sftp->HostKeyType()})
+               + u'\n';
+    key += AFingerprint;
     TModalResult answer;
     if (!stored.isEmpty()) {
         answer = Dialogs().MessageDlg(MainText(QStringLiteral("IDS_230"),

@@ -1,6 +1,9 @@
 #include "client/ovTaskListRows.h"
 
 #include "client/ovTransferTexts.h"
+#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
 #include "engine/ovServices.h"
 #include "engine/ovTaskTexts.h"
 
@@ -20,6 +23,25 @@ QString ScheduleText(TScheduleTask ASchedule)
 QString StatusText(TTaskStatus AStatus)
 {
     return TaskText(TTaskStatusText(strsPending + int(AStatus)));
+}
+
+// A task of a saved site keeps the site manager's path ("\\ovp\Folder\Site\"), which the user
+// knows by the site's name; an address, or a path no site answers to, shows as it is.
+QString HostProfileText(const QString &ARemoteURL)
+{
+    const struct
+    {
+        const char *Prefix;
+        TServers *(*List)();
+    } lists[] = {{"\\\\ovp\\", PersonalServers}, {"\\\\ovc\\", SharedServers}};
+    for (const auto &list : lists) {
+        const QLatin1String prefix(list.Prefix);
+        const TServers *servers = ARemoteURL.startsWith(prefix) ? list.List() : nullptr;
+        if (const TRemoteServerInfo *site =
+                servers ? servers->FTPServers().GetItemFromPath(ARemoteURL.mid(prefix.size())) : nullptr)
+            return site->ProfileName;
+    }
+    return ARemoteURL;
 }
 
 int Compare(double A, double B)
@@ -45,7 +67,7 @@ TTaskRow FillTaskRow(TOrvoFTPTask &ATask, TDateTime ANow)
     row.NextTime = ATask.NextTime;
     row.Texts = {QString::number(ATask.TaskID),
                  ATask.LocalName,
-                 ATask.RemoteURL,
+                 HostProfileText(ATask.RemoteURL),
                  ATask.RemoteName,
                  TypeText(ATask.TaskType),
                  ScheduleText(ATask.ScheduleTask),

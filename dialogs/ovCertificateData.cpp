@@ -8,14 +8,19 @@
 #include "engine/ui/ovFormLangBinding.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <openssl/x509_vfy.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +44,7 @@ constexpr TTranslationRow kCertificateDataRows[] = {
     {"frmCertificateData.lblValidFrom.Caption", "Valid from:"},
     {"frmCertificateData.lblValidTo.Caption", "Valid to:"},
     {"frmCertificateData.lblSerial.Caption", "Serial number:"},
+    {"frmCertificateData.lblPublicKey.Caption", "Public key:"},
     {"frmCertificateData.lblQuestion.Caption",
      "An unknown certificate is received from the server. Do you want to accept this certificate?"},
     {"frmCertificateData.chkAlwaysTrust.Caption", "Always trust this certificate for this server"},
@@ -48,13 +54,31 @@ constexpr TTranslationRow kCertificateDataRows[] = {
 const TTranslationRowsRegistrar kCertificateDataRegistrar{kCertificateDataRows};
 
 // A row of a group: the label "lbl<Name>" and the read-only field "edt<Name>".
-void addField(QGroupBox *AGroup, QFormLayout *ALayout, const QString &AName, const QString &AValue)
+QLineEdit *addField(QGroupBox *AGroup, QFormLayout *ALayout, const QString &AName, const QString &AValue)
 {
     auto *label = PlainLabel(AGroup, QStringLiteral("lbl") + AName);
     auto *field = Named(new QLineEdit(AValue, AGroup), QStringLiteral("edt") + AName);
     field->setReadOnly(true);
     field->setCursorPosition(0);
     ALayout->addRow(label, field);
+    return field;
+}
+
+// A fingerprint is compared character by character with the one the server's owner published:
+// it shows whole, in a font whose characters line up.
+void showWhole(QLineEdit *AField)
+{
+    AField->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const int frame = 2 * AField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, AField);
+    AField->setMinimumWidth(AField->fontMetrics().horizontalAdvance(AField->text()) + frame + 12);
+}
+
+QString publicKeyText(const TlsCertificateInfo &ACertificate)
+{
+    if (ACertificate.PublicKeyBits() <= 0)
+        return ACertificate.PublicKeyAlgorithm();
+    return FormatText(MainText("IDS_CertKeyBits", "%s, %s bits"),
+                      {ACertificate.PublicKeyAlgorithm(), QString::number(ACertificate.PublicKeyBits())});
 }
 
 QGroupBox *nameGroup(QWidget *AParent, const char *AGroupName, const QString &APrefix, const TlsNameEntries &AEntries)
@@ -116,7 +140,6 @@ TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateIn
     : TfrmDlgTemplate(AOwner)
 {
     setObjectName(QStringLiteral("frmCertificateData"));
-    setFixedSize(560, 720);
     btnHelp->hide();
     auto *layout = new QVBoxLayout(pnlMain);
     lblProblem = Named(new QLabel(pnlMain), "lblProblem");
@@ -128,15 +151,20 @@ TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateIn
                    + u'\n';
     lblProblem->setText(problem + CertificateProblemText(ACertificate));
     layout->addWidget(lblProblem);
-    layout->addWidget(nameGroup(pnlMain, "gbSubject", QStringLiteral("Subject"), ACertificate.SubjectEntries()));
-    layout->addWidget(nameGroup(pnlMain, "gbIssuer", QStringLiteral("Issuer"), ACertificate.IssuerEntries()));
+    // Subject and issuer side by side, row against row: a self-signed certificate shows the same
+    // names twice.
+    auto *names = new QHBoxLayout;
+    names->addWidget(nameGroup(pnlMain, "gbSubject", QStringLiteral("Subject"), ACertificate.SubjectEntries()), 1);
+    names->addWidget(nameGroup(pnlMain, "gbIssuer", QStringLiteral("Issuer"), ACertificate.IssuerEntries()), 1);
+    layout->addLayout(names);
     auto *details = Named(new QGroupBox(pnlMain), "gbDetails");
     auto *rows = new QFormLayout(details);
-    addField(details, rows, QStringLiteral("SHA256"), ACertificate.Sha256Fingerprint());
-    addField(details, rows, QStringLiteral("SHA1"), ACertificate.Sha1Fingerprint());
     addField(details, rows, QStringLiteral("ValidFrom"), shortDate(ACertificate.ValidFrom()));
     addField(details, rows, QStringLiteral("ValidTo"), shortDate(ACertificate.ValidTo()));
+    addField(details, rows, QStringLiteral("PublicKey"), publicKeyText(ACertificate));
     addField(details, rows, QStringLiteral("Serial"), ACertificate.SerialNumber());
+    showWhole(addField(details, rows, QStringLiteral("SHA256"), ACertificate.Sha256Fingerprint()));
+    showWhole(addField(details, rows, QStringLiteral("SHA1"), ACertificate.Sha1Fingerprint()));
     layout->addWidget(details);
     auto *question = PlainLabel(pnlMain, "lblQuestion");
     question->setWordWrap(true);
@@ -145,6 +173,8 @@ TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateIn
     layout->addWidget(chkAlwaysTrust);
     layout->addStretch(1);
     FLang = std::make_unique<TFormLangBinding>(this);
+    // As large as the texts need, the fingerprints whole.
+    setFixedSize(std::max(560, sizeHint().width()), sizeHint().height());
     btnOK->setFocus();
 }
 

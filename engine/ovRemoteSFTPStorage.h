@@ -63,6 +63,8 @@ public:
     /// The host-key check. Without one only a key stored for the host in "fingerprints.ini"
     /// passes.
     void SetOnHostFingerprint(const THostFingerprintEvent &Value) { FOnHostFingerprint = Value; }
+    /// The algorithm of the host key being checked ("ssh-ed25519"), for the host-key question.
+    QString HostKeyType() const { return FConnection.Ssh.HostKeyType(); }
 
     // --- Session ---
     bool Connect() override;

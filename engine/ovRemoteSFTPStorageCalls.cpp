@@ -356,7 +356,8 @@ bool TSFTPFileStorage::Get(bool AResume)
         Completed(SftpFailure, part.Error());
         return false;
     }
-    Display(u'<' + FormatText(MainText(QStringLiteral("strSC_41"), QStringLiteral(" Successfully called up %s")), {name}));
+    // The download's file is saved here: the text the other storages log after a download.
+    Display(u'<' + FormatText(MainText(QStringLiteral("strSC_5"), QStringLiteral(" Succesfully saved %s")), {name}));
     return true;
 }
 

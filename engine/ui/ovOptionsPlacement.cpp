@@ -77,6 +77,13 @@ bool LoadFormPlacement(const QString &Section, QWidget *Form)
     const int bottom = ini.ReadInteger(section, QStringLiteral("PosBottom"), current.top() + current.height());
     if (right <= left || bottom <= top)
         return false;
+    // With nothing stored the window system places the window: a position set here would put
+    // the client area at the screen's corner and the title bar above it.
+    if (!ini.ValueExists(section, QStringLiteral("PosLeft")) && !ini.ValueExists(section, QStringLiteral("PosTop"))) {
+        if (maximize)
+            Form->setWindowState(Qt::WindowMaximized);
+        return true;
+    }
     Form->setGeometry(OnSomeScreen(QRect(left, top, right - left, bottom - top)));
     // A hidden form keeps its state for when it is shown; nothing here shows it.
     if (maximize)

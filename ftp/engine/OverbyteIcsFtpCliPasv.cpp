@@ -97,12 +97,18 @@ QString FtpCompactSize(qint64 size)
     return format(x / giga, decimals, "G");
 }
 
+QString FtpCompactBytes(qint64 size)
+{
+    // A plain number needs the blank that a unit letter would have taken ("596 bytes", "1.46Kbytes").
+    return FtpCompactSize(size) + (size < 1024 ? QStringLiteral(" bytes") : QStringLiteral("bytes"));
+}
+
 QString FtpTransferStatsText(qint64 count, qint64 msecs)
 {
-    QString text = FtpCompactSize(count) + QStringLiteral("bytes received/sent in ");
+    QString text = FtpCompactBytes(count) + QStringLiteral(" received/sent in ");
     if (msecs <= 4999)
         return text + QString::number(msecs) + QStringLiteral(" milliseconds");
     text += QString::number(msecs / 1000) + QStringLiteral(" seconds");
     const qint64 rate = count < 32768 ? count * 1000 / msecs : (count / msecs) * 1000;
-    return text + QStringLiteral(" (") + FtpCompactSize(rate) + QStringLiteral("bytes/sec)");
+    return text + QStringLiteral(" (") + FtpCompactBytes(rate) + QStringLiteral("/sec)");
 }

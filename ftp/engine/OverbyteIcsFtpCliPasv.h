@@ -24,6 +24,9 @@ bool FtpParseEpsvReply(const QString &reply, quint16 &port);
 /// 1023, "1.46K", "97.7K", "1.00M", "12.3G": the socket pack's compact size.
 QString FtpCompactSize(qint64 size);
 
+/// "596 bytes", "97.7Kbytes": the compact size with its unit, as the transfer logs show it.
+QString FtpCompactBytes(qint64 size);
+
 /// "97.7Kbytes received/sent in 2 milliseconds" and the like, for a transfer of `count` bytes
 /// that took `msecs`.
 QString FtpTransferStatsText(qint64 count, qint64 msecs);

@@ -434,7 +434,7 @@ void TCustomFtpCli::StartUploadCommand()
             return;
         }
         TriggerDisplay(QStringLiteral("! Upload Size, compressed ") + FtpCompactSize(size) + QStringLiteral(" bytes, Uncompressed ")
-                       + FtpCompactSize(plain) + QStringLiteral("bytes"));
+                       + FtpCompactBytes(plain));
     } else {
         TriggerDisplay(QStringLiteral("! Upload Size ") + FtpCompactSize(size));
     }

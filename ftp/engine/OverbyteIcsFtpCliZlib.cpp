@@ -180,8 +180,7 @@ void TCustomFtpCli::FinishZlibDownload()
         return !cancel;
     }, error);
     TriggerDisplay(QStringLiteral("! Download size, compressed ") + FtpCompactSize(file->Size())
-                   + QStringLiteral(" bytes, Uncompressed ") + FtpCompactSize(FLocalStream->pos() - before)
-                   + QStringLiteral("bytes"));
+                   + QStringLiteral(" bytes, Uncompressed ") + FtpCompactBytes(FLocalStream->pos() - before));
     if (!ok) {
         TriggerDisplay(QStringLiteral("! Failed to Decompress Stream - ") + error);
         NoteTransferFault(QStringLiteral("550 Failed to Decompress Stream - ") + error);

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -103,6 +104,15 @@ TlsCertificateInfo::TlsCertificateInfo(X509 *certificate, int verifyResult) : FV
     FValidFrom = ToDateTime(X509_get0_notBefore(certificate));
     FValidTo = ToDateTime(X509_get0_notAfter(certificate));
     FSerialNumber = Serial(X509_get0_serialNumber(certificate));
+    if (EVP_PKEY *key = X509_get0_pubkey(certificate)) {
+        if (const char *type = EVP_PKEY_get0_type_name(key))
+            FPublicKeyAlgorithm = QString::fromLatin1(type);
+        char curve[80] = {};
+        size_t length = 0;
+        if (EVP_PKEY_get_group_name(key, curve, sizeof curve, &length) == 1 && length > 0)
+            FPublicKeyAlgorithm += u' ' + QString::fromLatin1(curve, qsizetype(length));
+        FPublicKeyBits = std::max(EVP_PKEY_get_bits(key), 0);
+    }
     unsigned char *der = nullptr;
     const int length = i2d_X509(certificate, &der);
     if (length > 0) {

@@ -54,6 +54,10 @@ public:
     const QDateTime &ValidTo() const { return FValidTo; }
     // Upper-case hexadecimal, at least two digits.
     const QString &SerialNumber() const { return FSerialNumber; }
+    // The public key's algorithm as OpenSSL names it ("RSA", "ED25519"), an elliptic curve key
+    // with its curve ("EC prime256v1"); and its size in bits (0 when unknown).
+    const QString &PublicKeyAlgorithm() const { return FPublicKeyAlgorithm; }
+    int PublicKeyBits() const { return FPublicKeyBits; }
 
     const QByteArray &Der() const { return FDer; }
     QByteArray Pem() const;
@@ -70,5 +74,7 @@ private:
     QDateTime FValidFrom;
     QDateTime FValidTo;
     QString FSerialNumber;
+    QString FPublicKeyAlgorithm;
+    int FPublicKeyBits = 0;
     QByteArray FDer;
 };

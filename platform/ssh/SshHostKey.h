@@ -7,3 +7,7 @@ struct ssh_session_struct;
 
 // Empty when the session has no server key.
 QString SshHostKeyFingerprint(ssh_session_struct *session);
+
+// The algorithm name of the connected server's host key as OpenSSH writes it ("ssh-ed25519",
+// "ecdsa-sha2-nistp256", "ssh-rsa"); empty when the session has no server key.
+QString SshHostKeyType(ssh_session_struct *session);

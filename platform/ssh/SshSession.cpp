@@ -87,6 +87,7 @@ bool TSshSession::Open()
     if (rc != SSH_OK)
         return Fail(QStringLiteral("Cannot connect to %1").arg(FHost));
     FFingerprint = SshHostKeyFingerprint(FSession);
+    FHostKeyType = SshHostKeyType(FSession);
     if (FFingerprint.isEmpty())
         return Fail(QStringLiteral("The server sent no usable host key"));
     return true;
@@ -97,6 +98,7 @@ bool TSshSession::Connect(const THostKeyCheck &check)
     Disconnect();
     FLastError.clear();
     FFingerprint.clear();
+    FHostKeyType.clear();
     FSession = ssh_new();
     if (!FSession)
         return Fail(QStringLiteral("Cannot create an SSH session"));

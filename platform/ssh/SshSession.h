@@ -59,6 +59,8 @@ public:
 
     // The connected server's host key fingerprint, kept after a refused key for the message.
     QString Fingerprint() const { return FFingerprint; }
+    // The algorithm of that host key ("ssh-ed25519"), for the person who compares it.
+    QString HostKeyType() const { return FHostKeyType; }
     QString LastError() const { return FLastError; }
 
     ssh_session_struct *Handle() const { return FSession; }
@@ -89,6 +91,7 @@ private:
     TSshProxy FProxy;
     TSshProxyConnect FProxyConnect;
     QString FFingerprint;
+    QString FHostKeyType;
     QString FLastError;
     std::vector<TSftpSession *> FSftpSessions;
 };

@@ -97,6 +97,8 @@ TEST(ActionStates, ConnectionRules)
     Check({
         {"new tab follows Connect", nullptr, "aConnectNew", true},
         {"duplicate follows Connect", [](auto &s) { s.ConnectEnabled = false; }, "aDuplicate", false},
+        {"duplicate when connected", nullptr, "aDuplicate", true},
+        {"no duplicate without a connection", notConnected, "aDuplicate", false},
         {"connected", nullptr, "aDisconnect", true},
         {"not connected", notConnected, "aDisconnect", false},
         {"the action lock disconnects the rules", locked, "aDisconnect", false},

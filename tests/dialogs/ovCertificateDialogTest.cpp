@@ -9,6 +9,7 @@
 #include "tests/support/TestText.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -61,6 +62,7 @@ TEST(CertificateDialog, FieldsComeFromTheNameEntries)
         EXPECT_EQ(form.Field(Q("edtValidTo"))->text(), shortDate(info.ValidTo()));
         EXPECT_EQ(form.Field(Q("edtValidTo"))->text(), shortDate(QDateTime::currentDateTimeUtc().addDays(30)));
         EXPECT_EQ(form.Field(Q("edtSerial"))->text(), Q(c.SerialText));
+        EXPECT_EQ(form.Field(Q("edtPublicKey"))->text(), Q("EC prime256v1, 256 bits"));
         for (QLineEdit *field : form.findChildren<QLineEdit *>())
             EXPECT_TRUE(field->isReadOnly()) << field->objectName().toStdString();
     }
@@ -82,6 +84,28 @@ TEST(CertificateDialog, TextsAndButtons)
     EXPECT_FALSE(form.chkAlwaysTrust->isChecked());
     EXPECT_EQ(form.lblProblem->text(),
               Q("Server: 127.0.0.1:990\nThe certificate is self-signed: no known authority vouches for it."));
+}
+
+// Laid out for comparing: subject and issuer side by side, row against row, and both
+// fingerprints whole in a font whose characters line up.
+TEST(CertificateDialog, SubjectBesideIssuerAndFingerprintsWhole)
+{
+    TfrmCertificateData form(nullptr, MakeReqCertificate(Q("/O=Orvo Test/CN=localhost"), Q("1")), Q("127.0.0.1:990"),
+                             false);
+    form.show();
+    const QWidget *subject = form.findChild<QWidget *>(Q("gbSubject"));
+    const QWidget *issuer = form.findChild<QWidget *>(Q("gbIssuer"));
+    EXPECT_EQ(subject->y(), issuer->y());
+    EXPECT_LT(subject->geometry().right(), issuer->x());
+    EXPECT_EQ(form.Field(Q("edtSubjectOrganization"))->mapTo(&form, QPoint()).y(),
+              form.Field(Q("edtIssuerOrganization"))->mapTo(&form, QPoint()).y());
+    for (const char *name : {"edtSHA256", "edtSHA1"}) {
+        SCOPED_TRACE(name);
+        const QLineEdit *field = form.Field(Q(name));
+        EXPECT_TRUE(field->font().fixedPitch() || QFontInfo(field->font()).fixedPitch());
+        EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
+    }
+    EXPECT_LE(form.width(), 1000) << "still a dialog, not a screen";
 }
 
 TEST(CertificateDialog, SaysWhyVerificationFailed)

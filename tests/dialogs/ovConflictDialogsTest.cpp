@@ -1,15 +1,22 @@
 // The four conflict dialogs: the choice selected at first, the answers with and without the box
 // for all conflicts, and the lines they show.
+#include "dialogs/ovFileTypeIcon.h"
 #include "dialogs/ovMoveOverwriteFile.h"
 #include "dialogs/ovMoveOverwriteFolder.h"
 #include "dialogs/ovOverwriteFile.h"
 #include "dialogs/ovOverwriteFolder.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -150,4 +157,52 @@ TEST(ConflictDialogs, LinesShown)
     EXPECT_EQ(folder->findChild<QLabel *>(QStringLiteral("lblSourceSize")), nullptr);
     EXPECT_NE(folder->findChild<QLabel *>(QStringLiteral("lblMergeQuestion")), nullptr);
     QLocale::setDefault(QLocale::system());
+}
+
+
+namespace {
+
+bool IsBlankPicture(const QPixmap &APixmap)
+{
+    const QImage image = APixmap.toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// A theme that lists a picture it cannot draw (here a damaged file) gives the next picture that
+// draws, never a blank one.
+TEST(FileTypeIcon, APictureTheThemeCannotDrawIsPassedOver)
+{
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    const QString theme = themes.filePath(QStringLiteral("broken"));
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/32x32/mimetypes")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=broken\nDirectories=32x32/mimetypes\n\n"
+                "[32x32/mimetypes]\nSize=32\nContext=MimeTypes\nType=Fixed\n");
+    index.close();
+    for (const char *name : {"application-pdf.png", "x-office-document.png"}) {
+        QFile damaged(theme + QStringLiteral("/32x32/mimetypes/") + QLatin1String(name));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a picture");
+    }
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString name = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("broken"));
+    ASSERT_FALSE(QIcon::fromTheme(QStringLiteral("application-pdf")).isNull()) << "the theme lists the picture";
+
+    const QIcon icon = FileTypeIconByName(QStringLiteral("report.pdf"));
+    EXPECT_FALSE(IsBlankPicture(icon.pixmap(32, 32)));
+
+    QIcon::setThemeName(name);
+    QIcon::setThemeSearchPaths(paths);
 }

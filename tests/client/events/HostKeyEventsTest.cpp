@@ -62,6 +62,10 @@ TEST_F(HostKeyEventsTest, UnknownKeyAsksAndTheAnswerDecides)
         Dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, UnknownKeyQuestion);
         TSFTPFileStorage *storage = Connect(Server);
         EXPECT_TRUE(Dialogs.Asked.last().contains(fingerprint)) << "the question shows the key";
+        // Its type, as "ssh-keygen -l" names it beside the fingerprint.
+        const QString type = QString::fromLatin1(Server.RsaHostPublicKey()).section(u' ', 0, 0);
+        EXPECT_TRUE(Dialogs.Asked.last().contains(QStringLiteral("Key type: ") + type + u'\n' + fingerprint))
+            << Dialogs.Asked.last().toStdString();
         EXPECT_EQ(storage->Connected(), c.Connected) << storage->LastResponse().toStdString();
         EXPECT_EQ(StoredHostFingerprint(Server.Host(), Server.Port()), c.Stored ? fingerprint : QString());
         storage->Disconnect();

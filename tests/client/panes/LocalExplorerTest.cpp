@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QApplication>
 #include <QFile>
+#include <QDeadlineTimer>
+#include <QScrollBar>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QAction>
@@ -315,6 +318,31 @@ TEST_F(LocalExplorer, SizeColumnHoldsTenDigits)
     EXPECT_EQ(Pane.Files()->columnWidth(1), 80);
 }
 
+// Sizes and dates are never cut: a listing widens their columns to the texts, never narrows them.
+TEST_F(LocalExplorer, SizeAndDateColumnsWidenToTheirTexts)
+{
+    QFile big(Folder("one") + QStringLiteral("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(Q_INT64_C(209'715'200'000))); // sparse: no disk space taken
+    big.close();
+    Pane.ListLayout().SetColumnWidth(0, 30);
+    Pane.ListLayout().SetColumnWidth(1, 30);
+    Pane.ListLayout().SetColumnWidth(2, 30);
+    Pane.SetSelectedFolder(Folder("one"));
+    ASSERT_EQ(Pane.FileRows()->rowCount(), 1);
+    const QFontMetrics metrics = Pane.Files()->fontMetrics();
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        const QString text = Pane.FileRows()->index(0, column).data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_GT(Pane.Files()->columnWidth(column), metrics.horizontalAdvance(text));
+    }
+    EXPECT_EQ(Pane.Files()->columnWidth(0), 30) << "the name column keeps its width";
+    Pane.ListLayout().SetColumnWidth(2, 900);
+    Pane.RefreshFiles();
+    EXPECT_EQ(Pane.Files()->columnWidth(2), 900) << "a wider column stays";
+}
+
 TEST_F(LocalExplorer, ColumnClickReversesOrderAndArrow)
 {
     MakeFiles(Folder("one"), 3);
@@ -345,6 +373,35 @@ TEST_F(LocalExplorer, FileCreatedInShownFolderAppearsOnce)
     loop.exec();
     EXPECT_EQ(refills, 1); // the burst gave one refresh
     EXPECT_EQ(Pane.FileRows()->rowCount(), 20);
+}
+
+// The tree lists its folders in the background; when every folder on the way has come, the start
+// folder is still in sight, not scrolled away by the folders listed above it.
+TEST_F(LocalExplorer, TheTreeShowsTheStartFolder)
+{
+    const QString deep = Root.filePath(QStringLiteral("a/b/c/d/e/f/g/h"));
+    ASSERT_TRUE(QDir(Root.path()).mkpath(deep));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(QDir(Root.path()).mkdir(QStringLiteral("a%1").arg(i)));
+    TLocalExplorer pane;
+    auto *model = static_cast<QFileSystemModel *>(pane.Dirs()->model());
+    QStringList waiting;
+    for (QDir up(deep); !up.isRoot(); up.cdUp())
+        waiting << QDir(up.filePath(QStringLiteral(".."))).canonicalPath();
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &pane,
+                     [&](const QString &APath) { waiting.removeAll(QDir(APath).canonicalPath()); });
+    pane.resize(500, 400);
+    pane.SelectStartFolder(deep);
+    pane.show();
+    QDeadlineTimer deadline(20000); // the limit of a hung listing
+    while (!waiting.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    const QModelIndex current = pane.Dirs()->currentIndex();
+    ASSERT_EQ(model->filePath(current), deep);
+    EXPECT_TRUE(pane.Dirs()->viewport()->rect().intersects(pane.Dirs()->visualRect(current)))
+        << waiting.join(u',').toStdString() << " viewport " << pane.Dirs()->viewport()->height() << " item at "
+        << pane.Dirs()->visualRect(current).y() << " scrolled " << pane.Dirs()->verticalScrollBar()->value();
 }
 
 TEST_F(LocalExplorer, StartupLockKeepsFolderChangesQuiet)

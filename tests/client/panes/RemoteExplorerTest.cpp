@@ -2,6 +2,7 @@
 // memory, the connection checks and the binding of connections to reloaded sites.
 #include "tests/client/panes/RemoteExplorerTesting.h"
 
+#include "client/ovActionStateRefresher.h"
 #include "client/ovConnectionTabCaption.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovMainUnit.h"
@@ -377,6 +378,10 @@ TEST_F(RemoteExplorerTest, DuplicateConnectsTheActiveSiteAgain)
     EXPECT_TRUE(asked.isEmpty()) << "no connection, nothing to duplicate";
     TRemoteServerInfo *site = AddSite(Q("Alpha"));
     Connect(site);
+    // Enabled by the connection (the test's hooks report it).
+    Log.Connected = true;
+    Window->ActionStates().Refresh();
+    EXPECT_TRUE(duplicate->isEnabled());
     duplicate->trigger();
     EXPECT_EQ(asked, QList<TRemoteServerInfo *>{site});
 }

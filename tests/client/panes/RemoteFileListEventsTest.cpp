@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QMouseEvent>
@@ -124,10 +125,19 @@ TEST_F(RemoteFileListEventsTest, ConnectionPanels)
     EXPECT_EQ(Panel(2), QString());
     EXPECT_FALSE(HasPicture(3));
 
-    // Panel 0 takes the bar's width less panels 1 to 5.
+    // Panel 0 takes the panels' row less the other panels and the gaps between them, so that no
+    // panel lies over its neighbour.
     QStatusBar *bar = Page()->StatusBar();
     bar->resize(900, bar->height());
-    EXPECT_EQ(Page()->StatusPanels().at(0)->width(), 900 - (80 + 150 + 22 + 22 + 50));
+    // The new width of panel 0 lays the row out again afterwards.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QList<QLabel *> &panels = Page()->StatusPanels();
+    const QWidget *row = panels.at(0)->parentWidget();
+    EXPECT_EQ(panels.at(0)->width(), row->width() - (80 + 150 + 22 + 22 + 50 + 50) - 6 * row->layout()->spacing());
+    for (int panel = 1; panel < panels.size(); ++panel)
+        EXPECT_GT(panels.at(panel)->x(), panels.at(panel - 1)->geometry().right())
+            << panel << " in a row of " << row->width() << ", panel 0 " << panels.at(0)->width();
 }
 
 TEST_F(RemoteFileListEventsTest, DoubleClickOnTheBarOpensTheFilter)

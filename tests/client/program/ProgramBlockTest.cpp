@@ -107,6 +107,10 @@ TEST_F(ProgramBlock, StartsInOrderAndEndsAfterTheWindow)
             trace << QStringLiteral("create");
             EXPECT_EQ(g_Theme, QStringLiteral("Windows10 Blue"));
             EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("ORVO-FTP 10"));
+            // No display name of its own: the window system would add it to every window title.
+            QCoreApplication::setApplicationName(QStringLiteral("probe"));
+            EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+            QCoreApplication::setApplicationName(QStringLiteral("ORVO-FTP 10"));
             EXPECT_NE(PersonalServers(), nullptr);
             EXPECT_NE(Favorites(), nullptr);
             EXPECT_EQ(IsHiddenMode(), start.Hidden);

@@ -1,6 +1,9 @@
 // What a row of the task list shows of its task, and the order of two rows by each column.
 #include "client/ovTaskListModel.h"
 #include "client/ovTaskListRows.h"
+#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,34 @@ TEST(TaskListRows, TextsAndPicturesFollowTheTask)
         EXPECT_EQ(row.Image, c.Image);
     }
     EXPECT_EQ(TaskListCaptions().size(), TaskListColumnCount);
+}
+
+// The Host/Profile column names a saved site by its name, not by the site manager's path.
+TEST(TaskListRows, ASavedSiteShowsByItsName)
+{
+    CreateSiteLists();
+    TRemoteServerInfo *folder = PersonalServers()->FTPServers().Add();
+    folder->ProfileName = QStringLiteral("Work");
+    folder->IsFolder = true;
+    folder->Servers().Add()->ProfileName = QStringLiteral("Backup server");
+    SharedServers()->FTPServers().Add()->ProfileName = QStringLiteral("Mirror");
+    const struct
+    {
+        const char *RemoteURL;
+        const char *Shown;
+    } cases[] = {
+        {"\\\\ovp\\work\\backup server\\", "Backup server"},
+        {"\\\\ovc\\Mirror\\", "Mirror"},
+        {"\\\\ovp\\Gone\\", "\\\\ovp\\Gone\\"},
+        {"ftp://user@127.0.0.1:2121/pub/", "ftp://user@127.0.0.1:2121/pub/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.RemoteURL);
+        TOrvoFTPTask task;
+        task.RemoteURL = QLatin1String(c.RemoteURL);
+        EXPECT_EQ(FillTaskRow(task, Now()).Texts.value(tlcHostProfile), QLatin1String(c.Shown));
+    }
+    FreeSiteLists();
 }
 
 TEST(TaskListRows, NextTimeIsWorkedOutAgainAndZeroShowsNever)

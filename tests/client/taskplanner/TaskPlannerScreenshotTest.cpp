@@ -3,6 +3,11 @@
 #include "TaskPlannerPageTesting.h"
 #include "tests/support/Screenshot.h"
 
+#include "client/ovTaskListRows.h"
+#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovRemoteFileStorageSitesTree.h"
+
 #include <QImage>
 #include <QSplitter>
 #include <QTabWidget>
@@ -20,6 +25,8 @@ TEST_F(TaskPlannerPageTest, TaskPlannerScreenshot)
     TfrmFTPTrakonMain &window = *Window;
     window.resize(1400, 820);
     window.LoadToolbarImages();
+    // The tasks name the site by its site manager path; the list shows the site's name.
+    PersonalServers()->FTPServers().Add()->ProfileName = QStringLiteral("Example");
     Page().Planner().RestoreTaskList();
     Page().SelectRow(1);
     window.TransferPages()->setCurrentWidget(&Page());
@@ -28,4 +35,6 @@ TEST_F(TaskPlannerPageTest, TaskPlannerScreenshot)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_FALSE(QImage(path).isNull());
     EXPECT_EQ(Page().Planner().Model().rowCount(), 5);
+    const QModelIndex host = Page().Planner().Model().index(0, tlcHostProfile);
+    EXPECT_EQ(host.data().toString(), QStringLiteral("Example"));
 }

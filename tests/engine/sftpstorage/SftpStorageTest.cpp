@@ -370,7 +370,7 @@ TEST_F(SftpStorage, TransfersWithResume)
         if (c.Resume) {
             EXPECT_GT(FOwner.Progress.first(), c.AlreadyThere) << "resumed behind what was there";
         }
-        EXPECT_EQ(FOwner.Display.last(), c.Download ? QStringLiteral("< Successfully called up target.bin")
+        EXPECT_EQ(FOwner.Display.last(), c.Download ? QStringLiteral("< Succesfully saved target.bin")
                                                      : QStringLiteral("< Succesfully saved source.bin"));
     }
     // The public calls the worker threads use.

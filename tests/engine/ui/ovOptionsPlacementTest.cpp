@@ -89,6 +89,16 @@ TEST_F(FormPlacement, NothingStoredKeepsTheFormsOwnPlace)
     EXPECT_EQ(form.geometry(), QRect(5, 6, 70, 80));
 }
 
+// At first start the window system places the window, with its title bar on the screen.
+TEST_F(FormPlacement, NothingStoredLeavesThePositionToTheWindowSystem)
+{
+    QWidget form;
+    form.resize(700, 500);
+    EXPECT_TRUE(LoadFormPlacement(QStringLiteral("Main"), &form));
+    EXPECT_FALSE(form.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(form.size(), QSize(700, 500));
+}
+
 // A placement saved on a screen that is gone moves onto the primary screen, no larger than it.
 TEST_F(FormPlacement, APlacementOffEveryScreenMovesOntoThePrimaryOne)
 {

@@ -59,6 +59,9 @@ TEST(FtpPasv, StatisticsTexts)
     for (const auto &c : sizes)
         EXPECT_EQ(FtpCompactSize(c.Size), Q(c.Text)) << c.Size;
     EXPECT_EQ(FtpTransferStatsText(100000, 2), Q("97.7Kbytes received/sent in 2 milliseconds"));
+    // A size below a kilobyte has no unit letter; the blank keeps number and word apart.
+    EXPECT_EQ(FtpTransferStatsText(596, 1), Q("596 bytes received/sent in 1 milliseconds"));
+    EXPECT_EQ(FtpTransferStatsText(600, 6000), Q("600 bytes received/sent in 6 seconds (100 bytes/sec)"));
     EXPECT_EQ(FtpTransferStatsText(10 << 20, 10000), Q("10.0Mbytes received/sent in 10 seconds (1023Kbytes/sec)"));
 }
 

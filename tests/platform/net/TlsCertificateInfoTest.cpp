@@ -70,6 +70,8 @@ TEST(TlsCertificateInfo, FieldsMatchTheOpenSslTool)
     EXPECT_EQ(info.SerialNumber(), QStringLiteral("ABCDEF12"));
     EXPECT_EQ(info.ValidFrom(), spec.NotBefore); // UTCTime
     EXPECT_EQ(info.ValidTo(), spec.NotAfter);    // GeneralizedTime after 2049
+    EXPECT_EQ(info.PublicKeyAlgorithm(), QStringLiteral("EC prime256v1"));
+    EXPECT_EQ(info.PublicKeyBits(), 256);
     EXPECT_EQ(info.VerifyResult(), X509_V_ERR_CERT_HAS_EXPIRED);
     EXPECT_FALSE(info.IsVerified());
     EXPECT_EQ(info.VerifyErrorText(), QStringLiteral("certificate has expired"));
