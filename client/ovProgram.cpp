@@ -111,6 +111,8 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
     // The title as the application's name, not as a display name, which the window system
     // would add to every window's title ("ORVO-FTP — ORVO-FTP 10").
     QCoreApplication::setApplicationName(ApplicationTitle);
+    // Matches the windows to the installed desktop entry and its icon (Wayland, task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.keltrix.OrvoFtp10"));
 
     std::unique_ptr<QMainWindow> mainForm;
     TMessageReceiver activation([&mainForm](const TMessage &AMessage) -> qint64 {

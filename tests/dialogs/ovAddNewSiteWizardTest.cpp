@@ -175,8 +175,9 @@ TEST_F(AddNewSiteWizard, FinishingWithABlankAddressAsks)
         wizard.btNext->click();
         EXPECT_EQ(wizard.result(), c.closes ? QDialog::Accepted : 0);
         EXPECT_EQ(wizard.PageControl->currentIndex(), c.page);
-        if (c.answer == mrNo)
+        if (c.answer == mrNo) {
             EXPECT_EQ(wizard.focusWidget(), wizard.edHostName);
+        }
         wizard.hide();
     }
 }

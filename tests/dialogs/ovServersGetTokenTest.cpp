@@ -88,8 +88,9 @@ TEST_F(SiteManagerGetToken, ApprovedFillsTheTokenRefusedLeavesIt)
         form.pcDetails->btnGetToken->click();
         EXPECT_EQ(form.pcDetails->edtToken->text(), c.token);
         EXPECT_EQ(form.ItemChanged(), c.approve);
-        if (c.approve)
+        if (c.approve) {
             EXPECT_TRUE(Server.Paths().contains(QStringLiteral("/oauth2/token")));
+        }
     }
     EXPECT_EQ(User.Asked, 2);
     EXPECT_EQ(Alpha->Token, QStringLiteral("old-token")) << "the entry changes only on Save";

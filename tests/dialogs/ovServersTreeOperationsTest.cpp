@@ -275,8 +275,9 @@ TEST_F(SiteTreeOperations, DragAndDrop)
         QTreeWidgetItem *node = form.NodeOf(c.dragged);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(form.SelectedEntry(), c.dragged);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(node->parent()->indexOfChild(node), node->parent()->childCount() - 1) << "the last child";
+        }
     }
     EXPECT_TRUE(form.InfoChanged());
     pick(form, nullptr);

@@ -168,12 +168,15 @@ TEST(TaskProperties, StoredValuesOutsideTheSpinRangesSurviveOK)
         OnModal<TPropertiesForm>([](TPropertiesForm &AForm) { AForm.btnOK->click(); });
         EXPECT_TRUE(ExecuteTaskProperties({task}));
         EXPECT_EQ(task->MinutesInterval, row.Minutes);
-        if (row.Schedule == stDaily)
+        if (row.Schedule == stDaily) {
             EXPECT_EQ(task->DaysInterval, row.Days);
-        if (row.Schedule == stWeekly)
+        }
+        if (row.Schedule == stWeekly) {
             EXPECT_EQ(task->WeeksInterval, row.Weeks);
-        if (row.Schedule == stMonthly)
+        }
+        if (row.Schedule == stMonthly) {
             EXPECT_EQ(task->EveryDayOfMonth, 45);
+        }
     }
 }
 

@@ -81,23 +81,27 @@ TEST_F(DragMarkerTest, PressArmsMoveDragsReleaseDisarms)
                 view->selectionModel()->select(view->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             QTest::mousePress(view->viewport(), c.Button, Qt::NoModifier, point);
             EXPECT_EQ(TDragDrop::Armed(view), c.ArmedByPress) << text.toStdString();
-            if (c.ArmedByPress && view != View(tree))
+            if (c.ArmedByPress && view != View(tree)) {
                 EXPECT_EQ(TDragDrop::Armed(View(tree)), false) << text.toStdString();
+            }
             if (move) {
                 QTest::mouseMove(view->viewport(), point + QPoint(0, 2));
                 EXPECT_EQ(Started, c.ArmedByPress ? QStringList{QStringLiteral("%1 armed 1").arg(int(c.View))} : QStringList())
                     << text.toStdString();
-                if (c.ArmedByPress)
+                if (c.ArmedByPress) {
                     EXPECT_EQ(TDragDrop::Armed(view), c.ArmedAfterDrag) << text.toStdString();
+                }
             }
             // After a drag the release comes where the drop was, outside the view: the dragged
             // rows stay selected for the drop's menu.
             QTest::mouseRelease(view->viewport(), c.Button, Qt::NoModifier, move ? QPoint(-40, -40) : point);
             EXPECT_FALSE(TDragDrop::Armed(view)) << text.toStdString();
-            if (list && move && c.ArmedByPress)
+            if (list && move && c.ArmedByPress) {
                 EXPECT_TRUE(view->selectionModel()->isRowSelected(row, QModelIndex())) << text.toStdString();
-            if (!move)
+            }
+            if (!move) {
                 EXPECT_TRUE(Started.isEmpty()) << text.toStdString();
+            }
         }
     }
 }

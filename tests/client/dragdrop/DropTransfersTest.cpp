@@ -66,8 +66,9 @@ TEST_F(DropTransfersTest, DownloadsGoIntoTheLocalFolderUnderThePointer)
         ASSERT_TRUE(Done()) << LogText().toStdString();
         for (const auto &[file, content] : c.Expected)
             EXPECT_EQ(Read(LocalRoot() + file), content) << file.toStdString();
-        if (!c.NotThere.isEmpty())
+        if (!c.NotThere.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(LocalRoot() + c.NotThere)) << c.NotThere.toStdString();
+        }
     }
     EXPECT_TRUE(Menus.isEmpty()) << Menus.join(u'\n').toStdString();
 }
@@ -112,10 +113,11 @@ TEST_F(DropTransfersTest, ArmedDragsOpenTheirMenuOfChoices)
         TDragDrop::SetArmed(View(c.Source), false);
         EXPECT_EQ(Menus.join(u'\n').toStdString(), c.Menu.toStdString());
         // The menu's commands work on the folder of the drop point.
-        if (c.Node && remoteTarget)
+        if (c.Node && remoteTarget) {
             EXPECT_EQ(SelectedPath(), Q(c.Node));
-        else if (c.Node)
+        } else if (c.Node) {
             EXPECT_EQ(Window->LocalExplorer()->SelectedLocalFolder(), LocalRoot() + Q(c.Node) + u'/');
+        }
         EXPECT_EQ(Window->Transfers().TransferView()->Model().NodeCount(), 0) << c.Menu.toStdString();
     }
 }

@@ -144,8 +144,9 @@ TEST_F(QuickViewLocalTest, ShrinkPrunesOnlyFoldersOfItsOwn)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Made)
+        if (c.Made) {
             ASSERT_TRUE(ForceQuickViewFolder(c.Folder));
+        }
         fill(c.Folder);
         g_QuickViewFolder = c.Folder;
         Lines.clear();

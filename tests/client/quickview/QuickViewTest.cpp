@@ -104,8 +104,9 @@ TEST_F(QuickViewTest, ExternalEditorsUploadOnlyAChange)
         aQuickViewExecute(*Window, TQuickViewAction(c.Action));
         EXPECT_EQ(OnServer(), c.Expected);
         // An upload renews the row from the server.
-        if (c.Expected != Page)
+        if (c.Expected != Page) {
             EXPECT_EQ(RowSize(Q("page.txt")), c.Expected.size());
+        }
         EXPECT_TRUE(Window->isEnabled());
         EXPECT_FALSE(Window->AreActionsDisabled());
     }

@@ -31,8 +31,9 @@ TEST_F(PipeHeldConnectionsTest, AServiceOutOfHandlesOrAtItsCapsStillLetsANewClie
     constexpr int EachHolds = 62; // below the cap of one process
     for (const auto &row : cases) {
         SCOPED_TRACE(row.Name);
-        if (Process)
+        if (Process) {
             ASSERT_EQ(TServiceSandbox::Terminate(*Process), 0) << Service.Log().toStdString();
+        }
         // The service inherits the size of this program's table.
         rlimit saved;
         ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -63,8 +64,9 @@ TEST_F(PipeHeldConnectionsTest, AServiceOutOfHandlesOrAtItsCapsStillLetsANewClie
         TPipePeer late(Service);
         ASSERT_TRUE(late.Connected());
         EXPECT_TRUE(late.WaitMessage(State(true))) << Service.Log().toStdString();
-        if (!row.LoggedAfter.isEmpty())
+        if (!row.LoggedAfter.isEmpty()) {
             EXPECT_TRUE(Service.Log().contains(row.LoggedAfter)) << Service.Log().toStdString();
+        }
         // The log says it once, not for each connection.
         EXPECT_EQ(Service.Log().count(row.Logged), 1) << Service.Log().toStdString();
     }
