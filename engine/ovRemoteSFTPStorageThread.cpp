@@ -3,10 +3,13 @@
 #include "engine/OrvoGlobalsMessages.h"
 #include "engine/OrvoGlobalsNames.h"
 #include "engine/ovMessageTexts.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovRemoteFTPStorageTransfer.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteSFTPStorage.h"
 #include "platform/core/Exception.h"
+
+#include <QFileInfo>
 
 TSFTPStorageThread::TSFTPStorageThread(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo,
                                        int ASubPart)
@@ -76,11 +79,21 @@ bool TSFTPStorageThread::RunAttempt()
     if (Transfer(resume))
         return true;
     // A server that refuses to go on gets the whole file on a new connection (an upload always
-    // has that second try).
-    if ((!resume && !upload) || !RefusalReply(storage->LastResponse()))
+    // has that second try). A download starts over only when its part outgrew the remote file:
+    // after a lost connection or a file that is gone for now, the bytes stay for the next attempt.
+    if (!resume && !upload)
+        return false;
+    if (upload ? !RefusalReply(storage->LastResponse()) : !PartOutgrewRemoteFile())
         return false;
     ConnectStorage();
     return storage->Connected() && Transfer(false);
+}
+
+bool TSFTPStorageThread::PartOutgrewRemoteFile()
+{
+    TSFTPFileStorage *storage = RemoteFileStorage();
+    const qint64 part = QFileInfo(TPartFile::NameFor(storage->LocalFileName())).size();
+    return storage->Connected() && storage->Size() && part > storage->SizeResult();
 }
 
 bool TSFTPStorageThread::Transfer(bool AResume)

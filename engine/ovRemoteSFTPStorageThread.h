@@ -26,4 +26,6 @@ protected:
 private:
     /// The transfer call with its log lines; AResume goes on behind what is there already.
     bool Transfer(bool AResume);
+    /// After a failed resume: the part file holds more than the server's file (asked anew).
+    bool PartOutgrewRemoteFile();
 };

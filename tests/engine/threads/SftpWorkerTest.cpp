@@ -4,6 +4,7 @@
 // load (no dialog from the worker), and the server killed in the middle of a transfer.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
+#include "engine/ovPartFile.h"
 #include "engine/ovUserPrompts.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
@@ -157,6 +158,38 @@ TEST_F(SftpWorkerTest, DownloadResumesBehindThePartThere)
     Run(item);
     EXPECT_TRUE(Completed(item)) << Log().toStdString();
     EXPECT_EQ(Sha256Of(Local.filePath(Q("d.bin"))), Sha256Of(Remote("d.bin")));
+}
+
+// A resumed download that fails starts over only when its part outgrew the server's file; any
+// other failure (here: the file is gone for now) keeps the part's bytes for the next try.
+TEST_F(SftpWorkerTest, AFailedResumeStartsOverOnlyWhenThePartOutgrewTheFile)
+{
+    StoreHostKey(RsaFingerprint());
+    g_RetryAmount = 1;
+    const QByteArray content = PseudoRandomBytes(200000, 5);
+    const struct
+    {
+        const char *Name;
+        bool OnServer;
+        QByteArray Part;
+        bool Done;
+    } cases[] = {{"gone", false, content.left(70000), false}, {"outgrown", true, content + "tail", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(Remote("r.bin"));
+        if (c.OnServer) {
+            ASSERT_TRUE(Server.Folder().WriteFile(Q("r.bin"), content));
+        }
+        const QString local = Local.filePath(Q("r.bin"));
+        ASSERT_TRUE(WriteLocal(TPartFile::NameFor(local), c.Part));
+        TTaskInfo *item = Items.MakeItem(ttGet, Remote("r.bin"), local, content.size());
+        item->ResumeTransfer = true;
+        Run(item);
+        EXPECT_EQ(Completed(item), c.Done) << Log().toStdString();
+        const QString kept = c.Done ? local : TPartFile::NameFor(local);
+        EXPECT_EQ(ReadLocal(kept), c.Done ? content : c.Part) << "the bytes stay for a resume";
+        Recorder.Messages.clear();
+    }
 }
 
 // Files of one login run one after another on the parked thread, over one SSH login; an item
