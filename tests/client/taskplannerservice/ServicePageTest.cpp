@@ -36,8 +36,11 @@ TEST_F(ServicePageTest, InstalledAndStoppedThenStartFillsThePageAndStopEmptiesIt
     EXPECT_FALSE(Enabled("aNewTask"));
 
     Trigger("aStartTaskService");
-    // The service may report that it runs a moment before it listens: the timer connects then.
-    ASSERT_TRUE(Wait([this] { return !Page().Planner().ServiceChanging && Page().Planner().Running; }));
+    // The service may report that it runs a moment before it listens: the timer connects then,
+    // and the task list comes after the connection.
+    ASSERT_TRUE(Wait([this] {
+        return !Page().Planner().ServiceChanging && Page().Planner().Running && Page().Planner().Model().rowCount() == 2;
+    }));
     EXPECT_TRUE(IsTaskServiceRunning());
     EXPECT_TRUE(Window->TaskServiceStarted());
     EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2}));
