@@ -1,7 +1,12 @@
 #pragma once
 // The window's own steps for benchmarks, but for the first start's configuration wizard, which
 // would wait for an answer that nobody gives.
+#include "client/ovMainForm.h"
 #include "client/ovMainFormHooks.h"
+
+#include <QApplication>
+
+#include <memory>
 
 class TBenchHooks : public TMainFormHooks
 {
@@ -12,3 +17,14 @@ public:
             TMainFormHooks::Run(AStep, AForm);
     }
 };
+
+/// The main window with these steps, without parameters, shown at one size.
+inline std::unique_ptr<TfrmFTPTrakonMain> ShownBenchWindow()
+{
+    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
+    window->Parameters.clear();
+    window->resize(1200, 700);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}

@@ -48,11 +48,7 @@ void RefreshLargeFolder(benchmark::State &state)
         server.Folder().WriteFile(QStringLiteral("big/file-%1.txt").arg(i), QByteArray());
 
     TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/big"));
-    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
-    window->Parameters.clear();
-    window->resize(1200, 700);
-    window->show();
-    QApplication::processEvents();
+    auto window = ShownBenchWindow();
 
     const auto rows = [&] { return window->RemoteExplorer().ActivePage()->FileRows()->Rows().size(); };
     std::vector<double> refreshMs;

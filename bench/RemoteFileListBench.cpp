@@ -61,11 +61,7 @@ void ListLargeFolder(benchmark::State &state)
                                   QByteArray(i % 7, 'x'));
 
     TRemoteServerInfo *site = AddBenchSite(server, QStringLiteral("/pub"));
-    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
-    window->Parameters.clear();
-    window->resize(1200, 700);
-    window->show();
-    QApplication::processEvents();
+    auto window = ShownBenchWindow();
 
     const char *fault = nullptr;
     double shownMs = 0, rowsMs = 0, bytesPerEntry = 0;
@@ -178,11 +174,7 @@ void ShowLargeListing(benchmark::State &state)
     site->Password = QStringLiteral("p");
     site->Passive = true;
     site->HostDirName = QStringLiteral("/");
-    auto window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TBenchHooks>());
-    window->Parameters.clear();
-    window->resize(1200, 700);
-    window->show();
-    QApplication::processEvents();
+    auto window = ShownBenchWindow();
 
     const char *fault = nullptr;
     double parsedMs = 0, shownMs = 0, peakMiB = 0, againPeakMiB = 0;

@@ -59,16 +59,33 @@ std::vector<QMap<QString, QString>> handedOverFields(const ListingCase &c, Outco
     return fields;
 }
 
-} // namespace
+// The fields the case expects of each entry, read from the items once the whole listing is parsed.
+std::vector<QMap<QString, QString>> parsedFields(const ListingCase &c, Outcome &outcome)
+{
+    TIdFTPListItems items;
+    outcome = run(c, items);
+    std::vector<QMap<QString, QString>> fields;
+    for (int i = 0; i < items.Count(); ++i) {
+        QMap<QString, QString> entry;
+        if (fields.size() < c.Entries.size())
+            for (const QString &key : c.Entries[fields.size()].keys())
+                entry.insert(key, EntryField(*items[i], key));
+        fields.push_back(entry);
+    }
+    return fields;
+}
 
-TEST(ListingCases, EveryCaseFileGivesItsEntriesHandedOverLineByLine)
+using TFieldsReader = std::vector<QMap<QString, QString>> (*)(const ListingCase &, Outcome &);
+
+// Every case of the case files, its entries read by AReader.
+void expectEveryCase(TFieldsReader AReader)
 {
     const std::vector<ListingCase> cases = LoadListingCases(ListingCasesFolder());
     ASSERT_FALSE(cases.empty());
     for (const ListingCase &c : cases) {
         SCOPED_TRACE(c.Where().toStdString());
         Outcome outcome;
-        const std::vector<QMap<QString, QString>> fields = handedOverFields(c, outcome);
+        const std::vector<QMap<QString, QString>> fields = AReader(c, outcome);
         EXPECT_EQ(outcome.Raised.toStdString(), c.Raises.toStdString());
         if (!c.Raises.isEmpty())
             continue;
@@ -84,27 +101,14 @@ TEST(ListingCases, EveryCaseFileGivesItsEntriesHandedOverLineByLine)
     }
 }
 
+} // namespace
+
+TEST(ListingCases, EveryCaseFileGivesItsEntriesHandedOverLineByLine)
+{
+    expectEveryCase(handedOverFields);
+}
+
 TEST(ListingCases, EveryCaseFileParsesToItsExpectedEntries)
 {
-    const std::vector<ListingCase> cases = LoadListingCases(ListingCasesFolder());
-    ASSERT_FALSE(cases.empty());
-    for (const ListingCase &c : cases) {
-        SCOPED_TRACE(c.Where().toStdString());
-        TIdFTPListItems items;
-        const Outcome outcome = run(c, items);
-        EXPECT_EQ(outcome.Raised.toStdString(), c.Raises.toStdString());
-        if (!c.Raises.isEmpty())
-            continue;
-        EXPECT_EQ(outcome.Result, c.ExpectedResult);
-        if (c.Detect) {
-            EXPECT_EQ(outcome.Ident.toStdString(), c.ExpectedIdent.toStdString());
-        }
-        ASSERT_EQ(items.Count(), static_cast<int>(c.Entries.size()));
-        for (int i = 0; i < items.Count(); ++i) {
-            const auto &expected = c.Entries[static_cast<size_t>(i)];
-            for (auto field = expected.cbegin(); field != expected.cend(); ++field)
-                EXPECT_EQ(EntryField(*items[i], field.key()).toStdString(), field.value().toStdString())
-                    << "entry " << i + 1 << ", field " << field.key().toStdString();
-        }
-    }
+    expectEveryCase(parsedFields);
 }
