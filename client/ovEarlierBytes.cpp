@@ -53,34 +53,41 @@ TModalResult AskAboutLocalBytes(const TTaskInfo &AItem, const QString &APathSour
     return Dialogs().ConflictDialog(TConflictKind::OverwriteFile, question);
 }
 
-bool AdmitResubmittedDownload(TTaskInfo &AItem, TModalResult &AAnswer, bool AManyFiles)
+bool AdmitResubmittedDownload(const std::function<TTaskInfo *()> &AFind, TModalResult &AAnswer, bool AManyFiles)
 {
     if (AAnswer == mrCancel)
         return false;
-    const QFileInfo part(TPartFile::NameFor(AItem.LocalFile));
-    if (AItem.TaskType != ttGet || ThreadSettings()->g_AutoResume || TPartFile::PlainFileSize(part.filePath()) <= 0)
+    TTaskInfo *item = AFind();
+    if (!item)
+        return false;
+    const QString localFile = item->LocalFile;
+    const QFileInfo part(TPartFile::NameFor(localFile));
+    if (item->TaskType != ttGet || ThreadSettings()->g_AutoResume || TPartFile::PlainFileSize(part.filePath()) <= 0)
         return true;
+    const qint64 size = item->Filesize();
+    const TDateTime date = item->FileDate;
     const TDateTime partDate = QDateTimeToDateTime(part.lastModified());
     if (ConflictAnswerAsks(AAnswer)) {
-        AAnswer = AskAboutLocalBytes(AItem, AItem.Hostname, part.size(), partDate, AManyFiles, AAnswer);
-        if (AAnswer == mrCancel)
+        AAnswer = AskAboutLocalBytes(*item, item->Hostname, part.size(), partDate, AManyFiles, AAnswer);
+        item = AFind();
+        if (AAnswer == mrCancel || !item)
             return false;
     }
-    switch (ConflictFileStep(AAnswer, AItem.Filesize(), AItem.FileDate, part.size(), partDate)) {
+    switch (ConflictFileStep(AAnswer, size, date, part.size(), partDate)) {
     case TConflictStep::Skip:
         return false;
     case TConflictStep::Resume:
-        AItem.ResumeTransfer = true;
+        item->ResumeTransfer = true;
         break;
     case TConflictStep::UniqueName: {
-        const QFileInfo local(AItem.LocalFile);
-        AItem.LocalFile = local.absolutePath() + u'/' + QString::number(NewTaskID()) + u'_' + local.fileName();
-        AItem.ResumeTransfer = false;
+        const QFileInfo local(localFile);
+        item->LocalFile = local.absolutePath() + u'/' + QString::number(NewTaskID()) + u'_' + local.fileName();
+        item->ResumeTransfer = false;
         break;
     }
     case TConflictStep::Transfer:
         // From the first byte: the worker writes the part file anew.
-        AItem.ResumeTransfer = false;
+        item->ResumeTransfer = false;
         break;
     }
     return true;

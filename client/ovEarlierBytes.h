@@ -4,6 +4,8 @@
 // itself), in a partial target. These decide whether it goes on from them or asks first.
 #include "dialogs/ovConflictChoices.h"
 
+#include <functional>
+
 class TTaskInfo;
 
 /// A download of a loaded list, as saved, whose target an older version left partial: the item
@@ -20,5 +22,7 @@ TModalResult AskAboutLocalBytes(const TTaskInfo &AItem, const QString &APathSour
 /// A failed or cancelled download resubmitted while automatic resume is off, with bytes of its
 /// earlier run in its part file, gets the overwrite/resume question first; the answer sets the
 /// item up (resume, unique name) or leaves it out (false). AAnswer carries an answer given for
-/// all to the next item; after Cancel it stays mrCancel and every later item is left out.
-bool AdmitResubmittedDownload(TTaskInfo &AItem, TModalResult &AAnswer, bool AManyFiles);
+/// all to the next item; after Cancel it stays mrCancel and every later item is left out. The
+/// question lets the window's events run, so the item is found through AFind before and after it
+/// (null: gone meanwhile, and left out).
+bool AdmitResubmittedDownload(const std::function<TTaskInfo *()> &AFind, TModalResult &AAnswer, bool AManyFiles);

@@ -177,22 +177,26 @@ void TTransferCommands::ResubmitTransfers()
 {
     TTransferView *view = FTransfers.TransferView();
     TTransferTotals &totals = TransferTotals();
-    const QList<int> rows = view->SelectedRows();
+    // Rows move while a question is open: each item is found again by its node afterwards.
+    QList<PVirtualNode> nodes;
+    for (int row : view->SelectedRows())
+        nodes << view->Model().NodeAt(row);
     TModalResult answer = mrNone;
-    for (int row : rows) {
-        TTaskInfo *item = view->Model().ItemAt(row);
+    for (PVirtualNode node : nodes) {
+        const auto find = [view, node] { return view->Model().Item(node); };
+        TTaskInfo *item = find();
         // A running or pending item is left alone, and so is one whose worker has not ended yet:
         // it would get a second worker.
-        const quint8 state = item->TaskState();
-        if ((state != TTaskInfo::tsFailed && state != TTaskInfo::tsCancelled) || FTransfers.Items().HasWorker(item))
+        if (!item || (item->TaskState() != TTaskInfo::tsFailed && item->TaskState() != TTaskInfo::tsCancelled)
+            || FTransfers.Items().HasWorker(item))
             continue;
-        if (!AdmitResubmittedDownload(*item, answer, rows.size() > 1))
+        if (!AdmitResubmittedDownload(find, answer, nodes.size() > 1) || !(item = find()))
             continue;
         item->SetRetry(0);
         item->SetTaskState(TTaskInfo::tsPending);
         ++totals.TransferTotalCount;
         totals.TransferTotalBytes += item->Filesize();
-        view->Model().RepaintNode(view->Model().NodeAt(row));
+        view->Model().RepaintNode(node);
     }
     FTransfers.Scheduler().StartQueuedTransfers();
 }
