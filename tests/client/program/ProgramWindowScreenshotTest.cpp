@@ -37,16 +37,19 @@ TEST(ProgramWindow, ScreenshotOnXvfb)
     ASSERT_EQ(windows.size(), 1);
     const QString id = windows.front();
 
-    // The window may be up before its first frame is painted.
+    // The window may be up before its first frame is painted, the splash still showing over it,
+    // and the first-start wizard opens over it: taken once two pictures in a row are the same.
     QImage shot;
-    while ((shot = CaptureWindow(id, environment)).isNull() || IsBlankImage(shot)) {
+    QImage before;
+    while ((shot = CaptureWindow(id, environment)).isNull() || IsUnpaintedImage(shot) || shot != before) {
         if (deadline.hasExpired())
             break;
-        QThread::msleep(50);
+        before = shot;
+        QThread::msleep(250);
     }
     ASSERT_FALSE(shot.isNull()) << "no picture of the window";
-    EXPECT_FALSE(IsBlankImage(shot));
-    EXPECT_EQ(shot.size(), WindowSize(id, environment));
+    EXPECT_FALSE(IsUnpaintedImage(shot));
+    EXPECT_EQ(shot.size(), WindowGeometry(id, environment).size());
     EXPECT_GE(shot.width(), 400);
     EXPECT_GE(shot.height(), 300);
     EXPECT_TRUE(shot.save(ScreenshotFolder() + QStringLiteral("/orvoftp10.png")));
