@@ -315,8 +315,9 @@ TSftpSession::TOutcome TSftpSession::UploadPipelined(TSftpWriteChannel &writer, 
     if (!writer.OpenFile(name, !resume))
         return remoteFailed();
     if (resume && !writer.FileSize(position)) {
+        const TOutcome failed = remoteFailed();
         writer.CloseFile();
-        return remoteFailed();
+        return failed;
     }
     if (position > local.size() || !local.seek(position)) {
         writer.CloseFile();
