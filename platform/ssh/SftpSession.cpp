@@ -1,5 +1,6 @@
 #include "platform/ssh/SftpSession.h"
 
+#include "platform/ssh/SftpWriteChannel.h"
 #include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshSession.h"
 
@@ -114,6 +115,7 @@ bool TSftpSession::Open()
         return Fail(QStringLiteral("The server refused the SFTP subsystem"));
     }
     FSftp = sftp;
+    FWriterRefused = false;
     return Succeeded();
 }
 
@@ -123,7 +125,11 @@ void TSftpSession::Close()
         return;
     sftp_session sftp = FSftp;
     FSftp = nullptr;
-    SshBlockingCall([sftp] { sftp_free(sftp); });
+    std::unique_ptr<TSftpWriteChannel> writer = std::move(FWriter);
+    SshBlockingCall([sftp, &writer] {
+        writer.reset();
+        sftp_free(sftp);
+    });
 }
 
 bool TSftpSession::ListDirectory(const QString &path, QList<TSftpEntry> &entries)

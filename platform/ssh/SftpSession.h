@@ -10,8 +10,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
+class QFile;
 class QIODevice;
+class TSftpWriteChannel;
 class TSshSession;
 struct sftp_session_struct;
 
@@ -70,6 +73,11 @@ private:
     enum class TOutcome { Done, RemoteFailed, LocalFailed, Aborted };
     // The result of a transfer: localFailure and remoteFailure name what failed on each side.
     bool Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure);
+    // The pipelined writer of this session, started on first use (off the owning thread); null
+    // where the server refuses it, and the blocking writes upload.
+    TSftpWriteChannel *Writer();
+    TOutcome UploadPipelined(TSftpWriteChannel &writer, QFile &local, const QByteArray &name, bool resume,
+                             qint64 &position, QString &failure, const std::function<void(qint64)> &moved);
     // Runs work (one libssh call) for path and records its outcome.
     bool Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path);
 
@@ -79,4 +87,6 @@ private:
     QString FError;
     int FTransferTimeout = 0;
     std::atomic<bool> FAbort = false;
+    std::unique_ptr<TSftpWriteChannel> FWriter;
+    bool FWriterRefused = false;
 };

@@ -2,6 +2,7 @@
 // thread meanwhile delivers progress and watches for a server that stopped sending.
 #include "platform/ssh/SftpSession.h"
 
+#include "platform/ssh/SftpWriteChannel.h"
 #include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshSession.h"
 
@@ -226,6 +227,13 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
     QString failure;
     qint64 position = 0;
     SshBlockingCall([&] {
+        if (TSftpWriteChannel *writer = Writer()) {
+            outcome = UploadPipelined(*writer, local, name, resume, position, failure, [&](qint64 at) { monitor.Moved(at); });
+            // A writer out of step with its server goes; the next upload starts another.
+            if (!writer->IsUsable())
+                FWriter.reset();
+            return;
+        }
         const int flags = O_WRONLY | O_CREAT | (resume ? 0 : O_TRUNC);
         sftp_file file = sftp_open(FSftp, name.constData(), flags, 0644);
         if (!file) {
@@ -281,4 +289,61 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
         progress(position);
     return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot upload %1: %2").arg(localFile, failure),
                   QStringLiteral("Cannot upload to %1").arg(remotePath));
+}
+
+TSftpWriteChannel *TSftpSession::Writer()
+{
+    if (!FWriter && !FWriterRefused) {
+        auto writer = std::make_unique<TSftpWriteChannel>(FSsh.Handle());
+        if (writer->Start())
+            FWriter = std::move(writer);
+        else
+            FWriterRefused = true;
+    }
+    return FWriter.get();
+}
+
+TSftpSession::TOutcome TSftpSession::UploadPipelined(TSftpWriteChannel &writer, QFile &local, const QByteArray &name,
+                                                      bool resume, qint64 &position, QString &failure,
+                                                      const std::function<void(qint64)> &moved)
+{
+    // The status of a refused request goes where Fail() reads it, as libssh's own calls leave it.
+    const auto remoteFailed = [&] {
+        FSftp->errnum = writer.Status();
+        return TOutcome::RemoteFailed;
+    };
+    if (!writer.OpenFile(name, !resume))
+        return remoteFailed();
+    if (resume && !writer.FileSize(position)) {
+        const TOutcome failed = remoteFailed();
+        writer.CloseFile();
+        return failed;
+    }
+    if (position > local.size() || !local.seek(position)) {
+        writer.CloseFile();
+        failure = QStringLiteral("the remote file is longer than the local one");
+        return TOutcome::LocalFailed;
+    }
+    TSftpWriteChannel::TEnd end = writer.WriteFile(local, quint64(position), FAbort, [&](qint64 at) {
+        position = at;
+        moved(at);
+    });
+    if (end == TSftpWriteChannel::TEnd::Done && FAbort)
+        end = TSftpWriteChannel::TEnd::Aborted;
+    const int refused = writer.Status();
+    // The close answers whether the server kept every byte.
+    const bool closed = writer.IsUsable() && writer.CloseFile();
+    switch (end) {
+    case TSftpWriteChannel::TEnd::Done:
+        return closed ? TOutcome::Done : remoteFailed();
+    case TSftpWriteChannel::TEnd::Aborted:
+        return TOutcome::Aborted;
+    case TSftpWriteChannel::TEnd::LocalFailed:
+        failure = local.errorString();
+        return TOutcome::LocalFailed;
+    case TSftpWriteChannel::TEnd::RemoteFailed:
+        break;
+    }
+    FSftp->errnum = refused;
+    return TOutcome::RemoteFailed;
 }

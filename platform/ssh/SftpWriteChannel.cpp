@@ -1,0 +1,183 @@
+#include "platform/ssh/SftpWriteChannel.h"
+
+#include <QIODevice>
+
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+
+// The size of the writes the blocking upload sends, which servers take; enough of them in
+// flight that the server never waits for the next.
+constexpr quint32 PipelinedWriteSize = 64 * 1024;
+constexpr size_t WritesInFlight = 64;
+constexpr quint32 NewFilePermissions = 0644;
+
+struct TPendingWrite
+{
+    quint32 Id;
+    quint32 Length;
+};
+
+} // namespace
+
+TSftpWriteChannel::TSftpWriteChannel(ssh_session_struct *ssh) : FSsh(ssh) {}
+
+TSftpWriteChannel::~TSftpWriteChannel()
+{
+    if (!FChannel)
+        return;
+    if (!FBroken)
+        ssh_channel_close(FChannel);
+    ssh_channel_free(FChannel);
+}
+
+bool TSftpWriteChannel::Break()
+{
+    FBroken = true;
+    FStatus = SSH_FX_OK;
+    return false;
+}
+
+bool TSftpWriteChannel::Start()
+{
+    FChannel = ssh_channel_new(FSsh);
+    if (!FChannel)
+        return false;
+    if (ssh_channel_open_session(FChannel) != SSH_OK || ssh_channel_request_subsystem(FChannel, "sftp") != SSH_OK) {
+        ssh_channel_free(FChannel);
+        FChannel = nullptr;
+        return false;
+    }
+    const QByteArray init = SftpPacket::InitPacket();
+    SftpPacket::TReply reply;
+    return Send(init.constData(), init.size()) && Receive(reply) && reply.Type == SftpPacket::Version
+           && reply.Version >= 3;
+}
+
+bool TSftpWriteChannel::Send(const char *data, qsizetype size)
+{
+    // libssh takes the whole buffer or fails: it waits for the server's window meanwhile.
+    return ssh_channel_write(FChannel, data, quint32(size)) == int(size) || Break();
+}
+
+bool TSftpWriteChannel::Receive(SftpPacket::TReply &reply)
+{
+    char buffer[4096];
+    for (;;) {
+        switch (FReader.Next(reply)) {
+        case SftpPacket::TReplyReader::TResult::Ready:
+            return true;
+        case SftpPacket::TReplyReader::TResult::Malformed:
+            return Break();
+        case SftpPacket::TReplyReader::TResult::NeedMore:
+            break;
+        }
+        const int got = ssh_channel_read(FChannel, buffer, sizeof buffer, 0);
+        if (got < 0 || (got == 0 && (ssh_channel_is_eof(FChannel) || !ssh_channel_is_open(FChannel))))
+            return Break();
+        FReader.Append(buffer, got);
+    }
+}
+
+bool TSftpWriteChannel::Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply)
+{
+    if (!Send(packet.constData(), packet.size()) || !Receive(reply))
+        return false;
+    if (reply.Id != id || (reply.Type != expected && reply.Type != SftpPacket::Status))
+        return Break();
+    if (reply.Type == SftpPacket::Status) {
+        FStatus = int(reply.Status);
+        return expected == SftpPacket::Status && reply.Status == SSH_FX_OK;
+    }
+    return true;
+}
+
+bool TSftpWriteChannel::OpenFile(const QByteArray &path, bool truncate)
+{
+    const quint32 id = FNextId++;
+    const quint32 flags = SftpPacket::OpenWrite | SftpPacket::OpenCreate | (truncate ? quint32(SftpPacket::OpenTruncate) : 0u);
+    SftpPacket::TReply reply;
+    if (!Ask(SftpPacket::OpenPacket(id, path, flags, NewFilePermissions), id, SftpPacket::Handle, reply))
+        return false;
+    FHandle = reply.Handle;
+    return true;
+}
+
+bool TSftpWriteChannel::FileSize(qint64 &size)
+{
+    const quint32 id = FNextId++;
+    SftpPacket::TReply reply;
+    if (!Ask(SftpPacket::FstatPacket(id, FHandle), id, SftpPacket::Attrs, reply))
+        return false;
+    size = std::max<qint64>(reply.Size, 0);
+    return true;
+}
+
+bool TSftpWriteChannel::CloseFile()
+{
+    const quint32 id = FNextId++;
+    SftpPacket::TReply reply;
+    return Ask(SftpPacket::ClosePacket(id, FHandle), id, SftpPacket::Status, reply);
+}
+
+TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 offset, const std::atomic<bool> &abort,
+                                                     const std::function<void(qint64 position)> &moved)
+{
+    const qsizetype headSize = SftpPacket::WriteHeadSize(FHandle);
+    std::vector<char> packet(size_t(headSize) + PipelinedWriteSize);
+    std::deque<TPendingWrite> pending;
+    quint64 next = offset;
+    qint64 confirmed = qint64(offset);
+    bool ended = false;
+    TEnd end = TEnd::Done;
+    for (;;) {
+        while (end == TEnd::Done && !ended && pending.size() < WritesInFlight) {
+            if (abort) {
+                end = TEnd::Aborted;
+                break;
+            }
+            const qint64 got = local.read(packet.data() + headSize, PipelinedWriteSize);
+            if (got <= 0) {
+                ended = true;
+                if (got < 0)
+                    end = TEnd::LocalFailed;
+                break;
+            }
+            const quint32 id = FNextId++;
+            SftpPacket::FillWriteHead(packet.data(), id, FHandle, next, quint32(got));
+            if (!Send(packet.data(), headSize + got))
+                return TEnd::RemoteFailed;
+            pending.push_back({id, quint32(got)});
+            next += quint64(got);
+        }
+        if (pending.empty())
+            return end;
+        // Answers are matched by id: a server may answer out of order.
+        SftpPacket::TReply reply;
+        if (!Receive(reply))
+            return TEnd::RemoteFailed;
+        const auto write = std::find_if(pending.begin(), pending.end(), [&](const TPendingWrite &w) { return w.Id == reply.Id; });
+        if (write == pending.end() || reply.Type != SftpPacket::Status) {
+            Break();
+            return TEnd::RemoteFailed;
+        }
+        const quint32 length = write->Length;
+        pending.erase(write);
+        if (reply.Status != SSH_FX_OK) {
+            // The first refusal is the one reported; the rest of the answers only keep the step.
+            if (end == TEnd::Done) {
+                end = TEnd::RemoteFailed;
+                FStatus = int(reply.Status);
+            }
+            continue;
+        }
+        confirmed += length;
+        if (end == TEnd::Done)
+            moved(confirmed);
+    }
+}

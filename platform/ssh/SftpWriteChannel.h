@@ -1,0 +1,62 @@
+#pragma once
+// Uploads with many WRITE requests in flight, as OpenSSH's client sends them: libssh here waits
+// for each write's answer before it sends the next, which costs a round trip per block. The
+// writer runs an SFTP subsystem of its own on a second channel of the logged-in SSH connection
+// and speaks only what an upload needs (SftpPacket). Its calls block; the owner runs them off its
+// thread (SshBlockingCall), one at a time, like every other libssh call of the connection.
+#include "platform/ssh/SftpPacket.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <functional>
+
+class QIODevice;
+struct ssh_channel_struct;
+struct ssh_session_struct;
+
+class TSftpWriteChannel
+{
+public:
+    explicit TSftpWriteChannel(ssh_session_struct *ssh);
+    ~TSftpWriteChannel();
+    TSftpWriteChannel(const TSftpWriteChannel &) = delete;
+    TSftpWriteChannel &operator=(const TSftpWriteChannel &) = delete;
+
+    // Opens the channel and its SFTP subsystem; false when the server refuses either.
+    bool Start();
+    // False once the channel failed or lost step with the server: the next upload needs another.
+    bool IsUsable() const { return FChannel && !FBroken; }
+    // The SFTP status (SSH_FX_*) of the last refused request; 0 when the channel itself failed.
+    int Status() const { return FStatus; }
+
+    // truncate: the file starts empty; else it keeps what it holds.
+    bool OpenFile(const QByteArray &path, bool truncate);
+    // The open file's size.
+    bool FileSize(qint64 &size);
+    enum class TEnd { Done, RemoteFailed, LocalFailed, Aborted };
+    // Writes local from its position to its end into the open file from offset on; moved gets the
+    // file's position up to which the server confirmed every byte. Stops at the first refused
+    // write, after collecting the answers still on the way.
+    TEnd WriteFile(QIODevice &local, quint64 offset, const std::atomic<bool> &abort,
+                   const std::function<void(qint64 position)> &moved);
+    // The close answers whether the server kept every byte.
+    bool CloseFile();
+
+private:
+    bool Send(const char *data, qsizetype size);
+    // Waits for the next answer.
+    bool Receive(SftpPacket::TReply &reply);
+    // Sends one request and waits for its answer: of type expected, or a STATUS that is kept in
+    // Status(). False for a STATUS (other than OK where expected is STATUS) and for a failure.
+    bool Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply);
+    bool Break();
+
+    ssh_session_struct *FSsh;
+    ssh_channel_struct *FChannel = nullptr;
+    SftpPacket::TReplyReader FReader;
+    QByteArray FHandle;
+    quint32 FNextId = 1;
+    int FStatus = 0;
+    bool FBroken = false;
+};
