@@ -17,11 +17,17 @@ void TFileRowsModel::ReorderRows(const std::function<QString(int)> &ANameOf, con
         emit layoutChanged();
         return;
     }
+    // Only the names of the kept indexes are looked for: a long list is not hashed whole.
     QHash<QString, int> rowOfName;
+    rowOfName.reserve(qsizetype(names.size()));
+    for (const QString &name : names)
+        rowOfName.insert(name, 0);
     const int count = rowCount();
-    rowOfName.reserve(count);
-    for (int row = 0; row < count; ++row)
-        rowOfName.insert(ANameOf(row), row);
+    for (int row = 0; row < count; ++row) {
+        const auto found = rowOfName.find(ANameOf(row));
+        if (found != rowOfName.end())
+            *found = row;
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)

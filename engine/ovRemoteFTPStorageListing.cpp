@@ -52,15 +52,15 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
 {
     TListingNames names(FFTP ? FFTP->CodePage() : 0);
     // The received bytes go once they are lines: a long listing is not held twice.
-    QStringList lines = names.Lines(std::exchange(FLocalStream.buffer(), QByteArray()));
+    TRemoteListingText lines = names.Lines(std::exchange(FLocalStream.buffer(), QByteArray()));
     LoadListingLines(AItem, std::move(lines), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); });
 }
 
 void TFTPFileStorage::ParseFTPList()
 {
-    if (FListResult.isEmpty())
+    if (FListResult.IsEmpty())
         return;
-    DetectListingFormat(FListResult, *FDirectoryListing, FDirFormat, FListParserClass, FSystemDesc, true);
+    DetectListingFormat(FListResult.Lines(), *FDirectoryListing, FDirFormat, FListParserClass, FSystemDesc, true);
 }
 
 TIdFTPListItems &TFTPFileStorage::DirectoryListing()

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 
-QStringList TListingNames::Lines(const QByteArray &ABytes)
+TRemoteListingText TListingNames::Lines(const QByteArray &ABytes)
 {
-    QStringList lines;
-    lines.reserve(ABytes.count('\n') + 1);
+    TRemoteListingText lines;
+    // About as many bytes again: most listings are ASCII.
+    lines.Reserve(ABytes.size(), ABytes.count('\n') + 1);
     qsizetype start = 0;
     const auto take = [&](qsizetype AEnd) {
         // The line's bytes where they are: only the decoded line is new.
@@ -16,7 +17,7 @@ QStringList TListingNames::Lines(const QByteArray &ABytes)
         const QString line = FtpDecodeName(bytes, FCodePage);
         if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
             FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
-        lines << line;
+        lines.Append(line);
     };
     for (qsizetype i = 0; i < ABytes.size(); ++i) {
         const char c = ABytes.at(i);

@@ -2,6 +2,8 @@
 // The lines of an FTP listing read by the name rule (UTF-8 when a line's bytes are valid UTF-8,
 // else the code page of the commands), and the bytes of the names found in them kept, so that
 // commands give the server back exactly the bytes it listed.
+#include "engine/ovRemoteListingText.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
@@ -14,7 +16,7 @@ public:
     explicit TListingNames(unsigned ACodePage) : FCodePage(ACodePage) {}
 
     /// The listing's lines (ended by CR LF, LF or CR; no empty last line), each decoded.
-    QStringList Lines(const QByteArray &ABytes);
+    TRemoteListingText Lines(const QByteArray &ABytes);
     /// Keeps the bytes of a parsed entry's name (FtpRememberNameBytes).
     void RememberName(const TIdFTPListItem &AItem) const;
 

@@ -11,6 +11,7 @@
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTransfer.h"
 #include "engine/ovRemoteFileStorageTypes.h"
+#include "engine/ovRemoteListingText.h"
 #include "engine/ovServices.h"
 #include "engine/ovUserPrompts.h"
 #include "platform/core/DateTime.h"
@@ -176,7 +177,7 @@ public:
     /// The attributes read by the last MDTM or chmod, where the protocol gives them.
     const TRemoteAttributes &Attributes() const { return FAttributes; }
     /// The lines of the last listing loaded into an item.
-    const QStringList &ListResult() const { return FListResult; }
+    QStringList ListResult() const { return FListResult.Lines(); }
 
     TRemoteServerInfo *ServerInfo() const { return FServerInfo; }
     void SetServerInfo(TRemoteServerInfo *Value) { FServerInfo = Value; }
@@ -195,7 +196,7 @@ protected:
     bool AskForPassword();
     /// Parses the listing lines (the site's remembered format or a detected one) into AItem's
     /// children and keeps them as ListResult; AParsed sees each parsed entry first.
-    void LoadListingLines(TCustomRemoteFileListItem *AItem, QStringList ALines,
+    void LoadListingLines(TCustomRemoteFileListItem *AItem, TRemoteListingText ALines,
                           const std::function<void(const TIdFTPListItem &)> &AParsed = {});
     /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
     bool InParentDirectory(const QString &ADirName, const std::function<bool()> &AVerb);
@@ -224,7 +225,7 @@ protected:
     qint64 FSizeResult = 0;
     bool FBinary = false;
     TRemoteAttributes FAttributes;
-    QStringList FListResult;
+    TRemoteListingText FListResult;
     TFtpDisplay FOnDisplay;
     TFtpProgress64 FOnProgress;
     TSessionClosed FOnSessionClosed;

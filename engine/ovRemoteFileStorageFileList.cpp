@@ -20,7 +20,6 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
 {
     if (&source == this)
         return;
-    FData = source.Data();
     FItemType = source.ItemType();
     FSize = source.Size();
     FModifiedDate = source.ModifiedDate();
@@ -35,11 +34,14 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
     }
 }
 
-QStringList &TCustomRemoteFileListItem::ListResult()
+QStringList TCustomRemoteFileListItem::ListResult() const
 {
-    if (!FListResult)
-        FListResult = std::make_unique<QStringList>();
-    return *FListResult;
+    return FListResult ? FListResult->Lines() : QStringList();
+}
+
+void TCustomRemoteFileListItem::SetListResult(const TRemoteListingText &Value)
+{
+    FListResult = Value.IsEmpty() ? nullptr : std::make_unique<TRemoteListingText>(Value);
 }
 
 void TCustomRemoteFileListItem::SetRemoteServerInfo(TRemoteServerInfo *Value)

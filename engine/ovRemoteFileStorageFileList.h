@@ -1,6 +1,7 @@
 #pragma once
 // Remote directory items: one entry of a remote folder with its children, and the list of the
 // entries of one folder. The storages derive the items of their protocol family from these.
+#include "engine/ovRemoteListingText.h"
 #include "ftp/listing/IdFTPList.h"
 
 #include <QStringList>
@@ -22,9 +23,10 @@ public:
     explicit TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteServerInfo);
     ~TCustomRemoteFileListItem() override;
 
-    /// Copies the listing values (data, kind, size, date, names, permission text) and, from
-    /// owner and Unix entries, the owner, group and link target. Availability flags, the GMT
-    /// date and this class's other fields stay as they are.
+    /// Copies the listing values (kind, size, date, names, permission text) and, from owner and
+    /// Unix entries, the owner, group and link target. The raw line stays behind (the folder
+    /// keeps its lines); availability flags, the GMT date and this class's other fields stay as
+    /// they are.
     void Assign(const TIdFTPListItem &source) override;
 
     bool Active() const { return FActive; }
@@ -34,9 +36,10 @@ public:
     /// A link's target; kept with the texts few entries have.
     const QString &LinkPath() const { return FMoreTexts.Text(TIdItemText::LinkedItemName); }
     void SetLinkPath(const QString &Value) { FMoreTexts.SetText(TIdItemText::LinkedItemName, Value); }
-    /// The raw listing lines of this folder (made on first use: a folder's many file items need
-    /// none).
-    QStringList &ListResult();
+    /// The raw listing lines of this folder.
+    QStringList ListResult() const;
+    /// Keeps the listing text the folder was read from (a folder's many file items keep none).
+    void SetListResult(const TRemoteListingText &Value);
     TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
     /// Also passes the site to the child list when there is one.
     void SetRemoteServerInfo(TRemoteServerInfo *Value);
@@ -62,7 +65,7 @@ protected:
 
 private:
     TCustomRemoteFileList *FOwnerList;
-    std::unique_ptr<QStringList> FListResult;
+    std::unique_ptr<TRemoteListingText> FListResult;
     // Last, so that a subclass's small fields can share its padding.
     bool FActive = false;
 };

@@ -22,15 +22,6 @@ QStringList SplitListingLines(const QString &AText)
 
 namespace {
 
-bool HasEntryLines(const QStringList &ALines)
-{
-    for (const QString &line : ALines) {
-        if (!line.trimmed().isEmpty())
-            return true;
-    }
-    return false;
-}
-
 // Makes each decoded entry a child of the remote item as the parse hands it over.
 class TDirectoryItemsFiller
 {
@@ -64,14 +55,14 @@ private:
 
 } // namespace
 
-void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem, QStringList ALines,
+void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem, TRemoteListingText ALines,
                                                 const std::function<void(const TIdFTPListItem &)> &AParsed)
 {
     FListResult = std::move(ALines);
     AItem->SetActive(false);
     // The folder's former lines go with its former entries, before the new ones are made.
-    AItem->ListResult().clear();
-    TDirectoryItemsFiller children(*this, FServerInfo, AItem, int(FListResult.size()));
+    AItem->SetListResult({});
+    TDirectoryItemsFiller children(*this, FServerInfo, AItem, int(FListResult.Count()));
     // The parsed entries become children while the parse goes on: a long listing is not held
     // twice, once parsed and once as children.
     TIdFTPListItems listing;
@@ -80,6 +71,8 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
             AParsed(AEntry);
         children.Add(AEntry);
     });
+    // The lines are read part by part: a long listing's lines are never all strings at once.
+    TRemoteListingTextLines lines(FListResult);
     QString ident;
     if (FServerInfo)
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
@@ -87,7 +80,7 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
     bool detect = ident.isEmpty();
     if (!detect) {
         try {
-            ParseListingByFormat(FListResult, listing, ident);
+            ParseListingByFormat(lines, listing, ident);
         } catch (const std::exception &) {
             // The remembered format no longer fits this server: detect it afresh.
             children.Clear();
@@ -98,17 +91,17 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
     }
     if (detect) {
         TIdFTPListParseClass parser = nullptr;
-        DetectListingFormat(FListResult, listing, ident, parser, QString(), true);
+        DetectListingFormat(lines, listing, ident, parser, QString(), true);
     }
 
     // A listing without entry lines proves no format (one format claims an empty listing, and
     // a wrong remembered format would empty every later listing of the site).
-    if (FServerInfo && HasEntryLines(FListResult))
+    if (FServerInfo && FListResult.HasEntryLines())
         FServerInfo->DirFormat = ident;
 
     listing.HandOverAll();
     // The folder keeps the lines it was read from (its "Directory content" report).
-    AItem->ListResult() = FListResult;
+    AItem->SetListResult(FListResult);
     AItem->SetActive(true);
 }
 

@@ -15,7 +15,7 @@ void TSFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *
         if (line.startsWith(u'l'))
             line += QLatin1String(" -> ");
     }
-    LoadListingLines(AItem, std::move(lines));
+    LoadListingLines(AItem, TRemoteListingText::FromLines(lines));
 }
 
 bool TSFTPFileStorage::Cwd()

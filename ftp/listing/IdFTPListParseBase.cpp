@@ -28,11 +28,21 @@ bool TIdFTPListBase::CheckListing(const QStringList &, const QString &, bool) co
 bool TIdFTPListBase::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
 {
     const TIdListingNowScope now;
-    TIdListingLineReader reader(*this);
-    for (const QString &line : listing)
+    TIdListingPass pass(*this);
+    ParseListingPart(listing, items, pass);
+    return pass.Finish();
+}
+
+bool TIdFTPListBase::ParsesInParts() const
+{
+    return true;
+}
+
+void TIdFTPListBase::ParseListingPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass) const
+{
+    for (const QString &line : part)
         if (!line.isEmpty())
-            reader.Parse(*MakeEntry(line, items));
-    return reader.Finish();
+            pass.Reader.Parse(*MakeEntry(line, items));
 }
 
 TIdFTPListItem *TIdFTPListBase::MakeEntry(const QString &line, TIdFTPListItems &items) const
@@ -42,27 +52,24 @@ TIdFTPListItem *TIdFTPListBase::MakeEntry(const QString &line, TIdFTPListItems &
     return item;
 }
 
-bool TIdFTPListBase::ParseSectionedListing(const QStringList &listing, TIdFTPListItems &items,
-                                           const std::function<bool(const QString &)> &skip,
-                                           const std::function<bool(const QString &)> &isSectionHeader) const
+void TIdFTPListBase::ParseSectionedPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass,
+                                        const std::function<bool(const QString &)> &skip,
+                                        const std::function<bool(const QString &)> &isSectionHeader) const
 {
-    const TIdListingNowScope now;
-    TIdListingLineReader reader(*this);
-    QString path;
-    for (const QString &line : listing) {
+    for (const QString &line : part) {
         if (skip(line))
             continue;
         if (isSectionHeader(line)) {
-            path = line.left(line.size() - 1);
+            pass.Path = line.left(line.size() - 1);
             continue;
         }
         TIdFTPListItem *item = MakeEntry(line, items);
-        if (!reader.Parse(*item, path)) {
+        if (!pass.Reader.Parse(*item, pass.Path)) {
             items.Delete(items.IndexOf(item));
-            return false;
+            pass.Ended = true;
+            return;
         }
     }
-    return reader.Finish();
 }
 
 bool TIdListingLineReader::Parse(TIdFTPListItem &item, const QString &path)
@@ -98,20 +105,21 @@ bool TIdFTPListBaseHeader::CheckListing(const QStringList &listing, const QStrin
     return false;
 }
 
-bool TIdFTPListBaseHeader::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
+void TIdFTPListBaseHeader::ParseListingPart(const QStringList &part, TIdFTPListItems &items,
+                                            TIdListingPass &pass) const
 {
-    const TIdListingNowScope now;
-    TIdListingLineReader reader(*this);
     qsizetype i = 0;
-    while (i < listing.size() && (IsHeaderLine(listing[i]) || IsBlankText(listing[i]) || IsRuleLine(listing[i])))
-        ++i;
-    for (; i < listing.size(); ++i) {
-        const QString &line = listing[i];
+    if (!pass.PastHeader) {
+        while (i < part.size() && (IsHeaderLine(part[i]) || IsBlankText(part[i]) || IsRuleLine(part[i])))
+            ++i;
+        pass.PastHeader = i < part.size();
+    }
+    for (; i < part.size(); ++i) {
+        const QString &line = part[i];
         if (IsBlankText(line) || IsRuleLine(line) || IsFooterLine(line))
             continue;
-        reader.Parse(*MakeEntry(line, items));
+        pass.Reader.Parse(*MakeEntry(line, items));
     }
-    return reader.Finish();
 }
 
 bool TIdFTPListBaseHeader::IsHeaderLine(const QString &) const

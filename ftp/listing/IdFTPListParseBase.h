@@ -11,8 +11,10 @@
 // header line, TIdFTPLineOwnedList, TIdFTPLPBaseDOS...), override GetIdent, CreateListItem
 // (items.Add<ItsEntryClass>()), ParseListLine and, as needed, CheckListing, ParseListing or
 // the header and footer tests; then put ListParser<ItsClass>() at its ident's place in
-// IdFTPListParseBaseTable.cpp. Read "now" through ListingNow() and convert zones through
-// ListingClock() (IdFTPCommonClock.h), never the system clock directly.
+// IdFTPListParseBaseTable.cpp. A format whose pass looks at more than one line at a time
+// overrides ParseListingPart with what it carries from part to part, or ParsesInParts with
+// false. Read "now" through ListingNow() and convert zones through ListingClock()
+// (IdFTPCommonClock.h), never the system clock directly.
 #include "ftp/listing/IdFTPList.h"
 
 #include <QString>
@@ -20,34 +22,8 @@
 #include <exception>
 #include <functional>
 
-class TIdFTPListBase
-{
-public:
-    virtual ~TIdFTPListBase() = default;
-
-    /// Adds a new entry of this format's class to the collection and returns it.
-    virtual TIdFTPListItem *CreateListItem(TIdFTPListItems &items) const;
-    /// Fills the entry from its Data; path is the directory of a sub-listing section or empty.
-    virtual bool ParseListLine(TIdFTPListItem &item, const QString &path) const;
-    /// The format's ident, such as "Unix".
-    virtual QString GetIdent() const;
-    /// Whether the listing looks like this format. sysDescript is the reply to SYST;
-    /// detailed is False when the caller asked for names only.
-    virtual bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const;
-    /// Turns every non-empty line into an entry (the line answers are not looked at); True.
-    virtual bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const;
-
-protected:
-    /// A new entry with Data set to the line.
-    TIdFTPListItem *MakeEntry(const QString &line, TIdFTPListItems &items) const;
-    /// The listing pass of formats whose recursive listings head each section with its folder
-    /// and a colon: lines the skip test names are passed over; a section header sets the path
-    /// handed to ParseListLine (the line without its colon); every other line becomes an entry.
-    /// An entry answered False is removed and ends the listing with False.
-    bool ParseSectionedListing(const QStringList &listing, TIdFTPListItems &items,
-                               const std::function<bool(const QString &)> &skip,
-                               const std::function<bool(const QString &)> &isSectionHeader) const;
-};
+class TIdFTPListBase;
+struct TIdListingPass;
 
 /// Parses the entries of one listing. A line whose parse raises a conversion error (a date that
 /// does not exist, the second half of a name that holds a line break) loses its entry, and the
@@ -70,6 +46,57 @@ private:
     std::exception_ptr FFirstError;
 };
 
+class TIdFTPListBase
+{
+public:
+    virtual ~TIdFTPListBase() = default;
+
+    /// Adds a new entry of this format's class to the collection and returns it.
+    virtual TIdFTPListItem *CreateListItem(TIdFTPListItems &items) const;
+    /// Fills the entry from its Data; path is the directory of a sub-listing section or empty.
+    virtual bool ParseListLine(TIdFTPListItem &item, const QString &path) const;
+    /// The format's ident, such as "Unix".
+    virtual QString GetIdent() const;
+    /// Whether the listing looks like this format. sysDescript is the reply to SYST;
+    /// detailed is False when the caller asked for names only.
+    virtual bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const;
+    /// The whole listing as one part (ParseListingPart); True unless a line ended the listing.
+    virtual bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const;
+    /// Whether the listing may come in parts (a long one is not held whole); True.
+    virtual bool ParsesInParts() const;
+    /// The next lines of a pass: turns every non-empty line into an entry (the line answers are
+    /// not looked at).
+    virtual void ParseListingPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass) const;
+
+protected:
+    /// A new entry with Data set to the line.
+    TIdFTPListItem *MakeEntry(const QString &line, TIdFTPListItems &items) const;
+    /// The listing pass of formats whose recursive listings head each section with its folder
+    /// and a colon: lines the skip test names are passed over; a section header sets the path
+    /// handed to ParseListLine (the line without its colon); every other line becomes an entry.
+    /// An entry answered False is removed and ends the listing with False.
+    void ParseSectionedPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass,
+                            const std::function<bool(const QString &)> &skip,
+                            const std::function<bool(const QString &)> &isSectionHeader) const;
+};
+
+/// What one pass over a listing carries from part to part.
+struct TIdListingPass
+{
+    explicit TIdListingPass(const TIdFTPListBase &parser) : Reader(parser) {}
+
+    /// The parse's answer once every part is through.
+    bool Finish() const { return !Ended && Reader.Finish(); }
+
+    TIdListingLineReader Reader;
+    /// The section of a sectioned listing the lines are in.
+    QString Path;
+    /// Formats with a header: the leading header lines are behind.
+    bool PastHeader = false;
+    /// A line ended the listing with False; the parts after it are not read.
+    bool Ended = false;
+};
+
 /// The one object of a parser class.
 template <class T>
 const T &ListParser()
@@ -85,7 +112,7 @@ public:
     /// The first line that is neither blank nor a rule line must be a header line.
     bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const override;
     /// Skips the leading header, blank and rule lines, then every blank, rule and footer line.
-    bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    void ParseListingPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass) const override;
     virtual bool IsHeaderLine(const QString &line) const;
     virtual bool IsFooterLine(const QString &line) const;
 };

@@ -17,6 +17,26 @@ bool isFormatParser(TIdFTPListParseClass parser)
 // costs a few passes, not one per line.
 constexpr int kMaxUnclaimedLeadingLines = 3;
 
+// Parses the lines already read, then the rest part by part; a format that looks around its
+// lines gets the whole listing.
+bool parseInParts(const TIdFTPListBase &parser, const QStringList &head, TIdListingLines &lines,
+                  TIdFTPListItems &items, int partSize)
+{
+    const int size = std::max(partSize, 1);
+    if (!parser.ParsesInParts()) {
+        QStringList listing = head;
+        for (QStringList part = lines.Next(size); !part.isEmpty(); part = lines.Next(size))
+            listing += part;
+        return parser.ParseListing(listing, items);
+    }
+    TIdListingPass pass(parser);
+    for (qsizetype i = 0; i < head.size() && !pass.Ended; i += size)
+        parser.ParseListingPart(head.mid(i, size), items, pass);
+    for (QStringList part = lines.Next(size); !part.isEmpty() && !pass.Ended; part = lines.Next(size))
+        parser.ParseListingPart(part, items, pass);
+    return pass.Finish();
+}
+
 } // namespace
 
 TIdFTPListParseClass TIdFTPRegParseList::ClaimingParser(const QStringList &listing, const QString &sysDescript,
@@ -87,6 +107,49 @@ bool TIdFTPRegParseList::CheckListParseCapa(const QStringList &listing, TIdFTPLi
     items.Reserve(static_cast<int>(listing.size()));
     // The whole listing: the parser passes over the lines it cannot read.
     return parser->ParseListing(listing, items);
+}
+
+bool TIdFTPRegParseList::ParseListing(TIdListingLines &lines, TIdFTPListItems &items, const QString &ident,
+                                      int partSize) const
+{
+    items.Clear();
+    const TIdFTPListParseClass parser = FindParserByIdent(ident);
+    if (!parser)
+        return true;
+    const TIdListingNowScope now;
+    lines.Restart();
+    return parseInParts(*parser, QStringList(), lines, items, partSize);
+}
+
+bool TIdFTPRegParseList::CheckListParseCapa(TIdListingLines &lines, TIdFTPListItems &items, QString &ident,
+                                            TIdFTPListParseClass &parser, const QString &sysDescript, bool detailed,
+                                            int partSize) const
+{
+    lines.Restart();
+    const QStringList head = lines.Next(kListingDetectLines);
+    ident.clear();
+    items.Clear();
+    parser = nullptr;
+    if (detailed && std::none_of(FParsers.cbegin(), FParsers.cend(), isFormatParser))
+        throw EIdFTPListParseError(QStringLiteral("No FTP list parsers have been registered."));
+    const TIdListingNowScope now;
+    parser = ClaimingParser(head, sysDescript, detailed);
+    if (!parser)
+        return false;
+    ident = parser->GetIdent();
+    // The whole listing: the parser passes over the lines it cannot read.
+    return parseInParts(*parser, head, lines, items, partSize);
+}
+
+bool ParseListingByFormat(TIdListingLines &lines, TIdFTPListItems &items, const QString &ident, int partSize)
+{
+    return ListParserRegistry().ParseListing(lines, items, ident, partSize);
+}
+
+bool DetectListingFormat(TIdListingLines &lines, TIdFTPListItems &items, QString &ident, TIdFTPListParseClass &parser,
+                         const QString &sysDescript, bool detailed, int partSize)
+{
+    return ListParserRegistry().CheckListParseCapa(lines, items, ident, parser, sysDescript, detailed, partSize);
 }
 
 void TIdFTPRegParseList::EnumFTPListParsers(QStringList &idents) const

@@ -13,6 +13,22 @@
 /// A parser as the registry holds it and detection hands it back.
 using TIdFTPListParseClass = const TIdFTPListBase *;
 
+/// A listing's lines given out part by part, so that a long listing need not be held whole.
+class TIdListingLines
+{
+public:
+    virtual ~TIdListingLines() = default;
+    /// The next lines, at most count of them; none at the end.
+    virtual QStringList Next(int count) = 0;
+    /// Back to the first line.
+    virtual void Restart() = 0;
+};
+
+/// Detection in parts looks at this many first lines.
+inline constexpr int kListingDetectLines = 4096;
+/// The lines of one part a parse in parts reads at a time.
+inline constexpr int kListingPartLines = 4096;
+
 /// Raised by detection when no format parser is registered.
 class EIdFTPListParseError : public Exception
 {
@@ -47,6 +63,13 @@ public:
     /// does. With detailed set and no format parser registered: EIdFTPListParseError.
     bool CheckListParseCapa(const QStringList &listing, TIdFTPListItems &items, QString &ident,
                             TIdFTPListParseClass &parser, const QString &sysDescript, bool detailed) const;
+    /// ParseListing and CheckListParseCapa over a listing read in parts of partSize lines;
+    /// detection looks at the first kListingDetectLines. A format that needs the whole listing
+    /// gets it whole.
+    bool ParseListing(TIdListingLines &lines, TIdFTPListItems &items, const QString &ident, int partSize) const;
+    bool CheckListParseCapa(TIdListingLines &lines, TIdFTPListItems &items, QString &ident,
+                            TIdFTPListParseClass &parser, const QString &sysDescript, bool detailed,
+                            int partSize) const;
     /// The idents of all parsers but "NLST" and "MLST", in registration order.
     void EnumFTPListParsers(QStringList &idents) const;
 
@@ -76,4 +99,8 @@ const TIdFTPRegParseList &ListParserRegistry();
 bool ParseListingByFormat(const QStringList &listing, TIdFTPListItems &items, const QString &ident);
 bool DetectListingFormat(const QStringList &listing, TIdFTPListItems &items, QString &ident,
                          TIdFTPListParseClass &parser, const QString &sysDescript, bool detailed);
+bool ParseListingByFormat(TIdListingLines &lines, TIdFTPListItems &items, const QString &ident,
+                          int partSize = kListingPartLines);
+bool DetectListingFormat(TIdListingLines &lines, TIdFTPListItems &items, QString &ident, TIdFTPListParseClass &parser,
+                         const QString &sysDescript, bool detailed, int partSize = kListingPartLines);
 void GetListParserIdents(QStringList &idents);

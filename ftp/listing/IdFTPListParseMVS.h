@@ -127,6 +127,8 @@ public:
     bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const override;
     /// Every line, empty ones too, is a job; none after the no-jobs line.
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    /// False: the pass looks at the lines around each one.
+    bool ParsesInParts() const override { return false; }
     /// "No jobs found on JES queue".
     virtual bool IsNoJobsLine(const QString &line) const;
 };
@@ -142,6 +144,8 @@ public:
     bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const override;
     /// Jobs up to the first "--------" line; every line after it is a detail of the last job.
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    /// False: the pass looks at the lines around each one.
+    bool ParsesInParts() const override { return false; }
     /// "JOBNAME  JOBID    OWNER    STATUS CLASS" exactly.
     bool IsJobListHeader(const QString &line) const;
 };

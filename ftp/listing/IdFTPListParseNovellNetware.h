@@ -29,6 +29,8 @@ public:
     bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const override;
     /// Skips a leading total line; every other line, empty ones too, becomes an entry.
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    /// False: the pass looks at the lines around each one.
+    bool ParsesInParts() const override { return false; }
 
 protected:
     /// Whether one line looks like this format.

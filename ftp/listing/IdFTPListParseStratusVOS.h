@@ -50,6 +50,8 @@ public:
     /// Reads the sections and joins continued link lines. A line that does not fit its section
     /// ends the pass with False; the entries before it stay.
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    /// False: the pass looks at the lines around each one.
+    bool ParsesInParts() const override { return false; }
 
     static bool IsFilesSectionLine(const QString &line);
     static bool IsDirsSectionLine(const QString &line);

@@ -33,6 +33,8 @@ public:
     /// Joins each entry with its indented continuation lines; a line that does not parse ends
     /// the pass with False (the entries before it stay).
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    /// False: the pass looks at the lines around each one.
+    bool ParsesInParts() const override { return false; }
 
     /// The line begins with a blank: it continues the entry above.
     bool IsIndentedLine(const QString &line) const;

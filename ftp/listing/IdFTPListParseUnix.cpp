@@ -550,10 +550,10 @@ bool TIdFTPLPUnix::CheckListing(const QStringList &listing, const QString &, boo
     return false;
 }
 
-bool TIdFTPLPUnix::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
+void TIdFTPLPUnix::ParseListingPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass) const
 {
-    return ParseSectionedListing(
-        listing, items,
+    ParseSectionedPart(
+        part, items, pass,
         [this](const QString &line) {
             return line.isEmpty() || IsListingTotalLine(line) || IsLsErrorLine(line) || IsUnitreeBannerLine(line);
         },

@@ -52,7 +52,7 @@ public:
     /// The first line that is neither empty, a total line nor a directory header decides.
     bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const override;
     /// Reads sections of recursive listings; skips total, ls error and Unitree banner lines.
-    bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    void ParseListingPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass) const override;
 
     virtual bool IsUnixListingLine(QStringView line) const;
     /// A line with the migration state "AR" or "DK" as word 5, or a Unitree banner.

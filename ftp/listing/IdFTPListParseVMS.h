@@ -63,6 +63,8 @@ public:
     /// Joins continuation lines to their entry, drops the footers and keeps the relative
     /// directory of each section of a recursive listing.
     bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    /// False: the pass looks at the lines around each one.
+    bool ParsesInParts() const override { return false; }
 
     /// Ends with "]" and holds ":[" (DISK$USER:[SMITH.SUB]).
     bool IsDirectoryHeaderLine(const QString &line) const;

@@ -68,11 +68,12 @@ bool TIdFTPLPWindowsNT::CheckListing(const QStringList &listing, const QString &
     return answer;
 }
 
-bool TIdFTPLPWindowsNT::ParseListing(const QStringList &listing, TIdFTPListItems &items) const
+void TIdFTPLPWindowsNT::ParseListingPart(const QStringList &part, TIdFTPListItems &items,
+                                         TIdListingPass &pass) const
 {
     // Total lines are not skipped.
-    return ParseSectionedListing(
-        listing, items, [](const QString &line) { return line.isEmpty(); },
+    ParseSectionedPart(
+        part, items, pass, [](const QString &line) { return line.isEmpty(); },
         [](const QString &line) { return IsListingDirHeader(line); });
 }
 

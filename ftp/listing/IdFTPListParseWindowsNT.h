@@ -27,5 +27,5 @@ public:
     /// file-kind column are refused.
     bool CheckListing(const QStringList &listing, const QString &sysDescript, bool detailed) const override;
     /// Reads the sections of recursive listings; names below a section get "section\".
-    bool ParseListing(const QStringList &listing, TIdFTPListItems &items) const override;
+    void ParseListingPart(const QStringList &part, TIdFTPListItems &items, TIdListingPass &pass) const override;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/TestText.h"
 
 #include <QLocale>
+#include <QPersistentModelIndex>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +110,25 @@ TEST_F(RemoteFileRows, ModelShowsEntriesWithoutCopies)
     // Folders first when sorted by name ascending.
     model.SortRows(16);
     EXPECT_EQ(model.Rows()[0].Caption, Q("Ünïcødé folder"));
+}
+
+TEST_F(RemoteFileRows, KeptIndexesFollowTheirRowsWhenSorted)
+{
+    const auto folder = ParsedFolder({FileLine(Q("c.txt"), 3), FileLine(Q("a.txt"), 1), FileLine(Q("b.txt"), 2)});
+    TRemoteFileListModel model;
+    std::vector<TRemoteFileRow> rows;
+    for (int i = 0; i < folder->SubItems()->Count(); ++i) {
+        const TCustomRemoteFileListItem *entry = folder->SubItems()->Items(i);
+        rows.push_back({entry, entry->FileName(), QString()});
+    }
+    model.SetRows(std::move(rows));
+    const QPersistentModelIndex first(model.index(0, 2));
+    const QPersistentModelIndex last(model.index(2, 0));
+    model.SortRows(16);
+    EXPECT_EQ(first.row(), 2);
+    EXPECT_EQ(first.column(), 2);
+    EXPECT_EQ(model.Rows()[size_t(first.row())].Caption, Q("c.txt"));
+    EXPECT_EQ(model.Rows()[size_t(last.row())].Caption, Q("b.txt"));
 }
 
 TEST_F(RemoteFileRows, FilterTable)

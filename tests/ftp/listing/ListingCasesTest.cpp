@@ -1,6 +1,7 @@
 // Runs every case file: each case parses its listing (by detection or by a named format)
-// against its own clock and checks the answer, the ident and the fields of every entry; and
-// again with every entry handed over as soon as its line is done, as long listings are loaded.
+// against its own clock and checks the answer, the ident and the fields of every entry; again
+// with every entry handed over as soon as its line is done, as long listings are loaded; and
+// again with the listing read one line at a time, as long listings are read.
 #include "ListingTestSupport.h"
 
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
@@ -17,7 +18,26 @@ struct Outcome
     QString Raised;
 };
 
-Outcome run(const ListingCase &c, TIdFTPListItems &items)
+// A case's listing given out a line at a time.
+class TCaseLines : public TIdListingLines
+{
+public:
+    explicit TCaseLines(const QStringList &ALines) : FLines(ALines) {}
+
+    QStringList Next(int ACount) override
+    {
+        const QStringList lines = FLines.mid(FNext, ACount);
+        FNext += lines.size();
+        return lines;
+    }
+    void Restart() override { FNext = 0; }
+
+private:
+    const QStringList &FLines;
+    qsizetype FNext = 0;
+};
+
+Outcome run(const ListingCase &c, TIdFTPListItems &items, bool AInParts = false)
 {
     const TestListingClock clock = c.Clock();
     const ListingClockScope scope(clock);
@@ -25,9 +45,15 @@ Outcome run(const ListingCase &c, TIdFTPListItems &items)
     try {
         if (c.Detect) {
             TIdFTPListParseClass parser = nullptr;
-            outcome.Result = DetectListingFormat(c.Listing, items, outcome.Ident, parser, c.System, c.Details);
+            TCaseLines lines(c.Listing);
+            outcome.Result = AInParts
+                ? DetectListingFormat(lines, items, outcome.Ident, parser, c.System, c.Details, 1)
+                : DetectListingFormat(c.Listing, items, outcome.Ident, parser, c.System, c.Details);
             if (parser && parser->GetIdent() != outcome.Ident)
                 outcome.Ident = QStringLiteral("<parser and ident disagree>");
+        } else if (AInParts) {
+            TCaseLines lines(c.Listing);
+            outcome.Result = ParseListingByFormat(lines, items, c.ParseIdent, 1);
         } else {
             outcome.Result = ParseListingByFormat(c.Listing, items, c.ParseIdent);
         }
@@ -60,10 +86,10 @@ std::vector<QMap<QString, QString>> handedOverFields(const ListingCase &c, Outco
 }
 
 // The fields the case expects of each entry, read from the items once the whole listing is parsed.
-std::vector<QMap<QString, QString>> parsedFields(const ListingCase &c, Outcome &outcome)
+std::vector<QMap<QString, QString>> parsedFields(const ListingCase &c, Outcome &outcome, bool AInParts)
 {
     TIdFTPListItems items;
-    outcome = run(c, items);
+    outcome = run(c, items, AInParts);
     std::vector<QMap<QString, QString>> fields;
     for (int i = 0; i < items.Count(); ++i) {
         QMap<QString, QString> entry;
@@ -73,6 +99,16 @@ std::vector<QMap<QString, QString>> parsedFields(const ListingCase &c, Outcome &
         fields.push_back(entry);
     }
     return fields;
+}
+
+std::vector<QMap<QString, QString>> parsedWholeFields(const ListingCase &c, Outcome &outcome)
+{
+    return parsedFields(c, outcome, false);
+}
+
+std::vector<QMap<QString, QString>> parsedInPartsFields(const ListingCase &c, Outcome &outcome)
+{
+    return parsedFields(c, outcome, true);
 }
 
 using TFieldsReader = std::vector<QMap<QString, QString>> (*)(const ListingCase &, Outcome &);
@@ -110,5 +146,10 @@ TEST(ListingCases, EveryCaseFileGivesItsEntriesHandedOverLineByLine)
 
 TEST(ListingCases, EveryCaseFileParsesToItsExpectedEntries)
 {
-    expectEveryCase(parsedFields);
+    expectEveryCase(parsedWholeFields);
+}
+
+TEST(ListingCases, EveryCaseFileParsesToItsExpectedEntriesReadLineByLine)
+{
+    expectEveryCase(parsedInPartsFields);
 }

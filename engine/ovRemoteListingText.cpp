@@ -1,0 +1,55 @@
+#include "engine/ovRemoteListingText.h"
+
+#include <algorithm>
+
+TRemoteListingText TRemoteListingText::FromLines(const QStringList &ALines)
+{
+    TRemoteListingText text;
+    text.FEnds.reserve(ALines.size());
+    for (const QString &line : ALines)
+        text.Append(line);
+    return text;
+}
+
+void TRemoteListingText::Reserve(qsizetype ABytes, qsizetype ALines)
+{
+    FText.reserve(ABytes);
+    FEnds.reserve(ALines);
+}
+
+void TRemoteListingText::Append(QStringView ALine)
+{
+    FText += ALine.toUtf8();
+    FEnds.append(FText.size());
+}
+
+QString TRemoteListingText::Line(qsizetype AIndex) const
+{
+    const qsizetype start = AIndex > 0 ? FEnds.at(AIndex - 1) : 0;
+    return QString::fromUtf8(FText.constData() + start, FEnds.at(AIndex) - start);
+}
+
+QStringList TRemoteListingText::Lines(qsizetype AFirst, qsizetype ACount) const
+{
+    const qsizetype end = ACount < 0 ? Count() : std::min(Count(), AFirst + ACount);
+    QStringList lines;
+    lines.reserve(std::max<qsizetype>(end - AFirst, 0));
+    for (qsizetype i = AFirst; i < end; ++i)
+        lines << Line(i);
+    return lines;
+}
+
+bool TRemoteListingText::HasEntryLines() const
+{
+    for (qsizetype i = 0; i < Count(); ++i)
+        if (!Line(i).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QStringList TRemoteListingTextLines::Next(int ACount)
+{
+    QStringList lines = FText.Lines(FNext, ACount);
+    FNext += lines.size();
+    return lines;
+}
