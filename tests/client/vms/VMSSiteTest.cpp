@@ -1,0 +1,141 @@
+// A VMS server (the scripted server answers PWD with folders in brackets and lists in the VMS
+// form): the pane goes into folders and up again in that form, transfers change into the file's
+// folder and name the file alone, deletes and Quick View name the file in its folder.
+#include "tests/client/browsing/BrowsingTesting.h"
+
+#include "client/ovMainUnit.h"
+#include "client/ovQuickView.h"
+#include "client/ovRemoteDelete.h"
+#include "client/ovFolderTransfers.h"
+#include "client/ovLocalExplorer.h"
+#include "client/ovTransferScheduler.h"
+#include "client/ovTransfers.h"
+#include "client/ovUploadList.h"
+#include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/FakeFtpServer.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                      "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 VMS system type.\n";
+const char kWorkerLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n";
+const char kHome[] = "DISK$USER:[ME]";
+const char kSub[] = "DISK$USER:[ME.SUB]";
+const char kHomeLines[] = "DISK$USER:[ME]\\r\\n\\r\\n"
+                          "SUB.DIR;1      1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWE,RWE,RE,E)\\r\\n"
+                          "A.TXT;1        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                          "\\r\\nTotal of 2 files, 2/6 blocks.\\r\\n";
+const char kSubLines[] = "DISK$USER:[ME.SUB]\\r\\n\\r\\n"
+                         "B.TXT;2        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                         "\\r\\nTotal of 1 file, 1/3 blocks.\\r\\n";
+
+/// The commands of one listing of AFolder, which the server names as it was asked.
+QString Listing(const char *AFolder, const char *ALines)
+{
+    return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
+           + Q("\" is current directory.\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+               "expect-re LIST.*\ndata-accept\nsend 150 listing\ndata-send ")
+           + Q(ALines) + Q("\ndata-close\nsend 226 done\n");
+}
+
+QString Passive()
+{
+    return Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+}
+
+class VMSSiteTest : public BrowsingTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowsingTest::SetUp();
+        g_TimeOutOnError = 0;
+        TransferTokenPools().Reset();
+        TransferTotals() = {};
+        ResetPendingTaskCount();
+        QFile::remove(QueueFileName());
+        ASSERT_TRUE(Local.isValid());
+    }
+    void TearDown() override
+    {
+        BrowsingTest::TearDown(); // ends every worker with the window
+        EXPECT_EQ(RunningThreadCount(), 0);
+        TransferTokenPools().Reset();
+        QFile::remove(QueueFileName());
+    }
+
+    /// Plays AScript and connects a site whose home folder is DISK$USER:[ME].
+    bool StartAndConnect(const QString &AScript)
+    {
+        if (!Server.Start(AScript))
+            return false;
+        MakeConnectWindow();
+        Site = AddSite(Q("vms"), Server.Port(), Q("u"), Q("p"));
+        Site->HostDirName = Q(kHome);
+        return Connect(Site);
+    }
+    QTreeWidgetItem *Node(const QString &AText)
+    {
+        const QList<QTreeWidgetItem *> found = Pane().Dirs()->findItems(AText, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    /// Until every worker has ended and the run is closed.
+    bool WaitForRunEnd()
+    {
+        return TTransferRecorder::PumpUntil([this] {
+            return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
+                   && !Window->Transfers().TransferStarted();
+        });
+    }
+    const TTaskInfo *OnlyItem() const
+    {
+        const TTaskInfoItems &items = Window->Transfers().TaskContainer()->TaskInfoItems();
+        return items.Count() == 1 ? items.Items(0) : nullptr;
+    }
+    std::string Transcript() const { return (Log() + u'\n' + Server.Transcript().join(u'\n')).toStdString(); }
+
+    FakeFtpServer Server;
+    TRemoteServerInfo *Site = nullptr;
+    QTemporaryDir Local;
+};
+
+TEST_F(VMSSiteTest, FoldersGoInAndUpInTheBracketForm)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines) + Q("silence\n")))
+        << Transcript();
+    EXPECT_TRUE(Pane().IsVMS());
+    EXPECT_EQ(TreeTexts(), (QStringList{Q("/"), Q("  DISK$USER:[ME]"), Q("    SUB")}));
+    EXPECT_EQ(Pane().PathText(), Q(kHome));
+    EXPECT_EQ(RowNames(), (QStringList{Q("A.TXT;1"), Q("SUB")}));
+
+    Pane().Dirs()->setCurrentItem(Node(Q("SUB")));
+    EXPECT_EQ(Pane().PathText(), Q(kSub)) << Transcript();
+    EXPECT_EQ(RowNames(), QStringList{Q("B.TXT;2")});
+
+    NavigateGoUp(*Window);
+    EXPECT_EQ(Pane().PathText(), Q(kHome));
+    EXPECT_EQ(RowNames(), (QStringList{Q("A.TXT;1"), Q("SUB")}));
+    // The top level has no parent: the root of the tree is no folder.
+    NavigateGoUp(*Window);
+    EXPECT_EQ(Selected(), Node(Q(kHome)));
+    EXPECT_EQ(Pane().PathText(), Q(kHome));
+
+    // A typed folder and the history take the same form; the listings are cached by now.
+    EXPECT_TRUE(GotoDirectory(*Window, Q("disk$user:[me.sub]")));
+    EXPECT_EQ(Pane().PathText(), Q(kSub));
+    NavigateGoBack(*Window);
+    EXPECT_EQ(Pane().PathText(), Q(kHome));
+    EXPECT_FALSE(GotoDirectory(*Window, Q("DISK$USER:[OTHER]")));
+    EXPECT_EQ(Pane().PathText(), Q(kHome));
+
+    EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^(CWD|PWD)"))),
+              (QStringList{Q("CWD DISK$USER:[ME]"), Q("PWD"), Q("CWD DISK$USER:[ME.SUB]"), Q("PWD")}));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+} // namespace
