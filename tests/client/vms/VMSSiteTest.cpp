@@ -6,6 +6,7 @@
 #include "client/ovMainUnit.h"
 #include "client/ovQuickView.h"
 #include "client/ovRemoteDelete.h"
+#include "client/ovRemotePaths.h"
 #include "client/ovFolderTransfers.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovTransferScheduler.h"
@@ -55,6 +56,7 @@ protected:
     {
         BrowsingTest::SetUp();
         g_TimeOutOnError = 0;
+        g_RetryAmount = 1;
         TransferTokenPools().Reset();
         TransferTotals() = {};
         ResetPendingTaskCount();
@@ -97,6 +99,11 @@ protected:
         const TTaskInfoItems &items = Window->Transfers().TaskContainer()->TaskInfoItems();
         return items.Count() == 1 ? items.Items(0) : nullptr;
     }
+    /// The server serves one connection at a time: the pane's ends when the test has made its
+    /// items, then the worker's comes.
+    QString EndPaneConnection() const { return Q("wait-file ") + GoOn() + Q("\nclose\n"); }
+    QString GoOn() const { return Local.filePath(Q("go-on")); }
+    void LetWorkersIn() const { QFile(GoOn()).open(QIODevice::WriteOnly); }
     std::string Transcript() const { return (Log() + u'\n' + Server.Transcript().join(u'\n')).toStdString(); }
 
     FakeFtpServer Server;
@@ -135,6 +142,97 @@ TEST_F(VMSSiteTest, FoldersGoInAndUpInTheBracketForm)
 
     EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^(CWD|PWD)"))),
               (QStringList{Q("CWD DISK$USER:[ME]"), Q("PWD"), Q("CWD DISK$USER:[ME.SUB]"), Q("PWD")}));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, ADownloadChangesIntoTheFilesFolderFirst)
+{
+    // The walk lists the folder again; the worker comes on a connection of its own.
+    ASSERT_TRUE(StartAndConnect(Q("connection 1\n") + Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kHome, kHomeLines)
+                                + EndPaneConnection() + Q("connection 2\n") + Q(kWorkerLogin)
+                                + Q("expect-re TYPE [AI]\nsend 200 ok\nexpect CWD DISK$USER:[ME]\nsend 250 ok\n")
+                                + Passive()
+                                + Q("expect RETR A.TXT;1\ndata-accept\nsend 150 sending\ndata-send-zeros 512\n"
+                                    "data-close\nsend 226 done\nsilence\n")))
+        << Transcript();
+    g_DoubleClickAction = 0;
+    SelectListRows({Q("A.TXT;1")});
+    DownloadRemoteDirectoryContent(*Window, SelectedDirectoryPath(Selected()), Local.path(), {Q("A.TXT;1")});
+    const TTaskInfo *item = OnlyItem();
+    ASSERT_NE(item, nullptr) << Transcript();
+    EXPECT_EQ(item->RemoteURL, Q("DISK$USER:[ME]A.TXT;1"));
+    EXPECT_TRUE(item->IsVMS);
+    EXPECT_TRUE(item->DoCwd);
+    LetWorkersIn();
+    ASSERT_TRUE(WaitForRunEnd()) << Transcript();
+    // The list lets go of a completed item.
+    EXPECT_EQ(OnlyItem(), nullptr);
+    EXPECT_EQ(QFileInfo(Local.filePath(Q("A.TXT;1"))).size(), 512) << Transcript();
+    EXPECT_EQ(Server.Connections(), 2);
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, AnUploadChangesIntoTheFolderAndStoresTheBareName)
+{
+    ASSERT_TRUE(StartAndConnect(Q("connection 1\n") + Q(kLogin) + Listing(kHome, kHomeLines) + EndPaneConnection()
+                                + Q("connection 2\n") + Q(kWorkerLogin)
+                                + Q("expect-re TYPE [AI]\nsend 200 ok\nexpect CWD DISK$USER:[ME]\nsend 250 ok\n")
+                                + Passive()
+                                + Q("expect STOR UP.TXT\ndata-accept\nsend 150 go on\ndata-recv\ndata-close\nsend 226 stored\n")
+                                + Q("silence\n")))
+        << Transcript();
+    const QString local = Local.filePath(Q("UP.TXT"));
+    ASSERT_TRUE(WriteText(local));
+    UploadList(*Window, {local});
+    const TTaskInfo *item = OnlyItem();
+    ASSERT_NE(item, nullptr) << Transcript();
+    EXPECT_EQ(item->RemoteURL, Q("DISK$USER:[ME]UP.TXT"));
+    EXPECT_TRUE(item->IsVMS);
+    LetWorkersIn();
+    ASSERT_TRUE(WaitForRunEnd()) << Transcript();
+    EXPECT_EQ(OnlyItem(), nullptr) << Transcript();
+    // The worker's lines: the pane may have connected once more since.
+    const QStringList worker = LinesStarting(Q("P > ")).filter(QRegularExpression(Q("CWD|STOR")));
+    EXPECT_EQ(worker.mid(worker.lastIndexOf(Q("P > CWD DISK$USER:[ME]"))),
+              (QStringList{Q("P > CWD DISK$USER:[ME]"), Q("P > STOR UP.TXT")}))
+        << Transcript();
+    EXPECT_TRUE(Lines.contains(Q("P < 226 stored"))) << Transcript();
+}
+
+TEST_F(VMSSiteTest, ADeleteNamesTheFileInItsFolder)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kHome, kHomeLines)
+                                + Q("expect DELE DISK$USER:[ME]A.TXT;1\nsend 250 deleted\nsilence\n")))
+        << Transcript();
+    SelectListRows({Q("A.TXT;1")});
+    Dialogs.Expect(Q("TaskDialog"), mrYes, Q("\"A.TXT;1\""));
+    DeleteFile(*Window);
+    EXPECT_TRUE(Lines.contains(Q("S Deleted file DISK$USER:[ME]A.TXT;1"))) << Transcript();
+    EXPECT_EQ(RowNames(), QStringList{Q("SUB")});
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, QuickViewChangesIntoTheFilesFolder)
+{
+    // Going into SUB and up again leaves the session in SUB: the download changes back first.
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines)
+                                + Q("expect-re TYPE [AI]\nsend 200 ok\nexpect CWD DISK$USER:[ME]\nsend 250 ok\n"
+                                    "expect SIZE A.TXT;1\nsend 213 512\n")
+                                + Passive()
+                                + Q("expect RETR A.TXT;1\ndata-accept\nsend 150 sending\ndata-send-zeros 512\n"
+                                    "data-close\nsend 226 done\nsilence\n")))
+        << Transcript();
+    Pane().Dirs()->setCurrentItem(Node(Q("SUB")));
+    NavigateGoUp(*Window);
+    ASSERT_EQ(Pane().PathText(), Q(kHome));
+    g_UseInternalViewer = true;
+    SelectListRows({Q("A.TXT;1")});
+    qint64 viewed = -1;
+    auto &viewer = Dialogs.Expect(Q("FileEditor"), mrOk, Q("A.TXT;1"));
+    viewer.Then = [&] { viewed = QFileInfo(WithTrailing(g_QuickViewFolder, u'/') + Q("A.TXT;1")).size(); };
+    aQuickViewExecute(*Window, TQuickViewAction::QuickView);
+    EXPECT_EQ(viewed, 512) << Transcript();
+    EXPECT_EQ(LinesStarting(Q("S Downloading DISK$USER:[ME]A.TXT;1 for viewing/editing...")).size(), 1) << Transcript();
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
 }
 
