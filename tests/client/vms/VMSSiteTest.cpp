@@ -7,6 +7,7 @@
 #include "client/ovQuickView.h"
 #include "client/ovRemoteDelete.h"
 #include "client/ovRemotePaths.h"
+#include "client/ovRemoteRename.h"
 #include "client/ovFolderTransfers.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovTransferScheduler.h"
@@ -233,6 +234,23 @@ TEST_F(VMSSiteTest, QuickViewChangesIntoTheFilesFolder)
     aQuickViewExecute(*Window, TQuickViewAction::QuickView);
     EXPECT_EQ(viewed, 512) << Transcript();
     EXPECT_EQ(LinesStarting(Q("S Downloading DISK$USER:[ME]A.TXT;1 for viewing/editing...")).size(), 1) << Transcript();
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, ARenameNamesBothFilesInTheirFolder)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kHome, kHomeLines)
+                                + Q("expect RNFR DISK$USER:[ME]A.TXT;1\nsend 350 go on\n"
+                                    "expect RNTO DISK$USER:[ME]B.TXT\nsend 250 renamed\n")
+                                + Listing(kHome, kHomeLines) + Q("silence\n")))
+        << Transcript();
+    SelectListRows({Q("A.TXT;1")});
+    RenameFile(*Window, Q("B.TXT"));
+    // A name that would name another folder is never sent.
+    SelectListRows({Q("A.TXT;1")});
+    RenameFile(*Window, Q("[OTHER]B.TXT"));
+    EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^RN"))),
+              (QStringList{Q("RNFR DISK$USER:[ME]A.TXT;1"), Q("RNTO DISK$USER:[ME]B.TXT")}));
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
 }
 
