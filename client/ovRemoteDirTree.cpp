@@ -39,6 +39,11 @@ bool InVMSTree(const QTreeWidgetItem *ANode)
     return tree && tree->IsVMS();
 }
 
+bool HasParentFolder(const QTreeWidgetItem *ANode)
+{
+    return ANode && ANode->parent() && (ANode->parent()->parent() || !InVMSTree(ANode));
+}
+
 TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
 {
     setHeaderHidden(true);

@@ -12,6 +12,8 @@ class TCustomRemoteFileListItem;
 bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor);
 /// ANode belongs to a tree of a VMS server's folders.
 bool InVMSTree(const QTreeWidgetItem *ANode);
+/// ANode's folder has a parent folder: it is not the root, nor in a VMS tree a first-level node.
+bool HasParentFolder(const QTreeWidgetItem *ANode);
 
 class TRemoteDirTree : public QTreeWidget
 {

@@ -18,7 +18,9 @@
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/Screenshot.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -128,7 +130,9 @@ TEST_F(VMSSiteTest, FoldersGoInAndUpInTheBracketForm)
     NavigateGoUp(*Window);
     EXPECT_EQ(Pane().PathText(), Q(kHome));
     EXPECT_EQ(RowNames(), (QStringList{Q("A.TXT;1"), Q("SUB")}));
-    // The top level has no parent: the root of the tree is no folder.
+    // The top level has no parent: the root of the tree is no folder, and Up is off there.
+    EXPECT_TRUE(HasParentFolder(Node(Q("SUB"))));
+    EXPECT_FALSE(HasParentFolder(Node(Q(kHome))));
     NavigateGoUp(*Window);
     EXPECT_EQ(Selected(), Node(Q(kHome)));
     EXPECT_EQ(Pane().PathText(), Q(kHome));
@@ -252,6 +256,23 @@ TEST_F(VMSSiteTest, ARenameNamesBothFilesInTheirFolder)
     EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^RN"))),
               (QStringList{Q("RNFR DISK$USER:[ME]A.TXT;1"), Q("RNTO DISK$USER:[ME]B.TXT")}));
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+// The pane on a VMS server drawn by a real X server ("vms-remote-pane.png" in the build tree's
+// screenshots folder): the top folder as one node, the path box in the bracket form.
+TEST_F(VMSSiteTest, Screenshot)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines) + Q("silence\n")))
+        << Transcript();
+    Window->resize(1000, 700);
+    Pane().Dirs()->setCurrentItem(Node(Q("SUB")));
+    NavigateGoUp(*Window);
+    ASSERT_EQ(Pane().PathText(), Q(kHome));
+    const QString path = SaveScreenshot(*Window, Q("vms-remote-pane"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_GE(QImage(path).width(), 800);
 }
 
 } // namespace
