@@ -15,7 +15,7 @@ QString ChangedDirectoryKey(const QString &AHostName, const QString &AFolderPath
     QString host = AHostName;
     if (host.endsWith(u'/'))
         host.chop(1);
-    return host + WithTrailing(AFolderPath, u'/');
+    return host + RemoteFolderPrefix(AFolderPath);
 }
 
 bool IsDirectoryMarkedChanged(const TCustomRemoteFileStorage *AStorage, QTreeWidgetItem *ANode, bool AClear)

@@ -7,7 +7,7 @@ class QTreeWidgetItem;
 class TCustomRemoteFileStorage;
 
 /// The list's key of a folder: the host name without a trailing "/" followed by the folder's
-/// path with a trailing "/".
+/// path with a trailing "/" (a VMS folder as it is, as the workers write it).
 QString ChangedDirectoryKey(const QString &AHostName, const QString &AFolderPath);
 /// Whether transfers marked ANode's folder on AStorage's host; with AClear a marked node loses
 /// its children and its cached listing (the mark stays until the folder is listed again).

@@ -56,7 +56,7 @@ QString CustomCommandLine(const TCustomCommandItem &ACommand, const TCustomComma
     QString params = ACommand.Params.trimmed();
     if (line.isEmpty() || params.isEmpty())
         return line;
-    const QString folder = WithTrailing(APlace.Folder, u'/');
+    const QString folder = RemoteFolderPrefix(APlace.Folder);
     // Every macro starts a part of its own.
     params.replace(u'$', QStringLiteral("\n$"));
     for (QString part : params.split(u'\n')) {

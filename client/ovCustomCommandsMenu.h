@@ -10,7 +10,8 @@ class TCustomCommandItem;
 class TfrmFTPTrakonMain;
 
 /// Where a command runs: the selected remote folder's path ("/" at the root) and the caption of
-/// the selected file row (empty for none). The pane never takes VMS paths, so neither do these.
+/// the selected file row (empty for none). On a VMS server the folder is in the bracket form and
+/// the file follows it directly.
 struct TCustomCommandPlace
 {
     QString Folder;

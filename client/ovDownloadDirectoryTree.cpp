@@ -49,7 +49,7 @@ public:
         TRemoteExplorer &pane = FForm.RemoteExplorer();
         pane.CheckConnection();
         const TActiveTab tab(pane);
-        const QString remote = ARemoteDir.isEmpty() ? QStringLiteral("/") : WithTrailing(ARemoteDir, u'/');
+        const QString remote = ARemoteDir.isEmpty() ? QStringLiteral("/") : RemoteFolderPrefix(ARemoteDir);
         QString local = WithTrailing(ALocalDir, u'/');
         const TKeptStorageFolder kept(tab);
         // A script repeats the top level only: each file there records its item, each folder
@@ -98,7 +98,9 @@ private:
         if (AEntry.IsFolder() && !DownloadWalkEnters(FForm, ARemote, &AEntry, name, ADepth))
             return true;
         QString localName = name;
-        const QString remotePath = ARemote + name;
+        const QString remotePath = AEntry.IsFolder() ? RemoteSubFolder(ARemote, name) : RemoteFilePath(ARemote, name);
+        if (remotePath.isEmpty())
+            return true;
         TFilesFilter temp = FForm.TempFilter();
         TFilesFilter view = g_FilterRemote;
         if (!ANames.isEmpty() && AEntry.IsFolder()) {
@@ -189,7 +191,7 @@ private:
     {
         if (ADepth == 0)
             TScriptWriter(&FForm).DownloadDir(RecordedServer(FForm), WithTrailing(ALocalPath, u'/'),
-                                              WithTrailing(ARemotePath, u'/'));
+                                              RemoteFolderPrefix(ARemotePath));
         return Walk(ARemotePath, ALocalPath, {}, ADepth + 1);
     }
 

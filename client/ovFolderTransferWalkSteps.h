@@ -25,7 +25,8 @@ private:
 bool WalkGoesOn(const TActiveTab &ATab);
 /// ANames holds AName, compared ignoring case (no names: every name).
 bool NameSelected(const QStringList &ANames, const QString &AName);
-/// False, with a simple-log line naming AFolder + AName, when AName cannot be a path component.
+/// False, with a simple-log line naming AFolder + AName, when AName cannot be a path component
+/// (in a VMS folder AFolder: when it would change more of the path than the name).
 bool CheckPlainName(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName);
 /// The server of the recorded line of a folder transfer: the site's path, else the storage's
 /// host, user and password; the proxy in both cases.

@@ -14,6 +14,7 @@
 #include "engine/ovServices.h"
 #include "engine/ovSiteStore.h"
 #include "engine/ovTaskIDs.h"
+#include "engine/ovVMSPaths.h"
 
 #include <QCoreApplication>
 
@@ -40,7 +41,7 @@ bool NameSelected(const QStringList &ANames, const QString &AName)
 
 bool CheckPlainName(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName)
 {
-    if (IsPlainEntryName(AName))
+    if (IsPlainEntryName(AName) && (!IsVMSFolderPath(AFolder) || !VMSFilePath(AFolder, AName).isEmpty()))
         return true;
     QString shown = AName;
     shown.replace(QChar(0), u'?');

@@ -174,7 +174,8 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
     if (g_QuickViewFolder.isEmpty())
         g_QuickViewFolder = DefaultQuickViewFolder();
     const QString name = QuickViewLocalName(caption);
-    if (name.isEmpty()) {
+    const QString remoteFile = RemoteFilePath(remoteFolder, caption);
+    if (name.isEmpty() || remoteFile.isEmpty()) {
         Dialogs().MessageDlg(MainText("IDS_77A", "Invalid file name.") + u' ' + caption, TMsgDlgType::mtWarning,
                              mbOK, 0);
         return;
@@ -186,7 +187,7 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
     }
     const QString localFile = WithTrailing(g_QuickViewFolder, u'/') + name;
     storage->SetHostDirName(remoteFolder);
-    storage->SetHostFileName(remoteFolder + caption);
+    storage->SetHostFileName(remoteFile);
     storage->SetLocalFileName(localFile);
 
     TQuickViewLock lock(AForm, *storage);

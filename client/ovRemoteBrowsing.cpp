@@ -68,7 +68,7 @@ TRemoteBrowsing::TRemoteBrowsing(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FF
         const TRemoteExplorer &remote = FForm.RemoteExplorer();
         const QTreeWidgetItem *node = remote.Dirs()->currentItem();
         ASnapshot.RemoteTreeSelected = node != nullptr;
-        ASnapshot.RemoteTreeSelectedHasParent = node && node->parent();
+        ASnapshot.RemoteTreeSelectedHasParent = HasParentFolder(node);
         ASnapshot.RemoteTreeSelectedCount = node ? 1 : 0;
         ASnapshot.HasSiteProfile = remote.ServerInfo() != nullptr;
     });

@@ -26,8 +26,8 @@ void RemoteDirsChange(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
 void OpenFileListEntry(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AItem);
 
 // --- Going places ---
-/// Walks the tree along a "/"-separated path, loading levels as needed; "Directory not found."
-/// and False when a part is missing.
+/// Walks the tree along a "/"-separated path (a folder in the bracket form on a VMS server),
+/// loading levels as needed; "Directory not found." and False when a part is missing.
 bool GotoDirectory(TfrmFTPTrakonMain &AForm, const QString &ADirName);
 /// Selects the child of ANode (null: the selected node) named like AItem, ignoring case; False.
 bool GotoDirectory(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, const TCustomRemoteFileListItem *AItem);

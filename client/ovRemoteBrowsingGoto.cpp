@@ -50,7 +50,7 @@ bool WalkPath(TfrmFTPTrakonMain &AForm, const QString &ADirName, QPersistentMode
         AReached = tree->indexFromItem(node);
         return true;
     }
-    for (const QString &part : ADirName.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QString &part : RemoteTreeParts(ADirName, tree->IsVMS())) {
         QTreeWidgetItem *child = FindChildNode(node, part);
         if (!child) {
             const QPersistentModelIndex current(tree->indexFromItem(node));

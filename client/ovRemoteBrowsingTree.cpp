@@ -89,6 +89,9 @@ bool RemoteDirsChanging(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         pane.OnReconnectStorage();
     if (!pane.CorrectConnected())
         return true;
+    // The root of a VMS server's tree is no folder.
+    if (pane.IsVMS() && !ANode->parent())
+        return false;
     const QPersistentModelIndex node(pane.Dirs()->indexFromItem(ANode));
     if (!node.isValid())
         return false;

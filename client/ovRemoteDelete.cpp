@@ -207,7 +207,8 @@ bool DeleteListFile(TfrmFTPTrakonMain &AForm, const QString &AName)
     if (AName.isEmpty() || !storage || !storage->Connected())
         return false;
     const TActiveTab tab(pane);
-    const bool deleted = DeleteOneFile(AForm, *storage, SelectedDirectoryPath(pane.Dirs()->currentItem()) + AName, true);
+    const bool deleted =
+        DeleteOneFile(AForm, *storage, RemoteFilePath(SelectedDirectoryPath(pane.Dirs()->currentItem()), AName), true);
     if (deleted && tab.Valid())
         RemoveFileRow(pane, AName);
     return deleted;

@@ -106,7 +106,8 @@ void DeleteMatchingFiles(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &
         if (entry->IsFolder() || !FilterAccepts(DeleteByMaskFilter, *entry))
             continue;
         const QString name = entry->FileName();
-        if (tab.Storage()->DeleteFile(folder + name) && !stopped()) {
+        const QString path = RemoteFilePath(folder, name);
+        if (!path.isEmpty() && tab.Storage()->DeleteFile(path) && !stopped()) {
             GeneratingListIncFiles();
             ForgetFileEntry(AForm, tree->itemFromIndex(ANode), name);
         }

@@ -23,7 +23,7 @@ bool LoadListingIfNeeded(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &
 
 /// The storage deletes the file (or link) APath, counted on the "Generating list" window;
 /// "Deleted file" is logged on success. With ARecord the delete is recorded first. An exception
-/// counts as failure.
+/// counts as failure; an empty path deletes nothing.
 bool DeleteOneFile(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage, const QString &APath, bool ARecord);
 /// The storage removes the folder APath (recorded first with ARecord); on success it is counted
 /// and logged.

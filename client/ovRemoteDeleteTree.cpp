@@ -70,6 +70,9 @@ bool LoadListingIfNeeded(TfrmFTPTrakonMain &AForm, const QPersistentModelIndex &
 
 bool DeleteOneFile(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage &AStorage, const QString &APath, bool ARecord)
 {
+    // No path: a name that a VMS server would read as more than a file name.
+    if (APath.isEmpty())
+        return false;
     if (ARecord && AForm.RemoteExplorer().ServerInfo())
         TScriptWriter(&AForm).DeleteFile(APath);
     GeneratingListIncFiles();
@@ -158,7 +161,7 @@ bool DeleteRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         for (qsizetype i = names.size() - 1; i >= 0; --i) {
             if (stopped())
                 return false;
-            DeleteOneFile(AForm, *storage, base + names.at(i), false);
+            DeleteOneFile(AForm, *storage, RemoteFilePath(base, names.at(i)), false);
         }
     }
     if (stopped() || !RemoveOneFolder(AForm, *storage, path, true))

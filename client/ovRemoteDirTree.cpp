@@ -33,6 +33,17 @@ void TRemoteDirTree::rowsInserted(const QModelIndex &AParent, int AStart, int AE
         GiveFolderPicture(parent->child(row), folder);
 }
 
+bool InVMSTree(const QTreeWidgetItem *ANode)
+{
+    const auto *tree = ANode ? dynamic_cast<const TRemoteDirTree *>(ANode->treeWidget()) : nullptr;
+    return tree && tree->IsVMS();
+}
+
+bool HasParentFolder(const QTreeWidgetItem *ANode)
+{
+    return ANode && ANode->parent() && (ANode->parent()->parent() || !InVMSTree(ANode));
+}
+
 TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
 {
     setHeaderHidden(true);
@@ -73,6 +84,7 @@ void TRemoteDirTree::ClearDirectoryTree()
     TTreeEventsDetached quiet(*this);
     clear();
     FRootItem.reset();
+    FVMS = false;
 }
 
 void TRemoteDirTree::EmptyNode(QTreeWidgetItem *ANode)

@@ -10,6 +10,10 @@ class TCustomRemoteFileListItem;
 
 /// True when ANode is AAncestor or lies below it.
 bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor);
+/// ANode belongs to a tree of a VMS server's folders.
+bool InVMSTree(const QTreeWidgetItem *ANode);
+/// ANode's folder has a parent folder: it is not the root, nor in a VMS tree a first-level node.
+bool HasParentFolder(const QTreeWidgetItem *ANode);
 
 class TRemoteDirTree : public QTreeWidget
 {
@@ -26,6 +30,12 @@ public:
 
     /// Removes every node and frees the root item with all entries below it.
     void ClearDirectoryTree();
+
+    /// The tree shows a VMS server's folders: a node of the first level is a whole folder in the
+    /// bracket form ("DISK$USER:[DIR]"), each node below it one level, and the root "/" stands
+    /// for no folder. Set when the tree is built.
+    bool IsVMS() const { return FVMS; }
+    void SetVMS(bool AValue) { FVMS = AValue; }
 
     /// Asked when the current node has moved to ANode: false moves it back. Then OnChange runs
     /// for the node that stays current (null when none).
@@ -47,6 +57,7 @@ private:
 
     std::unique_ptr<TCustomRemoteFileListItem> FRootItem;
     int FDetached = 0;
+    bool FVMS = false;
 };
 
 /// The events of a tree detached for the lifetime of the object.

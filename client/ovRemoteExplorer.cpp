@@ -219,6 +219,12 @@ TCustomRemoteFileListItem *TRemoteExplorer::SelectedFile() const
     return const_cast<TCustomRemoteFileListItem *>(rows[size_t(current.row())].Entry);
 }
 
+bool TRemoteExplorer::IsVMS() const
+{
+    const TRemoteDirTree *tree = Dirs();
+    return tree && tree->IsVMS();
+}
+
 void TRemoteExplorer::SetServerInfo(TRemoteServerInfo *AValue)
 {
     FServerInfo = AValue;

@@ -81,6 +81,8 @@ public:
     /// The entries behind the selected tree node and the current list row; null when none.
     TCustomRemoteFileListItem *SelectedDirectory() const;
     TCustomRemoteFileListItem *SelectedFile() const;
+    /// The active tab shows a VMS server's folders in their bracket form.
+    bool IsVMS() const;
     TRemoteServerInfo *ServerInfo() const { return FServerInfo; }
     /// Single mode: the storage's site too.
     void SetServerInfo(TRemoteServerInfo *AValue);

@@ -177,7 +177,7 @@ void TRemoteFileListEvents::FillActionStates(TfrmFTPTrakonMain &AForm, TActionSt
     ASnapshot.RemotePart = page->Splitter()->property("Tag").toInt() == 1 ? TPanePart::List : TPanePart::Tree;
     const QTreeWidgetItem *node = page->Dirs()->currentItem();
     ASnapshot.RemoteTreeSelected = node != nullptr;
-    ASnapshot.RemoteTreeSelectedHasParent = node && node->parent();
+    ASnapshot.RemoteTreeSelectedHasParent = HasParentFolder(node);
     ASnapshot.RemoteTreeSelectedCount = int(page->Dirs()->selectedItems().size());
     for (const QModelIndex &index : page->Files()->selectionModel()->selectedRows()) {
         if (const TCustomRemoteFileListItem *entry = page->FileRows()->EntryAt(index.row()))

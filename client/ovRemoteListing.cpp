@@ -16,6 +16,7 @@
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageFileList.h"
 #include "engine/ovServices.h"
+#include "engine/ovVMSPaths.h"
 
 #include <QCoreApplication>
 #include <QPersistentModelIndex>
@@ -39,6 +40,7 @@ TCustomRemoteFileListItem *NewFolderItem(TCustomRemoteFileStorage &AStorage, TCu
 }
 
 // The root "/" and a node for every part of the storage's folder; the deepest one is selected.
+// A VMS server's folder gives a first-level node of its top level in the bracket form.
 QTreeWidgetItem *BuildPath(TRemoteDirTree &ATree, TCustomRemoteFileStorage &AStorage)
 {
     ATree.SetRootItem(std::unique_ptr<TCustomRemoteFileListItem>(AStorage.CreateRootFileListItem()));
@@ -47,7 +49,8 @@ QTreeWidgetItem *BuildPath(TRemoteDirTree &ATree, TCustomRemoteFileStorage &ASto
     item->SetItemType(ditDirectory);
     auto *node = new QTreeWidgetItem(&ATree, {QStringLiteral("/")});
     TRemoteDirTree::SetItemOf(node, item);
-    for (const QString &part : AStorage.HostDirName().split(u'/', Qt::SkipEmptyParts)) {
+    ATree.SetVMS(AStorage.IsVMS() && ParseVMSFolder(AStorage.HostDirName()));
+    for (const QString &part : RemoteTreeParts(AStorage.HostDirName(), ATree.IsVMS())) {
         item = NewFolderItem(AStorage, *item, part);
         node->setExpanded(true);
         node = new QTreeWidgetItem(node, {part});
@@ -158,7 +161,7 @@ bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &AHo
         return false;
     const QPointer<TCustomRemoteFileStorage> guarded(storage);
     const QString previous = storage->HostDirName();
-    storage->SetHostDirName(WithTrailing(AHostDirName, u'/'));
+    storage->SetHostDirName(RemoteFolderPrefix(AHostDirName));
     const bool result = RequestDirectoryContent(AForm, storage) && guarded
                         && LoadRequestedDirectoryContent(AForm, storage, AItem);
     if (guarded)

@@ -13,7 +13,8 @@ class TfrmFTPTrakonMain;
 /// The storage changes into its HostDirName and receives the listing; False on any failure, and
 /// when the window closes or the connection ends while it waits.
 bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage);
-/// Lists AHostDirName (a trailing "/" added) into AItem; the storage's HostDirName is restored.
+/// Lists AHostDirName (a trailing "/" added unless it is a VMS folder) into AItem; the storage's
+/// HostDirName is restored.
 bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &AHostDirName, TCustomRemoteFileListItem *AItem);
 /// The same for the selected folder.
 bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AItem);

@@ -42,14 +42,15 @@ void MakeDirectory(TfrmFTPTrakonMain &AForm)
                               MainText("IDS_12", "New directory name:") + QString(48, u' '), name)
         || name.isEmpty())
         return;
-    if (!IsValidDirectoryName(name) || IsDotName(name)) {
+    const QString folder = GetRelativeDirectory(pane.Dirs()->currentItem());
+    // Empty for a name that a VMS server would read as more than one level.
+    const QString path = RemoteSubFolder(folder, name);
+    if (!IsValidDirectoryName(name) || IsDotName(name) || path.isEmpty()) {
         Warn(MainText("IDS_134", "A directory name cannot contain any of the following characters:") + u'\n'
              + ForbiddenNameCharacters());
         return;
     }
     const QPersistentModelIndex current(pane.Dirs()->indexFromItem(pane.Dirs()->currentItem()));
-    const QString folder = GetRelativeDirectory(pane.Dirs()->currentItem());
-    const QString path = WithTrailing(folder, u'/') + name;
     if (RemoteObjectExists(AForm, folder, name, true)) {
         Warn(MainText("IDS_DirectoryWithThisNameAlreadyExists", "A directory with this name already exists."));
         return;

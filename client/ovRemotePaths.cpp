@@ -1,7 +1,9 @@
 #include "client/ovRemotePaths.h"
 
+#include "client/ovRemoteDirTree.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteLinkPath.h"
+#include "engine/ovVMSPaths.h"
 
 #include <QStringList>
 #include <QTreeWidgetItem>
@@ -20,12 +22,48 @@ QString GetRelativeDirectory(const QTreeWidgetItem *ANode)
     QStringList parts;
     for (; ANode && ANode->parent(); ANode = ANode->parent())
         parts.prepend(ANode->text(0));
-    return u'/' + parts.join(u'/');
+    if (!InVMSTree(ANode))
+        return u'/' + parts.join(u'/');
+    if (parts.isEmpty())
+        return {};
+    std::optional<TVMSFolder> folder = ParseVMSFolder(parts.takeFirst());
+    if (!folder)
+        return {};
+    folder->Levels += parts;
+    return ComposeVMSFolder(*folder);
 }
 
 QString SelectedDirectoryPath(const QTreeWidgetItem *ANode)
 {
-    return ANode ? WithTrailing(GetRelativeDirectory(ANode), u'/') : QString();
+    if (!ANode)
+        return {};
+    const QString path = GetRelativeDirectory(ANode);
+    return InVMSTree(ANode) ? path : WithTrailing(path, u'/');
+}
+
+QStringList RemoteTreeParts(const QString &APath, bool AVMS)
+{
+    const std::optional<TVMSFolder> folder = AVMS ? ParseVMSFolder(APath) : std::nullopt;
+    if (!folder)
+        return APath.split(u'/', Qt::SkipEmptyParts);
+    QStringList parts = folder->Levels;
+    parts.first() = ComposeVMSFolder({folder->Device, {parts.first()}});
+    return parts;
+}
+
+QString RemoteFolderPrefix(const QString &AFolder)
+{
+    return IsVMSFolderPath(AFolder) ? AFolder : WithTrailing(AFolder, u'/');
+}
+
+QString RemoteSubFolder(const QString &AFolder, const QString &AName)
+{
+    return IsVMSFolderPath(AFolder) ? VMSChildFolder(AFolder, AName) : WithTrailing(AFolder, u'/') + AName;
+}
+
+QString RemoteFilePath(const QString &AFolder, const QString &AName)
+{
+    return IsVMSFolderPath(AFolder) ? VMSFilePath(AFolder, AName) : WithTrailing(AFolder, u'/') + AName;
 }
 
 QString GetRemoteParentFolder(const QString &AFolder)

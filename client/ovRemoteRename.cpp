@@ -155,10 +155,12 @@ void RenameFile(TfrmFTPTrakonMain &AForm, const QString &ANewFileName)
     if (!NameAccepted(ANewFileName, folder))
         return;
     const QString path = GetRelativeDirectory(pane.Dirs()->currentItem());
-    if (NameTaken(AForm, path, ANewFileName, folder))
+    const QString oldPath = RemoteFilePath(path, oldName);
+    const QString newPath = RemoteFilePath(path, ANewFileName);
+    // Empty for a name that a VMS server would read as more than a file name.
+    if (oldPath.isEmpty() || newPath.isEmpty() || NameTaken(AForm, path, ANewFileName, folder))
         return;
-    const QString base = WithTrailing(path, u'/');
-    RenameRemoteFile(AForm, base + oldName, base + ANewFileName, true);
+    RenameRemoteFile(AForm, oldPath, newPath, true);
     SelectRemoteRow(pane, ANewFileName);
 }
 

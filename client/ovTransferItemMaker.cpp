@@ -134,8 +134,9 @@ PVirtualNode TTransferItemMaker::AddDownloadTask(TCustomRemoteFileListItem *ARem
     if (GeneratingListCancelled)
         return nullptr;
     TTaskInfo *item = storage->CreateDownloadTask(TargetContainer(), ARemoteFileItem, ARemoteFileName, ALocalFileName,
-                                                  AResume, AUnique, ADoDecrypt, AUnpack, ADoDeleteSource, false,
-                                                  AEncryptionMethod, AEncryptionPassword, ATaskID);
+                                                  AResume, AUnique, ADoDecrypt, AUnpack, ADoDeleteSource,
+                                                  FForm.RemoteExplorer().IsVMS(), AEncryptionMethod,
+                                                  AEncryptionPassword, ATaskID);
     if (!item)
         return nullptr;
     ATaskID = item->TaskID;
@@ -178,7 +179,8 @@ PVirtualNode TTransferItemMaker::AddUpload(const QString &ALocalFileName, const 
         return nullptr;
     }
     TTaskInfo *item = storage->CreateUploadTask(TargetContainer(), ALocalFileName, ARemoteFileName, AResume, AUnique,
-                                                ADoDeleteSource, ADoOptimize, ADoBinary, false, ATaskID);
+                                                ADoDeleteSource, ADoOptimize, ADoBinary,
+                                                FForm.RemoteExplorer().IsVMS(), ATaskID);
     if (!item)
         return nullptr;
     if (ASitePath && item->ServerInfo)
@@ -238,7 +240,8 @@ void TTransferItemMaker::StartEx(TTaskInfo &ATask, quint32 &ATaskID)
     ATask.Binary = UseBinaryMode(ATask.LocalFile);
     ATask.TaskID = NewTaskID();
     ATaskID = ATask.TaskID;
-    ATask.IsVMS = false;
+    // An item that names a VMS path keeps saying so; one made for the shown VMS server says so.
+    ATask.IsVMS = ATask.IsVMS || FForm.RemoteExplorer().IsVMS();
     FTransfers.TransferView()->Model().AddNode(&ATask);
     // A loaded or scripted item belongs to the run's figures like one made from the panes.
     TTransferTotals &totals = TransferTotals();

@@ -50,7 +50,7 @@ public:
         pane.CheckConnection();
         const TActiveTab tab(pane);
         const QString local = WithTrailing(ALocalDir, u'/');
-        const QString remote = WithTrailing(ARemoteDir, u'/');
+        const QString remote = RemoteFolderPrefix(ARemoteDir);
         const TKeptStorageFolder kept(tab);
         // A script repeats the top level only: each file there records its item, each folder
         // its own line (EnterFolder); the levels below record nothing.
@@ -156,7 +156,7 @@ private:
             }
         }
         GeneratingListIncFiles();
-        FForm.Transfers().ItemMaker().AddUploadTask(localPath, ARemote + remoteName, resume, false,
+        FForm.Transfers().ItemMaker().AddUploadTask(localPath, RemoteFilePath(ARemote, remoteName), resume, false,
                                                     FOptions.DoDeleteSource, FOptions.DoOptimize, FOptions.DoBinary,
                                                     FRun.TaskID);
         return true;
@@ -186,7 +186,9 @@ private:
                 return EnterFolder(localPath, ARemote, ARemoteName, ADepth);
             ARemoteName = UniqueTransferName(ARemoteName, true);
         }
-        const QString remotePath = ARemote + ARemoteName;
+        const QString remotePath = RemoteSubFolder(ARemote, ARemoteName);
+        if (remotePath.isEmpty())
+            return true;
         if (!MakeRemoteDirectory(FForm, remotePath) && !FindOrLoadNodeByPath(FForm, remotePath)) {
             Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("IDS_126"),
                                                      QStringLiteral("Directory \"%s\" could not be created on the server.")),
@@ -205,7 +207,8 @@ private:
     {
         if (ADepth == 0)
             TScriptWriter(&FForm).UploadDir(RecordedServer(FForm), WithTrailing(ALocalPath, u'/'), ARemote);
-        return Walk(ALocalPath, ARemote + ARemoteName, {}, ADepth + 1);
+        const QString remotePath = RemoteSubFolder(ARemote, ARemoteName);
+        return remotePath.isEmpty() || Walk(ALocalPath, remotePath, {}, ADepth + 1);
     }
 
     TfrmFTPTrakonMain &FForm;

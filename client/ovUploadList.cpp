@@ -107,7 +107,10 @@ private:
                 break;
             }
         }
-        FForm.Transfers().ItemMaker().Upload(AFolder + name, APath, resume, FTaskID, false, false);
+        const QString remote = RemoteFilePath(AFolder, name);
+        // A local name that a VMS server would read as more than a file name stays here.
+        if (!remote.isEmpty())
+            FForm.Transfers().ItemMaker().Upload(remote, APath, resume, FTaskID, false, false);
         return true;
     }
 

@@ -134,7 +134,10 @@ public:
     bool Cwd() override;
     bool Pwd() override;
     bool GotoDirectory(const QString &ADirName) override;
+    /// Changes into HostDirName and takes the server's answer to PWD as HostDirName. A folder
+    /// given back in the bracket form makes the storage a VMS one.
     bool GotoHostDirectory() override;
+    bool IsVMS() const override { return FIsVMS; }
     TCustomRemoteFileListItem *CreateFileListItem(TCustomRemoteFileList *AParent) override;
     TCustomRemoteFileListItem *CreateRootFileListItem() override;
     QString GetLinkTarget(const QString &ADirName, TCustomRemoteFileListItem *AItem) override;
@@ -198,6 +201,7 @@ private:
     QString FDirFormat;
     TIdFTPListParseClass FListParserClass = nullptr;
     QString FSystemDesc;
+    bool FIsVMS = false;
     TSslVerifyPeerEvent FOnSslVerifyPeer;
 };
 

@@ -77,7 +77,10 @@ TFileTransferResult TFTPFileStorage::Transfer(const TFileTransferRequest &AReque
     TStorageNamesKeeper names(*this, true);
     if (!IsFtpKind())
         return {};
-    return TFtpFileTransfer(*this, ARequest, AUpload).Run();
+    // On a VMS server the transfer changes into the file's folder and names the file alone.
+    TFileTransferRequest request = ARequest;
+    request.IsVMS = request.IsVMS || FIsVMS;
+    return TFtpFileTransfer(*this, request, AUpload).Run();
 }
 
 TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AResume)

@@ -3,6 +3,7 @@
 #include "engine/ovRemoteFTPStorageFileList.h"
 #include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ovVMSPaths.h"
 
 #include <utility>
 
@@ -102,6 +103,7 @@ bool TFTPFileStorage::GotoHostDirectory()
     if (first >= 1) {
         const int next = response.indexOf(u'"', first + 1);
         SetHostDirName(response.mid(first + 1, next < 0 ? -1 : next - first - 1));
+        FIsVMS = IsVMSFolderPath(FHostDirName);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/ovRemoteFTPStorageTransfer.h"
 
 #include "engine/ovRemoteFTPStorage.h"
+#include "engine/ovVMSPaths.h"
 #include "platform/messaging/WorkerThread.h"
 
 #include <QCoreApplication>
@@ -10,10 +11,10 @@ TRemotePathParts SplitRemoteFilePath(const QString &APath, bool AIsVMS)
 {
     TRemotePathParts parts{{}, APath};
     if (AIsVMS) {
-        const qsizetype bracket = APath.indexOf(u']');
-        if (bracket >= 0) {
-            parts.Folder = APath.left(bracket + 1);
-            parts.Name = APath.mid(bracket + 1);
+        const TVMSFilePath split = SplitVMSFilePath(APath);
+        parts = {split.Folder, split.Name};
+        // Items of other makers put a "." or "/" between the folder and the name.
+        if (!parts.Folder.isEmpty()) {
             while (parts.Name.startsWith(u'.') || parts.Name.startsWith(u'/'))
                 parts.Name.remove(0, 1);
         }

@@ -145,6 +145,8 @@ public:
     /// Only changes HostDirName here.
     virtual bool GotoDirectory(const QString &ADirName);
     virtual bool GotoHostDirectory() { return false; }
+    /// The server names its folders in the VMS bracket form (ovVMSPaths.h).
+    virtual bool IsVMS() const { return false; }
     virtual void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *) {}
     virtual bool MakeDirectory(const QString &) { return false; }
     /// The date of HostFileName into RemFileDT (and, where the protocol gives them, Attributes).

@@ -22,6 +22,8 @@ TEST(CustomCommandLine, MacrosBecomeTheSelectedPlaces)
         {"prompted value", "SITE X", "a $PROMPT b", "/", "", "SITE X a answer b", 1},
         {"blanks trimmed", "  NOOP  ", "   ", "/", "", "NOOP", 0},
         {"blank command", "  ", "$FILE", "/", "f", "", 0},
+        {"file on a VMS server", "SITE X", "$FILE $PATH", "DISK$USER:[ME]", "A.TXT;1",
+         "SITE X DISK$USER:[ME]A.TXT;1 DISK$USER:[ME]", 0},
     };
     for (const auto &c : cases) {
         TCustomCommandItem command;
