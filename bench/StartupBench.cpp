@@ -113,10 +113,10 @@ void ProgramStart(benchmark::State &state)
         const qint64 windowNs = clock.nsecsElapsed();
         QImage shot;
         while (!windows.isEmpty() && clock.elapsed() < StartTimeoutMs &&
-               ((shot = CaptureWindow(windows.front(), Setup->Environment)).isNull() || IsBlankImage(shot))) {
+               ((shot = CaptureWindow(windows.front(), Setup->Environment)).isNull() || IsUnpaintedImage(shot))) {
         }
         const qint64 paintedNs = clock.nsecsElapsed();
-        if (windows.isEmpty() || IsBlankImage(shot)) {
+        if (windows.isEmpty() || IsUnpaintedImage(shot)) {
             state.SkipWithError("the main window did not show");
             KillProcess(*program);
             break;

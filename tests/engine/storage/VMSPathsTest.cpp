@@ -53,8 +53,9 @@ TEST(VMSPaths, FolderArithmetic)
         EXPECT_EQ(VMSParentFolder(folder), Q(c.parent)) << c.folder;
         EXPECT_EQ(VMSChildFolder(folder, Q(c.name)), Q(c.child)) << c.folder << " + " << c.name;
         EXPECT_EQ(VMSFilePath(folder, Q(c.name)), Q(c.file)) << c.folder << " + " << c.name;
-        if (std::optional<TVMSFolder> parsed = ParseVMSFolder(folder))
+        if (std::optional<TVMSFolder> parsed = ParseVMSFolder(folder)) {
             EXPECT_EQ(ComposeVMSFolder(*parsed), folder);
+        }
     }
 }
 
