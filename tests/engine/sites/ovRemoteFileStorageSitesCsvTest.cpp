@@ -140,8 +140,9 @@ TEST_F(SitesCsv, ImportRules)
         TServers fresh;
         EXPECT_EQ(ImportSitesCsvFile(file(c.content), fresh.FTPServers()), c.sites);
         ASSERT_EQ(fresh.FTPServers().Count(), c.sites);
-        if (c.sites > 0)
+        if (c.sites > 0) {
             EXPECT_EQ(fresh.FTPServers().Items(0)->ProfileName, QString::fromUtf8(c.profileName));
+        }
     }
     EXPECT_EQ(ImportSitesCsvFile(dir.filePath(QStringLiteral("missing.csv")), top), 0);
 }

@@ -1,30 +1,18 @@
 // Composite requests without a data connection, from a fresh engine: the steps on the wire,
 // the skips of the sequencer, and the single end with its code.
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/ftp/engine/FtpRequestCase.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TCompositeCase
-{
-    const char *Name;
-    std::function<void(TSslFtpClient &)> Request;
-    QString Script; // the whole session, banner included
-    QStringList Commands;
-    int ErrCode;
-    int StatusCode;
-    QString LastResponse;
-    TFtpRequest RqType;
-    QString ErrorMessage = QString();
-};
-
 const QString Login = Q("send 220 hi\nexpect USER bob\nsend 331 pass?\nexpect PASS pw\nsend 230 in\n");
 
-const std::vector<TCompositeCase> &Cases()
+const std::vector<TRequestCase> &Cases()
 {
-    static const std::vector<TCompositeCase> cases = {
+    static const std::vector<TRequestCase> cases = {
         {"ConnectPlain", [](auto &e) { e.ConnectAsync(); }, Login, {Q("USER bob"), Q("PASS pw")}, 0, 230, Q("230 in"), ftpConnectAsync},
         {"ConnectUserTakes230", [](auto &e) { e.ConnectAsync(); }, Q("send 220 hi\nexpect USER bob\nsend 230 welcome"),
          {Q("USER bob")}, 0, 230, Q("230 welcome"), ftpConnectAsync},
@@ -33,11 +21,13 @@ const std::vector<TCompositeCase> &Cases()
          {Q("USER bob"), Q("PASS pw"), Q("ACCT acc")}, 0, 230, Q("230 ok"), ftpConnectAsync},
         {"ConnectPassRefused", [](auto &e) { e.ConnectAsync(); },
          Q("send 220 hi\nexpect USER bob\nsend 331 p\nexpect PASS pw\nsend 530 Login incorrect"),
-         {Q("USER bob"), Q("PASS pw")}, 530, 530, Q("530 Login incorrect"), ftpConnectAsync, Q("530 Login incorrect")},
+         {Q("USER bob"), Q("PASS pw")}, 530, 530, Q("530 Login incorrect"), ftpConnectAsync,
+         [](auto &e) { EXPECT_EQ(e.ErrorMessage(), Q("530 Login incorrect")); }},
         // A refusal raised while the sequence runs from a socket event still ends the request.
         {"ConnectAcctEmpty", [](auto &e) { e.ConnectAsync(); },
          Q("send 220 hi\nexpect USER bob\nsend 331 p\nexpect PASS pw\nsend 332 acct?"),
-         {Q("USER bob"), Q("PASS pw")}, 550, 550, Q("550 Account empty!"), ftpConnectAsync, Q("550 Account empty!")},
+         {Q("USER bob"), Q("PASS pw")}, 550, 550, Q("550 Account empty!"), ftpConnectAsync,
+         [](auto &e) { EXPECT_EQ(e.ErrorMessage(), Q("550 Account empty!")); }},
         {"ConnectHost", [](auto &e) { e.ConnectHostAsync(); },
          Q("send 220 hi\nexpect HOST [127.0.0.1]\nsend 220 host ok\n") + Login.mid(12),
          {Q("HOST [127.0.0.1]"), Q("USER bob"), Q("PASS pw")}, 0, 230, Q("230 in"), ftpConnectHostAsync},
@@ -76,7 +66,8 @@ const std::vector<TCompositeCase> &Cases()
            "expect PASS BAIL TUFT BITS GANG CHEF THY\nsend 230 in"),
          {Q("USER bob"), Q("PASS BAIL TUFT BITS GANG CHEF THY")}, 0, 230, Q("230 in"), ftpConnectAsync},
         {"BannerNot220", [](auto &e) { e.ConnectAsync(); }, Q("send 421 Too many users"), {}, 500, 500,
-         Q("500 Control connection closed - No Error"), ftpConnectAsync, Q("421 Too many users")},
+         Q("500 Control connection closed - No Error"), ftpConnectAsync,
+         [](auto &e) { EXPECT_EQ(e.ErrorMessage(), Q("421 Too many users")); }},
         {"OddMultiLineBanner", [](auto &e) { e.ConnectAsync(); },
          Q("send 220-Welcome\nsend 230 not the end\nsend  220 indented\nsend 220-more\nsend 220 ready\n") + Login.mid(12),
          {Q("USER bob"), Q("PASS pw")}, 0, 230, Q("230 in"), ftpConnectAsync},
@@ -86,36 +77,14 @@ const std::vector<TCompositeCase> &Cases()
     return cases;
 }
 
-void PrintTo(const TCompositeCase &c, std::ostream *os) { *os << c.Name; }
-
-class FtpComposite : public ::testing::TestWithParam<TCompositeCase>
+class FtpComposite : public ::testing::TestWithParam<TRequestCase>
 {
 };
 
+// The script is the whole session, banner included.
 TEST_P(FtpComposite, RunsItsStepsAndEndsOnce)
 {
-    const TCompositeCase &c = GetParam();
-    FakeFtpServer server;
-    ASSERT_TRUE(server.Start(c.Script + Q("\nsilence\n")));
-    TEngineHarness h;
-    h.Engine->SetPort(QString::number(server.Port()));
-    h.Engine->SetUserName(Q("bob"));
-    if (h.Engine->PassWord().isEmpty())
-        h.Engine->SetPassWord(Q("pw"));
-    c.Request(*h.Engine);
-    ASSERT_TRUE(h.WaitDone()) << "no completion";
-    ASSERT_EQ(h.Done.size(), 1u);
-    EXPECT_EQ(h.Done[0].RqType, c.RqType);
-    EXPECT_EQ(h.Done[0].ErrCode, c.ErrCode);
-    EXPECT_EQ(h.Engine->StatusCode(), c.StatusCode);
-    EXPECT_EQ(h.Engine->LastResponse(), c.LastResponse);
-    if (!c.ErrorMessage.isNull()) {
-        EXPECT_EQ(h.Engine->ErrorMessage(), c.ErrorMessage);
-    }
-    EXPECT_EQ(h.Engine->State(), ftpReady);
-    h.Engine.reset();
-    ASSERT_TRUE(server.WaitForEnd());
-    EXPECT_EQ(server.Commands(), c.Commands);
+    RunRequestCase(GetParam(), TRequestStart::Fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FtpComposite, ::testing::ValuesIn(Cases()),

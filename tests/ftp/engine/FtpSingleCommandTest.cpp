@@ -1,6 +1,7 @@
 // Every single-command request against the scripted server: the command line on the wire,
 // the end code, StatusCode, LastResponse and what the engine read out of the reply.
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "tests/ftp/engine/FtpRequestCase.h"
 
 #include "platform/core/DateTime.h"
 #include "tests/support/TestText.h"
@@ -11,25 +12,9 @@
 
 namespace {
 
-using TSetup = std::function<void(TSslFtpClient &)>;
-using TCheck = std::function<void(TSslFtpClient &)>;
-
-struct TCommandCase
+const std::vector<TRequestCase> &CommandCases()
 {
-    const char *Name;
-    TSetup Request;      // sets the arguments and starts the request
-    QString Script;      // after the banner
-    QStringList Commands; // expected on the wire, after the banner
-    int ErrCode;
-    int StatusCode;
-    QString LastResponse;
-    TFtpRequest RqType;
-    TCheck Check = nullptr;
-};
-
-const std::vector<TCommandCase> &CommandCases()
-{
-    static const std::vector<TCommandCase> cases = {
+    static const std::vector<TRequestCase> cases = {
         {"UserAsks331", [](auto &e) { e.SetUserName(Q("bob")); e.UserAsync(); },
          Q("expect USER bob\nsend 331 Password required"), {Q("USER bob")}, 0, 331, Q("331 Password required"), ftpUserAsync},
         {"UserTakes230", [](auto &e) { e.SetUserName(Q("bob")); e.UserAsync(); },
@@ -136,33 +121,13 @@ const std::vector<TCommandCase> &CommandCases()
     return cases;
 }
 
-void PrintTo(const TCommandCase &c, std::ostream *os) { *os << c.Name; }
-
-class FtpSingleCommand : public ::testing::TestWithParam<TCommandCase>
+class FtpSingleCommand : public ::testing::TestWithParam<TRequestCase>
 {
 };
 
 TEST_P(FtpSingleCommand, SendsTheLineAndEndsWithTheReply)
 {
-    const TCommandCase &c = GetParam();
-    FakeFtpServer server;
-    ASSERT_TRUE(server.Start(Q("send 220 ready\n") + c.Script + Q("\nsilence\n")));
-    TEngineHarness h;
-    ASSERT_TRUE(h.Open(server.Port()));
-    c.Request(*h.Engine);
-    ASSERT_TRUE(h.WaitDone()) << "no completion";
-    ASSERT_EQ(h.Done.size(), 1u);
-    EXPECT_EQ(h.Done[0].RqType, c.RqType);
-    EXPECT_EQ(h.Done[0].ErrCode, c.ErrCode);
-    EXPECT_EQ(h.Engine->StatusCode(), c.StatusCode);
-    EXPECT_EQ(h.Engine->LastResponse(), c.LastResponse);
-    EXPECT_EQ(h.Engine->State(), ftpReady);
-    if (c.Check)
-        c.Check(*h.Engine);
-    h.Engine.reset();
-    ASSERT_TRUE(server.WaitForEnd());
-    EXPECT_EQ(server.Commands(), c.Commands);
-    EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join(u'\n').toStdString();
+    RunRequestCase(GetParam(), TRequestStart::AfterBanner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FtpSingleCommand, ::testing::ValuesIn(CommandCases()),
