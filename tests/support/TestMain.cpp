@@ -2,7 +2,9 @@
 // on an event loop on the main thread: a QCoreApplication, as the Task Planner service has, or
 // a QApplication in widget tests (built with ORVO_TEST_WIDGETS), which draw offscreen. Every
 // data folder, registry hive and the home folder point into a temporary folder of the run, so no
-// test touches the real ones.
+// test touches the real ones; each case gets fresh ones, so that a program run whole passes as
+// its cases do one process each.
+#include "CaseEnvironment.h"
 #include "TestDataFolders.h"
 
 #ifdef ORVO_TEST_WIDGETS
@@ -22,10 +24,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir root;
+    QList<QByteArray> ours;
     for (const TTestDataFolder &folder : kTestDataFolders) {
         if (!qEnvironmentVariableIsSet(folder.Variable)) {
             QDir().mkpath(root.filePath(QLatin1String(folder.Folder)));
             qputenv(folder.Variable, QFile::encodeName(root.filePath(QLatin1String(folder.Folder))));
+            ours << folder.Variable;
         }
     }
     // The home folder always: the local pane starts there, and a test whose set-up went wrong must
@@ -35,5 +39,6 @@ int main(int argc, char **argv)
 
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TCaseEnvironment(ours));
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TestText.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,8 +120,11 @@ TEST_F(TaskRunFaultTest, SkipSeesALinkThatLeadsNowhere)
 
 TEST_F(TaskRunFaultTest, AnInternalErrorEndsTheRunAndMarksTheTask)
 {
-    // A site of another family: its storage comes from the factory like any other.
+    // A site of another family: its storage comes from the factory like any other. The family's
+    // own class comes back afterwards, for the cases after this one.
+    const TRemoteFileStorageClass *dropbox = GetRemoteFileStorageClass(TRemoteConnectionProtocol::rcpDropbox);
     RegisterRemoteFileStorageClass(TRemoteStorageFamily::Dropbox, RemoteFileStorageClass<TFaultyStorage>());
+    const auto restore = qScopeGuard([dropbox] { RegisterRemoteFileStorageClass(TRemoteStorageFamily::Dropbox, dropbox); });
     const QString sitesFile = Sites.filePath(Q("sites.bin"));
     TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpDropbox, 1, Q("u"), Q("p"), QString());
     const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("x.txt")), Q("x.txt"));
