@@ -88,13 +88,13 @@ void TLogArea::CreateActions()
 
 QPlainTextEdit *TLogArea::ProtocolLog()
 {
-    Flush();
+    Write(FProtocol);
     return FProtocol.Editor;
 }
 
 QPlainTextEdit *TLogArea::SimpleLog()
 {
-    Flush();
+    Write(FSimple);
     return FSimple.Editor;
 }
 
@@ -182,7 +182,8 @@ void TLogArea::ApplyLogMode()
 {
     aLogSimple->setChecked(g_SimpleLog);
     aLogAdvanced->setChecked(!g_SimpleLog);
-    FPages->setCurrentWidget(ActiveLogEditor());
+    // The editor that shows takes its lines as it shows.
+    FPages->setCurrentWidget(g_SimpleLog ? FSimple.Editor : FProtocol.Editor);
 }
 
 void TLogArea::RefreshStyleColours()

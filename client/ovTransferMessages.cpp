@@ -26,7 +26,6 @@
 #include "engine/ovSiteStore.h"
 #include "platform/messaging/Message.h"
 
-
 namespace {
 
 // How soon a refresh held back by a running remote operation looks again.
