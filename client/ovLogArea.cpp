@@ -26,7 +26,7 @@ TLogArea::TLogArea(QWidget *AParent) : QWidget(AParent)
     FColouring = new TLogLineColouring(FProtocol.Editor);
     FFlushTimer.setSingleShot(true);
     FFlushTimer.setInterval(FlushIntervalMs);
-    connect(&FFlushTimer, &QTimer::timeout, this, [this] { Flush(); });
+    connect(&FFlushTimer, &QTimer::timeout, this, [this] { WriteShown(); });
     CreateActions();
     RefreshStyleColours();
     ApplyLogMode();
@@ -43,6 +43,8 @@ QPlainTextEdit *TLogArea::NewEditor(const QString &AName)
     editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Lines kept while it was hidden go in when it shows.
+    editor->installEventFilter(this);
     connect(editor, &QWidget::customContextMenuRequested, this,
             [this, editor](const QPoint &APos) { popLog->popup(editor->viewport()->mapToGlobal(APos)); });
     FPages->addWidget(editor);
@@ -86,13 +88,13 @@ void TLogArea::CreateActions()
 
 QPlainTextEdit *TLogArea::ProtocolLog()
 {
-    Flush();
+    Write(FProtocol);
     return FProtocol.Editor;
 }
 
 QPlainTextEdit *TLogArea::SimpleLog()
 {
-    Flush();
+    Write(FSimple);
     return FSimple.Editor;
 }
 
@@ -114,7 +116,7 @@ void TLogArea::AddSimpleLine(const QString &ALine)
 void TLogArea::Queue(TFeed &AFeed, const QStringList &ALines)
 {
     AFeed.Pending += ALines;
-    if (AFeed.Pending.size() >= MaxPendingLines) {
+    if (AFeed.Pending.size() >= MaxPendingLines && AFeed.Editor->isVisible()) {
         Write(AFeed);
     } else if (!FFlushTimer.isActive()) {
         FFlushTimer.start();
@@ -126,6 +128,25 @@ void TLogArea::Flush()
     FFlushTimer.stop();
     Write(FProtocol);
     Write(FSimple);
+}
+
+void TLogArea::WriteShown()
+{
+    for (TFeed *feed : {&FProtocol, &FSimple}) {
+        if (feed->Editor->isVisible())
+            Write(*feed);
+    }
+}
+
+bool TLogArea::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Show) {
+        for (TFeed *feed : {&FProtocol, &FSimple}) {
+            if (AWatched == feed->Editor)
+                Write(*feed);
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TLogArea::Write(TFeed &AFeed)
@@ -161,7 +182,8 @@ void TLogArea::ApplyLogMode()
 {
     aLogSimple->setChecked(g_SimpleLog);
     aLogAdvanced->setChecked(!g_SimpleLog);
-    FPages->setCurrentWidget(ActiveLogEditor());
+    // The editor that shows takes its lines as it shows.
+    FPages->setCurrentWidget(g_SimpleLog ? FSimple.Editor : FProtocol.Editor);
 }
 
 void TLogArea::RefreshStyleColours()

@@ -3,8 +3,9 @@
 // the log mode (g_SimpleLog) says, with the log commands in their context menu. Both keep every
 // line; the view follows the last line. Lines added while the event loop is busy are written in
 // one edit at its next pass (or once a thousand wait), so that a burst of lines is laid out in few
-// steps; the editors, when asked for, hold every line added so far. The protocol log colours only
-// the lines it shows.
+// steps; an editor that does not show (the other mode's, any of a hidden window) takes its lines
+// only once it shows. The editors, when asked for, hold every line added so far. The protocol log
+// colours only the lines it shows.
 //
 // Files: this header, ovLogArea.cpp (editors, lines, clear, mode, colours), ovLogAreaCommands.cpp
 // (copy, save, find).
@@ -60,6 +61,9 @@ public:
     QAction *aLogSimple = nullptr;
     QAction *aLogAdvanced = nullptr;
 
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
 private:
     // An editor and the lines that wait for it.
     struct TFeed
@@ -76,6 +80,8 @@ private:
     QPlainTextEdit *NewEditor(const QString &AName);
     void Queue(TFeed &AFeed, const QStringList &ALines);
     void Write(TFeed &AFeed);
+    /// Writes the lines that wait into the editors that show; the others keep theirs.
+    void WriteShown();
     void CreateActions();
     static void FollowEnd(QPlainTextEdit *AEditor);
 

@@ -260,7 +260,8 @@ PVirtualNode TTransferItemMaker::Enter(TTaskInfo &AItem, qint64 ASize)
     TTransferTotals &totals = TransferTotals();
     totals.TransferTotalBytes += ASize;
     ++totals.TransferTotalCount;
-    FTransfers.Scheduler().StartQueuedTransfers();
+    // A walk enters thousands of items: the panels count the list once, after the last.
+    FTransfers.Scheduler().StartQueuedTransfers(TTransferScheduler::TPanels::Soon);
     return node;
 }
 

@@ -26,8 +26,6 @@
 #include "engine/ovSiteStore.h"
 #include "platform/messaging/Message.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 // How soon a refresh held back by a running remote operation looks again.
@@ -102,11 +100,9 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
         ThreadFinished();
         break;
     case WM_TRANSFER_STATUS:
-        FTransfers.Scheduler().UpdateTransferStatusPanels();
-        QCoreApplication::processEvents();
+        FTransfers.Scheduler().UpdateTransferStatusPanelsSoon();
         break;
     case WM_PUMP_AND_START_NEXT:
-        QCoreApplication::processEvents();
         StartNext();
         break;
     default:
@@ -128,7 +124,7 @@ void TTransferMessages::FileDone(TTaskInfo &AItem)
         }
     }
     TransferTotals().TransferDoneBytes += bytes;
-    FTransfers.Scheduler().UpdateTransferStatusPanels();
+    FTransfers.Scheduler().UpdateTransferStatusPanelsSoon();
     RaiseTaskDoneCounter(AItem.TaskID);
     TTransferViewModel &list = FTransfers.TransferView()->Model();
     list.RepaintNode(list.NodeOf(&AItem));
@@ -205,7 +201,7 @@ void TTransferMessages::CompleteRun()
 
 void TTransferMessages::StartNext()
 {
-    SwallowExceptions([this] { FTransfers.Scheduler().StartQueuedTransfers(); });
+    SwallowExceptions([this] { FTransfers.Scheduler().StartQueuedTransfers(TTransferScheduler::TPanels::Soon); });
 }
 
 TDailyServerLogItem *TTransferMessages::TodayStatistics(const TTaskInfo &AItem) const

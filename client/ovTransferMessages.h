@@ -5,7 +5,8 @@
 //
 // Completed rows leave the list together, at most every repaint interval: the view lays out all
 // its rows again after each removal, and one removal per file made that the window's main cost
-// when thousands of small files finish.
+// when thousands of small files finish. The status panels, which count the whole list, follow
+// within the same interval, once for all the reports that came meanwhile.
 //
 // Messages name the item, its row and the thread. A message whose row is gone, or whose row now
 // names another item, is dropped. Site statistics find the site by its ServerID when the message

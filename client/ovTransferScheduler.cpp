@@ -51,8 +51,12 @@ TTransferTotals &TransferTotals()
 }
 
 TTransferScheduler::TTransferScheduler(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers)
-    : FForm(AForm), FTransfers(ATransfers)
+    : FForm(AForm), FTransfers(ATransfers), FPanelsLater(std::make_unique<QTimer>())
 {
+    FPanelsLater->setSingleShot(true);
+    FPanelsLater->setInterval(TTransferViewModel::RepaintInterval);
+    QObject::connect(FPanelsLater.get(), &QTimer::timeout, FPanelsLater.get(),
+                     [this] { SwallowExceptions([this] { UpdateTransferStatusPanels(); }); });
 }
 
 TTransferScheduler::~TTransferScheduler() = default;
@@ -71,9 +75,23 @@ int TTransferScheduler::TransferLimit(TTokenFamily AFamily)
     return AFamily == TTokenFamily::tfSFTP ? qMin(limit, 3) : limit;
 }
 
-void TTransferScheduler::StartQueuedTransfers()
+void TTransferScheduler::StartQueuedTransfers(TPanels APanels)
 {
-    UpdateTransferStatusPanels();
+    // The counters as the pass leaves them, however it ends.
+    struct TShowCounters
+    {
+        TTransferScheduler &Scheduler;
+        TPanels Panels;
+        ~TShowCounters()
+        {
+            SwallowExceptions([this] {
+                if (Panels == TPanels::Now)
+                    Scheduler.UpdateTransferStatusPanels();
+                else
+                    Scheduler.UpdateTransferStatusPanelsSoon();
+            });
+        }
+    } showCounters{*this, APanels};
     PaceRunPaints();
     TTransferViewModel &list = FTransfers.TransferView()->Model();
     if (list.NodeCount() == 0)
@@ -122,7 +140,6 @@ void TTransferScheduler::StartQueuedTransfers()
         }
         list.RepaintNode(node);
     }
-    UpdateTransferStatusPanels();
 }
 
 TCustomRemoteFileStorageThread *TTransferScheduler::TakeIdleTransferThread(const TTaskInfo &AItem)
@@ -141,8 +158,15 @@ void TTransferScheduler::ResetTransferSemaphores()
     TransferTokenPools().Reset();
 }
 
+void TTransferScheduler::UpdateTransferStatusPanelsSoon()
+{
+    if (!FPanelsLater->isActive())
+        FPanelsLater->start();
+}
+
 void TTransferScheduler::UpdateTransferStatusPanels()
 {
+    FPanelsLater->stop();
     QLabel *panels[3];
     for (int i = 0; i < 3; ++i) {
         if (!FPanels[i])

@@ -38,8 +38,16 @@ public:
     TTransferScheduler(TfrmFTPTrakonMain &AForm, TTransfers &ATransfers);
     ~TTransferScheduler();
 
+    /// When a pass shows its counters on the status panels.
+    enum class TPanels
+    {
+        Now,
+        /// With the next repaint of the list: the passes after each of a burst of small files
+        /// then walk the list for the panels once.
+        Soon
+    };
     /// One pass over the transfer list.
-    void StartQueuedTransfers();
+    void StartQueuedTransfers(TPanels APanels = TPanels::Now);
     /// A parked worker logged in with the item's host, user, password and port, taken out of
     /// the parked ones; null when there is none or looking failed.
     static TCustomRemoteFileStorageThread *TakeIdleTransferThread(const TTaskInfo &AItem);
@@ -49,6 +57,8 @@ public:
     static int TransferLimit(TTokenFamily AFamily);
     /// Panels 4, 5 and 6 of the main status bar: remaining items, megabytes and threads.
     void UpdateTransferStatusPanels();
+    /// The same within a repaint interval of the transfer list, once however often it is asked.
+    void UpdateTransferStatusPanelsSoon();
     /// The pending timer: a pass only while no worker lives.
     void CheckPendingTasks(QTimer &ATimer);
     /// While a run of transfers is open the window paints at most once a repaint interval of the
@@ -67,4 +77,5 @@ private:
     /// updated for every item a walk queues.
     QPointer<QLabel> FPanels[3];
     std::unique_ptr<TPaintThrottle> FRunPaints;
+    std::unique_ptr<QTimer> FPanelsLater;
 };

@@ -8,11 +8,11 @@ thread_local TSettingsPtr CurrentThreadSettings;
 
 TSettingsPtr TSettingsValue::FromGlobals()
 {
-    auto copy = std::make_shared<TSettingsValue>();
-#define ORVO_COPY_SETTING(type, name, initial) copy->name = ::name;
-    ORVO_SETTINGS(ORVO_COPY_SETTING)
-#undef ORVO_COPY_SETTING
-    return copy;
+    // Every field straight from its global: the window makes a copy for each file a worker takes,
+    // and defaults made first (lists split from their text) would only be thrown away.
+#define ORVO_GLOBAL_SETTING(type, name, initial) ::name,
+    return std::make_shared<const TSettingsValue>(TSettingsValue{ORVO_SETTINGS(ORVO_GLOBAL_SETTING)});
+#undef ORVO_GLOBAL_SETTING
 }
 
 TSettingsPtr ThreadSettings()

@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<qint64> RoomForTests{-1};
+std::atomic<quint64> Syncs{0};
 
 QString SystemText(int AErrno)
 {
@@ -85,6 +86,11 @@ void TPartFile::SetRoomForTests(qint64 ABytes)
     RoomForTests = ABytes;
 }
 
+quint64 TPartFile::SyncsForTests()
+{
+    return Syncs.load();
+}
+
 bool TPartFile::Fail(const QString &AWhat, int AErrno)
 {
     FError = AWhat + QStringLiteral(": ") + SystemText(AErrno);
@@ -145,7 +151,9 @@ bool TPartFile::Open(qint64 AOffset, TOpening AHow)
         ::close(fd);
         return Fail(FName, EINVAL);
     }
-    if (whole && ::ftruncate(fd, AOffset) != 0) {
+    // A truncation of a new file to nothing makes ext4 write it out on its close, as it guards
+    // files that a program rewrites in place: only a file with bytes beyond the offset is cut.
+    if (whole && st.st_size != AOffset && ::ftruncate(fd, AOffset) != 0) {
         const int error = errno;
         ::close(fd);
         return Fail(FName, error);
@@ -175,19 +183,27 @@ bool TPartFile::Restart(qint64 AOffset)
 
 bool TPartFile::Close()
 {
+    return Close(true);
+}
+
+bool TPartFile::Close(bool ASync)
+{
     if (!FFile)
         return FError.isEmpty();
     bool ok = FFile->flush() && FFile->error() == QFileDevice::NoError;
     if (!ok)
         FError = FName + QStringLiteral(": ") + FFile->errorString();
-    if (ok && ::fsync(FFile->handle()) != 0)
-        ok = Fail(FName, errno);
+    if (ok && ASync) {
+        ++Syncs;
+        if (::fsync(FFile->handle()) != 0)
+            ok = Fail(FName, errno);
+    }
     FFile->close();
     FFile.reset();
     return ok;
 }
 
-bool TPartFile::Commit()
+bool TPartFile::Commit(TDurability ADurability)
 {
     struct stat st{};
     const bool replaces = ::lstat(QFile::encodeName(FTarget).constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -197,7 +213,9 @@ bool TPartFile::Commit()
         Close();
         return false;
     }
-    if (!Close())
+    // A sync costs milliseconds a file, more than a small file's transfer: it is paid where a
+    // crash could lose what cannot be had again (the file it replaces, a source deleted next).
+    if (!Close(replaces || ADurability == TDurability::Synced))
         return false;
     if (::rename(QFile::encodeName(FName).constData(), QFile::encodeName(FTarget).constData()) != 0)
         return Fail(FTarget, errno);

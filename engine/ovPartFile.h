@@ -35,19 +35,31 @@ public:
     bool Restart(qint64 AOffset);
     /// Flushes, syncs and closes: false when a byte did not reach the disk.
     bool Close();
+    /// When Commit waits for the bytes to reach the disk before the rename.
+    enum class TDurability
+    {
+        /// Always: the caller deletes the source afterwards (a move), or cannot tell.
+        Synced,
+        /// Only when the rename replaces a file. A new name loses nothing in a crash that the
+        /// source, which stays on the server, cannot give again.
+        SourceKept
+    };
     /// Closes and puts the part file in the target's place, with the target's mode when there was
     /// one (a new file gets the mode a plain create gives).
-    bool Commit();
+    bool Commit(TDurability ADurability = TDurability::Synced);
     /// Closes after a failure: the bytes stay for a resume, an empty part file goes.
     void Abandon();
     const QString &Error() const { return FError; }
 
     /// Tests stand in for a full disk: a part file takes no byte beyond ABytes (negative: no limit).
     static void SetRoomForTests(qint64 ABytes);
+    /// How many part files were synced to the disk so far, for tests of when a sync happens.
+    static quint64 SyncsForTests();
 
 private:
     bool Fail(const QString &AWhat, int AErrno);
     bool CopyTargetIn(qint64 ASize);
+    bool Close(bool ASync);
 
     QString FTarget;
     QString FName;

@@ -116,6 +116,7 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     }
     request.IsVMS = FIsVMS;
     request.StallSeconds = FSettings->g_TimeOut;
+    request.SourceKept = !TI->DoDeleteSource;
     request.OnDataStart = [this](qint64 AFileSize) { DataStarts(AFileSize); };
     request.OnStartOver = [this] { NoteDownloadStart(); };
     request.Pump = [this] { ProcessThreadMessages(); };

@@ -337,7 +337,8 @@ bool TFtpFileTransfer::SettlePartFile(bool AOk)
     if (Segment())
         settled = FPart->Close() && AOk;
     else if (AOk)
-        settled = FPart->Commit();
+        settled = FPart->Commit(FRequest.SourceKept ? TPartFile::TDurability::SourceKept
+                                                    : TPartFile::TDurability::Synced);
     else
         FPart->Abandon();
     // A failure of the transfer itself has its reply already.

@@ -189,7 +189,7 @@ void TCustomRemoteFileStorageThread::ParkAfterSuccess()
     const TTransferMessage message{TI, FParentItem, this};
     TI = nullptr;
     if (FParentWnd)
-        FParentWnd->Send(TMessage(WM_PUMP_AND_START_NEXT, message));
+        FParentWnd->Post(TMessage(WM_PUMP_AND_START_NEXT, message));
     ProcessThreadMessages();
 }
 
@@ -413,10 +413,9 @@ void TCustomRemoteFileStorageThread::FileTransferred()
 {
     try {
         TI->SetTaskState(TTaskInfo::tsCompleted);
-        // A sent message already waits for the window, so nothing more spaces the reports: a
-        // pause here would only be dead time for every file.
-        SendMessage(WM_TRANSFER_DONE);
-        DispatchThreadMessages();
+        // Reports that need no answer are posted: a worker that waited for the window's turn
+        // after every small file would spend more time waiting than moving bytes.
+        PostMessage(WM_TRANSFER_DONE);
     } catch (...) {
     }
 }
@@ -429,10 +428,9 @@ void TCustomRemoteFileStorageThread::TransferCompleted()
         FileTransferred();
         if (TI->Server2ServerInfo().Activated && TI->TaskType == ttPut)
             QFile::remove(TI->LocalFile); // the copy from the first leg
-        SendMessage(WM_TRANSFER_COMPLETED);
-        // The main window may let the item go now.
+        PostMessage(WM_TRANSFER_COMPLETED);
+        // The main window may let the item go once it has handled that.
         TI = nullptr;
-        DispatchThreadMessages();
     } catch (...) {
     }
 }
@@ -442,7 +440,7 @@ void TCustomRemoteFileStorageThread::TransferFailed()
     if (!CanContinue())
         return;
     if (FSubPart < 2) {
-        SendMessage(WM_TRANSFER_FAILED);
+        PostMessage(WM_TRANSFER_FAILED);
         DispatchThreadMessages();
     } else if (TMultipartDetails *part = Part()) {
         part->PartActive = false;
@@ -454,7 +452,7 @@ void TCustomRemoteFileStorageThread::AttemptFailed()
 {
     try {
         TI->SetTaskState(TTaskInfo::tsRetrying);
-        SendMessage(WM_TRANSFER_REPAINT);
+        PostMessage(WM_TRANSFER_REPAINT);
         DispatchThreadMessages();
     } catch (...) {
     }

@@ -25,6 +25,9 @@ struct TFileTransferRequest
     /// Seconds without a byte or a reply after which the transfer has stalled; 0: the storage's
     /// time-out.
     int StallSeconds = 0;
+    /// The remote file stays after a download (no move): a crash that loses the new local file's
+    /// bytes loses nothing that cannot be fetched again, so they need not be synced first.
+    bool SourceKept = false;
 
     /// The data is about to flow, with the file's size as now known (0 when unknown).
     std::function<void(qint64 AFileSize)> OnDataStart{};

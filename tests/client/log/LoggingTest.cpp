@@ -2,7 +2,10 @@
 // marker between connections and the site logs; the simple log's time stamp.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovLogTexts.h"
+#include "platform/messaging/WorkerThread.h"
 #include "tests/client/log/LogTesting.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -121,6 +124,44 @@ TEST_F(LogTest, TheLinesOfManyRepliesAreWrittenInOneEdit)
     EXPECT_EQ(edits, 0);
     EXPECT_EQ(ProtocolLines(), (QStringList{QStringLiteral("> CWD /a"), QStringLiteral("250 Okay"), QStringLiteral("> PWD")}));
     EXPECT_EQ(edits, 1);
+}
+
+// A log that does not show (the other mode's, both of a hidden window) takes its lines only once
+// it shows: laying out lines that nobody sees cost the window more than the transfers that logged
+// them.
+TEST_F(LogTest, ALogTakesItsLinesOnlyOnceItShows)
+{
+    g_SimpleLog = false;
+    Area().ApplyLogMode();
+    auto *protocol = Area().findChild<QPlainTextEdit *>(QStringLiteral("snedtLog"));
+    auto *simple = Area().findChild<QPlainTextEdit *>(QStringLiteral("snedtSimpleLog"));
+    ASSERT_TRUE(protocol && simple);
+    int protocolEdits = 0;
+    int simpleEdits = 0;
+    QObject::connect(protocol->document(), &QTextDocument::contentsChange, protocol, [&] { ++protocolEdits; });
+    QObject::connect(simple->document(), &QTextDocument::contentsChange, simple, [&] { ++simpleEdits; });
+    Area().AddProtocolLines({QStringLiteral("> NOOP")});
+    Area().AddSimpleLine(QStringLiteral("one"));
+    Window->show();
+    EXPECT_EQ(protocolEdits, 1) << "the protocol log shows with the window and takes its line";
+    EXPECT_EQ(EditorLines(protocol), QStringList{QStringLiteral("> NOOP")});
+
+    // The next lines wait for the event loop's pass, which writes only the log that shows.
+    Area().AddProtocolLines({QStringLiteral("< 200 ok")});
+    Area().AddSimpleLine(QStringLiteral("two"));
+    QElapsedTimer bound; // a hang, not a speed measure
+    bound.start();
+    while (EditorLines(protocol).size() < 2 && bound.elapsed() < 30000)
+        TWorkerThread::PumpMessages(20);
+    EXPECT_EQ(EditorLines(protocol).size(), 2);
+    EXPECT_EQ(simpleEdits, 0);
+
+    g_SimpleLog = true;
+    Area().ApplyLogMode();
+    EXPECT_EQ(simpleEdits, 1) << "both lines in one edit";
+    const QStringList lines = EditorLines(simple);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("one")) && lines[1].endsWith(QStringLiteral("two")));
 }
 
 TEST_F(LogTest, EveryLogRowHasAnEnglishText)

@@ -602,6 +602,50 @@ TEST_F(FtpStorageScript, PartFileIsPrivateNeverALinkAndTheTargetKeepsItsMode)
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
 }
 
+// A download syncs its bytes before the rename only where a crash could lose what cannot be had
+// again: the file it replaces, or a source that goes next. A new copy of a file that stays on the
+// server takes its name unsynced, as other clients do: a sync costs more than a small file.
+TEST_F(FtpStorageScript, ADownloadSyncsOnlyWhereACrashWouldLoseWhatCannotBeFetchedAgain)
+{
+    struct TSyncCase
+    {
+        const char *Name;
+        bool TargetExists;
+        bool SourceKept;
+        quint64 Syncs;
+    };
+    const TSyncCase cases[] = {
+        {"new-copy", false, true, 0},
+        {"replaced", true, true, 1},
+        {"moved", false, false, 1},
+        {"replaced-and-moved", true, false, 1},
+    };
+    QString script = Login + TypeI;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        script += RetrHello;
+    ASSERT_TRUE(Start(script + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    for (const TSyncCase &c : cases) {
+        const QString local = dir.filePath(QString::fromLatin1(c.Name));
+        if (c.TargetExists) {
+            QFile before(local);
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("old");
+        }
+        const quint64 syncs = TPartFile::SyncsForTests();
+        ASSERT_TRUE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local, .ExpectedSize = 5,
+                                       .SourceKept = c.SourceKept})
+                        .Ok)
+            << c.Name;
+        EXPECT_EQ(TPartFile::SyncsForTests() - syncs, c.Syncs) << c.Name;
+        QFile after(local);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), "hello") << c.Name;
+    }
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FtpTransferCall, ::testing::ValuesIn(TransferCallCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 

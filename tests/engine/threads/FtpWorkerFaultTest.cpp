@@ -12,6 +12,7 @@
 #include "tests/support/TestText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -175,6 +176,53 @@ TEST_F(FtpWorkerFaults, ResubmittedItemResumesFromThePartFile)
     EXPECT_FALSE(QFileInfo::exists(TPartFile::NameFor(local)));
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+}
+
+// A worker's download of a file that stays on the server is not synced; one whose source it
+// deletes next is, before the DELE.
+TEST_F(FtpWorkerFaults, OnlyAMovedDownloadIsSyncedBeforeItsSourceGoes)
+{
+    for (const bool move : {false, true}) {
+        FakeFtpServer server;
+        const char *const retr = "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                 "data-send abcdefghij\ndata-close\nsend 226 done\n";
+        ASSERT_TRUE(server.Start(Script({Login, Passive, retr, move ? "expect DELE /f.bin\nsend 250 gone\n" : "",
+                                         "silence\n"})));
+        Items.MakeSite(TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("bob"), Q("pw"));
+        const QString local = Local.filePath(move ? Q("moved.bin") : Q("copied.bin"));
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/f.bin"), local, 10);
+        item->DoDeleteSource = move;
+        const quint64 syncs = TPartFile::SyncsForTests();
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        Recorder.Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+        EXPECT_EQ(ReadLocal(local), "abcdefghij");
+        EXPECT_EQ(TPartFile::SyncsForTests() - syncs, move ? 1u : 0u) << (move ? "moved" : "copied");
+        EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Transcript().join(u'\n').toStdString();
+    }
+}
+
+// The reports of a finished file need no answer: the worker parks while the window's thread
+// handles nothing, instead of waiting for it after every small file.
+TEST_F(FtpWorkerFaults, AFinishedFileParksWithoutWaitingForTheWindow)
+{
+    ASSERT_TRUE(Server.Start(Script({Login, Passive,
+                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                     "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
+    TTaskInfo *item = Item(ttGet, Local.filePath(Q("f.bin")), 10);
+    ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+    TCustomRemoteFileStorageThread *thread = Recorder.Start(item);
+    // The dial-up question before the login is answered; nothing after it is.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return Recorder.Count(WM_DIALUP_REQUEST) == 1; }));
+    QElapsedTimer bound; // a hang, not a speed measure
+    bound.start();
+    while (!thread->Ready() && bound.elapsed() < 30000)
+        QThread::msleep(5);
+    EXPECT_TRUE(thread->Ready()) << "the worker waits for the window";
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("f.bin"))), "abcdefghij");
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_EQ(Recorder.Count(WM_PUMP_AND_START_NEXT), 1);
 }
 
 // A refused download leaves an existing local file as it was.
