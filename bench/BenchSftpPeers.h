@@ -13,9 +13,11 @@
 /// The ssh options both peers use: the fixture's key only, no host key check, no user config.
 inline QStringList BenchSshOptions(const SshdServer &AServer)
 {
-    return {QStringLiteral("-i"), AServer.PrivateKeyPath(), QStringLiteral("-o"), QStringLiteral("IdentitiesOnly=yes"),
-            QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=no"), QStringLiteral("-o"),
-            QStringLiteral("UserKnownHostsFile=/dev/null"), QStringLiteral("-F"), QStringLiteral("/dev/null")};
+    return {QStringLiteral("-i"), AServer.PrivateKeyPath(),
+            QStringLiteral("-o"), QStringLiteral("IdentitiesOnly=yes"),
+            QStringLiteral("-o"), QStringLiteral("StrictHostKeyChecking=no"),
+            QStringLiteral("-o"), QStringLiteral("UserKnownHostsFile=/dev/null"),
+            QStringLiteral("-F"), QStringLiteral("/dev/null")};
 }
 
 /// Seconds OpenSSH's sftp takes for the batch commands, from its start to its exit; negative on failure.

@@ -97,8 +97,9 @@ bool WriteTree(const TTreeCase &ACase, const std::function<bool(const QString &,
     for (int folder = 0; folder < ACase.Folders; ++folder) {
         for (int file = 0; file < ACase.FilesPerFolder; ++file) {
             const int index = folder * ACase.FilesPerFolder + file;
-            const QString path =
-                QStringLiteral("tree/d%1/f%2.bin").arg(folder, 3, 10, QLatin1Char('0')).arg(file, 3, 10, QLatin1Char('0'));
+            const QString path = QStringLiteral("tree/d%1/f%2.bin")
+                                     .arg(folder, 3, 10, QLatin1Char('0'))
+                                     .arg(file, 3, 10, QLatin1Char('0'));
             if (!AWrite(path, PseudoRandomBytes(ACase.MinBytes + (index * 7919) % spread, quint32(index))))
                 return false;
         }
@@ -141,8 +142,10 @@ struct TCaseServer
         }
         // One data connection per file, each left in TIME_WAIT: enough passive ports for the
         // server's binds not to walk those of the runs before.
-        Ftp = std::make_unique<VsftpdServer>(VsftpdOptions{
-            .Tls = AProtocol == TProtocol::Ftpes ? FtpTls::Explicit : FtpTls::None, .RequireSslReuse = false, .PassivePorts = 1000});
+        Ftp = std::make_unique<VsftpdServer>(
+            VsftpdOptions{.Tls = AProtocol == TProtocol::Ftpes ? FtpTls::Explicit : FtpTls::None,
+                          .RequireSslReuse = false,
+                          .PassivePorts = 1000});
         return Ftp->Start();
     }
     std::string Diagnostics() const { return Sftp ? Sftp->Diagnostics() : Ftp->Diagnostics(); }
@@ -165,9 +168,8 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
         return;
     }
     const QString source = local.filePath(QStringLiteral("source"));
-    if (!WriteTree(treeCase, [&](const QString &APath, const QByteArray &AData) {
-            return server.Folder().WriteFile(APath, AData);
-        })
+    if (!WriteTree(treeCase, [&](const QString &APath,
+                                 const QByteArray &AData) { return server.Folder().WriteFile(APath, AData); })
         || !WriteTree(treeCase, [&](const QString &APath, const QByteArray &AData) {
                QDir().mkpath(QFileInfo(source + u'/' + APath).path());
                QFile file(source + u'/' + APath);
@@ -198,15 +200,23 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
 
     // Downloads go into a fresh local folder per client and round, which receives "tree" (ours
     // fills the folder it is given with the remote folder's content).
-    std::vector<TClient> down = {{"ours", [&](const QString &ATarget) {
-                                      return Program->Run(script, {TProgramRun::Call("DownloadDirWait", {site, none, none, none, none, ATarget + QStringLiteral("/tree"), remoteTree})},
-                                                          LimitSeconds);
-                                  }}};
+    std::vector<TClient> down = {
+        {"ours", [&](const QString &ATarget) {
+             return Program->Run(
+                 script,
+                 {TProgramRun::Call("DownloadDirWait",
+                                    {site, none, none, none, none, ATarget + QStringLiteral("/tree"), remoteTree})},
+                 LimitSeconds);
+         }}};
     // Uploads go into a fresh folder of the server per client and round, which receives "tree".
-    std::vector<TClient> up = {{"ours", [&](const QString &ATarget) {
-                                    return Program->Run(script, {TProgramRun::Call("UploadDirWait", {site, none, none, none, none, source + QStringLiteral("/tree"), server.RemotePath(ATarget)})},
-                                                        LimitSeconds);
-                                }}};
+    std::vector<TClient> up = {
+        {"ours", [&](const QString &ATarget) {
+             return Program->Run(
+                 script,
+                 {TProgramRun::Call("UploadDirWait", {site, none, none, none, none, source + QStringLiteral("/tree"),
+                                                      server.RemotePath(ATarget)})},
+                 LimitSeconds);
+         }}};
     if (server.Ftp) {
         const bool tls = treeCase.Protocol == TProtocol::Ftpes;
         const QString mirror = QStringLiteral("mirror --parallel=%1").arg(Parallel);
@@ -225,20 +235,25 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
     } else {
         const SshdServer &sshd = *server.Sftp;
         down.push_back({"sftp", [&](const QString &ATarget) {
-                            return TimedSftpBatch(sshd, QStringLiteral("get -r \"%1\" \"%2/tree\"\n").arg(remoteTree, ATarget));
+                            return TimedSftpBatch(
+                                sshd, QStringLiteral("get -r \"%1\" \"%2/tree\"\n").arg(remoteTree, ATarget));
                         }});
-        up.push_back({"sftp", [&](const QString &ATarget) {
-                          return TimedSftpBatch(sshd, QStringLiteral("put -r \"%1/tree\" \"%2/tree\"\n")
-                                                          .arg(source, server.RemotePath(ATarget)));
-                      }});
+        up.push_back(
+            {"sftp", [&](const QString &ATarget) {
+                 return TimedSftpBatch(
+                     sshd, QStringLiteral("put -r \"%1/tree\" \"%2/tree\"\n").arg(source, server.RemotePath(ATarget)));
+             }});
         const QString mirror = QStringLiteral("mirror --parallel=%1").arg(Parallel);
         down.push_back({"lftp_sftp", [&, mirror](const QString &ATarget) {
-                            return TimedLftpSftp(sshd, peerScript, QStringLiteral("%1 '%2' '%3/tree'").arg(mirror, remoteTree, ATarget));
+                            return TimedLftpSftp(sshd, peerScript,
+                                                 QStringLiteral("%1 '%2' '%3/tree'").arg(mirror, remoteTree, ATarget));
                         }});
-        up.push_back({"lftp_sftp", [&, mirror](const QString &ATarget) {
-                          return TimedLftpSftp(sshd, peerScript, QStringLiteral("%1 -R '%2/tree' '%3/tree'")
-                                                                     .arg(mirror, source, server.RemotePath(ATarget)));
-                      }});
+        up.push_back(
+            {"lftp_sftp", [&, mirror](const QString &ATarget) {
+                 return TimedLftpSftp(
+                     sshd, peerScript,
+                     QStringLiteral("%1 -R '%2/tree' '%3/tree'").arg(mirror, source, server.RemotePath(ATarget)));
+             }});
     }
 
     // One round of a direction, every client once, the first one turning with the round; the
@@ -249,7 +264,9 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
         for (size_t turn = 0; turn < AClients.size(); ++turn) {
             const size_t at = (turn + size_t(ARound)) % AClients.size();
             TClient &client = AClients[at];
-            const QString name = QStringLiteral("%1-%2-%3").arg(QLatin1String(ADirection), QString::fromStdString(client.Name)).arg(ARound);
+            const QString name = QStringLiteral("%1-%2-%3")
+                                     .arg(QLatin1String(ADirection), QString::fromStdString(client.Name))
+                                     .arg(ARound);
             QString copy, target;
             if (download) {
                 target = local.filePath(name);
@@ -266,7 +283,9 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
             if (seconds[at] > 0 && !same)
                 std::fprintf(stderr, "%s: %lld of %lld files, the first \"%s\"; beside it: %s\n", qPrintable(copy),
                              qint64(digest.size()), qint64(sourceDigest.size()), qPrintable(digest.value(0)),
-                             qPrintable(QDir(copy + QStringLiteral("/..")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(u' ')));
+                             qPrintable(QDir(copy + QStringLiteral("/.."))
+                                            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                                            .join(u' ')));
             std::fprintf(stderr, "%s %s %s round %d: %.2f s (%.0f files/s)%s\n", treeCase.Name, ADirection,
                          client.Name.c_str(), ARound + 1, seconds[at], files / seconds[at],
                          same ? ", content checked" : "");
@@ -317,7 +336,8 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
 // One benchmark a case, named after it ("ProgramFolders/Ftp1000").
 [[maybe_unused]] const bool Registered = [] {
     for (const TTreeCase &treeCase : TreeCases)
-        benchmark::RegisterBenchmark((std::string("ProgramFolders/") + treeCase.Name).c_str(), FolderTransfers, treeCase)
+        benchmark::RegisterBenchmark((std::string("ProgramFolders/") + treeCase.Name).c_str(), FolderTransfers,
+                                     treeCase)
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
     return true;

@@ -59,13 +59,17 @@ void BM_Transfer(benchmark::State &state, bool ADownload)
     const QString none;
     const std::function<double()> clients[2] = {
         [&] {
-            return Bench->Program.Run(Bench->Local.filePath(QStringLiteral("script.vbs")),
-                                      {ADownload ? TProgramRun::Call("DownloadFileWait", {Bench->Site, none, none, none, none, localTarget, remoteSource})
-                                                 : TProgramRun::Call("UploadFileWait", {Bench->Site, none, none, none, none, localSource, remoteTarget})});
+            return Bench->Program.Run(
+                Bench->Local.filePath(QStringLiteral("script.vbs")),
+                {ADownload ? TProgramRun::Call("DownloadFileWait",
+                                               {Bench->Site, none, none, none, none, localTarget, remoteSource})
+                           : TProgramRun::Call("UploadFileWait",
+                                               {Bench->Site, none, none, none, none, localSource, remoteTarget})});
         },
         [&] {
-            return TimedSftpBatch(Bench->Server, ADownload ? QStringLiteral("get \"%1\" \"%2\"\n").arg(remoteSource, localTarget)
-                                                           : QStringLiteral("put \"%1\" \"%2\"\n").arg(localSource, remoteTarget));
+            return TimedSftpBatch(Bench->Server,
+                                  ADownload ? QStringLiteral("get \"%1\" \"%2\"\n").arg(remoteSource, localTarget)
+                                            : QStringLiteral("put \"%1\" \"%2\"\n").arg(localSource, remoteTarget));
         },
     };
     const char *names[2] = {"ours", "sftp"};
@@ -82,7 +86,8 @@ void BM_Transfer(benchmark::State &state, bool ADownload)
                              names[at], round + 1, seconds[at], double(Bench->Size) / 1e6 / seconds[at],
                              same ? ", content checked" : "");
                 if (!same) {
-                    state.SkipWithError(at == 0 ? "our transfer failed or differs" : "sftp's transfer failed or differs");
+                    state.SkipWithError(at == 0 ? "our transfer failed or differs"
+                                                : "sftp's transfer failed or differs");
                     return;
                 }
             }
@@ -90,7 +95,8 @@ void BM_Transfer(benchmark::State &state, bool ADownload)
             ours.push_back(double(Bench->Size) / 1e6 / seconds[0]);
             theirs.push_back(double(Bench->Size) / 1e6 / seconds[1]);
             ratios.push_back(seconds[1] / seconds[0]);
-            std::fprintf(stderr, "%s round %d: ours / sftp %.2f\n", ADownload ? "download" : "upload", round + 1, ratios.back());
+            std::fprintf(stderr, "%s round %d: ours / sftp %.2f\n", ADownload ? "download" : "upload", round + 1,
+                         ratios.back());
             state.SetIterationTime(seconds[0]);
         }
     }
@@ -116,8 +122,9 @@ bool Prepare(TBench &ABench)
     if (!ABench.Server.Folder().WriteFile(QStringLiteral("source.bin"), content) || !local.open(QIODevice::WriteOnly)
         || local.write(content) != content.size())
         return false;
-    ABench.Site = ABench.Program.AddSite(QStringLiteral("sftp-file"), TRemoteConnectionProtocol::rcpSFTP,
-                                         ABench.Server.Port(), ABench.Server.User(), QString(), ABench.Server.PrivateKeyPath());
+    ABench.Site =
+        ABench.Program.AddSite(QStringLiteral("sftp-file"), TRemoteConnectionProtocol::rcpSFTP, ABench.Server.Port(),
+                               ABench.Server.User(), QString(), ABench.Server.PrivateKeyPath());
     TProgramRun::KnowHostKey(ABench.Server.Port(), SshdServer::Fingerprint(ABench.Server.RsaHostPublicKey()));
     return true;
 }
