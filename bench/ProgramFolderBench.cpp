@@ -281,11 +281,8 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
             const QStringList digest = seconds[at] > 0 ? TreeDigest(copy) : QStringList();
             const bool same = digest == sourceDigest;
             if (seconds[at] > 0 && !same)
-                std::fprintf(stderr, "%s: %lld of %lld files, the first \"%s\"; beside it: %s\n", qPrintable(copy),
-                             qint64(digest.size()), qint64(sourceDigest.size()), qPrintable(digest.value(0)),
-                             qPrintable(QDir(copy + QStringLiteral("/.."))
-                                            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
-                                            .join(u' ')));
+                std::fprintf(stderr, "%s holds %lld files, the source %lld\n", qPrintable(copy), qint64(digest.size()),
+                             qint64(sourceDigest.size()));
             std::fprintf(stderr, "%s %s %s round %d: %.2f s (%.0f files/s)%s\n", treeCase.Name, ADirection,
                          client.Name.c_str(), ARound + 1, seconds[at], files / seconds[at],
                          same ? ", content checked" : "");
