@@ -97,8 +97,9 @@ public:
 
     /// Runs the calls as a script (written to AScript); seconds from the runner's start to the
     /// end of both processes, negative when a call was not done (what the runner said on stderr)
-    /// or when the runner had not ended after ALimitSeconds (then both are killed).
-    double Run(const QString &AScript, const QStringList &ACalls, int ALimitSeconds = 3600)
+    /// or when the runner had not ended after ALimitSeconds (then both are killed and
+    /// ATimedOut, when given, is set).
+    double Run(const QString &AScript, const QStringList &ACalls, int ALimitSeconds = 3600, bool *ATimedOut = nullptr)
     {
         QFile script(AScript);
         const QByteArray text = (RecordingStartLines() + ACalls).join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
@@ -125,6 +126,8 @@ public:
             while (ProcessTable::IsRunning(client))
                 QThread::usleep(2000);
         }
+        if (ATimedOut)
+            *ATimedOut = !ended;
         if (!ended) {
             runner.kill();
             runner.waitForFinished();

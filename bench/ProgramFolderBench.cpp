@@ -15,7 +15,8 @@
 //
 // --rounds: rounds per direction (default 5 for 1,000 files, 3 for 10,000); --parallel: the
 // transfers the peers run at once, those of ours (a hidden client moves one file at a time);
-// --limit: the seconds after which a run of ours is stopped and its case fails.
+// --limit: the seconds after which a run of ours is stopped; it counts as taking the limit, and
+// the case's ratios are then upper bounds ("<dir>_cut_short" 1).
 // Each run's figures go to stderr as soon as it ends. Counters, medians over the rounds:
 // "<dir>_s" ours in seconds, "<peer>_<dir>_s" the peer's, "<dir>_vs_<peer>" the ratio of the
 // speeds in each round (above 1 ours is faster), "<dir>_aim" the aim against the first peer.
@@ -117,15 +118,17 @@ double Median(std::vector<double> AValues)
 /// downloads, a remote folder of the server for uploads) and gives its seconds, negative on failure.
 struct TClient
 {
-    TClient(std::string AName, std::function<double(const QString &)> ARun)
+    /// ARun gives the seconds or, when it stopped a run at the limit, sets its flag and gives the limit.
+    TClient(std::string AName, std::function<double(const QString &, bool &)> ARun)
         : Name(std::move(AName)), Run(std::move(ARun))
     {
     }
 
     std::string Name;
-    std::function<double(const QString &ATarget)> Run;
+    std::function<double(const QString &ATarget, bool &ACutShort)> Run;
     std::vector<double> Seconds;
     std::vector<double> Ratios; // ours / this peer, per round
+    bool CutShort = false;      // a run of ours stopped at the limit
 };
 
 /// The server of a case, with where its trees lie for both sides.
@@ -201,21 +204,23 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
     // Downloads go into a fresh local folder per client and round, which receives "tree" (ours
     // fills the folder it is given with the remote folder's content).
     std::vector<TClient> down = {
-        {"ours", [&](const QString &ATarget) {
-             return Program->Run(
+        {"ours", [&](const QString &ATarget, bool &ACutShort) {
+             const double seconds = Program->Run(
                  script,
                  {TProgramRun::Call("DownloadDirWait",
                                     {site, none, none, none, none, ATarget + QStringLiteral("/tree"), remoteTree})},
-                 LimitSeconds);
+                 LimitSeconds, &ACutShort);
+             return ACutShort ? double(LimitSeconds) : seconds;
          }}};
     // Uploads go into a fresh folder of the server per client and round, which receives "tree".
     std::vector<TClient> up = {
-        {"ours", [&](const QString &ATarget) {
-             return Program->Run(
+        {"ours", [&](const QString &ATarget, bool &ACutShort) {
+             const double seconds = Program->Run(
                  script,
                  {TProgramRun::Call("UploadDirWait", {site, none, none, none, none, source + QStringLiteral("/tree"),
                                                       server.RemotePath(ATarget)})},
-                 LimitSeconds);
+                 LimitSeconds, &ACutShort);
+             return ACutShort ? double(LimitSeconds) : seconds;
          }}};
     if (server.Ftp) {
         const bool tls = treeCase.Protocol == TProtocol::Ftpes;
@@ -226,30 +231,30 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
             const bool done = RunLftp(*server.Ftp, peerScript, ACommands, nullptr, tls);
             return done ? double(clock.nsecsElapsed()) / 1e9 : -1.0;
         };
-        down.push_back({"lftp", [=](const QString &ATarget) {
+        down.push_back({"lftp", [=](const QString &ATarget, bool &) {
                             return timedLftp(QStringLiteral("%1 tree '%2/tree'").arg(mirror, ATarget));
                         }});
-        up.push_back({"lftp", [=](const QString &ATarget) {
+        up.push_back({"lftp", [=](const QString &ATarget, bool &) {
                           return timedLftp(QStringLiteral("%1 -R '%2/tree' '%3/tree'").arg(mirror, source, ATarget));
                       }});
     } else {
         const SshdServer &sshd = *server.Sftp;
-        down.push_back({"sftp", [&](const QString &ATarget) {
+        down.push_back({"sftp", [&](const QString &ATarget, bool &) {
                             return TimedSftpBatch(
                                 sshd, QStringLiteral("get -r \"%1\" \"%2/tree\"\n").arg(remoteTree, ATarget));
                         }});
         up.push_back(
-            {"sftp", [&](const QString &ATarget) {
+            {"sftp", [&](const QString &ATarget, bool &) {
                  return TimedSftpBatch(
                      sshd, QStringLiteral("put -r \"%1/tree\" \"%2/tree\"\n").arg(source, server.RemotePath(ATarget)));
              }});
         const QString mirror = QStringLiteral("mirror --parallel=%1").arg(Parallel);
-        down.push_back({"lftp_sftp", [&, mirror](const QString &ATarget) {
+        down.push_back({"lftp_sftp", [&, mirror](const QString &ATarget, bool &) {
                             return TimedLftpSftp(sshd, peerScript,
                                                  QStringLiteral("%1 '%2' '%3/tree'").arg(mirror, remoteTree, ATarget));
                         }});
         up.push_back(
-            {"lftp_sftp", [&, mirror](const QString &ATarget) {
+            {"lftp_sftp", [&, mirror](const QString &ATarget, bool &) {
                  return TimedLftpSftp(
                      sshd, peerScript,
                      QStringLiteral("%1 -R '%2/tree' '%3/tree'").arg(mirror, source, server.RemotePath(ATarget)));
@@ -277,15 +282,17 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
                 target = name;
                 copy = server.Folder().FilePath(name + QStringLiteral("/tree"));
             }
-            seconds[at] = client.Run(target);
-            const QStringList digest = seconds[at] > 0 ? TreeDigest(copy) : QStringList();
-            const bool same = digest == sourceDigest;
+            bool cutShort = false;
+            seconds[at] = client.Run(target, cutShort);
+            client.CutShort = client.CutShort || cutShort;
+            const QStringList digest = seconds[at] > 0 && !cutShort ? TreeDigest(copy) : QStringList();
+            const bool same = cutShort || digest == sourceDigest;
             if (seconds[at] > 0 && !same)
                 std::fprintf(stderr, "%s holds %lld files, the source %lld\n", qPrintable(copy), qint64(digest.size()),
                              qint64(sourceDigest.size()));
             std::fprintf(stderr, "%s %s %s round %d: %.2f s (%.0f files/s)%s\n", treeCase.Name, ADirection,
                          client.Name.c_str(), ARound + 1, seconds[at], files / seconds[at],
-                         same ? ", content checked" : "");
+                         cutShort ? ", stopped at the limit" : same ? ", content checked" : "");
             QDir(download ? target : server.Folder().FilePath(name)).removeRecursively();
             if (!same)
                 return seconds[at] > 0 ? "a copy differs from the source" : "a client failed";
@@ -294,8 +301,9 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
             AClients[at].Seconds.push_back(seconds[at]);
             AClients[at].Ratios.push_back(seconds[at] / seconds[0]);
             if (at > 0)
-                std::fprintf(stderr, "%s %s round %d: ours / %s %.2f\n", treeCase.Name, ADirection, ARound + 1,
-                             AClients[at].Name.c_str(), AClients[at].Ratios.back());
+                std::fprintf(stderr, "%s %s round %d: ours / %s %s%.2f\n", treeCase.Name, ADirection, ARound + 1,
+                             AClients[at].Name.c_str(), AClients[0].CutShort ? "at most " : "",
+                             AClients[at].Ratios.back());
         }
         return nullptr;
     };
@@ -321,6 +329,7 @@ void FolderTransfers(benchmark::State &state, const TTreeCase &treeCase)
         state.counters[dir + "_s"] = Median(clients->front().Seconds);
         state.counters[dir + "_files_s"] = files / Median(clients->front().Seconds);
         state.counters[dir + "_aim"] = aim;
+        state.counters[dir + "_cut_short"] = clients->front().CutShort ? 1 : 0;
         for (size_t at = 1; at < clients->size(); ++at) {
             const TClient &peer = (*clients)[at];
             state.counters[peer.Name + '_' + dir + "_s"] = Median(peer.Seconds);

@@ -97,7 +97,9 @@ def program_folders(folder):
         for direction in ("down", "up"):
             if f"{direction}_s" not in run:
                 continue
-            against = ", ".join(f"{run[f'{direction}_vs_{peer}']:.2f}x {what} ({run[f'{peer}_{direction}_s']:.1f} s)"
+            # A run of ours stopped at the benchmark's limit makes each ratio an upper bound.
+            bound = "<= " if run.get(f"{direction}_cut_short") else ""
+            against = ", ".join(f"{bound}{run[f'{direction}_vs_{peer}']:.2f}x {what} ({run[f'{peer}_{direction}_s']:.1f} s)"
                                 for peer, what in peers.items() if f"{direction}_vs_{peer}" in run)
             print(f"folder {direction}load {tree}, whole program: {run[f'{direction}_files_s']:.0f} files/s"
                   f" ({run[f'{direction}_s']:.1f} s); {against}; aim >= {run[f'{direction}_aim']:.1f}x,"
