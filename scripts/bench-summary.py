@@ -5,7 +5,11 @@
 
 Listing: lines/s at 200,000 and 2,000,000 Unix lines and how much longer the larger took (median
 and spread over the runs ListingParseBench*.json). Plain download: the engine against lftp and
-curl. TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
+curl. Beside it, what the whole program does (script runner and hidden client, timed from the
+runner's start to the client's exit) against whole peer programs: a large SFTP file both ways
+against OpenSSH's sftp, and trees of 1,000 and 10,000 files both ways over FTP, FTPES and SFTP
+against lftp mirror, sftp -r and lftp over SFTP; the engine's SFTP file in-process for comparison.
+TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
 the delay of the window's thread, its CPU share and the throughput against ten curl processes.
 Server-to-server copy: its time against curl's download and upload, and its peak memory.
 Folder transfers: each tree (1,000 files over FTP and FTPES, 10,000 over FTP) down and up
@@ -66,6 +70,42 @@ def downloads(folder):
               f" {run['vs_lftp']:.2f}x lftp (spread {run['vs_lftp_spread_%']:.0f} %),"
               f" {run['vs_curl']:.2f}x curl (spread {run['vs_curl_spread_%']:.0f} %);"
               f" CPU s: engine {run['engine_cpu_s']:.2f}, lftp {run['lftp_cpu_s']:.2f}")
+
+
+def sftp_files(folder):
+    path = os.path.join(folder, "ProgramSftpFileBench.json")
+    if not os.path.exists(path):
+        print("SFTP file, whole program: ProgramSftpFileBench did not run")
+    else:
+        for name, run in load(path).items():
+            print(f"SFTP file {name.split('/')[1].lower()}, whole program: {run['ours_MB_s']:.0f} MB/s,"
+                  f" {run['vs_sftp']:.2f}x sftp ({run['sftp_MB_s']:.0f} MB/s; aim >= {run['aim']:.1f}x, SHA-256 checked)")
+    path = os.path.join(folder, "SftpTransferBench.json")
+    if os.path.exists(path):
+        for name, run in load(path).items():
+            print(f"SFTP file {name.split('/')[1].lower()}, engine in-process: {run['storage_MB_s']:.0f} MB/s,"
+                  f" {run['vs_sftp']:.2f}x sftp ({run['sftp_MB_s']:.0f} MB/s)")
+
+
+def program_folders(folder):
+    path = os.path.join(folder, "ProgramFolderBench.json")
+    if not os.path.exists(path):
+        print("folder transfers, whole program: ProgramFolderBench did not run")
+        return
+    peers = {"lftp": "lftp mirror", "sftp": "sftp -r", "lftp_sftp": "lftp mirror over SFTP"}
+    for name, run in load(path).items():
+        tree = name.split("/")[1] if "/" in name else name
+        for direction in ("down", "up"):
+            if f"{direction}_s" not in run:
+                continue
+            # A run of ours stopped at the benchmark's limit makes each ratio an upper bound.
+            bound = "<= " if run.get(f"{direction}_cut_short") else ""
+            against = ", ".join(
+                f"{bound}{run[f'{direction}_vs_{peer}']:.2f}x {what} ({run[f'{peer}_{direction}_s']:.1f} s)"
+                for peer, what in peers.items() if f"{direction}_vs_{peer}" in run)
+            print(f"folder {direction}load {tree}, whole program: {run[f'{direction}_files_s']:.0f} files/s"
+                  f" ({run[f'{direction}_s']:.1f} s); {against}; aim >= {run[f'{direction}_aim']:.1f}x,"
+                  f" parallel {run['parallel']:.0f}, SHA-256 checked")
 
 
 def tls(folder, openssl_mb_s):
@@ -147,6 +187,8 @@ def main():
     print("== Summary")
     listing(folder)
     downloads(folder)
+    sftp_files(folder)
+    program_folders(folder)
     tls(folder, openssl_mb_s)
     parallel(folder)
     server_to_server(folder)
