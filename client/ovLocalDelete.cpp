@@ -48,9 +48,13 @@ bool MoveToTrash(const QString &APath)
         return false;
     if (QDir::isAbsolutePath(inTrash))
         return true;
-    if (QFile::rename(working.absoluteFilePath(inTrash), APath) && !hadFolders) {
-        working.rmdir(QStringLiteral("files"));
-        working.rmdir(QStringLiteral("info"));
+    if (QFile::rename(working.absoluteFilePath(inTrash), APath)) {
+        // The note Qt wrote beside it goes too, or it stays in the working folder.
+        QFile::remove(working.absoluteFilePath(QStringLiteral("info/%1.trashinfo").arg(QFileInfo(inTrash).fileName())));
+        if (!hadFolders) {
+            working.rmdir(QStringLiteral("files"));
+            working.rmdir(QStringLiteral("info"));
+        }
     }
     return false;
 }

@@ -10,10 +10,16 @@ void TTransferItemKeeper::WorkerTook(TCustomRemoteFileStorageThread *AThread, TT
         FHeld[AThread] = AItem;
 }
 
-void TTransferItemKeeper::WorkerReleased(TCustomRemoteFileStorageThread *AThread)
+void TTransferItemKeeper::WorkerNamed(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem)
+{
+    if (AThread && AItem)
+        FHeld.try_emplace(AThread, AItem);
+}
+
+void TTransferItemKeeper::WorkerReleased(TCustomRemoteFileStorageThread *AThread, const TTaskInfo *AItem)
 {
     const auto held = FHeld.find(AThread);
-    if (held == FHeld.end())
+    if (held == FHeld.end() || (AItem && held->second != AItem))
         return;
     TTaskInfo *item = held->second;
     FHeld.erase(held);

@@ -17,11 +17,15 @@ class TTaskInfo;
 class TTransferItemKeeper
 {
 public:
-    /// The worker was given the item (started or restarted by the scheduler, or named with it in
-    /// a message: the further parts of a segmented download).
+    /// The scheduler gave the worker the item (started or restarted it).
     void WorkerTook(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem);
-    /// The worker handed its item back; items waiting for it and no other worker are freed.
-    void WorkerReleased(TCustomRemoteFileStorageThread *AThread);
+    /// A message of the worker names the item. A worker not known yet holds it (the further parts
+    /// of a segmented download); one that holds another item already was given that one after it
+    /// sent the message, which is about its item before.
+    void WorkerNamed(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem);
+    /// The worker handed the item back (null: whatever it holds, as it ends); a hand-back of an
+    /// item it no longer holds changes nothing. Items waiting for it and no other worker are freed.
+    void WorkerReleased(TCustomRemoteFileStorageThread *AThread, const TTaskInfo *AItem);
     /// A worker holds the item.
     bool HasWorker(const TTaskInfo *AItem) const;
     /// Takes the item out of its container and frees it: now when no worker holds it, else once

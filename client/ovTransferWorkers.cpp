@@ -13,17 +13,19 @@ qint64 TTransferWorkers::Handle(const TMessage &AMessage, const std::function<qi
     if (thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
         FWorkers.insert(thread);
     const bool handsBack = AMessage.Number == WM_TRANSFER_COMPLETED || AMessage.Number == WM_PUMP_AND_START_NEXT;
+    // Messages are posted: the scheduler may have given a parked worker its next item before the
+    // window reads what the worker said about the one before.
     if (thread && handsBack)
-        FItems.WorkerReleased(thread);
-    else if (thread && transfer->Item && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
-        FItems.WorkerTook(thread, transfer->Item);
+        FItems.WorkerReleased(thread, transfer->Item);
+    else if (thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
+        FItems.WorkerNamed(thread, transfer->Item);
     const qint64 answer = AHandle();
     if (thread && AMessage.Number == WM_TRANSFER_THREAD_FINISHED) {
         FWorkers.erase(thread);
         // Its last message: the thread has nothing left to do but end.
         delete thread;
         // Items deleted while it ran go now.
-        FItems.WorkerReleased(thread);
+        FItems.WorkerReleased(thread, nullptr);
     }
     return answer;
 }

@@ -147,6 +147,7 @@ TEST_F(LocalDeleteTest, WhatTheTrashRefusesIsNotDeletedForGood)
     // A trash that cannot be made: a file stands where its folder would be.
     ASSERT_TRUE(Write(Home + Q("/.local/share/Trash"), "not a folder"));
     ASSERT_TRUE(Write(Tree + Q("/a.txt")));
+    const QStringList notesBefore = QDir(Q("info")).entryList(QDir::Files);
     g_DeleteToRecycle = true;
     SelectRows({Q("a.txt")});
     Dialogs.Expect(Q("TaskDialog"), mrYes, FilesQuestion).Check = true;
@@ -155,6 +156,7 @@ TEST_F(LocalDeleteTest, WhatTheTrashRefusesIsNotDeletedForGood)
     EXPECT_EQ(RowNames(), QStringList{Q("a.txt")});
     EXPECT_EQ(SimpleLog(), QStringList{Q("Could not move %1/a.txt to the trash; it was not deleted.").arg(Tree)});
     EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(Q("files/a.txt"))));
+    EXPECT_EQ(QDir(Q("info")).entryList(QDir::Files), notesBefore) << "the trash note is left in the working folder";
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(TransferCommandsTest, ResubmitNeverGivesAnItemASecondWorker)
     EXPECT_EQ(items[4]->TaskState(), TTaskInfo::tsDownloading);
     EXPECT_EQ(TransferTotals().TransferTotalCount, 2) << "the pending item is not counted again";
     EXPECT_EQ(TransferTotals().TransferTotalBytes, 100 + 200);
-    Window->Transfers().Items().WorkerReleased(FakeWorker(0x100));
+    Window->Transfers().Items().WorkerReleased(FakeWorker(0x100), nullptr);
 }
 
 // With automatic resume off, a download resubmitted over the bytes of its earlier run (its part
@@ -220,7 +220,7 @@ TEST_F(TransferCommandsTest, DeleteKeepsRunningItemsAndFreesOthersOnceNoWorkerHo
     ASSERT_EQ(container.Count(), 3) << "the done item is freed";
     EXPECT_EQ(container.Items(1), items[2]) << "the cancelled one waits for its worker";
     EXPECT_TRUE(Window->Transfers().Items().FreeScheduled(items[2]));
-    Window->Transfers().Items().WorkerReleased(FakeWorker(0x200));
+    Window->Transfers().Items().WorkerReleased(FakeWorker(0x200), nullptr);
     EXPECT_EQ(container.Count(), 2);
     EXPECT_EQ(container.Items(0), items[0]);
     EXPECT_EQ(container.Items(1), items[3]);

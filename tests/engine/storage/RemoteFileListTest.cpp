@@ -59,7 +59,9 @@ TEST(FTPFileListItem, AssignCopiesOwnerGroupAndLinkFromUnixEntries)
 
     TFTPFileListItem item;
     item.Assign(source);
-    EXPECT_EQ(item.Data(), source.Data());
+    // The raw line stays with the listing (the folder keeps its lines as one text): a copy in
+    // every entry of a long listing would cost more than the entry itself.
+    EXPECT_TRUE(item.Data().isEmpty());
     EXPECT_EQ(item.ItemType(), ditSymbolicLinkDir);
     EXPECT_EQ(item.Size(), 0x1'0000'0001LL);
     EXPECT_EQ(item.ModifiedDate(), 43831.5);

@@ -1,0 +1,58 @@
+// Which worker holds which item, when a worker's posted messages about its item before arrive
+// after the scheduler has given it the next one.
+#include "client/ovTransferItemKeeper.h"
+#include "engine/ovRemoteFileStorageTaskInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// The keeper only tells workers apart: it never reaches into one.
+TCustomRemoteFileStorageThread *Worker(std::uintptr_t AId)
+{
+    return reinterpret_cast<TCustomRemoteFileStorageThread *>(AId * alignof(std::max_align_t));
+}
+
+TEST(TransferItemKeeper, WordsAboutTheItemBeforeLeaveTheItemAWorkerHoldsNow)
+{
+    TTaskInfoContainer container;
+    TTaskInfo *first = container.TaskInfoItems().Add();
+    TTaskInfo *next = container.TaskInfoItems().Add();
+    TTransferItemKeeper keeper;
+    TCustomRemoteFileStorageThread *worker = Worker(1);
+
+    keeper.WorkerTook(worker, first);
+    // The worker parked after the first item; the scheduler gave it the next one before the
+    // window read "done", "completed" and "parked" about the first.
+    keeper.WorkerTook(worker, next);
+    keeper.WorkerNamed(worker, first);
+    keeper.WorkerReleased(worker, first);
+    keeper.WorkerReleased(worker, first);
+    EXPECT_TRUE(keeper.HasWorker(next));
+    EXPECT_FALSE(keeper.HasWorker(first));
+
+    keeper.FreeItem(next);
+    EXPECT_TRUE(keeper.FreeScheduled(next)) << "freed under a worker that still moves it";
+    EXPECT_EQ(container.TaskInfoItems().Count(), 2);
+    keeper.WorkerReleased(worker, next);
+    EXPECT_EQ(container.TaskInfoItems().Count(), 1);
+}
+
+TEST(TransferItemKeeper, APartNamedByItsFirstMessageHoldsTheItemUntilItEnds)
+{
+    TTaskInfoContainer container;
+    TTaskInfo *item = container.TaskInfoItems().Add();
+    TTransferItemKeeper keeper;
+    keeper.WorkerTook(Worker(1), item);
+    keeper.WorkerNamed(Worker(2), item);
+    keeper.WorkerReleased(Worker(1), item);
+
+    keeper.FreeItem(item);
+    EXPECT_EQ(container.TaskInfoItems().Count(), 1);
+    keeper.WorkerReleased(Worker(2), nullptr);
+    EXPECT_EQ(container.TaskInfoItems().Count(), 0);
+}
+
+} // namespace
