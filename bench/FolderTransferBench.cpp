@@ -20,6 +20,7 @@
 // per second, 1.0 is as fast), "<dir>_run_ms" from the login to the end of the run of transfers
 // (the parked workers end 3 s after their last file) and "<dir>_peak_MiB" (the process's peak
 // resident memory during the window's run).
+#include "bench/BenchFolderTree.h"
 #include "bench/BenchMainFormHooks.h"
 #include "bench/BenchVsftpdSite.h"
 #include "bench/BenchWindowMain.h"
@@ -79,34 +80,6 @@ constexpr int ParallelTransfers = 3;
 int Rounds = 1;
 bool Downloads = true;
 bool Uploads = true;
-
-/// The value of "--<AName>=", which benchmark::Initialize leaves in place; empty without one.
-QByteArray NamedArgument(int argc, char **argv, const QByteArray &AName)
-{
-    const QByteArray prefix = "--" + AName + '=';
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument.startsWith(prefix))
-            return argument.mid(prefix.size());
-    }
-    return {};
-}
-
-/// The case's tree through AWrite, below "tree/": file i holds MinBytes to MaxBytes.
-bool WriteTree(const TTreeCase &ACase, const std::function<bool(const QString &, const QByteArray &)> &AWrite)
-{
-    const int spread = ACase.MaxBytes - ACase.MinBytes + 1;
-    for (int folder = 0; folder < ACase.Folders; ++folder) {
-        for (int file = 0; file < ACase.FilesPerFolder; ++file) {
-            const int index = folder * ACase.FilesPerFolder + file;
-            const QString path =
-                QStringLiteral("tree/d%1/f%2.bin").arg(folder, 3, 10, QLatin1Char('0')).arg(file, 3, 10, QLatin1Char('0'));
-            if (!AWrite(path, PseudoRandomBytes(ACase.MinBytes + (index * 7919) % spread, quint32(index))))
-                return false;
-        }
-    }
-    return true;
-}
 
 /// The FTP commands vsftpd logged from AFrom on, per verb: "RETR 1000, PASV 1000, ...", most
 /// first, each divided by AFiles. AFrom moves to the log's end.

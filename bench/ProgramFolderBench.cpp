@@ -20,6 +20,7 @@
 // Each run's figures go to stderr as soon as it ends. Counters, medians over the rounds:
 // "<dir>_s" ours in seconds, "<peer>_<dir>_s" the peer's, "<dir>_vs_<peer>" the ratio of the
 // speeds in each round (above 1 ours is faster), "<dir>_aim" the aim against the first peer.
+#include "bench/BenchFolderTree.h"
 #include "bench/BenchProgramRun.h"
 #include "bench/BenchSftpPeers.h"
 #include "bench/BenchVsftpdSite.h"
@@ -78,35 +79,6 @@ int Parallel = 1;
 int LimitSeconds = 900;
 bool Downloads = true;
 bool Uploads = true;
-
-/// The value of "--<AName>=", which benchmark::Initialize leaves in place; empty without one.
-QByteArray NamedArgument(int argc, char **argv, const QByteArray &AName)
-{
-    const QByteArray prefix = "--" + AName + '=';
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument.startsWith(prefix))
-            return argument.mid(prefix.size());
-    }
-    return {};
-}
-
-/// The case's tree through AWrite, below "tree/": file i holds MinBytes to MaxBytes.
-bool WriteTree(const TTreeCase &ACase, const std::function<bool(const QString &, const QByteArray &)> &AWrite)
-{
-    const int spread = ACase.MaxBytes - ACase.MinBytes + 1;
-    for (int folder = 0; folder < ACase.Folders; ++folder) {
-        for (int file = 0; file < ACase.FilesPerFolder; ++file) {
-            const int index = folder * ACase.FilesPerFolder + file;
-            const QString path = QStringLiteral("tree/d%1/f%2.bin")
-                                     .arg(folder, 3, 10, QLatin1Char('0'))
-                                     .arg(file, 3, 10, QLatin1Char('0'));
-            if (!AWrite(path, PseudoRandomBytes(ACase.MinBytes + (index * 7919) % spread, quint32(index))))
-                return false;
-        }
-    }
-    return true;
-}
 
 double Median(std::vector<double> AValues)
 {
