@@ -11,18 +11,17 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/DanteServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/fixtures/StallingRelay.h"
 #include "tests/fixtures/TinyproxyServer.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/stat.h>
 
 #include <functional>
@@ -601,25 +600,20 @@ TEST_F(SftpStorage, SilentServerEndsAtTheTimeOut)
 
 TEST_F(SftpStorage, ServerSilentInTheMiddleOfATransferEndsAtTheTimeOut)
 {
-    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(64 * 1024 * 1024)));
+    const qint64 size = 8 * 1024 * 1024;
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(size)));
     g_TimeOut = 2;
+    TStallingRelay relay(FServer.Port());
     FStorage = NewStorage();
+    FStorage->SetPort(QString::number(relay.Port()));
     Connect(*FStorage);
-    // The server stops answering after the first block; it goes on when the test ends.
-    QList<qint64> stopped;
-    const auto resume = qScopeGuard([&] {
-        for (const qint64 pid : stopped)
-            ::kill(pid_t(pid), SIGCONT);
-    });
-    FStorage->SetOnProgress([&](QObject *, qint64, bool &) {
-        if (!stopped.isEmpty())
-            return;
-        stopped = FServer.Process().Processes();
-        for (const qint64 pid : stopped)
-            ::kill(pid_t(pid), SIGSTOP);
-    });
+    qint64 received = 0;
+    FStorage->SetOnProgress([&](QObject *, qint64 position, bool &) { received = position; });
+    // The server falls silent a little way into the file.
+    relay.StallAfter(512 * 1024);
     EXPECT_FALSE(FStorage->DownloadFile(QStringLiteral("big.bin"), Local(QStringLiteral("big.bin"))));
-    ASSERT_FALSE(stopped.isEmpty());
+    EXPECT_GT(received, 0);
+    EXPECT_LT(received, size);
     EXPECT_TRUE(FStorage->LastResponse().contains(QLatin1String("did not answer"))) << FStorage->LastResponse().toStdString();
     EXPECT_NE(FStorage->SFTPResult(), 0);
     EXPECT_FALSE(FStorage->Connected());
