@@ -58,20 +58,7 @@ void TDropBoxStorageThread::PrepareTransfer(const QString &ARemoteFile, const QS
     FReadyToStart = true;
 }
 
-void TDropBoxStorageThread::Log(const QString &APattern, const QString &AFirst, const QString &ASecond)
-{
-    PostLogLine(FormatText(APattern, {AFirst, ASecond}));
-}
-
-void TDropBoxStorageThread::ReportFailure(const QString &AExtra)
-{
-    TDropBoxFileStorage *storage = RemoteFileStorage();
-    QString line = FormatText(MessageText(strSC_84),
-                              {storage->HostFileName(), storage->LastResponse() + AExtra});
-    DoDisplay(storage, line);
-}
-
-bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
+bool TDropBoxStorageThread::TransferOnce(bool &ALeave)
 {
     TDropBoxFileStorage *storage = RemoteFileStorage();
     ConnectStorage();
@@ -82,23 +69,23 @@ bool TDropBoxStorageThread::RunAttempt(bool &ALeave)
     storage->SetHostDirName(remote.left(remote.lastIndexOf(u'/') + 1));
     if (FTaskType == ttGet) {
         if (ok) {
-            Log(MessageText(strSC_57), remote, storage->LocalFileName());
+            PostFileLogLine(MessageText(strSC_57), remote, storage->LocalFileName());
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
             ok = storage->Download({.RemoteFile = remote, .LocalFile = storage->LocalFileName(),
                                     .Resume = ResumesDownload()})
                      .Ok;
             if (ok)
-                Log(MessageText(strSC_59), remote, storage->LocalFileName());
+                PostFileLogLine(MessageText(strSC_59), remote, storage->LocalFileName());
         }
     } else {
         if (ok) {
-            Log(MessageText(strSC_68), storage->LocalFileName(), remote);
+            PostFileLogLine(MessageText(strSC_68), storage->LocalFileName(), remote);
             TI->DownloadStartTime = TickCount();
             FLastProgress = 0;
             ok = storage->Upload({.RemoteFile = remote, .LocalFile = storage->LocalFileName()}).Ok;
             if (ok) {
-                Log(MessageText(strSC_72), storage->LocalFileName(), remote);
+                PostFileLogLine(MessageText(strSC_72), storage->LocalFileName(), remote);
                 // An upload reports no progress: its success is the whole file.
                 FProgress = FFileSize;
                 if (TI->DoDeleteSource && FOptimizedCopy.isEmpty())
@@ -126,7 +113,7 @@ void TDropBoxStorageThread::DoTransfer()
             QFile::setPermissions(localFile, QFile::permissions(localFile) | QFile::WriteOwner);
         while (!ok && TI->Retry() <= FSettings->g_RetryAmount && CanContinue()) {
             bool leave = false;
-            ok = RunAttempt(leave);
+            ok = TransferOnce(leave);
             TI->EndTime = Now();
             if (leave)
                 return;
@@ -141,13 +128,13 @@ void TDropBoxStorageThread::DoTransfer()
         if (ok) {
             AfterTransfer();
         } else if (TI->TaskState() != TTaskInfo::tsCancelled) {
-            ReportFailure(QString());
+            ReportTransferFailure(QString());
             TransferFailed();
             RemoveOptimizedCopy();
         }
     } catch (const std::exception &e) {
         if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
-            ReportFailure(QStringLiteral("-") + QString::fromUtf8(e.what()));
+            ReportTransferFailure(u'-' + QString::fromUtf8(e.what()));
         TransferFailed();
         RemoveOptimizedCopy();
     }

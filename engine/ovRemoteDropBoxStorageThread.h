@@ -23,7 +23,5 @@ protected:
 
 private:
     /// One download or upload; true on success. Leaves ALeave set when the thread must stop.
-    bool RunAttempt(bool &ALeave);
-    void ReportFailure(const QString &AExtra);
-    void Log(const QString &APattern, const QString &AFirst, const QString &ASecond);
+    bool TransferOnce(bool &ALeave);
 };
