@@ -140,8 +140,9 @@ private:
     bool Ren();
     bool Mkd();
     bool Rmd();
-    /// HostFileName to LocalFileName and back.
-    bool Get(bool AResume);
+    /// HostFileName to LocalFileName and back. ASourceKept: the remote file stays, so the new
+    /// local file need not reach the disk before it takes its name (TPartFile::TDurability).
+    bool Get(bool AResume, bool ASourceKept);
     bool Put(bool AResume);
     /// The listing lines of APath into FFileList.
     bool List(const QString &APath);

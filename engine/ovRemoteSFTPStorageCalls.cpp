@@ -331,13 +331,13 @@ TFileTransferResult TSFTPFileStorage::Transfer(const TFileTransferRequest &ARequ
     SetHostFileName(ARequest.RemoteFile);
     SetLocalFileName(ARequest.LocalFile);
     TFileTransferResult result;
-    result.Ok = AUpload ? Put(ARequest.Resume) : Get(ARequest.Resume);
+    result.Ok = AUpload ? Put(ARequest.Resume) : Get(ARequest.Resume, ARequest.SourceKept);
     result.Code = result.Ok ? 0 : 550;
     result.FileSize = ARequest.ExpectedSize;
     return result;
 }
 
-bool TSFTPFileStorage::Get(bool AResume)
+bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept)
 {
     const QString name = QFileInfo(FLocalFileName).fileName();
     Display(QStringLiteral("> GET %1").arg(name));
@@ -352,7 +352,7 @@ bool TSFTPFileStorage::Get(bool AResume)
     if (!Request([&] { return Done(FConnection.Sftp.Download(HostPath(), *part.Device(), offset, Progress())); }, false))
         return false;
     abandon.dismiss();
-    if (!part.Commit()) {
+    if (!part.Commit(ASourceKept ? TPartFile::TDurability::SourceKept : TPartFile::TDurability::Synced)) {
         Completed(SftpFailure, part.Error());
         return false;
     }

@@ -108,7 +108,7 @@ bool TSFTPStorageThread::Transfer(bool AResume)
     FLastProgress = 0;
     const TFileTransferRequest request{
         .RemoteFile = FRemotePath, .LocalFile = local, .Resume = AResume, .Binary = storage->Binary(),
-        .ExpectedSize = FFileSize};
+        .ExpectedSize = FFileSize, .SourceKept = !TI->DoDeleteSource};
     if (!(upload ? storage->Upload(request) : storage->Download(request)).Ok)
         return false;
     PostFileLogLine(MessageText(upload ? strSC_72 : strSC_59), first, second);

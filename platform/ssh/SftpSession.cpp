@@ -71,6 +71,14 @@ TSftpSession::~TSftpSession()
     FSsh.Detach(this);
 }
 
+int TSftpSession::UnclaimedAnswersForTests() const
+{
+    int count = 0;
+    for (sftp_request_queue queued = FSftp ? FSftp->queue : nullptr; queued; queued = queued->next)
+        ++count;
+    return count;
+}
+
 bool TSftpSession::Succeeded()
 {
     FErrorCode = 0;

@@ -66,6 +66,10 @@ public:
 
     static constexpr int Aborted = -2;
 
+    // Answers of the server that arrived and wait in the session for a request that never
+    // takes them, for tests of what transfers leave behind.
+    int UnclaimedAnswersForTests() const;
+
 private:
     bool Succeeded();
     bool Fail(const QString &what);

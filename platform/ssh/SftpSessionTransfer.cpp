@@ -141,7 +141,10 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
             failure = QStringLiteral("the local part is longer than the remote file");
             return;
         }
+        // Reads are sized to the file the open found, so that they come back whole, with one
+        // more behind its end that finds the end, or the bytes of a file that grew meanwhile.
         quint64 next = quint64(offset);
+        quint64 horizon = quint64(size);
         std::deque<TRead> reads;
         std::vector<char> buffer(ReadBlockSize);
         bool ended = false;
@@ -153,13 +156,22 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
             reads.push_back({quint32(id), at, length});
             return true;
         };
+        // After the first end of file libssh answers every later read at once with 0 and leaves
+        // its answer queued in the session for good, where each later answer is looked for
+        // behind it: every read takes its own answer, and the end is ours to keep track of.
+        const auto collect = [&](const TRead &read) {
+            file->eof = 0;
+            return sftp_async_read(file, buffer.data(), read.Length, read.Id);
+        };
         while (outcome == TOutcome::Done) {
-            while (!ended && !FAbort && reads.size() < ReadsInFlight) {
-                if (!request(next, ReadBlockSize)) {
+            while (!ended && !FAbort && reads.size() < ReadsInFlight && next <= horizon) {
+                const quint32 length = next < horizon ? quint32(std::min<quint64>(ReadBlockSize, horizon - next))
+                                                      : ReadBlockSize;
+                if (!request(next, length)) {
                     outcome = TOutcome::RemoteFailed;
                     break;
                 }
-                next += ReadBlockSize;
+                next += length;
             }
             if (FAbort)
                 outcome = TOutcome::Aborted;
@@ -167,12 +179,12 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
                 break;
             const TRead read = reads.front();
             reads.pop_front();
-            const int got = sftp_async_read(file, buffer.data(), read.Length, read.Id);
+            const int got = collect(read);
             if (got < 0) {
                 outcome = TOutcome::RemoteFailed;
                 break;
             }
-            if (got == 0) { // end of file: later reads answer the same
+            if (got == 0) { // end of file: no more reads are asked for
                 ended = true;
                 continue;
             }
@@ -186,12 +198,13 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
                 outcome = TOutcome::RemoteFailed;
                 break;
             }
+            horizon = std::max(horizon, read.Offset + quint32(got));
             position = std::max<qint64>(position, qint64(read.Offset) + got);
             monitor.Moved(position);
         }
         // Answers still on the way are collected, so that the session stays in step.
         for (const TRead &read : reads)
-            sftp_async_read(file, buffer.data(), read.Length, read.Id);
+            collect(read);
         if (outcome != TOutcome::RemoteFailed)
             sftp_close(file);
         else {

@@ -1,7 +1,8 @@
 // SFTP transfer threads against OpenSSH's sshd: a worker has nobody to ask about the host key,
 // so only a key stored for the host passes; downloads and uploads by password or by a key with
-// a pass phrase, a download resumed behind the part already there, a key file that does not
-// load (no dialog from the worker), and the server killed in the middle of a transfer.
+// a pass phrase, a download resumed behind the part already there, the sync of a moved download
+// only, a key file that does not load (no dialog from the worker), and the server killed in the
+// middle of a transfer.
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovHostFingerprints.h"
 #include "engine/ovPartFile.h"
@@ -189,6 +190,27 @@ TEST_F(SftpWorkerTest, AFailedResumeStartsOverOnlyWhenThePartOutgrewTheFile)
         const QString kept = c.Done ? local : TPartFile::NameFor(local);
         EXPECT_EQ(ReadLocal(kept), c.Done ? content : c.Part) << "the bytes stay for a resume";
         Recorder.Messages.clear();
+    }
+}
+
+// A download of a file that stays on the server is not synced to the disk (a small file would
+// pay more for the sync than for its transfer); one whose source goes next is, before the delete.
+TEST_F(SftpWorkerTest, OnlyAMovedDownloadIsSyncedBeforeItsSourceGoes)
+{
+    StoreHostKey(RsaFingerprint());
+    const QByteArray content = PseudoRandomBytes(5000, 11);
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved" : "copied");
+        ASSERT_TRUE(Server.Folder().WriteFile(Q("m.bin"), content));
+        const QString local = Local.filePath(move ? Q("moved.bin") : Q("copied.bin"));
+        TTaskInfo *item = Items.MakeItem(ttGet, Remote("m.bin"), local, content.size());
+        item->DoDeleteSource = move;
+        const quint64 syncs = TPartFile::SyncsForTests();
+        Run(item);
+        EXPECT_TRUE(Completed(item)) << Log().toStdString();
+        EXPECT_EQ(ReadLocal(local), content);
+        EXPECT_EQ(TPartFile::SyncsForTests() - syncs, move ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(Remote("m.bin")), !move);
     }
 }
 
