@@ -399,6 +399,14 @@ TMirrorCommands::TMirrorCommands(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FF
 
 void TMirrorCommands::aMirrorOnLocalExecute(bool AOnLocalSystem)
 {
+    // Names of a VMS server carry their version ("A.TXT;1"), so no local name would match its
+    // remote file and a run would delete every file on the target as extra; its folders do not
+    // take the "/" that the run puts between levels either.
+    if (FForm.RemoteExplorer().IsVMS()) {
+        Dialogs().MessageDlg(MainText("strMirrorNotOnVMS", "Mirroring is not supported on a VMS server."),
+                             TMsgDlgType::mtWarning, mbOK, 0);
+        return;
+    }
     TMirrorOptions options;
     options.OnLocalSystem = AOnLocalSystem;
     if (!Dialogs().ExecuteMirrorOptions(options))

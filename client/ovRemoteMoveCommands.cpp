@@ -63,7 +63,7 @@ void MoveRemoteRowsToFolder(TfrmFTPTrakonMain &AForm)
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     const QStringList names = SelectedRemoteNames(AForm);
     QTreeWidgetItem *folder = pane.Dirs()->currentItem();
-    if (names.isEmpty() || !folder)
+    if (names.isEmpty() || !folder || MoveRefusedOnVMS(AForm))
         return;
     const QString source = SelectedDirectoryPath(folder);
     QString picked;
@@ -85,7 +85,7 @@ void MoveRemoteFolderToFolder(TfrmFTPTrakonMain &AForm)
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     const QTreeWidgetItem *folder = pane.Dirs()->currentItem();
     // The root moves nowhere.
-    if (!folder || !folder->parent())
+    if (!folder || !folder->parent() || MoveRefusedOnVMS(AForm))
         return;
     const QString name = folder->text(0);
     const QString source = SelectedDirectoryPath(folder->parent());

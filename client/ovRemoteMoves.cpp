@@ -192,9 +192,21 @@ public:
 
 } // namespace
 
+bool MoveRefusedOnVMS(TfrmFTPTrakonMain &AForm)
+{
+    if (!AForm.RemoteExplorer().IsVMS())
+        return false;
+    ShowMoveError(AForm,
+                  MainText("IDS_Move_UnableToMoveObjectToNewLocationTitle", "Unable to move the object to new location."),
+                  MainText("strMoveNotOnVMS", "Files and directories cannot be moved on a VMS server."));
+    return true;
+}
+
 bool ConfirmMove(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QString &ADirTo, int ACount, bool AIsFolder,
                  const QString &AName)
 {
+    if (MoveRefusedOnVMS(AForm))
+        return false;
     TSharedTaskDialog &dialog = AForm.TaskDialog();
     dialog.Reset();
     if (ACount > 1) {

@@ -20,6 +20,10 @@
 
 class TfrmFTPTrakonMain;
 
+/// On a VMS server nothing is moved: its folders are renamed as directory files in their parents,
+/// which the walks, built on "/"-separated paths, do not name. True, after telling the user, there.
+bool MoveRefusedOnVMS(TfrmFTPTrakonMain &AForm);
+
 /// The move question: "the selected %d objects" for more than one object, else the folder or
 /// the file AName, with both folders; True only for Yes.
 bool ConfirmMove(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QString &ADirTo, int ACount, bool AIsFolder,

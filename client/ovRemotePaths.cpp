@@ -112,6 +112,12 @@ QString LastPathPart(const QString &APath)
     return APath.mid(APath.lastIndexOf(u'/') + 1);
 }
 
+QString RemoteFolderName(const QString &AFolder)
+{
+    const std::optional<TVMSFolder> folder = ParseVMSFolder(AFolder);
+    return folder ? folder->Levels.last() : LastPathPart(AFolder);
+}
+
 QString WithTrailing(const QString &AText, QChar ADelimiter)
 {
     return AText.endsWith(ADelimiter) ? AText : AText + ADelimiter;

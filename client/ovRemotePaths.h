@@ -36,5 +36,7 @@ QString GetRelativeLinkPath(const QString &ALinkPath, const QString &APathBoxPat
 QString RemoteFileNameFor(const QString &ALocalName, const TRemoteServerInfo *ASite);
 /// The text after the last "/"; the whole text without one.
 QString LastPathPart(const QString &APath);
+/// A folder's own name: the last level of a VMS folder, else LastPathPart.
+QString RemoteFolderName(const QString &AFolder);
 /// The text with one trailing ADelimiter added when it has none.
 QString WithTrailing(const QString &AText, QChar ADelimiter);

@@ -10,6 +10,7 @@
 #include "client/ovRemoteNames.h"
 #include "client/ovRemotePaths.h"
 #include "client/ovRemoteRefresh.h"
+#include "client/ovRemoteRenamedPaths.h"
 #include "client/ovSortListView.h"
 #include "dialogs/ovDialogs.h"
 #include "engine/OrvoGlobalsMessages.h"
@@ -61,9 +62,12 @@ bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const
         TRemoteExplorer &pane = AForm.RemoteExplorer();
         pane.CheckConnection();
         TCustomRemoteFileStorage *storage = pane.FileStorage();
-        result = storage->RenameFile(AOldPath, ANewPath);
+        const TRenamedPaths sent = RenamedPaths(AOldPath, ANewPath, AFolder);
+        if (sent.From.isEmpty() || sent.To.isEmpty())
+            return;
+        result = storage->RenameFile(sent.From, sent.To);
         if (storage->ServerInfo())
-            TScriptWriter(&AForm).Rename(AOldPath, ANewPath, AFolder);
+            TScriptWriter(&AForm).Rename(sent.From, sent.To, AFolder);
         if (!result)
             return;
         AForm.AddSimpleLogEvent(AFolder ? FormatText(MainText("IDS_223", "Renamed %s directory as %s"), {AOldPath, ANewPath})
@@ -71,9 +75,8 @@ bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const
         QTreeWidgetItem *node = pane.Dirs()->currentItem();
         // Only the selected folder itself renamed in its place: a folder of the same name elsewhere,
         // or one moved into another folder, leaves the node to the refreshes.
-        if (AFolder && node && GetRelativeDirectory(node) == AOldPath
-            && ExtractUrlPath(AOldPath) == ExtractUrlPath(ANewPath)) {
-            const QString name = LastPathPart(ANewPath);
+        if (AFolder && node && GetRelativeDirectory(node) == AOldPath && sent.SameParent) {
+            const QString name = sent.NewName;
             node->setText(0, name);
             if (TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node))
                 item->SetFileName(name);
@@ -186,10 +189,12 @@ void RenameFolder(TfrmFTPTrakonMain &AForm, const QString &ANewFolderName)
     if (ANewFolderName == oldName || !NameAccepted(ANewFolderName, true))
         return;
     const QString parent = GetRelativeDirectory(node->parent());
-    if (NameTaken(AForm, parent, ANewFolderName, true))
+    const QString oldPath = RemoteSubFolder(parent, oldName);
+    const QString newPath = RemoteSubFolder(parent, ANewFolderName);
+    // Empty for a name that a VMS server would read as more than one level.
+    if (oldPath.isEmpty() || newPath.isEmpty() || NameTaken(AForm, parent, ANewFolderName, true))
         return;
-    const QString base = WithTrailing(parent, u'/');
-    RenameRemoteFolder(AForm, base + oldName, base + ANewFolderName, true);
+    RenameRemoteFolder(AForm, oldPath, newPath, true);
 }
 
 bool RenameRemoteFile(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const QString &ANewPath, bool ARefresh)

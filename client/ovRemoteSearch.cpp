@@ -170,10 +170,17 @@ void RunRemoteSearch(TfrmFTPTrakonMain &AForm, const TFindFileRequest &ARequest)
     FoundFilesWindow->SetRunning(true);
     FoundFilesWindow->Clear();
     FoundFilesWindow->show();
+    // The root of a VMS server's tree is no folder: the search starts at each top folder.
+    const QList<QPersistentModelIndex> starts =
+        start && pane.IsVMS() && !start->parent() ? WalkedChildren(start)
+                                                  : QList<QPersistentModelIndex>{tree->indexFromItem(start)};
     if (start) {
         const TPaintThrottle paints(AForm);
         const TPaintThrottle hitPaints(*FoundFilesWindow);
-        TRemoteSearch(AForm, ARequest).SearchRemoteNode(start, ARequest.Scope != 1);
+        for (const QPersistentModelIndex &index : starts) {
+            if (index.isValid() && tab.Valid())
+                TRemoteSearch(AForm, ARequest).SearchRemoteNode(tree->itemFromIndex(index), ARequest.Scope != 1);
+        }
     }
     if (TfrmFoundFiles *window = FoundFilesWindow) {
         if (window->lvFiles->topLevelItemCount() > 0) {

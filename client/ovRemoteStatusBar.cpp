@@ -6,6 +6,7 @@
 #include "client/ovRemoteExplorerPage.h"
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovSortListView.h"
+#include "client/ovStatusPanelFit.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -25,6 +26,8 @@ namespace {
 enum TPanel { SelectionPanel, StatePanel, FormatPanel, SecurityPanel, FilterPanel };
 constexpr int SecureImage = 82;
 constexpr int FilterImage = 85;
+// The width below which panel 0 takes the place of the last panels.
+constexpr int FirstPanelMinimum = 160;
 // The panel property that tells which picture the panel shows.
 constexpr char PictureKey[] = "PictureKey";
 
@@ -108,9 +111,9 @@ void UpdateRemoteStatusBar(TfrmFTPTrakonMain &AForm)
     if (!page || !page->Splitter())
         return;
     const QList<QLabel *> &panels = page->StatusPanels();
-    panels[SelectionPanel]->setText(SelectionText(*page));
-    panels[FormatPanel]->setText(FormatText(pane.ServerInfo()));
-    panels[StatePanel]->setText(StateText(pane.FileStorage()));
+    SetPanelText(panels[SelectionPanel], SelectionText(*page));
+    SetPanelText(panels[FormatPanel], FormatText(pane.ServerInfo()));
+    SetPanelText(panels[StatePanel], StateText(pane.FileStorage()));
     const TImageList *images = AForm.SmallImages();
     SetPicture(panels[SecurityPanel], images ? images->Icons.value(SecureImage) : QIcon(), SecureSite(pane.ServerInfo()), true);
     SetPicture(panels[FilterPanel], images ? images->Icons.value(FilterImage) : QIcon(), true, g_FilterRemote.Active);
@@ -127,6 +130,8 @@ TRemoteStatusBarEvents::TRemoteStatusBarEvents(TfrmFTPTrakonMain &AForm, TRemote
     FPage.StatusBar()->installEventFilter(this);
     // The panels' row gets its width after the bar: panel 0 is fitted to the row.
     FPage.StatusPanels()[SelectionPanel]->parentWidget()->installEventFilter(this);
+    // A page wired after its tab was shown has its width already.
+    FitFirstPanel();
 }
 
 void TRemoteStatusBarEvents::FitFirstPanel()
@@ -136,10 +141,17 @@ void TRemoteStatusBarEvents::FitFirstPanel()
     // The gaps between the panels count too: without them the fixed panels would be laid over
     // each other ("Directory "/" selectedOnline").
     const int spacing = row->layout() ? std::max(row->layout()->spacing(), 0) : 0;
-    int width = row->width();
+    QList<int> widths;
     for (int panel = StatePanel; panel < panels.size(); ++panel)
-        width -= panels[panel]->width() + spacing;
-    panels[SelectionPanel]->setFixedWidth(std::max(width, 0));
+        widths << panels[panel]->maximumWidth();
+    // A row narrower than the panels would be squeezed by its layout, which moves the fixed
+    // panels over each other: the last ones give up their place instead.
+    const TStatusPanelFit fit = FitStatusPanels(row->width(), spacing, widths, FirstPanelMinimum);
+    panels[SelectionPanel]->setFixedWidth(fit.FirstWidth);
+    for (int panel = StatePanel; panel < panels.size(); ++panel)
+        panels[panel]->setHidden(panel > fit.Shown);
+    for (QLabel *panel : panels)
+        ElidePanelText(panel);
 }
 
 bool TRemoteStatusBarEvents::eventFilter(QObject *AWatched, QEvent *AEvent)

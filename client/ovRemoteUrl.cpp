@@ -33,6 +33,10 @@ QString RemoteFileURL(TRemoteConnectionProtocol AProtocol, const QString &AUser,
     if (!APort.isEmpty() && APort != DefaultPortOf(AProtocol))
         url.setPort(APort.toInt());
     url.setPath(path + AName, QUrl::DecodedMode);
+    // Brackets stay as they are in a path (a VMS folder, "a[1].txt"), where tools that read
+    // patterns expand them.
+    url.setPath(url.path(QUrl::FullyEncoded).replace(u'[', QLatin1String("%5B")).replace(u']', QLatin1String("%5D")),
+                QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty() ? url.toString(QUrl::FullyEncoded) : QString();
 }
 

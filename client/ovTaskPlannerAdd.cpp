@@ -118,13 +118,13 @@ void AddDownloadScheduleTasks(TfrmFTPTrakonMain &AForm, bool AFromTree)
     const QString sitePath = site ? TSiteStore::FullPathToProfile(site) : QString();
     const QString localFolder = AForm.LocalExplorer() ? AForm.LocalExplorer()->SelectedLocalFolder() : QString();
     const QString folder = GetRelativeDirectory(remoteFolder);
-    const QString folderName = remoteFolder ? LastPathPart(folder) : QString();
+    const QString folderName = remoteFolder ? RemoteFolderName(folder) : QString();
     if (entries.isEmpty())
         entries << nullptr;
     for (const TCustomRemoteFileListItem *entry : entries) {
         WarnOnException([&] {
             const TTaskNames names =
-                DownloadTaskNames(folder, false, localFolder, entry ? entry->FileName() : QString(),
+                DownloadTaskNames(folder, AForm.RemoteExplorer().IsVMS(), localFolder, entry ? entry->FileName() : QString(),
                                   entry && entry->IsFolder(), folderName, hostDir);
             AForm.TaskPlannerPage()->AddTask(sitePath, names.LocalName, names.RemoteName, ttGet);
         });
@@ -196,8 +196,19 @@ TTaskNames DownloadTaskNames(const QString &ARemoteFolder, bool AIsVMS, const QS
                              const QString &AItemName, bool AItemIsFolder, const QString &AFolderName,
                              const QString &AHostDirName)
 {
-    const QString folder = AIsVMS ? ARemoteFolder + u'.' : FolderWithSlash(ARemoteFolder);
     TTaskNames names;
+    if (AIsVMS) {
+        // The bracket form the transfers take: a folder has no separator to end in.
+        names.LocalName = ALocalFolder + (AItemName.isEmpty() ? AFolderName + u'/' : AItemName);
+        if (AItemIsFolder)
+            names.LocalName = WithTrailing(names.LocalName, u'/');
+        names.RemoteName = AItemName.isEmpty() ? ARemoteFolder
+                           : AItemIsFolder     ? RemoteSubFolder(ARemoteFolder, AItemName)
+                                               : RemoteFilePath(ARemoteFolder, AItemName);
+        names.RemoteName = WithoutHostDirName(names.RemoteName, AHostDirName);
+        return names;
+    }
+    const QString folder = FolderWithSlash(ARemoteFolder);
     if (!AItemName.isEmpty()) {
         names.RemoteName = folder + AItemName;
         names.LocalName = ALocalFolder + AItemName;

@@ -23,7 +23,7 @@ TTaskNames UploadTaskNames(const QString &ALocalFolder, const QString &ARemoteFo
 
 /// The names of a download task. AItemName is the selected entry (a folder when AItemIsFolder),
 /// empty for the selected remote folder itself, whose name is AFolderName. On a VMS server the
-/// folder is followed by ".".
+/// remote name is the file or folder in the bracket form ("DISK$USER:[ME.SUB]A.TXT;1").
 TTaskNames DownloadTaskNames(const QString &ARemoteFolder, bool AIsVMS, const QString &ALocalFolder,
                              const QString &AItemName, bool AItemIsFolder, const QString &AFolderName,
                              const QString &AHostDirName);

@@ -90,6 +90,14 @@ QString VMSFilePath(const QString &AFolder, const QString &AName)
     return AFolder + AName;
 }
 
+QString VMSDirectoryFile(const QString &AFolder)
+{
+    const QString parent = VMSParentFolder(AFolder);
+    if (parent.isEmpty())
+        return {};
+    return parent + ParseVMSFolder(AFolder)->Levels.last() + QStringLiteral(".DIR;1");
+}
+
 TVMSFilePath SplitVMSFilePath(const QString &APath)
 {
     const qsizetype bracket = APath.indexOf(u']');

@@ -27,6 +27,9 @@ QString VMSParentFolder(const QString &AFolder);
 QString VMSChildFolder(const QString &AFolder, const QString &AName);
 /// The file AName in the folder; empty when AName cannot be a file name or AFolder is no folder.
 QString VMSFilePath(const QString &AFolder, const QString &AName);
+/// The file that holds the folder in its parent ("DISK$USER:[DIR]SUB.DIR;1"), by which a rename
+/// names a folder; empty for a folder of one level, which has no parent here, and for no folder.
+QString VMSDirectoryFile(const QString &AFolder);
 
 struct TVMSFilePath
 {

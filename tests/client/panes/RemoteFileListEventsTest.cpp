@@ -7,6 +7,7 @@
 #include "client/ovRemoteFileListModel.h"
 #include "client/ovRemoteStatusBar.h"
 #include "client/ovSortListView.h"
+#include "client/ovStatusPanelFit.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorage.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
@@ -125,19 +126,18 @@ TEST_F(RemoteFileListEventsTest, ConnectionPanels)
     EXPECT_EQ(Panel(2), QString());
     EXPECT_FALSE(HasPicture(3));
 
-    // Panel 0 takes the panels' row less the other panels and the gaps between them, so that no
-    // panel lies over its neighbour.
+    // Panel 0 takes the panels' row less the other panels and the gaps between them; in a narrow
+    // row the last panels give up their place, so that no panel lies over its neighbour (the
+    // geometry on a shown window: VMSSiteTest.StatusPanelsNeverOverlap).
     QStatusBar *bar = Page()->StatusBar();
     bar->resize(900, bar->height());
-    // The new width of panel 0 lays the row out again afterwards.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QList<QLabel *> &panels = Page()->StatusPanels();
     const QWidget *row = panels.at(0)->parentWidget();
-    EXPECT_EQ(panels.at(0)->width(), row->width() - (80 + 150 + 22 + 22 + 50 + 50) - 6 * row->layout()->spacing());
-    for (int panel = 1; panel < panels.size(); ++panel)
-        EXPECT_GT(panels.at(panel)->x(), panels.at(panel - 1)->geometry().right())
-            << panel << " in a row of " << row->width() << ", panel 0 " << panels.at(0)->width();
+    const TStatusPanelFit fit = FitStatusPanels(row->width(), row->layout()->spacing(), {80, 150, 22, 22, 50, 50}, 160);
+    EXPECT_EQ(panels.at(0)->width(), fit.FirstWidth) << "in a row of " << row->width();
+    EXPECT_GE(panels.at(0)->width(), 160);
 }
 
 TEST_F(RemoteFileListEventsTest, DoubleClickOnTheBarOpensTheFilter)

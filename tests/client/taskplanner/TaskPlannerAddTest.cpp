@@ -50,7 +50,14 @@ TEST(TaskPlannerAdd, DownloadNames)
         {"a folder entry", "/pub", false, "dir", true, "", {"/home/u/dir/", "/pub/dir/"}},
         {"a file of the root", "/", false, "a.txt", false, "", {"/home/u/a.txt", "/a.txt"}},
         {"the selected folder", "/pub/data", false, "", false, "", {"/home/u/data/", "/pub/data/"}},
-        {"a file on VMS", "DISK$USER:[ME]", true, "A.TXT", false, "", {"/home/u/A.TXT", "DISK$USER:[ME].A.TXT"}},
+        // On VMS the file and the folder in the bracket form, as the transfers name them.
+        {"a file on VMS", "DISK$USER:[ME.SUB]", true, "A.TXT;1", false, "", {"/home/u/A.TXT;1", "DISK$USER:[ME.SUB]A.TXT;1"}},
+        {"a file in the site's folder on VMS", "DISK$USER:[ME]", true, "A.TXT;1", false, "DISK$USER:[ME]",
+         {"/home/u/A.TXT;1", "A.TXT;1"}},
+        {"a folder entry on VMS", "DISK$USER:[ME]", true, "SUB", true, "DISK$USER:[ME]",
+         {"/home/u/SUB/", "DISK$USER:[ME.SUB]"}},
+        {"the selected folder on VMS", "DISK$USER:[ME.SUB]", true, "", false, "DISK$USER:[ME]",
+         {"/home/u/data/", "DISK$USER:[ME.SUB]"}},
         {"the site's folder goes", "/home/web/pub", false, "a.txt", false, "/home/web", {"/home/u/a.txt", "/pub/a.txt"}},
     };
     for (const auto &c : cases) {

@@ -7,12 +7,17 @@
 #include "client/ovQuickView.h"
 #include "client/ovRemoteDelete.h"
 #include "client/ovRemotePaths.h"
+#include "client/ovRemoteMoveCommands.h"
+#include "client/ovRemoteMoves.h"
 #include "client/ovRemoteRename.h"
+#include "client/ovRemoteSearch.h"
+#include "client/ovClipboardMonitor.h"
 #include "client/ovFolderTransfers.h"
 #include "client/ovLocalExplorer.h"
 #include "client/ovTransferScheduler.h"
 #include "client/ovTransfers.h"
 #include "client/ovUploadList.h"
+#include "dialogs/ovFoundFiles.h"
 #include "engine/OrvoGlobalsSettings.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
@@ -20,7 +25,10 @@
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/Screenshot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -34,6 +42,10 @@ const char kHomeLines[] = "DISK$USER:[ME]\\r\\n\\r\\n"
                           "SUB.DIR;1      1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWE,RWE,RE,E)\\r\\n"
                           "A.TXT;1        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
                           "\\r\\nTotal of 2 files, 2/6 blocks.\\r\\n";
+const char kNew[] = "DISK$USER:[ME.NEW]";
+const char kNewLines[] = "DISK$USER:[ME.NEW]\\r\\n\\r\\n"
+                         "B.TXT;2        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                         "\\r\\nTotal of 1 file, 1/3 blocks.\\r\\n";
 const char kSubLines[] = "DISK$USER:[ME.SUB]\\r\\n\\r\\n"
                          "B.TXT;2        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
                          "\\r\\nTotal of 1 file, 1/3 blocks.\\r\\n";
@@ -256,6 +268,148 @@ TEST_F(VMSSiteTest, ARenameNamesBothFilesInTheirFolder)
     EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^RN"))),
               (QStringList{Q("RNFR DISK$USER:[ME]A.TXT;1"), Q("RNTO DISK$USER:[ME]B.TXT")}));
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, AFolderRenameNamesItsDirectoryFileInTheParent)
+{
+    // The names do not hang on the folder the session is in (SUB here): a directory is the file
+    // SUB.DIR;1 in its parent.
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines)
+                                + Listing(kHome, kHomeLines)
+                                + Q("expect RNFR DISK$USER:[ME]SUB.DIR;1\nsend 350 go on\n"
+                                    "expect RNTO DISK$USER:[ME]NEW.DIR;1\nsend 250 renamed\n")
+                                + Listing(kNew, kNewLines) + Q("silence\n")))
+        << Transcript();
+    Pane().Dirs()->setCurrentItem(Node(Q("SUB")));
+    ASSERT_EQ(Pane().PathText(), Q(kSub)) << Transcript();
+    RenameFolder(*Window, Q("NEW"));
+    ASSERT_EQ(Selected(), Node(Q("NEW")));
+    EXPECT_EQ(GetRelativeDirectory(Selected()), Q(kNew));
+    EXPECT_TRUE(Lines.contains(Q("S Renamed DISK$USER:[ME.SUB] directory as DISK$USER:[ME.NEW]"))) << Transcript();
+    // A name that would add a level or name another folder is never sent.
+    for (const char *name : {"A.B", "[OTHER]C", "D;1"})
+        RenameFolder(*Window, Q(name));
+    EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^RN"))),
+              (QStringList{Q("RNFR DISK$USER:[ME]SUB.DIR;1"), Q("RNTO DISK$USER:[ME]NEW.DIR;1")}));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, MovesAreRefusedBeforeAnythingIsSent)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines) + Q("silence\n")))
+        << Transcript();
+    Pane().Dirs()->setCurrentItem(Node(Q("SUB")));
+    ASSERT_EQ(Pane().PathText(), Q(kSub)) << Transcript();
+    Dialogs.Expect(Q("TaskDialog"), mrOk, Q("VMS"));
+    MoveRemoteFolderToFolder(*Window);
+    NavigateGoUp(*Window);
+    SelectListRows({Q("A.TXT;1")});
+    Dialogs.Expect(Q("TaskDialog"), mrOk, Q("VMS"));
+    MoveRemoteRowsToFolder(*Window);
+    // A drag asks the move question first: the refusal comes instead.
+    Dialogs.Expect(Q("TaskDialog"), mrOk, Q("VMS"));
+    EXPECT_FALSE(ConfirmMove(*Window, Q(kHome), Q(kSub), 1, true, Q("SUB")));
+    EXPECT_TRUE(Server.Commands().filter(QRegularExpression(Q("^(RN|RMD|MKD|DELE)"))).isEmpty()) << Transcript();
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, CopyURLNamesTheFolderAndTheFile)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines) + Q("silence\n")))
+        << Transcript();
+    Pane().Dirs()->setCurrentItem(Node(Q("SUB")));
+    SelectListRows({Q("B.TXT;2")});
+    Window->findChild<QAction *>(Q("aCopyURL"))->trigger();
+    // The folder one segment, the file the next: a client changes into the folder and fetches
+    // the file, as the transfers do.
+    // The brackets are encoded: a tool that reads them as a pattern (curl) takes the address too.
+    const QString url = Q("ftp://u@127.0.0.1:%1/DISK$USER:%5BME.SUB%5D/B.TXT;2").arg(Server.Port());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), url) << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(LastCopiedURL, url);
+
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, ASearchWalksTheBracketedFolders)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kSub, kSubLines) + Q("silence\n")))
+        << Transcript();
+    const struct
+    {
+        int Scope;
+        QStringList Rows;
+    } cases[] = {
+        {0, {Q("DISK$USER:[ME.SUB]|"), Q("DISK$USER:[ME]|A.TXT;1"), Q("DISK$USER:[ME.SUB]|B.TXT;2")}},
+        {1, {Q("DISK$USER:[ME.SUB]|"), Q("DISK$USER:[ME]|A.TXT;1")}},
+        // The tree's root is no folder: the whole tree is its top folder.
+        {2, {Q("DISK$USER:[ME.SUB]|"), Q("DISK$USER:[ME]|A.TXT;1"), Q("DISK$USER:[ME.SUB]|B.TXT;2")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Scope);
+        ASSERT_EQ(Selected(), Node(Q(kHome)));
+        TFindFileRequest request;
+        request.Mask = Q("*");
+        request.Scope = c.Scope;
+        RunRemoteSearch(*Window, request);
+        QStringList rows;
+        for (int i = 0; FoundFilesWindow && i < FoundFilesWindow->lvFiles->topLevelItemCount(); ++i)
+            rows << FoundFilesWindow->lvFiles->topLevelItem(i)->text(0) + u'|'
+                        + FoundFilesWindow->lvFiles->topLevelItem(i)->text(1);
+        EXPECT_EQ(rows, c.Rows) << rows.join(u' ').toStdString() << '\n' << Transcript();
+        EXPECT_EQ(Selected(), Node(Q(kHome)));
+    }
+    delete FoundFilesWindow;
+    EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^CWD"))),
+              (QStringList{Q("CWD DISK$USER:[ME]"), Q("CWD DISK$USER:[ME.SUB]")}));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, MirroringIsRefusedBeforeAnythingIsSent)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Q("silence\n"))) << Transcript();
+    ASSERT_TRUE(WriteText(Local.filePath(Q("A.TXT"))));
+    Window->LocalExplorer()->RefreshFiles(WithTrailing(Local.path(), u'/'));
+    for (const char *command : {"aMirrorOnLocal", "aMirrorOnRemote"}) {
+        SCOPED_TRACE(command);
+        Dialogs.Expect(Q("MessageDlg"), mrOk, Q("VMS"));
+        Window->findChild<QAction *>(Q(command))->trigger();
+    }
+    EXPECT_TRUE(QFileInfo::exists(Local.filePath(Q("A.TXT"))));
+    EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^(CWD|RN|RMD|MKD|DELE|STOR|RETR)"))),
+              QStringList{Q("CWD DISK$USER:[ME]")})
+        << Transcript();
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+TEST_F(VMSSiteTest, StatusPanelsNeverOverlap)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Q("silence\n"))) << Transcript();
+    Window->resize(1000, 700);
+    Window->show();
+    for (const int width : {1000, 1400, 700}) {
+        SCOPED_TRACE(width);
+        Window->resize(width, 700);
+        // Panel 0's new width lays the row out again afterwards.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        const QList<QLabel *> &panels = Pane().ActivePage()->StatusPanels();
+        const QWidget *row = panels.first()->parentWidget();
+        int right = 0;
+        for (const QLabel *panel : panels) {
+            if (panel->isHidden())
+                continue;
+            EXPECT_GE(panel->x(), right) << panel->text().toStdString();
+            right = panel->geometry().right() + 1;
+            const QString text = panel->text();
+            EXPECT_LE(panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width()) << text.toStdString();
+        }
+        EXPECT_LE(right, row->width());
+        // A narrow pane gives up the last panels first.
+        if (width >= 1000) {
+            EXPECT_EQ(panels.at(2)->isHidden() ? QString() : panels.at(2)->text(), Q("VMS Server"));
+        }
+    }
 }
 
 // The pane on a VMS server drawn by a real X server ("vms-remote-pane.png" in the build tree's

@@ -59,6 +59,24 @@ TEST(VMSPaths, FolderArithmetic)
     }
 }
 
+TEST(VMSPaths, AFolderIsNamedByItsDirectoryFileInItsParent)
+{
+    const struct
+    {
+        const char *folder;
+        const char *file;
+    } cases[] = {
+        {"DISK$USER:[ME.SUB]", "DISK$USER:[ME]SUB.DIR;1"},
+        {"[A.B.C]", "[A.B]C.DIR;1"},
+        // No parent, no folder.
+        {"DISK$USER:[ME]", ""},
+        {"/home/u", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VMSDirectoryFile(Q(c.folder)), Q(c.file)) << c.folder;
+}
+
 TEST(VMSPaths, FileCutAfterTheFolder)
 {
     const struct
