@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -112,13 +114,48 @@ TEST_F(SchedulerFtpTest, OneThreadServesTwoItemsOfTheSameLoginWithOneLogin)
     TTaskInfo *second = AddFtp(1);
     Pass();
     EXPECT_EQ(States(), Q("QK"));
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return second->TaskState() == TTaskInfo::tsCompleted; }));
+    EXPECT_EQ(first->TaskState(), TTaskInfo::tsCompleted);
+    EXPECT_EQ(ReadLocal(second->LocalFile), PseudoRandomBytes(2001, 1));
+    EXPECT_EQ(Logins(), 1);
+}
+
+TEST_F(SchedulerFtpTest, AParkedWorkerIsGivenAnItemNoWorkerWasOffered)
+{
+    g_MaxThreadsCount = 1;
+    TTaskInfo *first = AddFtp(0);
+    Pass();
     ASSERT_TRUE(TTransferRecorder::PumpUntil([] { return IdleThreads().Count() == 1; }));
     EXPECT_EQ(first->TaskState(), TTaskInfo::tsCompleted);
+    // Queued after the worker parked: the next pass restarts it.
+    TTaskInfo *second = AddFtp(1);
     Pass();
     EXPECT_EQ(IdleThreads().Count(), 0) << "taken for the second item";
     ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return second->TaskState() == TTaskInfo::tsCompleted; }));
     EXPECT_EQ(ReadLocal(second->LocalFile), PseudoRandomBytes(2001, 1));
     EXPECT_EQ(Logins(), 1);
+}
+
+TEST_F(SchedulerFtpTest, AWorkerGoesOnWithTheNextItemsWhileTheWindowsThreadIsBusy)
+{
+    g_MaxThreadsCount = 1;
+    std::vector<TTaskInfo *> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(AddFtp(i));
+    Pass();
+    EXPECT_EQ(States(), Q("QKKKK"));
+    // The connect asks the window (a sent message); from then on the window's thread handles
+    // nothing and runs no pass until every item is done.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return items[0]->TaskState() == TTaskInfo::tsCompleted; }));
+    QElapsedTimer bound;
+    bound.start();
+    const auto allDone = [&] { return States() == Q("OOOOO"); };
+    while (!allDone() && bound.elapsed() < 60000)
+        QThread::msleep(5);
+    EXPECT_EQ(States(), Q("OOOOO"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ReadLocal(items[size_t(i)]->LocalFile), PseudoRandomBytes(2000 + i, i));
+    EXPECT_EQ(Logins(), 1) << "one worker moved them all";
 }
 
 TEST_F(SchedulerFtpTest, ThePendingTimerWaitsWhileAWorkerLives)
