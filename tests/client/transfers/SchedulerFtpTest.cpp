@@ -3,6 +3,9 @@
 // that cannot start.
 #include "client/ovMainUnit.h"
 #include "client/ovTransferTexts.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
+#include "engine/ovTransferHandOver.h"
 #include "tests/client/transfers/SchedulerTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
@@ -156,6 +159,24 @@ TEST_F(SchedulerFtpTest, AWorkerGoesOnWithTheNextItemsWhileTheWindowsThreadIsBus
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(ReadLocal(items[size_t(i)]->LocalFile), PseudoRandomBytes(2000 + i, i));
     EXPECT_EQ(Logins(), 1) << "one worker moved them all";
+}
+
+TEST_F(SchedulerFtpTest, RowsThatMoveOrGoTakeTheirOffersBack)
+{
+    g_MaxThreadsCount = 1;
+    for (int i = 0; i < 4; ++i)
+        AddFtp(i);
+    // The worker waits on its first connect for the window, which handles nothing here.
+    Pass();
+    const TMessageReceiver *window = Window->Transfers().Workers().Receiver();
+    TTransferViewModel &list = Window->Transfers().TransferView()->Model();
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 3) << "the items behind the exhausted family";
+    list.DeleteNodes({list.NodeAt(3)});
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 2);
+    Window->Transfers().TransferView()->HeaderClick(tcRemoteName);
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 0) << "sorted: the next pass offers them in the new order";
+    Pass();
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 2);
 }
 
 TEST_F(SchedulerFtpTest, ThePendingTimerWaitsWhileAWorkerLives)
