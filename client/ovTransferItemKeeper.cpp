@@ -1,6 +1,7 @@
 #include "client/ovTransferItemKeeper.h"
 
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovTransferHandOver.h"
 
 #include <algorithm>
 
@@ -8,6 +9,12 @@ void TTransferItemKeeper::WorkerTook(TCustomRemoteFileStorageThread *AThread, TT
 {
     if (AThread && AItem)
         FHeld[AThread] = AItem;
+}
+
+void TTransferItemKeeper::WorkerTookOffered(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem)
+{
+    WorkerTook(AThread, AItem);
+    TransferHandOver().Acknowledge(AItem);
 }
 
 void TTransferItemKeeper::WorkerNamed(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem)
@@ -33,14 +40,16 @@ void TTransferItemKeeper::WorkerReleased(TCustomRemoteFileStorageThread *AThread
 
 bool TTransferItemKeeper::HasWorker(const TTaskInfo *AItem) const
 {
-    return std::any_of(FHeld.begin(), FHeld.end(), [AItem](const auto &AHeld) { return AHeld.second == AItem; });
+    return std::any_of(FHeld.begin(), FHeld.end(), [AItem](const auto &AHeld) { return AHeld.second == AItem; })
+        || TransferHandOver().Taken(AItem);
 }
 
 void TTransferItemKeeper::FreeItem(TTaskInfo *AItem)
 {
     if (!AItem)
         return;
-    if (HasWorker(AItem)) {
+    // No worker can take it once withdrawn; one that took it already holds it.
+    if (TransferHandOver().Withdraw(AItem) || HasWorker(AItem)) {
         FToFree.insert(AItem);
         return;
     }

@@ -5,6 +5,10 @@
 // (WM_TRANSFER_THREAD_FINISHED). An item deleted meanwhile (a cancelled one whose worker has not
 // yet noticed) leaves its view at once but stays in its container until then.
 //
+// A worker may also take an item the scheduler offered it (ovTransferHandOver.h) on its own
+// thread: from then until the window has handled its WM_TRANSFER_TOOK_NEXT the hand-over counts
+// the item as held, and FreeItem withdraws an offer before it frees the item.
+//
 // The window's workers (ovTransferWorkers.h) feed the worker side from their messages; the views
 // and the message handlers free items only through FreeItem.
 #include <functional>
@@ -19,6 +23,9 @@ class TTransferItemKeeper
 public:
     /// The scheduler gave the worker the item (started or restarted it).
     void WorkerTook(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem);
+    /// The worker took the item offered to it (WM_TRANSFER_TOOK_NEXT): from now on the keeper, no
+    /// longer the hand-over, knows it holds it.
+    void WorkerTookOffered(TCustomRemoteFileStorageThread *AThread, TTaskInfo *AItem);
     /// A message of the worker names the item. A worker not known yet holds it (the further parts
     /// of a segmented download); one that holds another item already was given that one after it
     /// sent the message, which is about its item before.
@@ -26,7 +33,7 @@ public:
     /// The worker handed the item back (null: whatever it holds, as it ends); a hand-back of an
     /// item it no longer holds changes nothing. Items waiting for it and no other worker are freed.
     void WorkerReleased(TCustomRemoteFileStorageThread *AThread, const TTaskInfo *AItem);
-    /// A worker holds the item.
+    /// A worker holds the item (one that took it offered included).
     bool HasWorker(const TTaskInfo *AItem) const;
     /// Takes the item out of its container and frees it: now when no worker holds it, else once
     /// the last one released it. The caller has removed its rows.

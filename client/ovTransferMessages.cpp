@@ -105,6 +105,12 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
     case WM_PUMP_AND_START_NEXT:
         StartNext();
         break;
+    case WM_TRANSFER_TOOK_NEXT:
+        // A worker went on with an offered item: the row shows it running, the offers fill up.
+        if (item)
+            list.RepaintNode(transfer->Node);
+        StartNext();
+        break;
     default:
         break;
     }

@@ -15,6 +15,7 @@
 #include "engine/ovRemoteFileStorageThread.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
 #include "engine/ovServices.h"
+#include "engine/ovTransferHandOver.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -57,9 +58,24 @@ TTransferScheduler::TTransferScheduler(TfrmFTPTrakonMain &AForm, TTransfers &ATr
     FPanelsLater->setInterval(TTransferViewModel::RepaintInterval);
     QObject::connect(FPanelsLater.get(), &QTimer::timeout, FPanelsLater.get(),
                      [this] { SwallowExceptions([this] { UpdateTransferStatusPanels(); }); });
+    // Offers follow the order of the rows: rows that move take them back.
+    TTransferViewModel *list = &FTransfers.TransferView()->Model();
+    const auto withdraw = [this] { WithdrawOffers(); };
+    QObject::connect(list, &QAbstractItemModel::rowsAboutToBeMoved, FPanelsLater.get(), withdraw);
+    // Rows that go leave the order of the others as it is.
+    QObject::connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, FPanelsLater.get(),
+                     [list](const QModelIndex &, int AFirst, int ALast) {
+                         for (int row = AFirst; row <= ALast; ++row)
+                             TransferHandOver().Withdraw(list->ItemAt(row));
+                     });
+    QObject::connect(list, &QAbstractItemModel::layoutAboutToBeChanged, FPanelsLater.get(), withdraw);
+    QObject::connect(list, &QAbstractItemModel::modelAboutToBeReset, FPanelsLater.get(), withdraw);
 }
 
-TTransferScheduler::~TTransferScheduler() = default;
+TTransferScheduler::~TTransferScheduler()
+{
+    TransferHandOver().Forget(FTransfers.Workers().Receiver());
+}
 
 void TTransferScheduler::PaceRunPaints()
 {
@@ -93,6 +109,8 @@ void TTransferScheduler::StartQueuedTransfers(TPanels APanels)
         }
     } showCounters{*this, APanels};
     PaceRunPaints();
+    // No worker takes an item while the pass may start it itself.
+    WithdrawOffers();
     TTransferViewModel &list = FTransfers.TransferView()->Model();
     if (list.NodeCount() == 0)
         return;
@@ -115,8 +133,11 @@ void TTransferScheduler::StartQueuedTransfers(TPanels APanels)
             list.RepaintNode(node);
             continue;
         }
-        if (!pools.TryAcquire(*family))
-            return; // the family is exhausted: the rest waits for the next pass
+        if (!pools.TryAcquire(*family)) {
+            // The family is exhausted: the rest waits for the next pass or a worker that goes on.
+            OfferFrom(row);
+            return;
+        }
         FTransfers.SetTransferStarted(true);
         PaceRunPaints();
         TCustomRemoteFileStorageThread *thread = TakeIdleTransferThread(*item);
@@ -140,6 +161,27 @@ void TTransferScheduler::StartQueuedTransfers(TPanels APanels)
         }
         list.RepaintNode(node);
     }
+}
+
+void TTransferScheduler::OfferFrom(int ARow)
+{
+    const TTransferViewModel &list = FTransfers.TransferView()->Model();
+    std::vector<TTransferHandOver::TOffer> offers;
+    for (int row = ARow; row < list.NodeCount() && int(offers.size()) < OffersAhead; ++row) {
+        TTaskInfo *item = list.ItemAt(row);
+        if (!item || (item->TaskState() != TTaskInfo::tsPending && item->TaskState() != TTaskInfo::tsPendingSecondLeg))
+            continue;
+        // A pass fails it; the items behind it wait for that.
+        if (!TokenFamilyOf(item->Protocol))
+            break;
+        offers.push_back({item, list.NodeAt(row), TTransferLogin::Of(*item)});
+    }
+    TransferHandOver().Offer(FTransfers.Workers().Receiver(), std::move(offers), TSettingsValue::FromGlobals());
+}
+
+void TTransferScheduler::WithdrawOffers()
+{
+    TransferHandOver().WithdrawAll(FTransfers.Workers().Receiver());
 }
 
 TCustomRemoteFileStorageThread *TTransferScheduler::TakeIdleTransferThread(const TTaskInfo &AItem)

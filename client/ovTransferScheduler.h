@@ -8,6 +8,12 @@
 // The token pools (one per family: FTP, FTPS and FTPES share one) are made on the first pass
 // with N tokens, SFTP with at most 3; N is g_MaxThreadsCount, or 1 in a process started hidden.
 // Workers give their tokens back when they park or end.
+//
+// Where a pass stops for want of a token it offers the pending items from there on to the
+// running workers (ovTransferHandOver.h): a worker that finishes goes on with the first of them
+// when it has the worker's login, without waiting for the next pass. Each pass lays the offers
+// out afresh; moving or sorting rows withdraws them and removing a row its own, so the order
+// stays the list's.
 #include <QPointer>
 #include <QtGlobal>
 
@@ -67,7 +73,14 @@ public:
     /// transfer-started flag; called by each pass and when the run closes.
     void PaceRunPaints();
 
+    /// How many pending items a pass offers the running workers at most: enough for every
+    /// worker to go on for a while when the window's thread is busy.
+    static constexpr int OffersAhead = 64;
+
 private:
+    /// Offers the running workers the pending items from ARow on, in order.
+    void OfferFrom(int ARow);
+    void WithdrawOffers();
     /// An item that cannot start fails with a log line, and counts as done for the waits.
     void FailItem(TTaskInfo &AItem, const QString &ALine);
 

@@ -15,9 +15,13 @@ qint64 TTransferWorkers::Handle(const TMessage &AMessage, const std::function<qi
     const bool handsBack = AMessage.Number == WM_TRANSFER_COMPLETED || AMessage.Number == WM_PUMP_AND_START_NEXT;
     // Messages are posted: the scheduler may have given a parked worker its next item before the
     // window reads what the worker said about the one before.
-    if (thread && handsBack)
+    if (thread && handsBack) {
         FItems.WorkerReleased(thread, transfer->Item);
-    else if (thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
+    } else if (thread && AMessage.Number == WM_TRANSFER_TOOK_NEXT) {
+        // It went on from whatever it held to the item offered.
+        FItems.WorkerReleased(thread, nullptr);
+        FItems.WorkerTookOffered(thread, transfer->Item);
+    } else if (thread && AMessage.Number != WM_TRANSFER_THREAD_FINISHED)
         FItems.WorkerNamed(thread, transfer->Item);
     const qint64 answer = AHandle();
     if (thread && AMessage.Number == WM_TRANSFER_THREAD_FINISHED) {

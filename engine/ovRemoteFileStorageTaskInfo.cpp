@@ -115,6 +115,18 @@ void TTaskInfo::SetTaskState(quint8 Value)
         addPending(-1);
 }
 
+bool TTaskInfo::TakePending(quint8 AValue)
+{
+    quint8 old = FTaskState.load();
+    do {
+        if (!isPendingState(old))
+            return false;
+    } while (!FTaskState.compare_exchange_weak(old, AValue));
+    if (!isPendingState(AValue))
+        addPending(-1);
+    return true;
+}
+
 void TTaskInfo::AssignTo(TTaskInfo &Dest) const
 {
     if (&Dest == this)

@@ -173,6 +173,9 @@ public:
     quint8 TaskState() const { return FTaskState.load(); }
     /// Keeps PendingTaskCount: +1 entering {'K','P'}, -1 leaving it, never below 0.
     void SetTaskState(quint8 Value);
+    /// Sets the state AValue (not a pending one) only if the item is pending ('K' or 'P') now,
+    /// in one step: a worker that takes an item on its own thread cannot undo a cancel.
+    bool TakePending(quint8 AValue);
     qint64 Filesize() const { return FFilesize.load(); }
     void SetFilesize(qint64 Value) { FFilesize.store(Value); }
     int Retry() const { return FRetry.load(); }

@@ -8,6 +8,7 @@
 #include "engine/ovRemoteFileStorageSitesProfile.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/ovTransferHandOver.h"
 #include "platform/messaging/MessageReceiver.h"
 
 #include <QCoreApplication>
@@ -153,10 +154,10 @@ void TCustomRemoteFileStorageThread::Execute()
                 if (TaskResult == -1)
                     TaskResult = 0;
             }
-            if (TaskResult == -1)
-                ParkAfterSuccess();
-            else
+            if (TaskResult != -1)
                 Terminate();
+            else if (!TakeHandedItem())
+                ParkAfterSuccess();
             idle.restart();
         }
         if (!CanContinue())
@@ -174,6 +175,37 @@ void TCustomRemoteFileStorageThread::Execute()
         }
     }
     DoTerminate();
+}
+
+bool TCustomRemoteFileStorageThread::TakeHandedItem()
+{
+    // The token of the item done serves the next one; a thread without one parks.
+    if (!FHoldsToken.load() || !FParentWnd || Terminated())
+        return false;
+    std::optional<TTransferHandOver::THanded> next = TransferHandOver().Take(FParentWnd, FLogin);
+    if (!next)
+        return false;
+    FRestarting = true;
+    TaskResult = 0;
+    // First of all the messages about the new item, so that the window knows who holds it.
+    FParentWnd->Post(TMessage(WM_TRANSFER_TOOK_NEXT, TTransferMessage{next->Item, next->Node, this}));
+    FSettings = std::move(next->Settings);
+    SetThreadSettings(FSettings);
+    FParentItem = next->Node;
+    TI = next->Item;
+    try {
+        FSubPart = SetUpSegments(FParentWnd, next->Node, TI) ? 1 : 0;
+        if (FSubPart == 0)
+            TI->MultipartActive = false;
+        PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem,
+                        TI->Passive);
+    } catch (const std::exception &e) {
+        QString line = QStringLiteral("< 999 ") + QString::fromUtf8(e.what());
+        DoDisplay(nullptr, line);
+        TransferFailed();
+        Terminate();
+    }
+    return true;
 }
 
 void TCustomRemoteFileStorageThread::ParkAfterSuccess()

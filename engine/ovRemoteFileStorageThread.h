@@ -273,6 +273,9 @@ protected:
 private:
     enum TIdleState : int { isBusy, isParked, isClaimed, isEnding };
 
+    /// After a success: goes on with the next item its window offers for its login, keeping its
+    /// token (ovTransferHandOver.h); false when there is none and the thread parks.
+    bool TakeHandedItem();
     void ParkAfterSuccess();
     void DoTerminate();
     /// Takes the item handed over by Restart (worker thread), with the settings of that moment.

@@ -17,6 +17,7 @@ enum TMessageNumber : int
     WM_CRYPT_PROGRESS = 0x621,           // posted
     WM_START_NEXT_TRANSFER = 0x631,      // posted
     WM_PUMP_AND_START_NEXT = 0x640,      // sent
+    WM_TRANSFER_TOOK_NEXT = 0x641,       // posted: the worker took the next item offered
     WM_DIALUP_REQUEST = 0x650,           // sent, answered with 1 (go on) or 0
     WM_UNPACK_NAME_TAKEN = 0x651,        // sent, answered with a TUnpackCollision and the held answer
 

@@ -3,6 +3,9 @@
 // that cannot start.
 #include "client/ovMainUnit.h"
 #include "client/ovTransferTexts.h"
+#include "client/ovTransferWorkers.h"
+#include "client/ovTransfers.h"
+#include "engine/ovTransferHandOver.h"
 #include "tests/client/transfers/SchedulerTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"
@@ -10,6 +13,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -112,13 +117,66 @@ TEST_F(SchedulerFtpTest, OneThreadServesTwoItemsOfTheSameLoginWithOneLogin)
     TTaskInfo *second = AddFtp(1);
     Pass();
     EXPECT_EQ(States(), Q("QK"));
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return second->TaskState() == TTaskInfo::tsCompleted; }));
+    EXPECT_EQ(first->TaskState(), TTaskInfo::tsCompleted);
+    EXPECT_EQ(ReadLocal(second->LocalFile), PseudoRandomBytes(2001, 1));
+    EXPECT_EQ(Logins(), 1);
+}
+
+TEST_F(SchedulerFtpTest, AParkedWorkerIsGivenAnItemNoWorkerWasOffered)
+{
+    g_MaxThreadsCount = 1;
+    TTaskInfo *first = AddFtp(0);
+    Pass();
     ASSERT_TRUE(TTransferRecorder::PumpUntil([] { return IdleThreads().Count() == 1; }));
     EXPECT_EQ(first->TaskState(), TTaskInfo::tsCompleted);
+    // Queued after the worker parked: the next pass restarts it.
+    TTaskInfo *second = AddFtp(1);
     Pass();
     EXPECT_EQ(IdleThreads().Count(), 0) << "taken for the second item";
     ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return second->TaskState() == TTaskInfo::tsCompleted; }));
     EXPECT_EQ(ReadLocal(second->LocalFile), PseudoRandomBytes(2001, 1));
     EXPECT_EQ(Logins(), 1);
+}
+
+TEST_F(SchedulerFtpTest, AWorkerGoesOnWithTheNextItemsWhileTheWindowsThreadIsBusy)
+{
+    g_MaxThreadsCount = 1;
+    std::vector<TTaskInfo *> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(AddFtp(i));
+    Pass();
+    EXPECT_EQ(States(), Q("QKKKK"));
+    // The connect asks the window (a sent message); from then on the window's thread handles
+    // nothing and runs no pass until every item is done.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return items[0]->TaskState() == TTaskInfo::tsCompleted; }));
+    QElapsedTimer bound;
+    bound.start();
+    const auto allDone = [&] { return States() == Q("OOOOO"); };
+    while (!allDone() && bound.elapsed() < 60000)
+        QThread::msleep(5);
+    EXPECT_EQ(States(), Q("OOOOO"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ReadLocal(items[size_t(i)]->LocalFile), PseudoRandomBytes(2000 + i, i));
+    EXPECT_EQ(Logins(), 1) << "one worker moved them all";
+}
+
+TEST_F(SchedulerFtpTest, RowsThatMoveOrGoTakeTheirOffersBack)
+{
+    g_MaxThreadsCount = 1;
+    for (int i = 0; i < 4; ++i)
+        AddFtp(i);
+    // The worker waits on its first connect for the window, which handles nothing here.
+    Pass();
+    const TMessageReceiver *window = Window->Transfers().Workers().Receiver();
+    TTransferViewModel &list = Window->Transfers().TransferView()->Model();
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 3) << "the items behind the exhausted family";
+    list.DeleteNodes({list.NodeAt(3)});
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 2);
+    Window->Transfers().TransferView()->HeaderClick(tcRemoteName);
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 0) << "sorted: the next pass offers them in the new order";
+    Pass();
+    EXPECT_EQ(TransferHandOver().OfferCount(window), 2);
 }
 
 TEST_F(SchedulerFtpTest, ThePendingTimerWaitsWhileAWorkerLives)

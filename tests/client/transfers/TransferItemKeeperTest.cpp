@@ -2,6 +2,9 @@
 // after the scheduler has given it the next one.
 #include "client/ovTransferItemKeeper.h"
 #include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ovTransferHandOver.h"
+#include "platform/messaging/Message.h"
+#include "platform/messaging/MessageReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,34 @@ TEST(TransferItemKeeper, APartNamedByItsFirstMessageHoldsTheItemUntilItEnds)
     EXPECT_EQ(container.TaskInfoItems().Count(), 1);
     keeper.WorkerReleased(Worker(2), nullptr);
     EXPECT_EQ(container.TaskInfoItems().Count(), 0);
+}
+
+// A worker takes an offered item on its own thread; the window hears of it later.
+TEST(TransferItemKeeper, AnItemAWorkerTookBeforeTheWindowKnowsIsFreedOnlyAfterItsRelease)
+{
+    TTaskInfoContainer container;
+    TTaskInfo *taken = container.TaskInfoItems().Add();
+    TTaskInfo *offered = container.TaskInfoItems().Add();
+    TMessageReceiver window([](const TMessage &) { return qint64(0); });
+    TTransferItemKeeper keeper;
+    const TTransferLogin login = TTransferLogin::Of(*taken);
+    TransferHandOver().Offer(&window, {{taken, nullptr, login}, {offered, nullptr, login}}, nullptr);
+    ASSERT_TRUE(TransferHandOver().Take(&window, login));
+
+    keeper.FreeItem(taken);
+    EXPECT_TRUE(keeper.FreeScheduled(taken)) << "the worker that took it moves it";
+    EXPECT_TRUE(keeper.HasWorker(taken));
+    keeper.FreeItem(offered);
+    EXPECT_EQ(container.TaskInfoItems().Count(), 1) << "an offer nobody took is withdrawn and freed at once";
+    EXPECT_FALSE(TransferHandOver().Take(&window, login)) << "and no worker can take it any more";
+
+    // WM_TRANSFER_TOOK_NEXT, then the worker's hand-back.
+    keeper.WorkerTookOffered(Worker(1), taken);
+    EXPECT_FALSE(TransferHandOver().Taken(taken));
+    EXPECT_EQ(container.TaskInfoItems().Count(), 1);
+    keeper.WorkerReleased(Worker(1), taken);
+    EXPECT_EQ(container.TaskInfoItems().Count(), 0);
+    TransferHandOver().Forget(&window);
 }
 
 } // namespace
