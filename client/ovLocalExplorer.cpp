@@ -156,6 +156,14 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
         if (current.isValid() && WithTrailingSlash(FDirModel->filePath(current)).startsWith(WithTrailingSlash(APath)))
             QTimer::singleShot(0, this, [this] { ShowCurrentFolder(); });
     });
+    // The sort can come later still, after a listing that came in parts or a change in a watched
+    // folder: a selected folder that was in sight stays in sight.
+    connect(FDirModel, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { FCurrentFolderInSight = CurrentFolderInSight(); });
+    connect(FDirModel, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (FCurrentFolderInSight && !CurrentFolderInSight())
+            ShowCurrentFolder();
+    });
 
     FMonitorBurst.setSingleShot(true);
     FMonitorBurst.setInterval(MonitorBurstMs);
@@ -490,6 +498,12 @@ void TLocalExplorer::ShowCurrentFolder()
 {
     if (FDirs->currentIndex().isValid())
         FDirs->scrollTo(FDirs->currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
+bool TLocalExplorer::CurrentFolderInSight() const
+{
+    const QModelIndex current = FDirs->currentIndex();
+    return current.isValid() && FDirs->viewport()->rect().intersects(FDirs->visualRect(current));
 }
 
 bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)

@@ -112,6 +112,7 @@ protected:
 private:
     /// Scrolls the tree so that the selected folder is in sight.
     void ShowCurrentFolder();
+    bool CurrentFolderInSight() const;
     /// The selected rows in list order.
     std::vector<int> SelectedRows() const;
     void FolderChanged();
@@ -148,5 +149,6 @@ private:
     int FRefreshFilesLockCount = 0;
     int FMonitorLockCount = 0;
     bool FStartupLocked = false;
+    bool FCurrentFolderInSight = false; // before the model's last re-sort
     int FFocusHalf = 0; // 0 the tree, 1 the file list
 };

@@ -96,7 +96,7 @@ TEST_P(MovesTest, FolderOntoEmptyFolderIsRenamedOverFtpAndMergedOverSftp)
         Lines.clear();
         Dialogs.Expect(Q("ConflictDialog"), crOverwrite, Q("move folder sub"));
         EXPECT_TRUE(Move(walk.Walk, from, to, {Q("sub")})) << Log().toStdString();
-        EXPECT_EQ(Listing(to + Q("/sub")), QStringList({Q("deep/"), Q("k.txt")}));
+        EXPECT_EQ(Listing(to + Q("/sub")), QStringList({Q("deep/"), Q("k.txt")})) << Log().toStdString();
         EXPECT_EQ(Listing(to + Q("/sub/deep")), QStringList{Q("m.txt")});
         // Only the chosen object went: the source stays with the rest.
         EXPECT_EQ(Listing(from), QStringList{Q("stay.txt")});

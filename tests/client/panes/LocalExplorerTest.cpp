@@ -404,6 +404,35 @@ TEST_F(LocalExplorer, TheTreeShowsTheStartFolder)
         << pane.Dirs()->visualRect(current).y() << " scrolled " << pane.Dirs()->verticalScrollBar()->value();
 }
 
+// Folders made beside the selected one are listed and then sorted in front of it.
+TEST_F(LocalExplorer, TheSelectedFolderStaysInSightWhenItsParentIsSortedAnew)
+{
+    auto *model = static_cast<QFileSystemModel *>(Pane.Dirs()->model());
+    const auto inSight = [&] {
+        const QModelIndex current = Pane.Dirs()->currentIndex();
+        return current.isValid() && Pane.Dirs()->viewport()->rect().intersects(Pane.Dirs()->visualRect(current));
+    };
+    // Sorted when its first entry is the one named.
+    const auto sortedWithFirst = [&](int ACount, const QString &AFirst) {
+        const QModelIndex root = model->index(Root.path());
+        return model->rowCount(root) == ACount && model->index(0, 0, root).data().toString() == AFirst;
+    };
+    Pane.SetSelectedFolder(Folder("two"));
+    QDeadlineTimer deadline(20000); // the limit of a hung listing
+    while (!(sortedWithFirst(4, QStringLiteral("four")) && inSight()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(inSight());
+
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(QDir(Root.path()).mkdir(QStringLiteral("0%1").arg(i, 2, 10, QLatin1Char('0'))));
+    deadline.setRemainingTime(20000);
+    while (!sortedWithFirst(44, QStringLiteral("000")) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(sortedWithFirst(44, QStringLiteral("000")));
+    EXPECT_EQ(model->filePath(Pane.Dirs()->currentIndex()), Root.filePath(QStringLiteral("two")));
+    EXPECT_TRUE(inSight());
+}
+
 TEST_F(LocalExplorer, StartupLockKeepsFolderChangesQuiet)
 {
     Pane.SetStartupLocked(true);
