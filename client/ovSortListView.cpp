@@ -3,6 +3,7 @@
 #include "client/ovFileListCompare.h"
 #include "client/ovLayoutViews.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -73,15 +74,32 @@ void TSortListView::SetContentColumns(const QList<int> &AColumns)
 {
     FContentColumns = AColumns;
     connect(model(), &QAbstractItemModel::modelReset, this, [this] { FitContentColumns(); });
-    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { FitContentColumns(); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int AFirst, int ALast) { FitContentColumns(AFirst, ALast); });
 }
 
-void TSortListView::FitContentColumns()
+int TSortListView::ContentWidth(int AColumn, int AFirstRow, int ALastRow) const
+{
+    // The view's own column hint lays out every row first, which a long folder pays for in
+    // memory per row: a bounded number of rows is measured instead.
+    constexpr int MeasuredRows = 1000;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int last = std::min({ALastRow, model()->rowCount(rootIndex()) - 1, AFirstRow + MeasuredRows - 1});
+    int width = 0;
+    for (int row = AFirstRow; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, AColumn, rootIndex());
+        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return width;
+}
+
+void TSortListView::FitContentColumns(int AFirstRow, int ALastRow)
 {
     if (isHeaderHidden())
         return;
     for (int column : FContentColumns) {
-        const int needed = std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+        const int needed = std::max(ContentWidth(column, AFirstRow, ALastRow), header()->sectionSizeHint(column));
         if (columnWidth(column) < needed)
             setColumnWidth(column, needed);
     }

@@ -3,6 +3,8 @@
 // header and has its model sort the rows with the model's own compare routine.
 #include <QTreeView>
 
+#include <climits>
+
 /// A list model that sorts its rows by a file-list sort parameter (FileSortParameter).
 class ISortableRows
 {
@@ -37,11 +39,15 @@ public:
     /// Applies the view style afresh (through another style and back) and redraws the sort arrow.
     void UpdateFileViewStyle();
     /// Columns that widen to their texts whenever the model gets new rows, so that sizes and
-    /// dates are never cut; they never narrow, and a wider column the user made stays as it is.
+    /// dates are not cut: the first thousand rows of new contents, or the rows inserted (the
+    /// first thousand of them). They never narrow, and a wider column the user made stays.
     void SetContentColumns(const QList<int> &AColumns);
-    void FitContentColumns();
+    void FitContentColumns(int AFirstRow = 0, int ALastRow = INT_MAX);
 
 private:
+    /// The widest text of the column in the rows given, at most a thousand of them.
+    int ContentWidth(int AColumn, int AFirstRow, int ALastRow) const;
+
     int FViewStyle = 3;
     QList<int> FContentColumns;
 };

@@ -40,22 +40,22 @@ TRemoteObjectsInfo RemoteObjectsInfo(const TRemoteObjectsSelection &ASelection)
         if (folder) {
             info.Name = folder->FileName();
             info.DateText = DateText(folder->ModifiedDate());
-            info.Owner = folder->FileOwner;
-            info.Group = folder->FileGroup;
+            info.Owner = folder->FileOwner();
+            info.Group = folder->FileGroup();
             info.Permissions << folder->Permissions();
         }
         return info;
     }
     const TFTPFileListItem *first = ASelection.Entries.first();
-    info.Owner = first->FileOwner;
-    info.Group = first->FileGroup;
+    info.Owner = first->FileOwner();
+    info.Group = first->FileGroup();
     qint64 size = 0;
     for (const TFTPFileListItem *entry : ASelection.Entries) {
         size += entry->Size();
         info.Permissions << entry->Permissions();
-        if (info.Owner.compare(entry->FileOwner, Qt::CaseInsensitive) != 0)
+        if (info.Owner.compare(entry->FileOwner(), Qt::CaseInsensitive) != 0)
             info.Owner = MainText(QStringLiteral("IDS_RemObjDifferentOwners"), QStringLiteral("Different owners"));
-        if (info.Group.compare(entry->FileGroup, Qt::CaseInsensitive) != 0)
+        if (info.Group.compare(entry->FileGroup(), Qt::CaseInsensitive) != 0)
             info.Group = MainText(QStringLiteral("IDS_RemObjDifferentGroups"), QStringLiteral("Different groups"));
     }
     info.SizeText = RemoteObjectsSizeText(size);

@@ -5,31 +5,22 @@
 
 #include <algorithm>
 
-TRemoteListingText TListingNames::Lines(const QByteArray &ABytes)
+TRemoteListingText TListingNames::Lines(QByteArray ABytes)
 {
+    const auto nonAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (std::none_of(ABytes.cbegin(), ABytes.cend(), nonAscii))
+        return TRemoteListingText::FromAsciiBytes(std::move(ABytes));
     TRemoteListingText lines;
     // About as many bytes again: most listings are ASCII.
     lines.Reserve(ABytes.size(), ABytes.count('\n') + 1);
-    qsizetype start = 0;
-    const auto take = [&](qsizetype AEnd) {
+    SplitListingLines(ABytes, [&](qsizetype AStart, qsizetype AEnd) {
         // The line's bytes where they are: only the decoded line is new.
-        const QByteArray bytes = QByteArray::fromRawData(ABytes.constData() + start, AEnd - start);
+        const QByteArray bytes = QByteArray::fromRawData(ABytes.constData() + AStart, AEnd - AStart);
         const QString line = FtpDecodeName(bytes, FCodePage);
-        if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (std::any_of(bytes.cbegin(), bytes.cend(), nonAscii))
             FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
         lines.Append(line);
-    };
-    for (qsizetype i = 0; i < ABytes.size(); ++i) {
-        const char c = ABytes.at(i);
-        if (c != '\r' && c != '\n')
-            continue;
-        take(i);
-        if (c == '\r' && i + 1 < ABytes.size() && ABytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < ABytes.size())
-        take(ABytes.size());
+    });
     return lines;
 }
 

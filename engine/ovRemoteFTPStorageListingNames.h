@@ -15,8 +15,8 @@ class TListingNames
 public:
     explicit TListingNames(unsigned ACodePage) : FCodePage(ACodePage) {}
 
-    /// The listing's lines (ended by CR LF, LF or CR; no empty last line), each decoded.
-    TRemoteListingText Lines(const QByteArray &ABytes);
+    /// The listing's lines (SplitListingLines), each decoded.
+    TRemoteListingText Lines(QByteArray ABytes);
     /// Keeps the bytes of a parsed entry's name (FtpRememberNameBytes).
     void RememberName(const TIdFTPListItem &AItem) const;
 

@@ -26,12 +26,41 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
     SetFileName(source.FileName());
     SetLocalFileName(source.LocalFileName());
     FPermissionDisplay = source.PermissionDisplay();
-    if (const auto *owner = dynamic_cast<const TIdOwnerFTPListItem *>(&source))
-        FileOwner = owner->OwnerName();
-    if (const auto *unixItem = dynamic_cast<const TIdUnixBaseFTPListItem *>(&source)) {
-        FileGroup = unixItem->GroupName();
+    const auto *owner = dynamic_cast<const TIdOwnerFTPListItem *>(&source);
+    const auto *unixItem = dynamic_cast<const TIdUnixBaseFTPListItem *>(&source);
+    if (owner)
+        SetOwnership(owner->OwnerName(), unixItem ? unixItem->GroupName() : FileGroup());
+    if (unixItem)
         SetLinkPath(unixItem->LinkedItemName());
-    }
+}
+
+const QString &TCustomRemoteFileListItem::FileOwner() const
+{
+    static const QString none;
+    return FOwnership ? FOwnership->Owner : none;
+}
+
+void TCustomRemoteFileListItem::SetFileOwner(const QString &Value)
+{
+    SetOwnership(Value, FileGroup());
+}
+
+const QString &TCustomRemoteFileListItem::FileGroup() const
+{
+    static const QString none;
+    return FOwnership ? FOwnership->Group : none;
+}
+
+void TCustomRemoteFileListItem::SetFileGroup(const QString &Value)
+{
+    SetOwnership(FileOwner(), Value);
+}
+
+void TCustomRemoteFileListItem::SetOwnership(const QString &AOwner, const QString &AGroup)
+{
+    // Copies first: the names may be the ones the item holds now.
+    const QString owner = AOwner, group = AGroup;
+    FOwnership = FOwnerList ? FOwnerList->Ownerships().Shared(owner, group) : UnsharedOwnership(owner, group);
 }
 
 QStringList TCustomRemoteFileListItem::ListResult() const

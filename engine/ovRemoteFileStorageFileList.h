@@ -1,6 +1,7 @@
 #pragma once
 // Remote directory items: one entry of a remote folder with its children, and the list of the
 // entries of one folder. The storages derive the items of their protocol family from these.
+#include "engine/ovRemoteItemOwnership.h"
 #include "engine/ovRemoteListingText.h"
 #include "ftp/listing/IdFTPList.h"
 
@@ -31,8 +32,11 @@ public:
 
     bool Active() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
-    QString FileGroup;
-    QString FileOwner;
+    /// The owner and group names, shared with the folder's other entries of the same ones.
+    const QString &FileOwner() const;
+    void SetFileOwner(const QString &Value);
+    const QString &FileGroup() const;
+    void SetFileGroup(const QString &Value);
     /// A link's target; kept with the texts few entries have.
     const QString &LinkPath() const { return FMoreTexts.Text(TIdItemText::LinkedItemName); }
     void SetLinkPath(const QString &Value) { FMoreTexts.SetText(TIdItemText::LinkedItemName, Value); }
@@ -64,8 +68,12 @@ protected:
     TRemoteServerInfo *FRemoteServerInfo = nullptr;
 
 private:
+    /// Sets both names through the list's pool.
+    void SetOwnership(const QString &AOwner, const QString &AGroup);
+
     TCustomRemoteFileList *FOwnerList;
     std::unique_ptr<TRemoteListingText> FListResult;
+    TRemoteItemOwnershipRef FOwnership;
     // Last, so that a subclass's small fields can share its padding.
     bool FActive = false;
 };
@@ -104,10 +112,13 @@ public:
     TCustomRemoteFileListItem *ParentItem() const { return FParentItem; }
     TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
     void SetRemoteServerInfo(TRemoteServerInfo *Value) { FRemoteServerInfo = Value; }
+    /// The owner and group pairs of the list's items.
+    TRemoteOwnershipPool &Ownerships() { return FOwnerships; }
 
 private:
     TItemClass FItemClass;
     TCustomRemoteFileListItem *FParentItem;
     TRemoteServerInfo *FRemoteServerInfo = nullptr;
     std::vector<std::unique_ptr<TCustomRemoteFileListItem>> FItems;
+    TRemoteOwnershipPool FOwnerships;
 };

@@ -1,6 +1,41 @@
 #include "engine/ovRemoteListingText.h"
 
 #include <algorithm>
+#include <cstring>
+
+void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizetype AStart, qsizetype AEnd)> &ALine)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const char c = ABytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        ALine(start, i);
+        if (c == '\r' && i + 1 < ABytes.size() && ABytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < ABytes.size())
+        ALine(start, ABytes.size());
+}
+
+TRemoteListingText TRemoteListingText::FromAsciiBytes(QByteArray ABytes)
+{
+    TRemoteListingText text;
+    text.FEnds.reserve(ABytes.count('\n') + 1);
+    // Each line moves down over the line ends before it; the split reads only bytes after it.
+    char *bytes = ABytes.data();
+    qsizetype end = 0;
+    SplitListingLines(ABytes, [&](qsizetype AStart, qsizetype AEnd) {
+        std::memmove(bytes + end, bytes + AStart, size_t(AEnd - AStart));
+        end += AEnd - AStart;
+        text.FEnds.append(end);
+    });
+    ABytes.truncate(end);
+    ABytes.squeeze();
+    text.FText = std::move(ABytes);
+    return text;
+}
 
 TRemoteListingText TRemoteListingText::FromLines(const QStringList &ALines)
 {

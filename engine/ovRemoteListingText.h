@@ -8,10 +8,19 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
+/// Where the lines of listing bytes start and end: lines end with CR LF, LF or CR, and an empty
+/// last line is none.
+void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizetype AStart, qsizetype AEnd)> &ALine);
+
 class TRemoteListingText
 {
 public:
     static TRemoteListingText FromLines(const QStringList &ALines);
+    /// The lines of listing bytes that are ASCII only (which read the same by any rule), kept
+    /// in the bytes' own memory: a long listing is not held twice while it is split.
+    static TRemoteListingText FromAsciiBytes(QByteArray ABytes);
 
     /// Room for a listing of about this many bytes and lines.
     void Reserve(qsizetype ABytes, qsizetype ALines);

@@ -21,7 +21,7 @@ inline std::unique_ptr<TFTPFileListItem> ListedEntry(const QString &AName, int A
     listed.SetPermissionDisplay(text);
     auto entry = std::make_unique<TFTPFileListItem>();
     entry->Assign(listed);
-    entry->FileOwner = AOwner;
-    entry->FileGroup = AGroup;
+    entry->SetFileOwner(AOwner);
+    entry->SetFileGroup(AGroup);
     return entry;
 }

@@ -1,5 +1,6 @@
 // A folder keeps its listing lines as one compact text: they come back as they went in, whole
 // or part by part, whatever they hold.
+#include "engine/ovRemoteFTPStorageListingNames.h"
 #include "engine/ovRemoteListingText.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,38 @@ TEST(RemoteListingText, KnowsWhetherALineHoldsMoreThanBlanks)
     };
     for (const Case &c : cases)
         EXPECT_EQ(TRemoteListingText::FromLines(c.Lines).HasEntryLines(), c.Entries) << c.Lines.join(u'|').toStdString();
+}
+
+// ASCII listings keep their lines in the received bytes, others are decoded line by line: both
+// split the same way.
+TEST(RemoteListingText, SplitsListingBytesAtEveryLineEnd)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        QStringList Lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\r\n", {QString()}},
+        {"one\r\ntwo\r\n", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"one\ntwo", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"one\rtwo\r", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"one\n\rtwo", {QStringLiteral("one"), QString(), QStringLiteral("two")}},
+        {"a x\r\n\r\n\tx \n", {QStringLiteral("a x"), QString(), QStringLiteral("\tx ")}},
+        {QByteArray("x\0y\nend", 7), {QString::fromUtf8("x\0y", 3), QStringLiteral("end")}},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.Bytes.toPercentEncoding().toStdString();
+        EXPECT_EQ(TRemoteListingText::FromAsciiBytes(c.Bytes).Lines(), c.Lines) << label;
+        EXPECT_EQ(TListingNames(0).Lines(c.Bytes).Lines(), c.Lines) << label;
+        // The same lines with a name letter that is not ASCII take the decoding way.
+        QByteArray bytes = c.Bytes;
+        bytes.replace('x', "\xc3\xa9");
+        QStringList lines = c.Lines;
+        lines.replaceInStrings(QStringLiteral("x"), QStringLiteral("\u00e9"));
+        EXPECT_EQ(TListingNames(0).Lines(bytes).Lines(), lines) << label;
+    }
 }
 
 } // namespace

@@ -67,8 +67,8 @@ TEST(FTPFileListItem, AssignCopiesOwnerGroupAndLinkFromUnixEntries)
     EXPECT_EQ(item.ModifiedDate(), 43831.5);
     EXPECT_EQ(item.FileName(), "ln");
     EXPECT_EQ(item.LocalFileName(), "Local-ln");
-    EXPECT_EQ(item.FileOwner, "alice");
-    EXPECT_EQ(item.FileGroup, "staff");
+    EXPECT_EQ(item.FileOwner(), "alice");
+    EXPECT_EQ(item.FileGroup(), "staff");
     EXPECT_EQ(item.LinkPath(), "target");
     EXPECT_TRUE(item.SizeAvail()); // availability flags are not copied
     EXPECT_TRUE(item.ModifiedAvail());
@@ -80,15 +80,50 @@ TEST(FTPFileListItem, AssignCopiesOwnerGroupAndLinkFromUnixEntries)
     TIdOwnerFTPListItem owner;
     owner.SetOwnerName("bob");
     item.Assign(owner);
-    EXPECT_EQ(item.FileOwner, "bob");
-    EXPECT_EQ(item.FileGroup, "staff");
+    EXPECT_EQ(item.FileOwner(), "bob");
+    EXPECT_EQ(item.FileGroup(), "staff");
     EXPECT_EQ(item.LinkPath(), "target");
     TIdFTPListItem plain;
     plain.SetFileName("plain");
     item.Assign(plain);
-    EXPECT_EQ(item.FileOwner, "bob");
+    EXPECT_EQ(item.FileOwner(), "bob");
     EXPECT_EQ(item.LinkPath(), "target");
     EXPECT_EQ(item.Permissions(), 0);
+}
+
+// A folder's entries share their owner and group names; each entry still reads back its own,
+// also once the folder has more pairs than it shares, and after one of them changes.
+TEST(FTPFileList, EntriesShareTheirOwnerAndGroupNames)
+{
+    constexpr int kPairs = 3000;
+    TFTPFileListItem folder;
+    TCustomRemoteFileList *list = folder.SubItems();
+    const auto owner = [](int i) { return i % 7 == 6 ? QString() : QStringLiteral("user%1").arg(i % kPairs); };
+    const auto group = [](int i) { return i % 5 == 4 ? QString() : QStringLiteral("group%1").arg(i % 3); };
+    for (int i = 0; i < 2 * kPairs; ++i) {
+        TIdUnixBaseFTPListItem source;
+        source.SetFileName(QStringLiteral("f%1").arg(i));
+        source.SetOwnerName(owner(i));
+        source.SetGroupName(group(i));
+        list->Add()->Assign(source);
+    }
+    for (int i = 0; i < 2 * kPairs; ++i) {
+        EXPECT_EQ(list->Items(i)->FileOwner(), owner(i)) << i;
+        EXPECT_EQ(list->Items(i)->FileGroup(), group(i)) << i;
+    }
+    EXPECT_EQ(list->Items(0)->FileOwner().constData(), list->Items(kPairs)->FileOwner().constData());
+
+    TCustomRemoteFileListItem *changed = list->Items(0);
+    changed->SetFileGroup(QStringLiteral("wheel"));
+    changed->SetFileOwner(changed->FileGroup());
+    EXPECT_EQ(changed->FileOwner(), "wheel");
+    EXPECT_EQ(changed->FileGroup(), "wheel");
+    EXPECT_EQ(list->Items(kPairs)->FileOwner(), owner(kPairs));
+    EXPECT_EQ(list->Items(kPairs)->FileGroup(), group(kPairs));
+    changed->SetFileOwner(QString());
+    changed->SetFileGroup(QString());
+    EXPECT_TRUE(changed->FileOwner().isEmpty());
+    EXPECT_TRUE(changed->FileGroup().isEmpty());
 }
 
 TEST(FTPFileList, ChildrenCarryTheSiteAndTheListIsMadeOnce)
