@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -73,9 +74,15 @@ void TfrmWaitOAuth::FormShow()
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    // The page opens a moment after the window, so that the user sees what is happening.
-    const QString url = FUrl;
-    TWorkTimer::TExecutionWorkList::AddWork([url](bool &) { OpenUrl()(url); }, 2000);
+    // The page opens a moment after the window, so that the user sees what is happening; not
+    // once the window is gone, when the token came through the link meanwhile.
+    const QPointer<TfrmWaitOAuth> window(this);
+    TWorkTimer::TExecutionWorkList::AddWork(
+        [window](bool &) {
+            if (window)
+                OpenUrl()(window->FUrl);
+        },
+        2000);
 }
 
 void TfrmWaitOAuth::lblLinkClick()

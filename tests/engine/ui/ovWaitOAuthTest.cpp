@@ -1,14 +1,17 @@
 // The authorisation wait window, offscreen: its texts, the link and the deferred opening of the
 // page, Cancel, and the whole flow with a stand-in browser that follows the page's redirect to
 // the storage's listener; the window closes by itself once the token arrived.
+#include "engine/OrvoGlobalsWorkTimer.h"
 #include "engine/ui/ovWaitOAuth.h"
 #include "platform/http/HttpRequest.h"
+#include "platform/messaging/WorkerThread.h"
 #include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/fixtures/ServerProcess.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestText.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -27,6 +30,25 @@ void OnWindow(const std::function<void(TfrmWaitOAuth *)> &AAction)
         ASSERT_NE(TfrmWaitOAuth::Current(), nullptr);
         AAction(TfrmWaitOAuth::Current());
     });
+}
+
+// Pumps the main thread until no deferred work is pending; false after ten seconds.
+bool WorksDone()
+{
+    const QDeadlineTimer deadline(10000);
+    const auto idle = [] {
+        const TWorkTimer::TExecutionWorkList *works = TWorkTimer::TExecutionWorkList::Instance();
+        for (qsizetype i = 0; works != nullptr && i < works->Count(); ++i)
+            if (!works->Items(i)->IsIdle())
+                return false;
+        return true;
+    };
+    while (!idle()) {
+        if (deadline.hasExpired())
+            return false;
+        TWorkerThread::PumpMessages(20);
+    }
+    return true;
 }
 
 class WaitOAuth : public ::testing::Test
@@ -93,6 +115,10 @@ TEST_F(WaitOAuth, LinkOpensThePageAndTheTokenClosesTheWindow)
     EXPECT_TRUE(Opened.first().startsWith(Server.BaseUrl() + Q("/oauth2/authorize?client_id=")));
     EXPECT_EQ(TfrmWaitOAuth::Current(), nullptr);
     EXPECT_TRUE(Server.Paths().contains(Q("/oauth2/token")));
+    // The deferred opening of the page, due after the window went, opens nothing.
+    const qsizetype opened = Opened.size();
+    ASSERT_TRUE(WorksDone());
+    EXPECT_EQ(Opened.size(), opened);
 }
 
 TEST_F(WaitOAuth, PageOpensByItselfAfterTheWindowIsShown)
