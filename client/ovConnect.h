@@ -6,7 +6,7 @@
 //
 // Files: this header, ovConnect.cpp (entry points and the deferred disconnect),
 // ovConnectProcedures.cpp (ConnectToServer, DoConnect, the attempt loop), ovConnectAddress.*
-// (what a connect text names), ovPortRange.* (data ports per host), ovRelogin.cpp (re-login),
+// (what a connect text names), engine/ovPortRange.* (data ports per host), ovRelogin.cpp (re-login),
 // ovRemoteListing.* (the home listing into the folder tree).
 #include "engine/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/ovRemoteFileStorageTypes.h"

@@ -1,9 +1,9 @@
 #include "dialogs/ovServersEditorModel.h"
 
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovListingFormats.h"
 #include "engine/ovOptionsCommaText.h"
 #include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "ftp/listing/IdFTPListParseBaseRegistry.h"
 
 #include <QRegularExpression>
 
@@ -53,8 +53,7 @@ QStringList TSiteEditorModel::ProtocolItems()
 
 QStringList TSiteEditorModel::ServerClassItems()
 {
-    QStringList items;
-    GetListParserIdents(items);
+    QStringList items = ListingFormatIdents();
     items.prepend(AutoDetect);
     return items;
 }

@@ -1,7 +1,7 @@
 // What a connect text names, the local name an address offers, and the data port range per host.
 #include "client/ovConnectAddress.h"
-#include "client/ovPortRange.h"
 #include "engine/OrvoGlobalsSettings.h"
+#include "engine/ovPortRange.h"
 #include "engine/ovRemoteFTPStorage.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "tests/support/TestText.h"

@@ -1,4 +1,4 @@
-#include "client/ovPortRange.h"
+#include "engine/ovPortRange.h"
 
 #include "engine/OrvoGlobalsSettings.h"
 #include "ftp/engine/OverbyteIcsFtpCli.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The data port range of connections made without a site: consecutive connections to one host
 // start one port higher each time, so that a port still in TIME_WAIT from the last connection is
-// not the first one tried. The range itself comes from ConfigPortRange (engine).
+// not the first one tried. The range itself comes from ConfigPortRange (ovRemoteFTPStorage.h).
 #include <QStringList>
 
 class TCustomFtpCli;
