@@ -111,7 +111,7 @@ void TCustomRemoteFileStorageThread::TakeOver(TMessageReceiver *AParentWnd, PVir
     FParentItem = AItem;
     TI = ATaskInfo;
     FSubPart = ASubPart;
-    PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), AItem, TI->Passive);
+    PrepareItem();
 }
 
 void TCustomRemoteFileStorageThread::Disconnect()
@@ -130,17 +130,11 @@ void TCustomRemoteFileStorageThread::Execute()
         inbox->moveToThread(this);
         FInbox = inbox;
     }
-    try {
+    PrepareOrFail([this] {
         CreateStorage();
         if (TI)
-            PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem,
-                            TI->Passive);
-    } catch (const std::exception &e) {
-        QString line = QStringLiteral("< 999 ") + QString::fromUtf8(e.what());
-        DoDisplay(nullptr, line);
-        TransferFailed();
-        Terminate();
-    }
+            PrepareItem();
+    });
     QElapsedTimer idle;
     idle.start();
     while (!Terminated() && !QCoreApplication::closingDown()) {
@@ -193,19 +187,30 @@ bool TCustomRemoteFileStorageThread::TakeHandedItem()
     SetThreadSettings(FSettings);
     FParentItem = next->Node;
     TI = next->Item;
-    try {
+    PrepareOrFail([&] {
         FSubPart = SetUpSegments(FParentWnd, next->Node, TI) ? 1 : 0;
         if (FSubPart == 0)
             TI->MultipartActive = false;
-        PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem,
-                        TI->Passive);
+        PrepareItem();
+    });
+    return true;
+}
+
+void TCustomRemoteFileStorageThread::PrepareItem()
+{
+    PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem, TI->Passive);
+}
+
+void TCustomRemoteFileStorageThread::PrepareOrFail(const std::function<void()> &APrepare)
+{
+    try {
+        APrepare();
     } catch (const std::exception &e) {
         QString line = QStringLiteral("< 999 ") + QString::fromUtf8(e.what());
         DoDisplay(nullptr, line);
         TransferFailed();
         Terminate();
     }
-    return true;
 }
 
 void TCustomRemoteFileStorageThread::ParkAfterSuccess()

@@ -276,6 +276,10 @@ private:
     /// After a success: goes on with the next item its window offers for its login, keeping its
     /// token (ovTransferHandOver.h); false when there is none and the thread parks.
     bool TakeHandedItem();
+    /// PrepareTransfer with the item's names, direction, date, size, row and mode.
+    void PrepareItem();
+    /// Runs APrepare; an exception fails the item and ends the thread.
+    void PrepareOrFail(const std::function<void()> &APrepare);
     void ParkAfterSuccess();
     void DoTerminate();
     /// Takes the item handed over by Restart (worker thread), with the settings of that moment.

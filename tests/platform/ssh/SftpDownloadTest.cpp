@@ -1,10 +1,7 @@
 // Downloads of many files over one SFTP session against OpenSSH's sshd: every file whole, and no
 // answer of the server left waiting in the session, where each later answer would be looked for
 // behind it (a folder of small files then slows down with every file).
-#include "platform/ssh/SftpSession.h"
-
-#include "platform/ssh/SshSession.h"
-#include "tests/fixtures/SshdServer.h"
+#include "tests/platform/ssh/SftpSessionFixture.h"
 #include "tests/support/TestBytes.h"
 
 #include <QBuffer>
@@ -12,26 +9,10 @@
 
 namespace {
 
-class SftpDownloadTest : public ::testing::Test
+class SftpDownloadTest : public SftpSessionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
-        FSsh.SetHost(SshdServer::Host());
-        FSsh.SetPort(FServer.Port());
-        FSsh.SetUser(FServer.User());
-        FSsh.SetPassword(FServer.Password());
-        FSsh.SetTimeout(30);
-        ASSERT_TRUE(FSsh.Connect([](const QString &) { return true; })) << FSsh.LastError().toStdString();
-        ASSERT_TRUE(FSftp.Open()) << FSftp.LastError().toStdString();
-    }
-
-    QString Remote(const QString &name) const { return FServer.Root() + QLatin1Char('/') + name; }
-
-    SshdServer FServer;
-    TSshSession FSsh;
-    TSftpSession FSftp{FSsh};
+    void SetUp() override { Connect(); }
 };
 
 } // namespace

@@ -1,9 +1,6 @@
 // The SFTP server killed in the middle of a transfer: the transfer fails, a reconnect to the
 // dead server fails, and the SFTP session that belonged to the lost connection is freed safely.
-#include "platform/ssh/SftpSession.h"
-
-#include "platform/ssh/SshSession.h"
-#include "tests/fixtures/SshdServer.h"
+#include "tests/platform/ssh/SftpSessionFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,20 +19,13 @@ bool MakeSparseFile(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.resize(BigSize);
 }
 
-class SftpServerGoneTest : public ::testing::Test
+class SftpServerGoneTest : public SftpSessionFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
         ASSERT_TRUE(FLocal.isValid());
-        FSsh.SetHost(SshdServer::Host());
-        FSsh.SetPort(FServer.Port());
-        FSsh.SetUser(FServer.User());
-        FSsh.SetPassword(FServer.Password());
-        FSsh.SetTimeout(30);
-        ASSERT_TRUE(FSsh.Connect([](const QString &) { return true; })) << FSsh.LastError().toStdString();
-        ASSERT_TRUE(FSftp.Open()) << FSftp.LastError().toStdString();
+        Connect();
     }
 
     // Kills the server (with the processes serving this connection) on the first progress.
@@ -47,10 +37,7 @@ protected:
         };
     }
 
-    SshdServer FServer;
     QTemporaryDir FLocal;
-    TSshSession FSsh;
-    TSftpSession FSftp{FSsh};
 };
 
 } // namespace

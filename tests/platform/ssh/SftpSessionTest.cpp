@@ -1,7 +1,4 @@
-#include "platform/ssh/SftpSession.h"
-
-#include "platform/ssh/SshSession.h"
-#include "tests/fixtures/SshdServer.h"
+#include "tests/platform/ssh/SftpSessionFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -13,26 +10,10 @@
 
 namespace {
 
-class SftpSessionTest : public ::testing::Test
+class SftpSessionTest : public SftpSessionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
-        FSsh.SetHost(SshdServer::Host());
-        FSsh.SetPort(FServer.Port());
-        FSsh.SetUser(FServer.User());
-        FSsh.SetPassword(FServer.Password());
-        FSsh.SetTimeout(30);
-        ASSERT_TRUE(FSsh.Connect([](const QString &) { return true; })) << FSsh.LastError().toStdString();
-        ASSERT_TRUE(FSftp.Open()) << FSftp.LastError().toStdString();
-    }
-
-    QString Remote(const QString &name) const { return FServer.Root() + QLatin1Char('/') + name; }
-
-    SshdServer FServer;
-    TSshSession FSsh;
-    TSftpSession FSftp{FSsh};
+    void SetUp() override { Connect(); }
 };
 
 constexpr qint64 FiveGiBSize = 5LL << 30;

@@ -1,9 +1,6 @@
 // Uploads through the pipelined writer against OpenSSH's sshd: content, resume, refusals, cancel,
 // and the blocking writes where the server allows no second channel.
-#include "platform/ssh/SftpSession.h"
-
-#include "platform/ssh/SshSession.h"
-#include "tests/fixtures/SshdServer.h"
+#include "tests/platform/ssh/SftpSessionFixture.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -33,7 +30,7 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class SftpUploadTest : public ::testing::Test
+class SftpUploadTest : public SftpSessionFixture
 {
 protected:
     void SetUp() override
@@ -44,26 +41,10 @@ protected:
         ASSERT_TRUE(source.open(QIODevice::WriteOnly) && source.write(FContent) == FContent.size());
     }
 
-    void Connect()
-    {
-        ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
-        FSsh.SetHost(SshdServer::Host());
-        FSsh.SetPort(FServer.Port());
-        FSsh.SetUser(FServer.User());
-        FSsh.SetPassword(FServer.Password());
-        FSsh.SetTimeout(30);
-        ASSERT_TRUE(FSsh.Connect([](const QString &) { return true; })) << FSsh.LastError().toStdString();
-        ASSERT_TRUE(FSftp.Open()) << FSftp.LastError().toStdString();
-    }
-
     QString LocalSource() const { return FLocal.filePath(QStringLiteral("source.bin")); }
-    QString Remote(const QString &name) const { return FServer.Root() + QLatin1Char('/') + name; }
 
     QTemporaryDir FLocal;
     QByteArray FContent;
-    SshdServer FServer;
-    TSshSession FSsh;
-    TSftpSession FSftp{FSsh};
 };
 
 } // namespace
