@@ -1,6 +1,6 @@
 // Packing and unpacking a large file: throughput, and the peak memory of the process, which must
 // stay flat however large the file (every archive kind streams in blocks).
-#include "engine/ovArchiveManager.h"
+#include "engine/archive/ovArchiveManager.h"
 
 #include <QDir>
 #include <QFile>

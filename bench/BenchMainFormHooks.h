@@ -1,8 +1,8 @@
 #pragma once
 // The window's own steps for benchmarks, but for the first start's configuration wizard, which
 // would wait for an answer that nobody gives.
-#include "client/ovMainForm.h"
-#include "client/ovMainFormHooks.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainFormHooks.h"
 
 #include <QApplication>
 

@@ -7,13 +7,13 @@
 //
 // The benchmark's own process takes the client's settings folders (a sandbox of this run), so
 // that the sites, host keys and certificates it stores are the ones the client reads.
-#include "engine/ovCertificateTrust.h"
-#include "engine/ovHostFingerprints.h"
-#include "engine/ovRecordedScript.h"
-#include "engine/ovRecordedScriptWriter.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovSiteStore.h"
+#include "engine/ftpstorage/ovCertificateTrust.h"
+#include "engine/script/ovRecordedScript.h"
+#include "engine/script/ovRecordedScriptWriter.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovSiteStore.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/fixtures/ProcessTable.h"

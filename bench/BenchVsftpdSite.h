@@ -1,10 +1,10 @@
 #pragma once
 // The site the window benchmarks connect to: fresh settings and one personal FTP (or FTPES) site
 // "bench" on a vsftpd of the test fixtures, starting in a given folder.
-#include "client/ovMainUnit.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "client/mainform/ovMainUnit.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/fixtures/VsftpdServer.h"
 
 #include <QFile>

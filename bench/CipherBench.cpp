@@ -1,7 +1,7 @@
 // File encryption and decryption throughput per method, next to the bare primitive as OpenSSL's
 // "openssl speed -evp" measures it (bench/cipher_vs_openssl.sh runs both).
-#include "engine/LbCipher.h"
-#include "engine/hashtools.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/hashtools.h"
 
 #include <QBuffer>
 #include <QFile>

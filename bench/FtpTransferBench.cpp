@@ -25,9 +25,9 @@
 // the same from the smallest size to the largest, also when the local side is slower than the
 // network (EngineSlowWriter); "KiB_per_event" the bytes moved per progress event; "login_ms" the
 // median time to the end of the login, part of the engine's figure.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageFactory.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/support/TrustedTestCertificate.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "platform/messaging/MessageReceiver.h"

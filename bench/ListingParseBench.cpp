@@ -4,7 +4,7 @@
 // resident memory, and for the named parse the heap bytes an entry holds; at the end, how much longer the larger Unix listing took than the smaller
 // (linear cost: 10x).
 #include "bench/BenchUnixListing.h"
-#include "engine/ovRemoteFTPStorageFileList.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 #include "ftp/listing/IdFTPListTypes.h"
 

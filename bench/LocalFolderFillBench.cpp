@@ -1,8 +1,8 @@
 // Filling and sorting the local pane's file list from a folder of 100,000 files: the time until
 // the rows are shown, and the memory a row takes beyond its name. Aim: under 1 s and under 300
 // bytes per row.
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
 
 #include <QApplication>
 #include <QFile>

@@ -11,10 +11,10 @@
 // 100,000 lines/s, under 300 bytes per line.
 #include "bench/BenchMainFormHooks.h"
 #include "bench/BenchWindowMain.h"
-#include "client/ovLogArea.h"
-#include "client/ovMainForm.h"
-#include "client/ovMainUnit.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/log/ovLogArea.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainUnit.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 //
 // Counters: "storage_MB_s" and "sftp_MB_s", the median throughput in 10^6 bytes per second of
 // wall-clock time, and "vs_sftp", the median ratio of the rounds.
-#include "engine/ovRemoteSFTPStorage.h"
+#include "engine/sftpstorage/ovRemoteSFTPStorage.h"
 #include "tests/fixtures/RunCommand.h"
 #include "tests/fixtures/SshdServer.h"
 

@@ -8,12 +8,12 @@
 // window from the outside first holds a painted picture ("painted_ms", an upper bound: a capture
 // takes a few milliseconds itself), then lets it idle for a second and reads its resident set
 // ("idle_rss_MiB"). Aims: under 1 s to the painted window, under 100 MB idle.
-#include "engine/ovClasses.h"
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovDataFolders.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/favorites/ovClasses.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/support/XWindowTools.h"
 #include "tests/support/XvfbServer.h"

@@ -6,11 +6,11 @@
 // Reports the time of one connect (file read and rows filled). Aim: under 500 ms.
 #include "bench/BenchMainFormHooks.h"
 #include "bench/BenchWindowMain.h"
-#include "client/ovMainForm.h"
-#include "client/ovMainUnit.h"
-#include "client/ovTaskPlannerPage.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovTaskPlannerSettings.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/taskplanner/ovTaskPlannerPage.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The Task Planner service's scheduler: one pass over 100, 1,000 and 10,000 tasks of which none
 // is due (aim: at most 5 ms at 1,000), and the CPU the idle service takes over a minute with
 // 1,000 tasks.
-#include "engine/ovDataFolders.h"
-#include "engine/ovTask.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/tasks/ovTask.h"
 #include "service/ovServerModule.h"
 
 #include <QCoreApplication>

@@ -6,14 +6,14 @@
 // Reports the time of one pass and "bytes_per_row" (resident memory grown per row added to the
 // view, beyond the items themselves). Aims: a pass under 5 ms, under 300 bytes per row.
 #include "bench/BenchWindowMain.h"
-#include "client/ovMainForm.h"
-#include "client/ovMainUnit.h"
-#include "client/ovRemoteExplorer.h"
-#include "client/ovTransferView.h"
-#include "client/ovTransferScheduler.h"
-#include "client/ovTransfers.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/transfers/ovTransferView.h"
+#include "client/transfers/ovTransferScheduler.h"
+#include "client/transfers/ovTransfers.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 
 #include <benchmark/benchmark.h>
 

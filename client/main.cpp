@@ -1,6 +1,6 @@
 // The client program OrvoFtp10.
-#include "client/ovMainFormFactory.h"
-#include "client/ovProgram.h"
+#include "client/mainform/ovMainFormFactory.h"
+#include "client/program/ovProgram.h"
 
 int main(int argc, char **argv)
 {

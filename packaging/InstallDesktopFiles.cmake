@@ -47,7 +47,7 @@ string(CONFIGURE "${desktop}" desktop @ONLY)
 orvo_install_text("${datadir}/applications" "com.keltrix.OrvoFtp10.desktop" "${desktop}")
 
 # The automation's bus name starts the client hidden, as the client's own activation file in
-# the user's data folder does (client/ovAutomationServiceFile.cpp).
+# the user's data folder does (engine/automation/ovAutomationServiceFile.cpp).
 orvo_quoted("${client}" SHELL exec)
 orvo_install_text("${datadir}/dbus-1/services" "com.keltrix.OrvoFtp10.service"
   "[D-BUS Service]\nName=com.keltrix.OrvoFtp10\nExec=${exec} /ns\n")

@@ -2,7 +2,7 @@
 // The calls of an accepted recorded script as D-Bus calls of the client's automation object, run
 // in script order. A call answered with an error ends the run, as it ends the script; a call that
 // was not done (its Result is not 0, or files it waited for failed) is reported and the run goes on.
-#include "engine/ovRecordedScriptReader.h"
+#include "engine/script/ovRecordedScriptReader.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #include "service/ovReportMailer.h"
 
-#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
 #include "service/ovServiceTexts.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "service/ovServerModule.h"
 
-#include "engine/ovDataFolders.h"
-#include "engine/ovTaskPlannerSettings.h"
-#include "engine/ovTaskTexts.h"
-#include "engine/ovTaskThread.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/taskruns/ovTaskThread.h"
+#include "engine/tasks/ovTaskTexts.h"
 #include "platform/messaging/WorkerThread.h"
 #include "service/ovServiceTexts.h"
 

@@ -12,8 +12,8 @@
 // Files: this header, ovServerModule.cpp (start, end, messages), ovServerModuleScheduler.cpp
 // (the pass and its state table), ovServerModuleTaskFile.cpp (load and save of the task file),
 // ovServerModuleReport.cpp (the report e-mail), ovServerModulePipe.cpp (what clients send).
-#include "engine/ovPipeMessage.h"
-#include "engine/ovTask.h"
+#include "engine/tasks/ovPipeMessage.h"
+#include "engine/tasks/ovTask.h"
 #include "platform/core/DateTime.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "service/ovReportMailer.h"

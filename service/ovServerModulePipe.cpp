@@ -1,6 +1,6 @@
 // What the clients send over the socket. Nothing is answered: the clients learn the effects from
 // the broadcasts that follow.
-#include "engine/ovTaskPlannerSettings.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 #include "platform/core/AtomicFile.h"
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"

@@ -1,6 +1,6 @@
 // The report e-mail of a finished task.
-#include "engine/ovTaskPlannerSettings.h"
-#include "engine/ovTaskTexts.h"
+#include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/tasks/ovTaskTexts.h"
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"
 

@@ -1,6 +1,6 @@
 // The scheduler pass and its state table.
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovTaskTexts.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/tasks/ovTaskTexts.h"
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"
 

@@ -3,8 +3,8 @@
 //   ovTaskService10               run until SIGTERM or SIGINT
 //   ovTaskService10 --install     install and enable the systemd user unit ("/install" too)
 //   ovTaskService10 --uninstall   disable and remove it ("/uninstall" too)
-#include "engine/OrvoGlobalsTaskServiceProcess.h"
-#include "engine/ovDataFolders.h"
+#include "engine/globals/OrvoGlobalsTaskServiceProcess.h"
+#include "engine/options/ovDataFolders.h"
 #include "service/ovServerModule.h"
 #include "service/ovServicePipe.h"
 #include "service/ovServiceSignals.h"

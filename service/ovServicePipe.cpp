@@ -1,6 +1,6 @@
 #include "service/ovServicePipe.h"
 
-#include "engine/ovPipeMessage.h"
+#include "engine/tasks/ovPipeMessage.h"
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"
 

@@ -1,10 +1,10 @@
 #include "service/ovServiceTexts.h"
 
-#include "engine/OrvoGlobalsMessages.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovServices.h"
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovMessageTexts.h"
+#include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/globals/ovServices.h"
+#include "engine/translations/ovLangDispatcher.h"
+#include "engine/translations/ovMessageTexts.h"
 
 QString Text(const TTranslationRow &AText)
 {

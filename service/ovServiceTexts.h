@@ -1,7 +1,7 @@
 #pragma once
 // The texts the service writes: its own log lines and report texts by translation id, and the
 // message and task texts it publishes for the task threads.
-#include "engine/ovTranslationRows.h"
+#include "engine/translations/ovTranslationRows.h"
 
 #include <QString>
 

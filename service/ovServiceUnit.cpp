@@ -1,6 +1,6 @@
 #include "service/ovServiceUnit.h"
 
-#include "engine/OrvoGlobalsTaskServiceSystemd.h"
+#include "engine/globals/OrvoGlobalsTaskServiceSystemd.h"
 #include "platform/core/AtomicFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 // FitPathToWidth measured in a font.
-#include "engine/OrvoGlobalsFitPath.h"
+#include "engine/globals/OrvoGlobalsFitPath.h"
 
 class QFontMetrics;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The widget half of a form's translation component: it applies the form's control texts
 // ("form.component.property" rows) to the form's widgets and actions, found by object name.
-#include "engine/ovLangDispatcher.h"
+#include "engine/translations/ovLangDispatcher.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "engine/ui/ovOptionsPlacement.h"
 
-#include "engine/ovOptions.h"
+#include "engine/options/ovOptions.h"
 #include "platform/registry/RegIniFile.h"
 
 #include <QGuiApplication>

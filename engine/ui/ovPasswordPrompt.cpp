@@ -1,6 +1,6 @@
 #include "engine/ui/ovPasswordPrompt.h"
 
-#include "engine/ovServices.h"
+#include "engine/globals/ovServices.h"
 
 #include <QApplication>
 #include <QCheckBox>

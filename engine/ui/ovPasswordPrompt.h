@@ -2,7 +2,7 @@
 // The password prompt and the question with a check box that the remote pane's storage asks
 // before it connects (and that the main window reuses), and the IUserPrompts the client
 // installs so that storages reach them without linking widgets.
-#include "engine/ovUserPrompts.h"
+#include "engine/globals/ovUserPrompts.h"
 
 #include <QDialog>
 

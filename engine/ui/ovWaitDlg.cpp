@@ -1,7 +1,7 @@
 #include "engine/ui/ovWaitDlg.h"
 
-#include "engine/ovBuiltInTranslations.h"
-#include "engine/ovWaitDlgCancel.h"
+#include "engine/globals/ovWaitDlgCancel.h"
+#include "engine/translations/ovBuiltInTranslations.h"
 #include "engine/ui/OrvoGlobalsFitPathUi.h"
 #include "engine/ui/ovFormLangBinding.h"
 

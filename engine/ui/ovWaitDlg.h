@@ -2,8 +2,8 @@
 // The small modeless window shown while files are packed for upload or enciphered or deciphered:
 // the current file, a bar for the current item, a bar for the whole run, and Cancel. Its texts
 // come from the translation rows "frmWaitDialog.*" in the active language.
-#include "engine/ovArchiveManager.h"
-#include "engine/ovLangDispatcher.h"
+#include "engine/archive/ovArchiveManager.h"
+#include "engine/translations/ovLangDispatcher.h"
 #include "engine/ui/ovWaitDlgPacer.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "engine/ui/ovWaitOAuth.h"
 
-#include "engine/OrvoGlobalsWorkTimer.h"
+#include "engine/globals/OrvoGlobalsWorkTimer.h"
 
 #include <QApplication>
 #include <QDesktopServices>

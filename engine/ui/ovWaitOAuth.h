@@ -2,7 +2,7 @@
 // The window shown while the user authorises the application in the browser: it opens the
 // authorisation page, offers a link to open it again and closes by itself once the storage
 // holds an access token.
-#include "engine/ovRemoteDropBoxStorage.h"
+#include "engine/dropbox/ovRemoteDropBoxStorage.h"
 
 #include <QDialog>
 #include <QTimer>

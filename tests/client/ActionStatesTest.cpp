@@ -1,6 +1,6 @@
 // The rule table of the action states, a table of cases per group of rules, and how the window
 // evaluates it: coalesced, before a context menu, with the menu showing only enabled items.
-#include "client/ovActionStateRefresher.h"
+#include "client/mainform/ovActionStateRefresher.h"
 #include "tests/client/MainFormTesting.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // The clipboard monitor offers "ftp://" addresses the user copies while the main window is active.
-#include "client/ovClipboardMonitor.h"
+#include "client/mainform/ovClipboardMonitor.h"
 #include "tests/client/MainFormTesting.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The configuration wizard from the main window: its command, the first start, and what follows
 // Finish.
-#include "engine/ovOptions.h"
+#include "engine/options/ovOptions.h"
 #include "platform/registry/Registry.h"
 #include "tests/client/MainFormTesting.h"
 

@@ -1,6 +1,6 @@
 // The window's custom commands: "custcom.cfg" or the defaults at the start, the file at the end,
 // and the commands that open the custom-command list and the shortcut keys.
-#include "engine/ovCustomCommands.h"
+#include "engine/customcommands/ovCustomCommands.h"
 #include "platform/streaming/ComponentReader.h"
 #include "tests/client/MainFormTesting.h"
 

@@ -1,5 +1,5 @@
 // The resize rules of the main window's areas.
-#include "client/ovLayoutRules.h"
+#include "engine/window/ovLayoutRules.h"
 
 #include <gtest/gtest.h>
 

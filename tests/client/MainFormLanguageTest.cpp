@@ -1,12 +1,12 @@
 // The main window's languages: the translation file beside the executable switches the forms and
 // the message texts, the help file follows "IDS_HELP", an unknown language setting falls back to
 // English, and a broken file keeps the program's own texts.
-#include "client/ovHelpFile.h"
-#include "client/ovLocalExplorer.h"
-#include "client/ovPaneStatusBar.h"
-#include "engine/ovMessageTexts.h"
-#include "engine/ovOptions.h"
-#include "engine/ovTranslationFile.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovPaneStatusBar.h"
+#include "engine/options/ovOptions.h"
+#include "engine/program/ovHelpFile.h"
+#include "engine/translations/ovMessageTexts.h"
+#include "engine/translations/ovTranslationFile.h"
 #include "platform/core/Exception.h"
 #include "platform/registry/Registry.h"
 #include "tests/client/MainFormTesting.h"

@@ -1,12 +1,12 @@
 #pragma once
 // What the main-window tests share: hooks that record every step and answer the pane questions
 // from fields, and a fixture that gives each test fresh process-wide objects and settings.
-#include "client/ovMainForm.h"
-#include "client/ovMainUnit.h"
-#include "client/ovTransferWorkers.h"
-#include "client/ovTransfers.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/transfers/ovTransfers.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/transfers/ovTransferWorkers.h"
 #include "platform/messaging/Message.h"
 #include "tests/support/ScriptedDialogs.h"
 

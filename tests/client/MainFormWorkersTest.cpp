@@ -2,9 +2,9 @@
 // waits a bounded time, the destructor ends every worker (running and parked), keeps serving
 // their messages meanwhile and frees nothing before the last one ended. The sanitizers watch for
 // a message reaching the freed window.
-#include "client/ovLogArea.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "client/log/ovLogArea.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"

@@ -1,7 +1,7 @@
 // Each page of the Preferences dialog drawn by a real X server, with the page pictures of the
 // main window, kept as "preferences-<page>.png" in the build tree's screenshots folder.
-#include "dialogs/ovOptionsDialog.h"
-#include "dialogs/ovOptionsDialogPages.h"
+#include "dialogs/options/ovOptionsDialog.h"
+#include "dialogs/options/ovOptionsDialogPages.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/Screenshot.h"
 

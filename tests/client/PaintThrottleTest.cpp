@@ -1,5 +1,5 @@
 // The paint throttle of long walks: paints are held back, never lost.
-#include "client/ovPaintThrottle.h"
+#include "client/layout/ovPaintThrottle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The script recorder of the main window: Start and Stop with the save dialog, what a failed save
 // keeps, the pause of a folder walk, and the commands around saved scripts.
-#include "engine/ovRecordedScriptWriter.h"
+#include "engine/script/ovRecordedScriptWriter.h"
 #include "tests/client/MainFormTesting.h"
 
-#include "client/ovActionStateRefresher.h"
+#include "client/mainform/ovActionStateRefresher.h"
 #include "tests/support/TestText.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // "connections.txt": the file itself, its reading at the deferred start-up and its writing at the
 // close.
-#include "client/ovSavedConnections.h"
-#include "engine/ovOptions.h"
+#include "client/connect/ovSavedConnections.h"
+#include "engine/options/ovOptions.h"
 #include "platform/registry/Registry.h"
 #include "tests/client/MainFormTesting.h"
 

@@ -1,5 +1,5 @@
 // The scripted dialog seam the window tests answer questions with.
-#include "engine/ovUserPrompts.h"
+#include "engine/globals/ovUserPrompts.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest-spi.h>

@@ -1,6 +1,6 @@
 // The main window drawn by a real X server at each toolbar icon size, kept as
 // "main-window-icons-<size>.png" in the build tree's screenshots folder.
-#include "client/ovMainFormImages.h"
+#include "client/mainform/ovMainFormImages.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,18 +1,18 @@
 // The window commands and small routines: toolbar images and icon sizes, Preferences and what
 // follows its OK, help, the Task Planner's log, the support items, the shared task dialog, the
 // message box with a check box, the path history and the search for a child control.
-#include "client/ovToolbarImages.h"
-#include "client/ovWindowRoutines.h"
-#include "client/ovClipboardMonitor.h"
-#include "dialogs/ovDialogsQt.h"
-#include "engine/ovDataFolders.h"
-#include "engine/ovOptions.h"
-#include "engine/ovTaskPlannerSettings.h"
+#include "client/layout/ovToolbarImages.h"
+#include "client/mainform/ovWindowRoutines.h"
+#include "client/mainform/ovClipboardMonitor.h"
+#include "dialogs/common/ovDialogsQt.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/options/ovOptions.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/client/MainFormTesting.h"
-#include "client/ovRemoteExplorer.h"
-#include "client/ovSortListView.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QAction>
 #include <QApplication>

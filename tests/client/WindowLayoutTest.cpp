@@ -1,8 +1,8 @@
 // The window layout in "Forms\Main": values read and written, the view toggles and the default
 // layout of the remote lists, with stand-in views where the panes will register theirs.
-#include "client/ovLayoutViews.h"
-#include "client/ovWindowLayout.h"
-#include "engine/ovOptions.h"
+#include "client/layout/ovWindowLayout.h"
+#include "engine/options/ovOptions.h"
+#include "engine/window/ovLayoutViews.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/client/MainFormTesting.h"

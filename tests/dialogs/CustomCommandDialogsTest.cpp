@@ -1,8 +1,8 @@
 // The custom-command list and its editor, driven offscreen; questions answered by script.
-#include "dialogs/ovCustomConf.h"
-#include "dialogs/ovCustomEditor.h"
-#include "dialogs/ovHotKeyEdit.h"
-#include "engine/ovCustomCommands.h"
+#include "dialogs/customcommands/ovCustomConf.h"
+#include "dialogs/customcommands/ovCustomEditor.h"
+#include "dialogs/options/ovHotKeyEdit.h"
+#include "engine/customcommands/ovCustomCommands.h"
 
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"

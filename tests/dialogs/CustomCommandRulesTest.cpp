@@ -1,7 +1,7 @@
 // The rules of the custom-command list and the shortcut dialog: button states, who holds a hot
 // key, conflict texts and the working copy of the actions.
-#include "dialogs/ovCustomCommandRules.h"
-#include "engine/ovCustomCommands.h"
+#include "dialogs/customcommands/ovCustomCommandRules.h"
+#include "engine/customcommands/ovCustomCommands.h"
 
 #include "tests/dialogs/WindowActions.h"
 

@@ -1,11 +1,11 @@
 // The custom-command list, its editor and the shortcut dialog drawn by a real X server, kept as
 // "custom-commands-dialog.png", "custom-command-editor.png" and "shortcut-keys-dialog.png" in the
 // build tree's screenshots folder.
-#include "dialogs/ovCustomConf.h"
-#include "dialogs/ovCustomEditor.h"
-#include "dialogs/ovCustomizeShortcuts.h"
-#include "dialogs/ovHotKeyEdit.h"
-#include "engine/ovCustomCommands.h"
+#include "dialogs/customcommands/ovCustomConf.h"
+#include "dialogs/customcommands/ovCustomEditor.h"
+#include "dialogs/options/ovCustomizeShortcuts.h"
+#include "dialogs/options/ovHotKeyEdit.h"
+#include "engine/customcommands/ovCustomCommands.h"
 #include "tests/dialogs/WindowActions.h"
 #include "tests/support/Screenshot.h"
 

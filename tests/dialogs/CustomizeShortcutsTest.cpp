@@ -1,7 +1,7 @@
 // The shortcut dialog over a window's actions, driven offscreen; questions answered by script.
-#include "dialogs/ovCustomizeShortcuts.h"
-#include "dialogs/ovHotKeyEdit.h"
-#include "engine/ovCustomCommands.h"
+#include "dialogs/options/ovCustomizeShortcuts.h"
+#include "dialogs/options/ovHotKeyEdit.h"
+#include "engine/customcommands/ovCustomCommands.h"
 #include "platform/registry/RegIniFile.h"
 
 #include "tests/dialogs/ModalDialogs.h"

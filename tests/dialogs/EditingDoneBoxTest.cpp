@@ -1,5 +1,5 @@
 // The box that waits for an editor which returned at once: it names the file and ends with Done.
-#include "dialogs/ovEditingDoneBox.h"
+#include "dialogs/editor/ovEditingDoneBox.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestText.h"

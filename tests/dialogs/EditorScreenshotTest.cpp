@@ -1,13 +1,13 @@
 // The editor on both pages, the progress dialog, the search dialog, the results window and the
 // "Generating list" window drawn by a real X server, kept as PNG files in the build tree's
 // screenshots folder.
-#include "dialogs/PreviewEditor.h"
-#include "dialogs/TransferProgress.h"
-#include "dialogs/ovDirDownSplash.h"
-#include "dialogs/ovFindFile.h"
-#include "dialogs/ovFoundFiles.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "dialogs/editor/PreviewEditor.h"
+#include "dialogs/fileops/ovFindFile.h"
+#include "dialogs/fileops/ovFoundFiles.h"
+#include "dialogs/transfers/TransferProgress.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestText.h"
 

@@ -1,7 +1,7 @@
 // The external editor and the preview's isolation: which program opens a file, and what the
 // preview may load.
-#include "dialogs/ovExternalEditor.h"
-#include "dialogs/ovPreviewBrowser.h"
+#include "dialogs/editor/ovExternalEditor.h"
+#include "dialogs/editor/ovPreviewBrowser.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // Favourites trees written as text: "Menu[A[x y] b] Toolbar[] Recent[r]" is a root level of three
 // folders; a name followed by "[" is a folder holding what comes up to its "]", any other name a
 // favourite.
-#include "engine/ovClasses.h"
+#include "engine/favorites/ovClasses.h"
 
 #include <QRegularExpression>
 #include <QStringList>

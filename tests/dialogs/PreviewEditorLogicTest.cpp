@@ -1,12 +1,12 @@
 // The editor's decisions without its window: encoding, highlighter, opening page, what the
 // preview shows, action states, replacing, printing; the progress bar's scale and the search mask
 // history.
-#include "dialogs/PreviewEditorFiles.h"
-#include "dialogs/PreviewEditorStates.h"
-#include "dialogs/PreviewEditorText.h"
-#include "dialogs/TransferProgress.h"
-#include "dialogs/ovFindFile.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "dialogs/editor/PreviewEditorFiles.h"
+#include "dialogs/editor/PreviewEditorStates.h"
+#include "dialogs/editor/PreviewEditorText.h"
+#include "dialogs/fileops/ovFindFile.h"
+#include "dialogs/transfers/TransferProgress.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "platform/core/AnsiCodePage.h"
 #include "tests/support/TestText.h"
 

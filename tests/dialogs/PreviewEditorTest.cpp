@@ -1,10 +1,10 @@
 // The editor window offscreen: which files open and on which page, the close question, find and
 // replace, Save As, Open, printing, the persisted view settings and saving onto file systems that
 // refuse the write.
-#include "dialogs/PreviewEditor.h"
-#include "dialogs/ovPreviewBrowser.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovOptions.h"
+#include "dialogs/editor/PreviewEditor.h"
+#include "dialogs/editor/ovPreviewBrowser.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovOptions.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestText.h"

@@ -1,10 +1,10 @@
 // The search dialog, the results window and the "Generating list" window offscreen.
-#include "dialogs/ovDirDownSplash.h"
-#include "dialogs/ovFindFile.h"
-#include "dialogs/ovFoundFiles.h"
-#include "dialogs/ovRemoteWalks.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovOptions.h"
+#include "dialogs/fileops/ovFindFile.h"
+#include "dialogs/fileops/ovFoundFiles.h"
+#include "dialogs/fileops/ovRemoteWalks.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovOptions.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/support/TestText.h"
 

@@ -1,8 +1,8 @@
 // Shortcut values, their Qt key combinations and their texts; the shortcuts of the window's
 // actions in the registry and in an ini file.
-#include "dialogs/ovActionsShortcuts.h"
-#include "dialogs/ovShortCuts.h"
-#include "engine/ovServices.h"
+#include "dialogs/options/ovActionsShortcuts.h"
+#include "dialogs/options/ovShortCuts.h"
+#include "engine/globals/ovServices.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegIniFile.h"
 #include "tests/dialogs/WindowActions.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Both site lists filled for the site manager's window tests, and a helper that answers a modal
 // dialog once it shows.
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovDataFolders.h"
-#include "engine/ovRemoteFileStorageSites.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/sites/ovRemoteFileStorageSites.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 // A site with recorded days for the statistics window's tests.
-#include "engine/ovRemoteFileStorageSites.h"
+#include "engine/sites/ovRemoteFileStorageSites.h"
 
 #include <memory>
 

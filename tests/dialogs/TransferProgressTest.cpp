@@ -1,9 +1,9 @@
 // The progress dialog and "Save and Upload" against real servers on loopback (vsftpd and
 // pyftpdlib): both transfers, Cancel in the middle, an upload the server refuses.
-#include "dialogs/PreviewEditor.h"
-#include "dialogs/TransferProgress.h"
-#include "dialogs/ovEditorUploadHost.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "dialogs/editor/PreviewEditor.h"
+#include "dialogs/editor/ovEditorUploadHost.h"
+#include "dialogs/transfers/TransferProgress.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"

@@ -1,7 +1,7 @@
 // The About window: the build's version, the picture for the screen's density, and links that
 // show only with an address and open only https and mailto.
-#include "dialogs/ovAbout.h"
-#include "engine/OrvoGlobalsVersion.h"
+#include "dialogs/program/ovAbout.h"
+#include "engine/globals/OrvoGlobalsVersion.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The new-site wizard drawn by a real X server, one picture per page, kept in the build tree's
 // screenshots folder as "add-new-site-wizard-1.png" to "add-new-site-wizard-4.png".
-#include "dialogs/ovAddNewSiteWizard.h"
+#include "dialogs/sites/ovAddNewSiteWizard.h"
 #include "tests/support/Screenshot.h"
 
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

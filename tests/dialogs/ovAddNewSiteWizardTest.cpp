@@ -1,13 +1,13 @@
 // The new-site wizard offscreen: its rules as a table, finishing early with the defaults, the
 // connection type, the blank-address question, the cancel question, and the fields written
 // into the new entry.
-#include "dialogs/ovAddNewSiteWizard.h"
+#include "dialogs/sites/ovAddNewSiteWizard.h"
 
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The balloon hint: its time-outs, its side next to controls near each screen edge, one balloon
 // at a time, and the check box that closes it at once.
-#include "dialogs/ovBalloonForm.h"
+#include "dialogs/common/ovBalloonForm.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

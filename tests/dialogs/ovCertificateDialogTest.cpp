@@ -1,7 +1,7 @@
 // The certificate dialog filled from certificates that "openssl req" makes: the name fields come
 // entry by entry, so a value holding "/" stays whole and a missing key leaves its field empty;
 // the server, why verification failed, the SHA-256 fingerprint and "always trust".
-#include "dialogs/ovCertificateData.h"
+#include "dialogs/connect/ovCertificateData.h"
 
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/dialogs/ReqCertificates.h"

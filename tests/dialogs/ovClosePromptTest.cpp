@@ -1,5 +1,5 @@
 // The close prompt: which controls are enabled for each option, and what comes back.
-#include "dialogs/ovClosePrompt.h"
+#include "dialogs/program/ovClosePrompt.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,10 +1,10 @@
 // The four conflict dialogs: the choice selected at first, the answers with and without the box
 // for all conflicts, and the lines they show.
-#include "dialogs/ovFileTypeIcon.h"
-#include "dialogs/ovMoveOverwriteFile.h"
-#include "dialogs/ovMoveOverwriteFolder.h"
-#include "dialogs/ovOverwriteFile.h"
-#include "dialogs/ovOverwriteFolder.h"
+#include "dialogs/common/ovFileTypeIcon.h"
+#include "dialogs/transfers/ovMoveOverwriteFile.h"
+#include "dialogs/transfers/ovMoveOverwriteFolder.h"
+#include "dialogs/transfers/ovOverwriteFile.h"
+#include "dialogs/transfers/ovOverwriteFolder.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,15 +1,15 @@
 // The connection-error dialog: what it shows for each error type, and what "Connect Again" and
 // Cancel leave in the storage, the site and the process-wide choice to remember.
-#include "dialogs/ovRemoteFTPStorageConnectError.h"
+#include "dialogs/connect/ovRemoteFTPStorageConnectError.h"
 
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 
 #include <QCheckBox>
 #include <QFile>

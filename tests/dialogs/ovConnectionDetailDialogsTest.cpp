@@ -1,13 +1,13 @@
 // The proxy, authentication and TLS dialogs offscreen, alone and opened from the site editor.
-#include "dialogs/ovAuthentication.h"
-#include "dialogs/ovPersonalProxy.h"
-#include "dialogs/ovSSLSettings.h"
-#include "dialogs/ovServers.h"
-#include "dialogs/ovServersEditor.h"
+#include "dialogs/connect/ovAuthentication.h"
+#include "dialogs/connect/ovPersonalProxy.h"
+#include "dialogs/connect/ovSSLSettings.h"
+#include "dialogs/sites/ovServers.h"
+#include "dialogs/sites/ovServersEditor.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 // The logic of the proxy, TLS settings and authentication dialogs of a site.
-#include "dialogs/ovAuthenticationModel.h"
-#include "dialogs/ovPersonalProxyModel.h"
-#include "dialogs/ovSSLSettingsModel.h"
+#include "dialogs/connect/ovAuthenticationModel.h"
+#include "dialogs/connect/ovPersonalProxyModel.h"
+#include "dialogs/connect/ovSSLSettingsModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The four connection dialogs drawn by a real X server, kept as "connect-error-dialog.png",
 // "quick-connection-dialog.png", "quick-password-dialog.png" and "certificate-dialog.png" in
 // the build tree's screenshots folder.
-#include "dialogs/ovCertificateData.h"
-#include "dialogs/ovOpenURL.h"
-#include "dialogs/ovQuickPW.h"
-#include "dialogs/ovRemoteFTPStorageConnectError.h"
+#include "dialogs/connect/ovCertificateData.h"
+#include "dialogs/connect/ovOpenURL.h"
+#include "dialogs/connect/ovQuickPW.h"
+#include "dialogs/connect/ovRemoteFTPStorageConnectError.h"
 #include "tests/dialogs/ReqCertificates.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,8 +1,8 @@
 // The dialog base forms: the wizard's buttons page by page, its cancel question, and the frames
 // of the fixed and the sizeable dialog.
-#include "dialogs/ovDialogTemplate.h"
-#include "dialogs/ovResizableDlg.h"
-#include "dialogs/ovWizardTemplate.h"
+#include "dialogs/common/ovDialogTemplate.h"
+#include "dialogs/common/ovResizableDlg.h"
+#include "dialogs/wizards/ovWizardTemplate.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // A balloon hint and the file conflict dialog drawn by a real X server, kept as
 // "balloon-hint.png" and "file-conflict-dialog.png" in the build tree's screenshots folder.
-#include "dialogs/ovBalloonForm.h"
-#include "dialogs/ovOverwriteFile.h"
+#include "dialogs/common/ovBalloonForm.h"
+#include "dialogs/transfers/ovOverwriteFile.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCoreApplication>

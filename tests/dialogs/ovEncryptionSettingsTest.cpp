@@ -1,6 +1,6 @@
 // The encryption settings: when OK is possible in each mode, the question before the defaults
 // change, and what the caller reads back.
-#include "dialogs/ovEncryptionSettings.h"
+#include "dialogs/connect/ovEncryptionSettings.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,10 +1,10 @@
 // The favourites dialogs driven offscreen: "Add to Favorites" and "Manage Favorites", every
 // question answered through the dialog seam.
-#include "dialogs/ovFavoritesAdd.h"
-#include "dialogs/ovFavoritesTree.h"
-#include "dialogs/ovManageFavorites.h"
-#include "engine/ovRemoteFileStorageSites.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
+#include "dialogs/favorites/ovFavoritesAdd.h"
+#include "dialogs/favorites/ovFavoritesTree.h"
+#include "dialogs/favorites/ovManageFavorites.h"
+#include "engine/sites/ovRemoteFileStorageSites.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
 #include "platform/core/DateTime.h"
 #include "tests/dialogs/FavoritesSamples.h"
 #include "tests/support/ScriptedDialogs.h"

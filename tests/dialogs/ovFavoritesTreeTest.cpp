@@ -1,7 +1,7 @@
 // The rules of the favourites dialogs over the tree: root folders, the add dialog's folders,
 // renaming, moving, dropping and the restore from a backup.
-#include "dialogs/ovFavoritesTree.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "dialogs/favorites/ovFavoritesTree.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/dialogs/FavoritesSamples.h"
 
 #include <QFile>

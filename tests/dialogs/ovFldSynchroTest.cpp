@@ -1,6 +1,6 @@
 // The synchronisation preview: its columns, removing and clearing rows of either list after the
 // question, Ctrl+A and the Delete key, and when OK is possible.
-#include "dialogs/ovFldSynchro.h"
+#include "dialogs/synchro/ovFldSynchro.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 

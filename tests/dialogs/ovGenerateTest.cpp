@@ -1,6 +1,6 @@
 // The key-pair generator: when "Generate" is possible, the refused choices, the question before a
 // key file is replaced, and a real pair written through the form.
-#include "dialogs/ovGenerate.h"
+#include "dialogs/connect/ovGenerate.h"
 #include "platform/core/AtomicFile.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -2,12 +2,12 @@
 // fills from its setting and writes back to it, OK without changes stores what was stored, the
 // list and port-range rules, the enabled states, the balloons, Cancel, and the dialog freeing
 // itself and its balloon on every path.
-#include "dialogs/ovOptionsDialog.h"
+#include "dialogs/options/ovOptionsDialog.h"
 
-#include "dialogs/ovBalloonForm.h"
-#include "engine/CipherPassPhrases.h"
-#include "engine/ovOptions.h"
-#include "engine/ovTaskPlannerSettings.h"
+#include "dialogs/common/ovBalloonForm.h"
+#include "engine/ciphers/CipherPassPhrases.h"
+#include "engine/options/ovOptions.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 #include "platform/registry/RegIniFile.h"
 #include "platform/registry/Registry.h"
 #include "tests/engine/options/SettingsTestFolders.h"

@@ -1,14 +1,14 @@
 // The quick-connection dialog with its history and the quick login prompt.
-#include "dialogs/ovOpenURL.h"
-#include "dialogs/ovQuickConnectHistory.h"
-#include "dialogs/ovQuickPW.h"
+#include "dialogs/connect/ovOpenURL.h"
+#include "dialogs/connect/ovQuickConnectHistory.h"
+#include "dialogs/connect/ovQuickPW.h"
 
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/ovOptionsCommaText.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/options/ovOptionsCommaText.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryHive.h"
 #include "tests/support/TestText.h"

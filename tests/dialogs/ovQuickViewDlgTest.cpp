@@ -1,6 +1,6 @@
 // The Quick View choice: OK for "View with..." only with a program that can run, and the program
 // comes back only for that answer.
-#include "dialogs/ovQuickViewDlg.h"
+#include "dialogs/editor/ovQuickViewDlg.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,17 +1,17 @@
 // The site manager's CSV export and import, backup and restore, import of an older version's
 // sites and the statistics action, driven through the window with scripted dialogs.
-#include "dialogs/ovServersDataActions.h"
+#include "dialogs/sites/ovServersDataActions.h"
 
-#include "dialogs/ovFileNameChoice.h"
-#include "dialogs/ovServers.h"
+#include "dialogs/common/ovFileNameChoice.h"
+#include "dialogs/sites/ovServers.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/engine/sites/SitesFileHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovOptionsCommaText.h"
-#include "engine/ovRemoteFileStorageSitesCsv.h"
-#include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovOptionsCommaText.h"
+#include "engine/sites/ovRemoteFileStorageSitesCsv.h"
+#include "engine/sites/ovRemoteFileStorageSitesReload.h"
 
 #include <QAction>
 #include <QDir>

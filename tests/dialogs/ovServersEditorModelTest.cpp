@@ -1,13 +1,13 @@
 // The site editor's logic: loading, storing, the states by protocol and layout, the edit rules
 // and the marks of unsaved edits.
-#include "dialogs/ovServersEditorModel.h"
+#include "dialogs/sites/ovServersEditorModel.h"
 
 #include "tests/engine/sites/SiteSamples.h"
 
-#include "dialogs/ovAuthenticationModel.h"
-#include "dialogs/ovPersonalProxyModel.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovOptionsCommaText.h"
+#include "dialogs/connect/ovAuthenticationModel.h"
+#include "dialogs/connect/ovPersonalProxyModel.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovOptionsCommaText.h"
 
 namespace {
 

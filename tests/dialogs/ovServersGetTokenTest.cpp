@@ -1,15 +1,15 @@
 // Get Token of the site manager against the local fake of the Dropbox API: an approved
 // authorisation puts the new token into the field, a refused one leaves the field alone.
-#include "dialogs/ovServers.h"
-#include "dialogs/ovServersEditor.h"
-#include "engine/ovRemoteDropBoxStorage.h"
+#include "dialogs/sites/ovServers.h"
+#include "dialogs/sites/ovServersEditor.h"
+#include "engine/dropbox/ovRemoteDropBoxStorage.h"
 #include "platform/registry/RegistryHive.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/fixtures/ServerProcess.h"
 #include "tests/support/DropboxMachineSettings.h"
 #include "tests/support/HttpWhilePumping.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,15 +2,15 @@
 // screenshots folder: "site-manager-site.png", "site-manager-advanced.png",
 // "site-manager-folder.png", "personal-proxy-dialog.png", "authentication-dialog.png" and
 // "ssl-settings-dialog.png".
-#include "dialogs/ovAuthentication.h"
-#include "dialogs/ovPersonalProxy.h"
-#include "dialogs/ovSSLSettings.h"
-#include "dialogs/ovServers.h"
-#include "dialogs/ovServersEditor.h"
+#include "dialogs/connect/ovAuthentication.h"
+#include "dialogs/connect/ovPersonalProxy.h"
+#include "dialogs/connect/ovSSLSettings.h"
+#include "dialogs/sites/ovServers.h"
+#include "dialogs/sites/ovServersEditor.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/support/Screenshot.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QImage>
 #include <QTreeWidget>

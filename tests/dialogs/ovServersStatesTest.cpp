@@ -1,5 +1,5 @@
 // The site manager's OK button, Save and Cancel, and closing, by mode and selection.
-#include "dialogs/ovServersStates.h"
+#include "dialogs/sites/ovServersStates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The site manager on a Dropbox site drawn by a real X server, with the token row and its Get
 // Token and Clear Token buttons: "site-manager-dropbox.png" in the build tree's screenshots folder.
-#include "dialogs/ovServers.h"
+#include "dialogs/sites/ovServers.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/support/Screenshot.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QImage>
 

@@ -1,17 +1,17 @@
 // The site manager's entry operations offscreen: names of new and copied entries, the wizard's
 // cancel, Delete with open connections and of the common root, drag and drop, double-click,
 // Log and Clear Token.
-#include "dialogs/ovServersTreeOperations.h"
+#include "dialogs/sites/ovServersTreeOperations.h"
 
-#include "dialogs/ovServers.h"
-#include "dialogs/ovServersEditor.h"
-#include "dialogs/ovSiteConnections.h"
+#include "dialogs/sites/ovServers.h"
+#include "dialogs/sites/ovServersEditor.h"
+#include "dialogs/sites/ovSiteConnections.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovDataFolders.h"
-#include "engine/ovSiteStore.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/sites/ovSiteStore.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The site tree's rules without a window: names of new and copied entries, where a dragged
 // entry may go, and the enabled states of the entry operations.
-#include "dialogs/ovServersTreeRules.h"
+#include "dialogs/sites/ovServersTreeRules.h"
 
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The site manager window offscreen: the OK button by mode, leaving and closing with unsaved
 // edits, Save and Cancel, the hint balloons, the layout and the reloads.
-#include "dialogs/ovServers.h"
+#include "dialogs/sites/ovServers.h"
 
-#include "dialogs/ovBalloonForm.h"
-#include "dialogs/ovServersEditor.h"
+#include "dialogs/common/ovBalloonForm.h"
+#include "dialogs/sites/ovServersEditor.h"
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/support/ScriptedDialogs.h"
 
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovOptions.h"
-#include "engine/ovRemoteFileStorageSitesReload.h"
-#include "engine/ovSiteStore.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovOptions.h"
+#include "engine/sites/ovRemoteFileStorageSitesReload.h"
+#include "engine/sites/ovSiteStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The statistics window drawn by a real X server on each of its charts, kept in the build tree's
 // screenshots folder as "site-statistics-<chart>.png".
-#include "dialogs/ovSiteStatistics.h"
+#include "dialogs/sites/ovSiteStatistics.h"
 
 #include "tests/dialogs/SiteStatisticsSamples.h"
 #include "tests/support/Screenshot.h"

@@ -1,6 +1,6 @@
 // The statistics window: its figures, its labels and the values of its five charts.
-#include "dialogs/ovSiteStatistics.h"
-#include "dialogs/ovSiteStatisticsModel.h"
+#include "dialogs/sites/ovSiteStatistics.h"
+#include "dialogs/sites/ovSiteStatisticsModel.h"
 
 #include "tests/dialogs/SiteStatisticsSamples.h"
 

@@ -1,10 +1,10 @@
 // The close prompt, the Quick View choice, the encryption settings, the key-pair generator and
 // the About window drawn by a real X server, kept in the build tree's screenshots folder.
-#include "dialogs/ovAbout.h"
-#include "dialogs/ovClosePrompt.h"
-#include "dialogs/ovEncryptionSettings.h"
-#include "dialogs/ovGenerate.h"
-#include "dialogs/ovQuickViewDlg.h"
+#include "dialogs/connect/ovEncryptionSettings.h"
+#include "dialogs/connect/ovGenerate.h"
+#include "dialogs/editor/ovQuickViewDlg.h"
+#include "dialogs/program/ovAbout.h"
+#include "dialogs/program/ovClosePrompt.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The synchronisation preview with rows in both lists, the synchronisation rules and both forms of
 // the mirror options, drawn by a real X server and kept in the build tree's screenshots folder.
-#include "dialogs/ovFldSynchro.h"
-#include "dialogs/ovMirrorOptions.h"
-#include "dialogs/ovSynchroRule.h"
+#include "dialogs/synchro/ovFldSynchro.h"
+#include "dialogs/synchro/ovMirrorOptions.h"
+#include "dialogs/synchro/ovSynchroRule.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The rules of a folder synchronisation and the mirror options: the option byte against the
 // boxes, when OK is possible, what OK and Cancel hand back, and which mirror controls are offered.
-#include "dialogs/ovMirrorOptions.h"
-#include "dialogs/ovSynchroRule.h"
+#include "dialogs/synchro/ovMirrorOptions.h"
+#include "dialogs/synchro/ovSynchroRule.h"
 #include "tests/dialogs/ModalDialogs.h"
 
 #include <QCheckBox>

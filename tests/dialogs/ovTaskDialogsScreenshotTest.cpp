@@ -1,9 +1,9 @@
 // Task Properties (each page), the Schedule Wizard (each page) and both pages of the advanced
 // settings drawn by a real X server, kept in the build tree's screenshots folder.
-#include "dialogs/ovProperties.h"
-#include "dialogs/ovTaskRules.h"
-#include "dialogs/ovTaskSchedulePage.h"
-#include "dialogs/ovTaskWizard.h"
+#include "dialogs/fileops/ovProperties.h"
+#include "dialogs/tasks/ovTaskRules.h"
+#include "dialogs/tasks/ovTaskSchedulePage.h"
+#include "dialogs/tasks/ovTaskWizard.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>

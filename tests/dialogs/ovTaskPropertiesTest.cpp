@@ -1,7 +1,7 @@
 // Task Properties: what it shows of one or several tasks, what OK writes and Cancel keeps, the
 // advanced settings and the site through the dialog seam, and the next-start preview.
-#include "dialogs/ovProperties.h"
-#include "dialogs/ovTaskSchedulePage.h"
+#include "dialogs/fileops/ovProperties.h"
+#include "dialogs/tasks/ovTaskSchedulePage.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ZoneScope.h"

@@ -1,6 +1,6 @@
 // The advanced settings of a task: which controls a download and an upload offer, when OK is
 // possible, and what OK and Cancel hand back.
-#include "dialogs/ovTaskRules.h"
+#include "dialogs/tasks/ovTaskRules.h"
 #include "tests/dialogs/ModalDialogs.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The schedule page shared by the task dialogs: the repeat interval in minutes or hours, the
 // group box of each schedule, the linked pickers, and stored values kept when left alone.
-#include "dialogs/ovTaskSchedulePage.h"
+#include "dialogs/tasks/ovTaskSchedulePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The Schedule Wizard: Next by type with real files and folders, browsing, the task Finish
 // writes, the weekly page, the question on Cancel, and a wizard task through the task file into
 // Task Properties and back unchanged.
-#include "dialogs/ovProperties.h"
-#include "dialogs/ovTaskSchedulePage.h"
-#include "dialogs/ovTaskWizard.h"
-#include "engine/ovTaskPlannerSettings.h"
+#include "dialogs/fileops/ovProperties.h"
+#include "dialogs/tasks/ovTaskSchedulePage.h"
+#include "dialogs/tasks/ovTaskWizard.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,8 +1,8 @@
 // The dialog seam of a client that runs hidden: no dialog opens, every question takes the answer
 // that changes nothing, is counted and leaves a line in the main window's log.
-#include "dialogs/ovServersStates.h"
-#include "dialogs/ovUnattendedDialogs.h"
-#include "engine/ovServices.h"
+#include "dialogs/program/ovUnattendedDialogs.h"
+#include "dialogs/sites/ovServersStates.h"
+#include "engine/globals/ovServices.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QObject>

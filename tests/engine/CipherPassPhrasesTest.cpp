@@ -1,6 +1,6 @@
-#include "engine/CipherPassPhrases.h"
+#include "engine/ciphers/CipherPassPhrases.h"
 
-#include "engine/hashtools.h"
+#include "engine/ciphers/hashtools.h"
 #include "platform/registry/RegistryHive.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "engine/LbCipher.h"
-#include "engine/LbCipherPiDigest.h"
-#include "engine/LbCipherPiTables.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/LbCipherPiDigest.h"
+#include "engine/ciphers/LbCipherPiTables.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,5 +1,5 @@
-#include "engine/LbCipher.h"
-#include "engine/LbProc.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/LbProc.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

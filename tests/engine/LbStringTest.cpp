@@ -1,6 +1,6 @@
-#include "engine/LbCipher.h"
-#include "engine/LbProc.h"
-#include "engine/LbString.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/LbProc.h"
+#include "engine/ciphers/LbString.h"
 #include "platform/core/AnsiCodePage.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/OrvoGlobalsWorkTimer.h"
+#include "engine/globals/OrvoGlobalsWorkTimer.h"
 #include "platform/messaging/WorkerThread.h"
 
 #include <QDeadlineTimer>

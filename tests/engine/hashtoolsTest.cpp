@@ -1,7 +1,7 @@
-#include "engine/hashtools.h"
+#include "engine/ciphers/hashtools.h"
 
-#include "engine/LbCipher.h"
-#include "engine/LbCipherPiDigest.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/LbCipherPiDigest.h"
 #include "platform/core/AnsiCodePage.h"
 #include "tests/support/TestBytes.h"
 

@@ -1,9 +1,9 @@
-#include "engine/ovRemoteFileStorageSecrets.h"
+#include "engine/sites/ovRemoteFileStorageSecrets.h"
 
-#include "engine/CipherPassPhrases.h"
-#include "engine/LbCipher.h"
-#include "engine/LbCipherPiDigest.h"
-#include "engine/LbProc.h"
+#include "engine/ciphers/CipherPassPhrases.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/LbCipherPiDigest.h"
+#include "engine/ciphers/LbProc.h"
 
 #include <gtest/gtest.h>
 

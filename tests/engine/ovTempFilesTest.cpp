@@ -1,4 +1,4 @@
-#include "engine/ovTempFiles.h"
+#include "engine/globals/ovTempFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The prompts are reached only from the thread that installed them (the window's thread).
-#include "engine/ovUserPrompts.h"
+#include "engine/globals/ovUserPrompts.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Stored cipher texts come from files: deciphering any input must end in a result or the cipher
 // and Base64 exceptions, never in a crash or an endless loop.
-#include "engine/LbCipher.h"
-#include "engine/hashtools.h"
-#include "engine/ovRemoteFileStorageSecrets.h"
+#include "engine/ciphers/LbCipher.h"
+#include "engine/ciphers/hashtools.h"
+#include "engine/sites/ovRemoteFileStorageSecrets.h"
 #include "platform/core/AnsiCodePage.h"
 
 #include <cstddef>

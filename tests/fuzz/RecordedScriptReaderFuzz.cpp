@@ -1,6 +1,6 @@
 // A script to run may come from anywhere: reading any bytes ends in a list of calls or a refusal,
 // never in a crash, an endless loop or a read outside the input.
-#include "engine/ovRecordedScriptReader.h"
+#include "engine/script/ovRecordedScriptReader.h"
 
 #include <cstddef>
 #include <cstdint>

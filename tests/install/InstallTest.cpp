@@ -1,7 +1,7 @@
 // Installing the built programs: "cmake --install" into a temporary prefix and the Debian package
 // CPack builds from the same rules hold the programs side by side and what the desktop looks for,
 // and the client started from there finds the Task Planner service beside itself.
-#include "engine/OrvoGlobalsTaskService.h"
+#include "engine/globals/OrvoGlobalsTaskService.h"
 #include "service/ovServiceUnit.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/support/TestText.h"

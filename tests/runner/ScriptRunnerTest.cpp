@@ -1,7 +1,7 @@
 // The script runner as a program: what it sends to the automation object, with which D-Bus types,
 // and where it stops. The object is the test's own, on a private session bus, so every call and
 // every reply is under the test's control.
-#include "engine/ovRecordedScript.h"
+#include "engine/script/ovRecordedScript.h"
 #include "runner/ovScriptRunner.h"
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/support/TestText.h"

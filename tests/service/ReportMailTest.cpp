@@ -1,6 +1,6 @@
 // The report e-mail against aiosmtpd: the TLS of each port, every mode with and without AUTH,
 // failures and their log lines, the message itself, and when a report goes out at all.
-#include "engine/ovTaskPlannerSettings.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 #include "platform/messaging/WorkerThread.h"
 #include "tests/fixtures/SmtpServer.h"
 #include "tests/service/ServiceTestSupport.h"

@@ -1,8 +1,8 @@
 // Faults: tasks deleted, reloaded, stopped and changed in the middle of a transfer, a one-off task
 // that keeps failing, a server that talks of access violations, a full disk under the task file,
 // and kills while it is written.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovPartFile.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovPartFile.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/RunCommand.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The built ovTaskService10 started as the test account through setpriv, in a sandbox of the
 // account's home: data folders, hives and runtime folder of its own.
-#include "engine/ovTask.h"
+#include "engine/tasks/ovTask.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/fixtures/RunCommand.h"
 #include "tests/fixtures/TestAccount.h"

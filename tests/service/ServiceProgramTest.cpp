@@ -1,6 +1,6 @@
 // The service program itself, run as the test account: due tasks against real servers, the end
 // on SIGTERM, one instance, no root, and the systemd user unit.
-#include "engine/ovTaskPlannerSettings.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/service/ServiceProgramSupport.h"
 #include "tests/support/TestText.h"

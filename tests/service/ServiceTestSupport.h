@@ -1,13 +1,13 @@
 #pragma once
 // The data module under test with a clock of the test's own and a runner that records the
 // starts instead of making threads; the task file and the settings written beforehand.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovDataFolders.h"
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovMessageTexts.h"
-#include "engine/ovTaskPlannerSettings.h"
-#include "engine/ovTaskTexts.h"
-#include "engine/ovTaskThread.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/taskruns/ovTaskThread.h"
+#include "engine/tasks/ovTaskTexts.h"
+#include "engine/translations/ovLangDispatcher.h"
+#include "engine/translations/ovMessageTexts.h"
 #include "service/ovServerModule.h"
 #include "tests/support/ZoneScope.h"
 

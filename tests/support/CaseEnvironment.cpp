@@ -1,7 +1,7 @@
 #include "CaseEnvironment.h"
 
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovDataFolders.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovDataFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 // Test texts for code that reads the message set in use: a scope publishes the set of one
 // language of a table and the built-in English set again when it ends.
-#include "engine/ovBuiltInTranslations.h"
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovMessageTexts.h"
+#include "engine/translations/ovBuiltInTranslations.h"
+#include "engine/translations/ovLangDispatcher.h"
+#include "engine/translations/ovMessageTexts.h"
 
 #include <QString>
 

@@ -5,16 +5,16 @@
 //   TScriptedDialogs dialogs;                       // installed until it goes
 //   dialogs.Expect("MessageDlg", mrYes, "IDS_33"); // kind, answer, a text the question holds
 //   ...
-#include "dialogs/ovDialogs.h"
-#include "dialogs/ovMirrorOptionsModel.h"
-#include "dialogs/ovSynchroRow.h"
-#include "dialogs/ovFilterModel.h"
-#include "dialogs/ovRemObjPropsModel.h"
-#include "dialogs/ovSetAttrByMask.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovSiteStore.h"
-#include "engine/ovTask.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "dialogs/common/ovDialogs.h"
+#include "dialogs/synchro/ovMirrorOptionsModel.h"
+#include "dialogs/synchro/ovSynchroRow.h"
+#include "dialogs/fileops/ovFilterModel.h"
+#include "dialogs/fileops/ovRemObjPropsModel.h"
+#include "dialogs/fileops/ovSetAttrByMask.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/sites/ovSiteStore.h"
+#include "engine/tasks/ovTask.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 
 #include <QPrinter>
 #include <QStringList>

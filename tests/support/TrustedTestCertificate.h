@@ -1,7 +1,7 @@
 #pragma once
 // Trust for a test server's certificate as the user gives it: pinned to the server (host and
 // port) by the SHA-256 fingerprint, for this run or lastingly ("always trust").
-#include "engine/ovCertificateTrust.h"
+#include "engine/ftpstorage/ovCertificateTrust.h"
 
 #include <QCryptographicHash>
 #include <QFile>

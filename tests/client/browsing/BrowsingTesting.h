@@ -4,10 +4,10 @@
 // among them a loop).
 #include "tests/client/connect/ConnectTesting.h"
 
-#include "client/ovRemoteBrowsing.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
-#include "engine/ovRemoteFileStorageFileList.h"
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // "Read all directories" on a tree with links that lead back up, and its Cancel.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovRemoteFolderWalk.h"
-#include "client/ovRemoteLookups.h"
-#include "client/ovTransferBatch.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "dialogs/ovDirDownSplash.h"
+#include "client/browsing/ovRemoteFolderWalk.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
 
 #include <QAction>
 #include <QPushButton>

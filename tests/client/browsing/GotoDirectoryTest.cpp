@@ -1,8 +1,8 @@
 // Going to typed paths on vsftpd, pyftpdlib and sshd; names differing in case; the history.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovRemoteLookups.h"
-#include "client/ovSortListView.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/panes/ovSortListView.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 

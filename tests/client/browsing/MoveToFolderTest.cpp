@@ -3,11 +3,11 @@
 // back in the current folder afterwards, also after a failed listing or when the work raised.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovMoveToFolderPick.h"
-#include "client/ovRemoteLookups.h"
-#include "client/ovRemotePaths.h"
-#include "client/ovSortListView.h"
-#include "dialogs/ovMoveToFolder.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/browsing/ovRemotePaths.h"
+#include "client/moves/ovMoveToFolderPick.h"
+#include "client/panes/ovSortListView.h"
+#include "dialogs/fileops/ovMoveToFolder.h"
 #include "tests/dialogs/ModalDialogs.h"
 
 #include <QItemSelectionModel>

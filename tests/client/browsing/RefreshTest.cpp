@@ -1,14 +1,14 @@
 // The merge refresh, full reloads, folders that transfers changed, tab switches and the home folder.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovActionStateRefresher.h"
-#include "client/ovChangedDirectories.h"
-#include "client/ovRemoteLookups.h"
-#include "client/ovRemoteRefresh.h"
-#include "client/ovTransferBatch.h"
-#include "client/ovTransferMessages.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "client/browsing/ovChangedDirectories.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/mainform/ovActionStateRefresher.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "client/transfers/ovTransferMessages.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/Message.h"
 #include "tests/fixtures/AnyFtpServer.h"
 

@@ -1,8 +1,8 @@
 // Synchronised browsing: the target rules, and both panes following each other on a server.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovSyncBrowsing.h"
+#include "client/browsing/ovSyncBrowsing.h"
+#include "client/panes/ovLocalExplorer.h"
 
 #include <QTemporaryDir>
 

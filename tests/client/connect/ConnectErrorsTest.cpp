@@ -2,7 +2,7 @@
 // password prompt, and the attempts of a hidden window.
 #include "tests/client/connect/ConnectTesting.h"
 
-#include "client/ovMainUnit.h"
+#include "client/mainform/ovMainUnit.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 

@@ -1,8 +1,8 @@
 // What a connect text names, the local name an address offers, and the data port range per host.
-#include "client/ovConnectAddress.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovPortRange.h"
-#include "engine/ovRemoteFTPStorage.h"
+#include "engine/connect/ovConnectAddress.h"
+#include "engine/ftpstorage/ovPortRange.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "tests/support/TestText.h"
 

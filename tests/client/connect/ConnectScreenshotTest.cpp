@@ -3,8 +3,8 @@
 #include "tests/client/connect/ConnectTesting.h"
 #include "tests/support/Screenshot.h"
 
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
 #include "tests/fixtures/VsftpdServer.h"
 
 #include <QImage>

@@ -2,8 +2,8 @@
 // "connections.txt" reopens at the start and keeps at the close.
 #include "tests/client/connect/ConnectTesting.h"
 
-#include "client/ovSavedConnections.h"
-#include "engine/ovRemoteDropBoxStorage.h"
+#include "client/connect/ovSavedConnections.h"
+#include "engine/dropbox/ovRemoteDropBoxStorage.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestText.h"
 

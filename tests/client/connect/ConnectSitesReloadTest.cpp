@@ -2,8 +2,8 @@
 // every entry, and the connect goes on with the new entry of its site.
 #include "tests/client/connect/ConnectTesting.h"
 
-#include "engine/ovClasses.h"
-#include "engine/ovSiteStore.h"
+#include "engine/favorites/ovClasses.h"
+#include "engine/sites/ovSiteStore.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 

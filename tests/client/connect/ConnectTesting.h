@@ -2,14 +2,14 @@
 // What the connect tests share: a main window with its own steps and the real connect code, whose
 // log lines are recorded ("P " protocol log of a storage, "V " the log view, "S " simple log),
 // and sites of the personal list for loopback servers.
-#include "client/ovConnect.h"
-#include "client/ovRemoteDirTree.h"
-#include "client/ovRemoteExplorer.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
-#include "client/ovSortListView.h"
-#include "engine/ovRemoteFileStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "client/connect/ovConnect.h"
+#include "client/panes/ovRemoteDirTree.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteFileStorage.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TrustedTestCertificate.h"

@@ -2,10 +2,10 @@
 // bar tell it at once, and Refresh connects again and shows the figures of what it lists.
 #include "tests/client/connect/ConnectTesting.h"
 
-#include "client/ovConnectionTabCaption.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
-#include "engine/ovRemoteFileStorage.h"
+#include "client/panes/ovConnectionTabCaption.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "engine/storage/ovRemoteFileStorage.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestText.h"

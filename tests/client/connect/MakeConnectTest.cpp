@@ -2,9 +2,9 @@
 // a file or a port, and plain text.
 #include "tests/client/connect/ConnectTesting.h"
 
-#include "client/ovTransferView.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "tests/support/TestText.h"
 
 #include <QAction>

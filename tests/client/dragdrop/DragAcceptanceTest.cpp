@@ -2,7 +2,7 @@
 // target view at telling points, with the two settings that gate drops on and between the tabs.
 #include "tests/client/dragdrop/DragDropTesting.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QScrollBar>
 

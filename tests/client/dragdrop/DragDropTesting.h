@@ -4,16 +4,16 @@
 // views, and drags sent to the views as Qt's drag events.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovDragDrop.h"
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovRemoteBrowsing.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
-#include "client/ovRemoteLookups.h"
-#include "client/ovRemotePaths.h"
-#include "client/ovRemoteRefresh.h"
-#include "client/ovSortListView.h"
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/browsing/ovRemotePaths.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/dragdrop/ovDragDrop.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSortListView.h"
 #include "tests/support/TestText.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // list after the drag made that tab active by hovering over its header.
 #include "tests/client/dragdrop/DragDropTesting.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <QTabBar>
 

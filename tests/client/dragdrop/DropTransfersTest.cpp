@@ -3,7 +3,7 @@
 // the menus of choices that an armed drag opens instead.
 #include "tests/client/dragdrop/DragDropTesting.h"
 
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the server that showed them, "always trust" kept for later runs and for the transfer threads
 // until the certificate changes, a refusal that cancels the connect of its own tab only, and a
 // transfer thread that trusts what the user accepted.
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/support/TrustedTestCertificate.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/engine/threads/TransferItems.h"

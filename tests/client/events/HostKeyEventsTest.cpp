@@ -1,7 +1,7 @@
 // The SSH host-key check of the main window against sshd: the question for an unknown key and
 // its three answers, a known key, a changed key, two servers on one host that keep a key each,
 // and the entry an older version kept for the host alone.
-#include "engine/ovHostFingerprints.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
 #include "platform/ini/IniFile.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/fixtures/SshdServer.h"

@@ -1,8 +1,8 @@
 // The keep-alive of idle connections: its random interval, the command an idle tab sends to
 // vsftpd, the states in which nothing is sent, and the timer with the keep-alive switched off.
-#include "client/ovKeepAlive.h"
-#include "client/ovRemoteDirTree.h"
-#include "client/ovTransferBatch.h"
+#include "client/events/ovKeepAlive.h"
+#include "client/panes/ovRemoteDirTree.h"
+#include "client/transfers/ovTransferBatch.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/client/panes/RemoteExplorerTesting.h"
 #include "tests/support/TestText.h"

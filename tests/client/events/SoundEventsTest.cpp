@@ -1,8 +1,8 @@
 // The sound events: their theme ids, the conditions under which one plays, and one real call of
 // libcanberra on a machine without a sound card, which must neither block nor fail.
-#include "client/ovMainUnit.h"
-#include "client/ovSoundEvents.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/events/ovSoundEvents.h"
+#include "client/mainform/ovMainUnit.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "platform/sound/SoundPlayer.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 // The host-key question and the certificate question drawn by a real X server as a connect
 // asks them, kept as "host-key-question.png" and "certificate-question.png" in the build tree's
 // screenshots folder.
-#include "engine/ovHostFingerprints.h"
-#include "engine/ovCertificateTrust.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
+#include "engine/ftpstorage/ovCertificateTrust.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/fixtures/VsftpdServer.h"

@@ -1,7 +1,7 @@
 // The storage-event handlers of the main window without a server: which sender names which
 // storage, the log lines, the activity stamps, the end of a connection and which certificate
 // verification results ask the user.
-#include "client/ovStorageEvents.h"
+#include "client/events/ovStorageEvents.h"
 #include "tests/client/events/StorageEventsTesting.h"
 #include "tests/support/TestText.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 // Storages of the remote pane whose owner is the main window, made and connected the way the
 // connect procedures make them, and what reached the window's logs.
-#include "client/ovLogArea.h"
-#include "client/ovRemoteExplorer.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteSFTPStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "client/log/ovLogArea.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/sftpstorage/ovRemoteSFTPStorage.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 #include "tests/client/MainFormTesting.h"
 
 #include <QPlainTextEdit>

@@ -2,8 +2,8 @@
 // outside its target folder.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovFolderTransfers.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/folders/ovFolderTransfers.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 

@@ -2,9 +2,9 @@
 // with the real workers; both copies checked by SHA-256.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovFolderTransfers.h"
-#include "client/ovRemoteRefresh.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/folders/ovFolderTransfers.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestBytes.h"

@@ -1,10 +1,10 @@
 // The "Directory content" reports, local and remote, saved as UTF-8 and opened read-only in the
 // built-in editor; "Copy URL" with user and name percent-encoded and without the password; the
 // log's "Copy" of its selection.
-#include "client/ovClipboardMonitor.h"
-#include "client/ovRemoteUrl.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFileStorage.h"
+#include "client/connect/ovRemoteUrl.h"
+#include "client/mainform/ovClipboardMonitor.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/storage/ovRemoteFileStorage.h"
 #include "tests/client/localops/LocalOpsTesting.h"
 #include "tests/client/renaming/RenamingTesting.h"
 

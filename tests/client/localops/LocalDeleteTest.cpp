@@ -1,7 +1,7 @@
 // The local deletes: to the trash or for good as the question's box says, files of running
 // transfers left alone, links deleted themselves and never what they point to, and the delete by
 // mask, which always uses the trash.
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "tests/client/localops/LocalOpsTesting.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // What the local file operation tests share: a shown main window whose local pane shows a fresh
 // folder tree, a home folder (and trash) of the test's own, and helpers that select, trigger and
 // read back.
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovLogArea.h"
-#include "client/ovSortListView.h"
+#include "client/log/ovLogArea.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovSortListView.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/TestText.h"
 

@@ -1,7 +1,7 @@
 // The local tree scan: hidden files are files, dots-only names are not, sub-folders only when
 // recursive, links to folders under each rule (a link back up never loops), the first unreadable
 // folder named, and the walk stopped by its caller.
-#include "client/ovLocalTreeScan.h"
+#include "engine/localops/ovLocalTreeScan.h"
 #include "tests/support/FileAccessChecksScope.h"
 #include "tests/support/TestText.h"
 

@@ -1,8 +1,8 @@
 // The desktop's commands on local files: copy and cut as file managers read them from the
 // clipboard, paste that copies and never overwrites, and the file manager's windows asked for
 // over D-Bus, checked with a file manager of our own on a private session bus.
-#include "client/ovShellVerbs.h"
-#include "engine/ovDataFolders.h"
+#include "client/localops/ovShellVerbs.h"
+#include "engine/options/ovDataFolders.h"
 #include "tests/client/localops/LocalOpsTesting.h"
 #include "tests/fixtures/DbusSessionBus.h"
 

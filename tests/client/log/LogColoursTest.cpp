@@ -1,8 +1,8 @@
 // The colour rows of protocol-log lines, the text colours some visual styles put in their place,
 // and the colours the protocol log gives the lines it shows.
-#include "client/ovLogColours.h"
-#include "client/ovLogLineColouring.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/log/ovLogColours.h"
+#include "client/log/ovLogLineColouring.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/client/log/LogTesting.h"
 
 #include <QScrollBar>

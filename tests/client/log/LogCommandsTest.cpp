@@ -1,5 +1,5 @@
 // The log commands on the active log: clear, copy, save, find, and the log mode.
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/client/log/LogTesting.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The log area drawn by a real X server with one line of each colour row and a quoted string,
 // kept as "log-area.png" in the build tree's screenshots folder.
-#include "client/ovLogArea.h"
-#include "client/ovLogColours.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/log/ovLogArea.h"
+#include "client/log/ovLogColours.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
 // What the log tests share: a main window with its real log object, the lines of its two logs,
 // and a storage that only has a host name.
-#include "client/ovLogArea.h"
-#include "engine/ovRemoteFileStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageThread.h"
+#include "client/log/ovLogArea.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "tests/client/MainFormTesting.h"
 

@@ -1,7 +1,7 @@
 // The protocol log's lines: the masked password command, the socket error explanations, the
 // marker between connections and the site logs; the simple log's time stamp.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovLogTexts.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/translations/ovLogTexts.h"
 #include "platform/messaging/WorkerThread.h"
 #include "tests/client/log/LogTesting.h"
 

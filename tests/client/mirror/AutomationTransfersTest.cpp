@@ -2,9 +2,9 @@
 // and a site that does not exist.
 #include "tests/client/mirror/MirrorTesting.h"
 
-#include "client/Orvo_FTP_Automation.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovSiteStore.h"
+#include "client/automation/Orvo_FTP_Automation.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovSiteStore.h"
 #include "tests/support/TestBytes.h"
 
 namespace {

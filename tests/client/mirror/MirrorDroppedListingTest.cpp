@@ -2,10 +2,10 @@
 // nothing on the local side.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovMirror.h"
-#include "client/ovRemotePaths.h"
-#include "dialogs/ovMirrorOptionsModel.h"
+#include "client/browsing/ovRemotePaths.h"
+#include "client/mirror/ovMirror.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "dialogs/synchro/ovMirrorOptionsModel.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 

@@ -1,7 +1,7 @@
 // The comparison of a mirror run over lists built by hand: which target files go, which source
 // files are transferred, under each option.
-#include "client/ovMirrorLists.h"
-#include "dialogs/ovMirrorOptionsModel.h"
+#include "client/mirror/ovMirrorLists.h"
+#include "dialogs/synchro/ovMirrorOptionsModel.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>

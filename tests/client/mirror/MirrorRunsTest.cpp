@@ -2,7 +2,7 @@
 // are transferred; both trees checked by SHA-256 afterwards.
 #include "tests/client/mirror/MirrorTesting.h"
 
-#include "client/ovTransferBatch.h"
+#include "client/transfers/ovTransferBatch.h"
 
 #include <QAction>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // connection without one: the items queued are those of the pane's connection.
 #include "tests/client/mirror/MirrorTesting.h"
 
-#include "client/ovConnect.h"
-#include "engine/ovHostFingerprints.h"
+#include "client/connect/ovConnect.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"

@@ -3,13 +3,13 @@
 // the mirror and automation tests share.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovMirror.h"
-#include "client/ovRemoteBrowsing.h"
-#include "client/ovRemotePaths.h"
-#include "client/ovRemoteRefresh.h"
-#include "dialogs/ovMirrorOptionsModel.h"
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/browsing/ovRemotePaths.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/mirror/ovMirror.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "dialogs/synchro/ovMirrorOptionsModel.h"
 #include "tests/support/FileAccessChecksScope.h"
 #include "tests/support/TestText.h"
 

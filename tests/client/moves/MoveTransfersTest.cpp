@@ -2,12 +2,12 @@
 // arrives and its source is deleted after the transfer.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
-#include "client/ovRemoteRefresh.h"
-#include "client/ovSortListView.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSortListView.h"
 #include "tests/support/TestText.h"
 
 #include <QAction>

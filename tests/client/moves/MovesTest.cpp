@@ -3,10 +3,10 @@
 // merges, the removal of an emptied source, and the window's move commands.
 #include "tests/client/renaming/RenamingTesting.h"
 
-#include "client/ovRemoteMoveCommands.h"
-#include "client/ovRemoteMoves.h"
-#include "client/ovRemoteNodeRefresh.h"
-#include "dialogs/ovConflictChoices.h"
+#include "client/browsing/ovRemoteNodeRefresh.h"
+#include "client/moves/ovRemoteMoveCommands.h"
+#include "client/moves/ovRemoteMoves.h"
+#include "dialogs/transfers/ovConflictChoices.h"
 
 #include <QAction>
 #include <QMenu>

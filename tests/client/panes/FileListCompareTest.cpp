@@ -1,7 +1,7 @@
 // The sort orders of the file lists and the task list, and the list view that applies them.
-#include "client/ovFileListCompare.h"
-#include "client/ovSortListView.h"
-#include "engine/ovRemoteFileStorageFileList.h"
+#include "client/panes/ovFileListCompare.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

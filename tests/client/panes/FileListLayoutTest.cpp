@@ -1,6 +1,6 @@
 // A file list's arrangement as the window layout reads and writes it.
-#include "client/ovFileListLayout.h"
-#include "client/ovSortListView.h"
+#include "client/panes/ovFileListLayout.h"
+#include "client/panes/ovSortListView.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,11 +1,11 @@
 // The local pane's Encrypt, Decrypt and "Encryption settings..." on a shown window: method and
 // pass phrase come from the defaults or the settings dialog, files are written beside the
 // selected ones, and every file that fails is reported while the run goes on.
-#include "client/ovActionStateRefresher.h"
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovSortListView.h"
-#include "engine/hashtools.h"
+#include "client/mainform/ovActionStateRefresher.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/ciphers/hashtools.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"

@@ -1,11 +1,11 @@
 // The local pane on a prepared folder drawn by a real X server, kept as "local-pane.png" in the
 // build tree's screenshots folder: a hidden file, large sizes, sorted by size descending, and the
 // filter picture of the status bar lit by a filter that lets everything through.
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovPaneStatusBar.h"
-#include "client/ovSortListView.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovPaneStatusBar.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>

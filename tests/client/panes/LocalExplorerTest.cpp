@@ -1,10 +1,10 @@
 // The local pane against temporary folder trees.
-#include "client/ovActionStates.h"
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "client/ovPaneStatusBar.h"
-#include "client/ovSortListView.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovPaneStatusBar.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/window/ovActionStates.h"
 
 #include <QComboBox>
 #include <QDir>

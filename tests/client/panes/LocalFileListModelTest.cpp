@@ -1,8 +1,8 @@
 // The rows of the local file list made from a temporary folder.
-#include "client/ovLocalFileListModel.h"
-#include "client/ovFileListCompare.h"
-#include "client/ovLocalFolderEntries.h"
-#include "client/ovSortListView.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovFileListCompare.h"
+#include "engine/panes/ovLocalFolderEntries.h"
+#include "client/panes/ovSortListView.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The local pane's filter.
-#include "client/ovLocalFilter.h"
+#include "engine/panes/ovLocalFilter.h"
 
 #include "platform/core/DateTime.h"
 

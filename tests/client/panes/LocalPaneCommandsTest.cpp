@@ -1,9 +1,9 @@
 // The main window's commands in the local pane: its context menus show only what applies, the
 // view and sort commands act on the focused file list and are ticked to match it, and the status
 // bar gets the filter picture.
-#include "client/ovLocalExplorer.h"
-#include "client/ovPaneStatusBar.h"
-#include "client/ovSortListView.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovPaneStatusBar.h"
+#include "client/panes/ovSortListView.h"
 #include "tests/client/MainFormTesting.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 // The back and forward history of a pane.
-#include "client/Navigator.h"
+#include "engine/panes/Navigator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The remote folder tree on its own.
-#include "client/ovRemoteDirTree.h"
+#include "client/panes/ovRemoteDirTree.h"
 
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tests/client/panes/RemoteExplorerTesting.h"
 #include "tests/support/Screenshot.h"
 
-#include "client/ovRemoteDirTree.h"
+#include "client/panes/ovRemoteDirTree.h"
 
 #include <QImage>
 #include <QTabBar>

@@ -1,10 +1,10 @@
 #pragma once
 // The remote pane inside a main window, with connection tabs whose FTP storages are connected to
 // one vsftpd for the whole suite, the way the connect procedures make them.
-#include "client/ovRemoteExplorer.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "engine/ovRemoteFileStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteFileStorage.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
 

@@ -1,9 +1,9 @@
 // The rows of the remote file list by entry kind, and the remote filter, on parsed entries.
-#include "client/ovFilesFilterMatch.h"
-#include "client/ovFileListRows.h"
-#include "client/ovRemoteFileListModel.h"
-#include "client/ovRemoteListItem.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "engine/panes/ovFilesFilterMatch.h"
+#include "engine/panes/ovFileListRows.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovRemoteListItem.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/client/panes/RemoteListingEntries.h"
 #include "tests/support/TestText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Remote folder entries made the way a storage makes them: Unix listing lines parsed by the
 // listing parsers and assigned into the items of a folder.
-#include "engine/ovRemoteFileStorageFileList.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "ftp/listing/IdFTPList.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 

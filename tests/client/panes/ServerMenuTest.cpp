@@ -1,9 +1,9 @@
 // The server-list menu and the captions of connection tabs, built from site lists without a
 // window.
-#include "client/ovConnectionTabCaption.h"
-#include "client/ovServerMenu.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "client/connect/ovServerMenu.h"
+#include "client/panes/ovConnectionTabCaption.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/support/TestText.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 // The size and date columns of a file list widen to their texts from a bounded number of rows:
 // the first rows of new contents and the rows inserted, however long the list.
-#include "client/ovSortListView.h"
+#include "client/panes/ovSortListView.h"
 
 #include <QAbstractTableModel>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 // A row of status panels: the first panel takes what the others leave, the last ones give up
 // their place in a narrow row, and a long text ends in "…" with the whole text as its tool tip.
-#include "client/ovStatusPanelFit.h"
+#include "client/panes/ovStatusPanelFit.h"
 #include "tests/support/TestText.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The batch bracket of the remote pane: it needs a connection, keeps one "Generating list" window,
 // suspends the window's commands, locks the history only of a shown window, and a Cancel in the
 // middle of a walk stops it without the walk touching the freed window.
-#include "client/ovActionStateRefresher.h"
-#include "client/ovRemoteDirTree.h"
-#include "client/ovTransferBatch.h"
-#include "dialogs/ovDirDownSplash.h"
+#include "client/mainform/ovActionStateRefresher.h"
+#include "client/panes/ovRemoteDirTree.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
 #include "platform/core/Exception.h"
 #include "tests/client/panes/RemoteExplorerTesting.h"
 #include "tests/support/TestText.h"

@@ -1,7 +1,7 @@
 // The real client on a private session bus: a script's first call starts it hidden through the
 // activation file, it writes its own activation file, and it ends once its last caller has gone;
 // a second start of the program makes a hidden first instance show.
-#include "engine/ovRecordedScript.h"
+#include "engine/script/ovRecordedScript.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/fixtures/DbusSessionBus.h"

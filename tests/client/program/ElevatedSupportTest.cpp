@@ -1,8 +1,8 @@
 // The elevation switch and its exit codes: the switch's detection and parameters, the codes a
 // start with the switch ends with, in this process with scripted handlers and as real processes
 // of root and of the test account.
-#include "client/ovElevatedSupportForRunAs.h"
-#include "engine/OrvoGlobalsTaskServiceSystemd.h"
+#include "engine/globals/OrvoGlobalsTaskServiceSystemd.h"
+#include "engine/program/ovElevatedSupportForRunAs.h"
 #include "platform/core/Exception.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"

@@ -1,7 +1,7 @@
 // The process-wide objects of the client and the done counters of transfer ids.
-#include "client/ovMainUnit.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "client/mainform/ovMainUnit.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 
 #include <gtest/gtest.h>
 

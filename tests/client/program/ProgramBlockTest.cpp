@@ -1,10 +1,10 @@
 // The program block run in this process with a window factory of the test's: what has happened
 // when the main window is made, what the loop sees, and what is gone when it returns.
-#include "client/ovMainUnit.h"
-#include "client/ovProgram.h"
-#include "client/ovSplashMain.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovOptions.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/program/ovProgram.h"
+#include "client/program/ovSplashMain.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovOptions.h"
 #include "platform/core/Exception.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"

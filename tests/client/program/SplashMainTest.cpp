@@ -1,6 +1,6 @@
 // The splash window: its picture by screen density, its size and text line, the click that
 // closes it, and how it looks on a real X server.
-#include "client/ovSplashMain.h"
+#include "client/program/ovSplashMain.h"
 #include "tests/support/MessageTextsScope.h"
 #include "tests/support/Screenshot.h"
 

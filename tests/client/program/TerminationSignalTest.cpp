@@ -1,6 +1,6 @@
 // SIGTERM (a logout, "kill", a service manager) closes the client as its window's close does:
 // the program ends with status 0 and has written what the end writes, such as the queue file.
-#include "engine/ovRecordedScript.h"
+#include "engine/script/ovRecordedScript.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
 

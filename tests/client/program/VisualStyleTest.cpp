@@ -1,5 +1,5 @@
 // "Default" brings back the desktop's style, any other name keeps the style in force.
-#include "client/ovVisualStyle.h"
+#include "client/layout/ovVisualStyle.h"
 
 #include <QApplication>
 #include <QStyle>

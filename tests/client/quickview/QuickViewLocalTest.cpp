@@ -1,9 +1,9 @@
 // The local pane's open and edit commands, and the pruning of the Quick View folder.
 #include "tests/client/quickview/QuickViewTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovLocalFileListModel.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <functional>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 // View folder, the viewers and editors, and the upload back only after a real change.
 #include "tests/client/quickview/QuickViewTesting.h"
 
-#include "dialogs/TransferProgress.h"
-#include "client/ovRemoteRefresh.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "dialogs/transfers/TransferProgress.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
-#include "client/ovActionStateRefresher.h"
-#include "client/ovLocalExplorer.h"
+#include "client/mainform/ovActionStateRefresher.h"
+#include "client/panes/ovLocalExplorer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "tests/client/browsing/BrowsingTesting.h"
 #include "tests/client/quickview/TestDesktopApplications.h"
 
-#include "client/ovQuickView.h"
-#include "engine/ovQuickViewFolder.h"
+#include "client/quickview/ovQuickView.h"
+#include "engine/globals/ovQuickViewFolder.h"
 #include "tests/fixtures/SshdServer.h"
 
 #include <QThread>

@@ -2,10 +2,10 @@
 // sub-folders, next to a link that leads out; their Cancel.
 #include "tests/client/remoteops/RemoteOpsTesting.h"
 
-#include "client/ovRemoteDelete.h"
-#include "client/ovRemotePermissions.h"
-#include "client/ovTransferBatch.h"
-#include "dialogs/ovDirDownSplash.h"
+#include "client/remoteops/ovRemoteDelete.h"
+#include "client/remoteops/ovRemotePermissions.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
 
 #include <QPushButton>
 #include <QTimer>

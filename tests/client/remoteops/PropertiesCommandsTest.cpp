@@ -3,8 +3,8 @@
 // dialogs answered through the dialog seam.
 #include "tests/client/remoteops/RemoteOpsTesting.h"
 
-#include "client/ovRemotePermissions.h"
-#include "dialogs/ovSetAttrByMask.h"
+#include "client/remoteops/ovRemotePermissions.h"
+#include "dialogs/fileops/ovSetAttrByMask.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,10 +2,10 @@
 // leads out, failures in the middle, the case of names and the recorded lines.
 #include "tests/client/remoteops/RemoteOpsTesting.h"
 
-#include "client/ovRemoteDelete.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/remoteops/ovRemoteDelete.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
-#include "dialogs/ovDirDownSplash.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -5,10 +5,10 @@
 // results with.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovRemoteLookups.h"
-#include "client/ovRemoteRefresh.h"
-#include "client/ovTransferBatch.h"
-#include "client/ovSortListView.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "client/panes/ovSortListView.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/DropboxMachineSettings.h"

@@ -2,8 +2,8 @@
 // refusals, and a whole missing path made level by level.
 #include "tests/client/renaming/RenamingTesting.h"
 
-#include "client/ovRemoteMakeDir.h"
-#include "client/ovRemoteRefresh.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/renaming/ovRemoteMakeDir.h"
 
 #include <QAction>
 

@@ -4,8 +4,8 @@
 #include "tests/client/InPlaceEditing.h"
 #include "tests/client/renaming/RenamingTesting.h"
 
-#include "client/ovRemoteRename.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "client/renaming/ovRemoteRename.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 // servers serving the browsing tests' tree, and fresh listings of server folders.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovRemoteLookups.h"
-#include "client/ovSortListView.h"
-#include "engine/ovRemoteFileStorageFileList.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/panes/ovSortListView.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
 

@@ -4,9 +4,9 @@
 #include "tests/client/connect/ConnectTesting.h"
 #include "tests/client/scriptreplay/ScriptReplayTesting.h"
 
-#include "dialogs/ovServers.h"
-#include "engine/ovRecordedScriptWriter.h"
-#include "engine/ovSiteStore.h"
+#include "dialogs/sites/ovServers.h"
+#include "engine/script/ovRecordedScriptWriter.h"
+#include "engine/sites/ovSiteStore.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/ProcessTable.h"
 #include "tests/fixtures/VsftpdServer.h"

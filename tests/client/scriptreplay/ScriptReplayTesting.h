@@ -1,7 +1,7 @@
 #pragma once
 // What the replay tests share: a private session bus that starts the real client hidden on a
 // script's first call, the script runner run against it, and the trees compared afterwards.
-#include "engine/ovRecordedScript.h"
+#include "engine/script/ovRecordedScript.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/fixtures/DbusSessionBus.h"
 

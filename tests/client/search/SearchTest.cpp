@@ -2,12 +2,12 @@
 // lead back up, no hit, and the results window's Cancel.
 #include "tests/client/browsing/BrowsingTesting.h"
 
-#include "client/ovRemoteLookups.h"
-#include "client/ovRemoteBrowsing.h"
-#include "client/ovRemoteSearch.h"
-#include "client/ovSortListView.h"
-#include "client/ovTransferBatch.h"
-#include "dialogs/ovFoundFiles.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/search/ovRemoteSearch.h"
+#include "client/panes/ovSortListView.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "dialogs/fileops/ovFoundFiles.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

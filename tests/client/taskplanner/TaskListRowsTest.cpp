@@ -1,9 +1,9 @@
 // What a row of the task list shows of its task, and the order of two rows by each column.
-#include "client/ovTaskListModel.h"
-#include "client/ovTaskListRows.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "client/taskplanner/ovTaskListModel.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
+#include "engine/taskplanner/ovTaskListRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The names a task made from a pane's selection gets.
-#include "client/ovTaskPlannerAdd.h"
+#include "client/taskplanner/ovTaskPlannerAdd.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The Task Planner page in the main window, offscreen, on a scripted pipe and service.
 #include "TaskPlannerPageTesting.h"
 
-#include "client/ovSortListView.h"
-#include "client/ovTransferView.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/panes/ovSortListView.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #pragma once
 // The main window with its Task Planner page on a scripted pipe and a scripted service.
 #include "TaskPlannerTesting.h"
-#include "client/ovActionStateRefresher.h"
-#include "client/ovTaskPlannerAdd.h"
-#include "client/ovTaskPlannerPage.h"
+#include "client/mainform/ovActionStateRefresher.h"
+#include "client/taskplanner/ovTaskPlannerAdd.h"
+#include "client/taskplanner/ovTaskPlannerPage.h"
 #include "tests/client/MainFormTesting.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "TaskPlannerPageTesting.h"
 #include "tests/support/Screenshot.h"
 
-#include "client/ovTaskListRows.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
+#include "engine/taskplanner/ovTaskListRows.h"
 
 #include <QImage>
 #include <QSplitter>

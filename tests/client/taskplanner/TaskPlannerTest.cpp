@@ -2,7 +2,7 @@
 // task file, what each command sends, the delete questions and the service's messages.
 #include "TaskPlannerTesting.h"
 
-#include "engine/ovTempFiles.h"
+#include "engine/globals/ovTempFiles.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
 // A pipe that records what the client sends and lets a test deliver the service's messages, and
 // a fixture with a task file of its own.
-#include "client/ovTaskPlanner.h"
-#include "engine/ovPipeMessage.h"
-#include "engine/ovTaskPlannerSettings.h"
+#include "client/taskplanner/ovTaskPlanner.h"
+#include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/tasks/ovPipeMessage.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>

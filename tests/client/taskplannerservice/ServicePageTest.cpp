@@ -3,12 +3,12 @@
 // "Add to Task Planner" commands, each checked on the service's side.
 #include "ServicePageTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovRemoteBrowsing.h"
-#include "client/ovSortListView.h"
-#include "client/ovTransferView.h"
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovSortListView.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ui/ovPasswordPrompt.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/SilentPort.h"

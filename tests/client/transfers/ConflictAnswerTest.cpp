@@ -1,6 +1,6 @@
 // The step for a file whose target exists: "newer" compares time stamps to the second, since a
 // listing that shows the minute only gives hh:mm:00.999 for a file of hh:mm:00.xxx.
-#include "client/ovConflictAnswer.h"
+#include "client/transfers/ovConflictAnswer.h"
 #include "platform/core/DateTime.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The queue file and the saved transfer lists: what comes back, in which order and state, what a
 // damaged or unwritable file shows, and the commands that hand queued and saved items over.
-#include "client/ovQueueCommands.h"
-#include "client/ovQueueFile.h"
-#include "client/ovTransferView.h"
+#include "client/transfers/ovQueueCommands.h"
+#include "client/transfers/ovQueueFile.h"
+#include "client/transfers/ovTransferView.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/FileAccessChecksScope.h"
 #include "tests/support/FileDamages.h"

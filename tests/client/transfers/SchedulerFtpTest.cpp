@@ -1,11 +1,11 @@
 // The transfer scheduler with the FTP workers against vsftpd: how many items of each family a
 // pass starts, where a pass stops, the reuse of a parked worker, the pending timer, and items
 // that cannot start.
-#include "client/ovMainUnit.h"
-#include "client/ovTransferTexts.h"
-#include "client/ovTransferWorkers.h"
-#include "client/ovTransfers.h"
-#include "engine/ovTransferHandOver.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/transfers/ovTransfers.h"
+#include "engine/threads/ovTransferHandOver.h"
+#include "engine/transfers/ovTransferTexts.h"
+#include "engine/transfers/ovTransferWorkers.h"
 #include "tests/client/transfers/SchedulerTesting.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TestBytes.h"

@@ -1,7 +1,7 @@
 // The SFTP family runs at most three transfers at once, whatever the thread setting says; the
 // workers run against OpenSSH's sshd.
-#include "client/ovLogArea.h"
-#include "engine/ovHostFingerprints.h"
+#include "client/log/ovLogArea.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
 #include "tests/client/transfers/SchedulerTesting.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A main window whose transfer list holds items for the fixtures' servers, run by the real
 // workers; the process-wide token pools start and end empty.
-#include "client/ovRemoteExplorer.h"
-#include "client/ovTransferScheduler.h"
-#include "client/ovTransferView.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/transfers/ovTransferScheduler.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"

@@ -3,12 +3,12 @@
 // Sources are vsftpd (the suite's server) and pyftpdlib, the target a vsftpd of each test.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovConnectionTabCaption.h"
-#include "client/ovRemoteBrowsing.h"
-#include "client/ovRemoteExplorerPage.h"
-#include "client/ovRemoteFileListModel.h"
-#include "client/ovTransferCommands.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/panes/ovConnectionTabCaption.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/transfers/ovTransferCommands.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/fixtures/PyftpdlibServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"

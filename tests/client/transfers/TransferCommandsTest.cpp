@@ -1,15 +1,15 @@
 // The commands of the transfer list and the queue on a window without servers: the context-menu
 // rules, cancel, resubmit, delete (a running item stays, a cancelled one waits for its worker),
 // the four moves, the queue's delete and clear, and the transfer type actions.
-#include "client/ovMainUnit.h"
-#include "client/ovRemoteExplorer.h"
-#include "client/ovTransferCommands.h"
-#include "client/ovTransferItemKeeper.h"
-#include "client/ovTransferMenuRules.h"
-#include "client/ovTransferScheduler.h"
-#include "client/ovTransferView.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/transfers/ovTransferCommands.h"
+#include "client/transfers/ovTransferScheduler.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
+#include "engine/transfers/ovTransferItemKeeper.h"
+#include "engine/transfers/ovTransferMenuRules.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/TestText.h"
 

@@ -1,8 +1,8 @@
 // An item deleted while its worker still runs leaves its row at once and is freed only after the
 // worker has ended (the sanitizer checks that no one touches it afterwards).
-#include "client/ovTransferCommands.h"
-#include "client/ovTransferItemKeeper.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/transfers/ovTransferCommands.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/transfers/ovTransferItemKeeper.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"

@@ -1,8 +1,8 @@
 // Which worker holds which item, when a worker's posted messages about its item before arrive
 // after the scheduler has given it the next one.
-#include "client/ovTransferItemKeeper.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
-#include "engine/ovTransferHandOver.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/threads/ovTransferHandOver.h"
+#include "engine/transfers/ovTransferItemKeeper.h"
 #include "platform/messaging/Message.h"
 #include "platform/messaging/MessageReceiver.h"
 

@@ -2,11 +2,11 @@
 // items callers made themselves, local files that cannot be read, and real transfers to vsftpd.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovQueueFile.h"
-#include "client/ovTransferCommands.h"
-#include "client/ovTransferTexts.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/transfers/ovQueueFile.h"
+#include "client/transfers/ovTransferCommands.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/transfers/ovTransferTexts.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 

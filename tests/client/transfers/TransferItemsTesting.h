@@ -1,12 +1,12 @@
 #pragma once
 // A main window connected to vsftpd through a site of the personal list, with the real workers:
 // what the tests of making transfer items, the queue file and the saved lists share.
-#include "client/ovMainUnit.h"
-#include "client/ovTransferItemMaker.h"
-#include "client/ovTransferScheduler.h"
-#include "client/ovTransferView.h"
-#include "engine/ovRemoteFileStorageFileList.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/transfers/ovTransferItemMaker.h"
+#include "client/transfers/ovTransferScheduler.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/client/connect/ConnectTesting.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"

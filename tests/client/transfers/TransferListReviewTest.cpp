@@ -1,11 +1,11 @@
 // A transfer list from outside (".otf") runs only after the user has seen what it does and agreed;
 // a download over an existing local file gets the overwrite question first.
-#include "client/ovQueueFile.h"
-#include "client/ovTransferListReview.h"
-#include "client/ovTransferView.h"
-#include "client/ovTransferWorkers.h"
-#include "client/ovTransfers.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/transfers/ovQueueFile.h"
+#include "client/transfers/ovTransferListReview.h"
+#include "client/transfers/ovTransferView.h"
+#include "client/transfers/ovTransfers.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/transfers/ovTransferWorkers.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestText.h"
 

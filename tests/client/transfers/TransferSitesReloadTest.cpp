@@ -1,10 +1,10 @@
 // A reload of the site lists frees their entries while items wait and workers run: waiting items
 // are bound to the site's successor (or to a copy when the site is gone), and workers work on a
 // copy of their own (the sanitizer checks that no one reads a freed entry).
-#include "client/ovQueueCommands.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageSitesReload.h"
-#include "engine/ovSiteStore.h"
+#include "client/transfers/ovQueueCommands.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesReload.h"
+#include "engine/sites/ovSiteStore.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"

@@ -1,6 +1,6 @@
 // The texts of the transfer list and the queue: sizes and rates, state names, progress, times.
-#include "client/ovTransferTexts.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/transfers/ovTransferTexts.h"
 #include "tests/support/TestText.h"
 
 #include <QLocale>

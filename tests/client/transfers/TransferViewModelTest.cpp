@@ -1,9 +1,9 @@
 // The rows of the transfer views: nodes that name rows and find nothing once the row is gone,
 // coalesced repaints, sorting and moving rows (the order of service), items by their paths, and
 // the header menu.
-#include "client/ovTransferTexts.h"
-#include "client/ovTransferView.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/transfers/ovTransferTexts.h"
 
 #include "platform/messaging/WorkerThread.h"
 #include "tests/support/TestText.h"

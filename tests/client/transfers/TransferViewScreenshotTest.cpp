@@ -1,7 +1,7 @@
 // The transfer list drawn by a real X server with rows in different states, kept as
 // "transfer-list.png" in the build tree's screenshots folder.
-#include "client/ovTransferView.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "client/transfers/ovTransferView.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/Screenshot.h"
 

@@ -1,10 +1,10 @@
 // A file unpacked from a download meets a name already taken: the overwrite question decides,
 // Cancel keeps both, and an answer "for all" goes back to the worker to hold for the archive.
-#include "client/ovUnpackQuestion.h"
+#include "client/transfers/ovUnpackQuestion.h"
 
-#include "dialogs/ovConflictChoices.h"
-#include "engine/ovRemoteFileStorageThread.h"
-#include "engine/ovUnpackExisting.h"
+#include "dialogs/transfers/ovConflictChoices.h"
+#include "engine/archive/ovUnpackExisting.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QFile>

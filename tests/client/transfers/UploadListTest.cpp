@@ -2,9 +2,9 @@
 // files, folders as operations of their own, and the answers about names the folder already holds.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
-#include "client/ovRemoteRefresh.h"
-#include "client/ovUploadList.h"
-#include "engine/OrvoGlobalsSettings.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/transfers/ovUploadList.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 

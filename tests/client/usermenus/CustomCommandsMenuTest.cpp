@@ -1,9 +1,9 @@
 // The custom-command menu built from "custcom.cfg", and the command lines its macros make.
 #include "tests/client/usermenus/UserMenusTesting.h"
 
-#include "client/ovCustomCommandsMenu.h"
-#include "dialogs/ovShortCuts.h"
-#include "engine/ovCustomCommands.h"
+#include "client/usermenus/ovCustomCommandsMenu.h"
+#include "dialogs/options/ovShortCuts.h"
+#include "engine/customcommands/ovCustomCommands.h"
 
 TEST(CustomCommandLine, MacrosBecomeTheSelectedPlaces)
 {

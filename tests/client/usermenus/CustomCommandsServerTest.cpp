@@ -2,8 +2,8 @@
 // they make (the file's mode on disk shows what arrived), and the protocol log shows each line.
 #include "tests/client/usermenus/UserMenusTesting.h"
 
-#include "client/ovCustomCommandsMenu.h"
-#include "engine/ovCustomCommands.h"
+#include "client/usermenus/ovCustomCommandsMenu.h"
+#include "engine/customcommands/ovCustomCommands.h"
 #include "tests/client/remoteops/RemoteOpsTesting.h"
 
 class CustomCommandsServerTest : public RemoteOpsTest

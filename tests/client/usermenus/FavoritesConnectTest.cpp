@@ -2,8 +2,8 @@
 // the recent connections follow.
 #include "tests/client/usermenus/UserMenusTesting.h"
 
-#include "client/ovLocalExplorer.h"
-#include "client/ovSortListView.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovSortListView.h"
 
 class FavoritesVsftpdTest : public FavoritesTest
 {

@@ -2,7 +2,7 @@
 // without a server.
 #include "tests/client/usermenus/UserMenusTesting.h"
 
-#include "client/ovRemoteExplorer.h"
+#include "client/panes/ovRemoteExplorer.h"
 
 // The window loads the file at its first show and builds both from it: nested folders in order,
 // an empty folder disabled, ampersands shown as they are; at its end it saves the tree with the

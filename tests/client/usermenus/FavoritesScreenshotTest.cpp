@@ -2,7 +2,7 @@
 // "favorites-toolbar.png" in the build tree's screenshots folder.
 #include "tests/client/usermenus/UserMenusTesting.h"
 
-#include "client/ovWindowLayout.h"
+#include "client/layout/ovWindowLayout.h"
 #include "tests/support/Screenshot.h"
 
 #include <QToolButton>

@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the favourites and custom-command menus share: menus as texts, and for the
 // favourites a window with the real steps (the connect tests' window) and the favourites tree.
-#include "client/ovFavoritesMenu.h"
-#include "engine/ovClasses.h"
+#include "client/usermenus/ovFavoritesMenu.h"
+#include "engine/favorites/ovClasses.h"
 #include "tests/client/connect/ConnectTesting.h"
 #include "tests/support/TestText.h"
 

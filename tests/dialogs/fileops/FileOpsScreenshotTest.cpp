@@ -1,10 +1,10 @@
 // The filter dialog, the properties of several files with greyed boxes, the mask dialog and the
 // target folder of a move drawn by a real X server, kept in the build tree's screenshots folder.
-#include "dialogs/ovFilter.h"
-#include "dialogs/ovMoveToFolder.h"
-#include "dialogs/ovRemObjProps.h"
-#include "dialogs/ovSetAttrByMask.h"
-#include "dialogs/ovPermissionBoxes.h"
+#include "dialogs/fileops/ovFilter.h"
+#include "dialogs/fileops/ovMoveToFolder.h"
+#include "dialogs/fileops/ovRemObjProps.h"
+#include "dialogs/fileops/ovSetAttrByMask.h"
+#include "dialogs/fileops/ovPermissionBoxes.h"
 #include "tests/dialogs/fileops/FolderTreeSource.h"
 #include "tests/dialogs/fileops/ListedEntries.h"
 #include "tests/support/Screenshot.h"

@@ -1,6 +1,6 @@
 // The filter dialog: what it shows of a filter for each kind, what OK writes back, Reset, and the
 // colours of a switched-off filter.
-#include "dialogs/ovFilter.h"
+#include "dialogs/fileops/ovFilter.h"
 #include "platform/core/DateTime.h"
 
 #include <QCheckBox>

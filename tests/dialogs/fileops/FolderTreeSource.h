@@ -1,7 +1,7 @@
 #pragma once
 // A remote pane's folder tree for the target-folder dialog's tests: nodes made from paths, some
 // read and some not, and listings answered from a table.
-#include "dialogs/ovMoveToFolderSource.h"
+#include "dialogs/fileops/ovMoveToFolderSource.h"
 
 #include <QMap>
 #include <QTreeWidget>

@@ -1,6 +1,6 @@
 #pragma once
 // Remote entries as a Unix listing gives them, for the attribute dialogs' tests.
-#include "engine/ovRemoteFTPStorageFileList.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
 #include "ftp/listing/IdFTPList.h"
 
 #include <memory>

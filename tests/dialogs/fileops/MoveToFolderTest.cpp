@@ -1,7 +1,7 @@
 // The target-folder dialog over a small folder tree: which folders OK takes for a moving folder
 // and for moving entries, double clicks, and the listing of unread folders on selection.
-#include "dialogs/ovMoveToFolder.h"
-#include "dialogs/ovMoveToFolderRules.h"
+#include "dialogs/fileops/ovMoveToFolder.h"
+#include "dialogs/fileops/ovMoveToFolderRules.h"
 #include "tests/dialogs/fileops/FolderTreeSource.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The permission boxes over one or several entries, the numeric value, each entry's mode after OK,
 // and the mask dialog's value and its answer through the seam; the properties dialog drawn over
 // them offscreen.
-#include "dialogs/ovPermissionBoxes.h"
-#include "dialogs/ovRemObjProps.h"
-#include "dialogs/ovDialogsQt.h"
-#include "dialogs/ovSetAttrByMask.h"
+#include "dialogs/fileops/ovPermissionBoxes.h"
+#include "dialogs/fileops/ovRemObjProps.h"
+#include "dialogs/common/ovDialogsQt.h"
+#include "dialogs/fileops/ovSetAttrByMask.h"
 #include "tests/dialogs/fileops/ListedEntries.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // The properties dialog's permission changes against real servers on loopback: vsftpd and
 // pyftpdlib (SITE CHMOD) and sshd (SFTP), each checked with a fresh listing; refused changes, a
 // disconnected storage, and the recorded lines of hostile names.
-#include "dialogs/ovRemObjProps.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteSFTPStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovServices.h"
+#include "dialogs/fileops/ovRemObjProps.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/sftpstorage/ovRemoteSFTPStorage.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/globals/ovServices.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"

@@ -1,6 +1,6 @@
 // Hostile and damaged archives: refused with a clear error, nothing written outside the target,
 // no existing file destroyed, no temporary file left.
-#include "engine/ovArchiveManager.h"
+#include "engine/archive/ovArchiveManager.h"
 
 #include "platform/archive/GzipFile.h"
 #include "tests/engine/archive/ArchiveTestSupport.h"

@@ -1,9 +1,9 @@
 // Packing then unpacking gives the same files back, for every kind; progress, stops and the
 // private folder a pack works in.
-#include "engine/ovArchiveManager.h"
+#include "engine/archive/ovArchiveManager.h"
 
-#include "engine/ovTempFiles.h"
-#include "engine/ovWaitDlgCancel.h"
+#include "engine/globals/ovTempFiles.h"
+#include "engine/globals/ovWaitDlgCancel.h"
 #include "tests/engine/archive/ArchiveTestSupport.h"
 
 #include <QDateTime>

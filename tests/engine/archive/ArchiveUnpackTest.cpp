@@ -1,8 +1,8 @@
 // Archives made by the standard tools unpack right; kinds are told apart; the gzip header and the
 // name of a gunzipped file.
-#include "engine/ovArchiveManager.h"
+#include "engine/archive/ovArchiveManager.h"
 
-#include "engine/ovArchiveManagerSteps.h"
+#include "engine/archive/ovArchiveManagerSteps.h"
 #include "platform/archive/GzipFile.h"
 #include "tests/engine/archive/ArchiveTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The custom commands and "custcom.cfg": the five defaults in their exact bytes, the title rule,
 // loading, and saves that fail.
-#include "engine/ovCustomCommands.h"
+#include "engine/customcommands/ovCustomCommands.h"
 #include "platform/streaming/ComponentStream.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Connecting a Dropbox storage: a stored token that the account test accepts, a missing key,
 // and the authorisation-code flow through a stand-in browser that follows the authorisation
 // page's redirect to the storage's listener on 127.0.0.1.
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 #include "platform/core/Exception.h"
 #include "platform/http/HttpRequest.h"
 #include "tests/engine/dropbox/DropBoxStorageFixture.h"

@@ -1,9 +1,9 @@
 // A Dropbox listing as directory items, and the transfer items a Dropbox storage makes.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteDropBoxStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/dropbox/ovRemoteDropBoxStorageFileList.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 #include "tests/engine/dropbox/DropBoxStorageFixture.h"
 
 #include <QRegularExpression>

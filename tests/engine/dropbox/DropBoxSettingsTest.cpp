@@ -1,6 +1,6 @@
 // The machine-wide Dropbox settings: defaults without the hive, values that replace them, and
 // values that are empty, of another type or no port, which leave the defaults.
-#include "engine/ovRemoteDropBoxStorageSettings.h"
+#include "engine/dropbox/ovRemoteDropBoxStorageSettings.h"
 #include "platform/registry/RegistryHive.h"
 #include "tests/support/TestText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A Dropbox storage pointed at the local fake of the API, with the fake's token, application
 // key and secret, and helpers to reach the fake's account folder and its recorded requests.
-#include "engine/ovRemoteDropBoxStorage.h"
+#include "engine/dropbox/ovRemoteDropBoxStorage.h"
 #include "tests/fixtures/FakeDropboxServer.h"
 #include "tests/support/TestText.h"
 

@@ -1,6 +1,6 @@
-#include "engine/ovClasses.h"
+#include "engine/favorites/ovClasses.h"
 
-#include "engine/ovRemoteFileStorageSites.h"
+#include "engine/sites/ovRemoteFileStorageSites.h"
 #include "platform/core/Exception.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // Names and listing commands of the FTP storage against the scripted server: names read by their
 // bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, and the
 // site's list parameter on every listing.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/engine/ftpstorage/FtpStorageSiteTesting.h"
 #include "tests/fixtures/FakeFtpServer.h"

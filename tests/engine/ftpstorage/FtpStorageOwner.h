@@ -1,8 +1,8 @@
 #pragma once
 // A main form for storage tests: it hands out its handlers, records what reaches them, and
 // trusts the certificates whose SHA-1 it was given (the user's trust path).
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "platform/net/TlsCertificateInfo.h"
 

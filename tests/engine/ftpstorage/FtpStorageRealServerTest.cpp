@@ -1,10 +1,10 @@
 // The FTP storage against real servers on loopback: vsftpd plain, explicit and implicit TLS,
 // pyftpdlib plain and explicit TLS. The fixture's certificate is trusted through the owner's
 // trust path; a storage without an owner refuses it.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageFileList.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/support/TestText.h"

@@ -2,10 +2,10 @@
 // the owner, the 522 rule, a refused PROT P, a dropped control connection, a 331 without a
 // password, listings (empty ones too), keep-alive, file operations with their names restored,
 // 64-bit sizes.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovPartFile.h"
-#include "engine/ovRemoteFTPStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/threads/ovPartFile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/engine/ftpstorage/FtpStorageSiteTesting.h"
 #include "tests/fixtures/FakeFtpServer.h"

@@ -1,9 +1,9 @@
 // The FTP storage without a server: how a site and the program settings become engine settings,
 // the two factory slots, link paths, and the password question with scripted answers.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFileStorageFactory.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
 // The engine's connection kinds and the storage's must live side by side.
 #include "ftp/engine/OverbyteIcsFtpCliTypes.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A site of user "bob" with password "pw" on 127.0.0.1 in passive mode, for an FTP storage made
 // against the scripted server; the settings are the defaults before and after each test.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/support/TestText.h"
 

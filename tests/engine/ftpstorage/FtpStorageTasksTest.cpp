@@ -1,10 +1,10 @@
 // Transfer items made by the FTP storage: the site's connection settings, speed limits, unique
 // local names, link targets, decryption, transfer type and the local file's size and date.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFTPStorage.h"
-#include "engine/ovRemoteFTPStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "tests/support/TestText.h"
 
 #include <QFile>

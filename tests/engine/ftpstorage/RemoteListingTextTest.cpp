@@ -1,7 +1,7 @@
 // A folder keeps its listing lines as one compact text: they come back as they went in, whole
 // or part by part, whatever they hold.
-#include "engine/ovRemoteFTPStorageListingNames.h"
-#include "engine/ovRemoteListingText.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageListingNames.h"
+#include "engine/storage/ovRemoteListingText.h"
 
 #include <gtest/gtest.h>
 

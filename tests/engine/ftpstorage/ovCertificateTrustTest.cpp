@@ -1,8 +1,8 @@
 // The certificates the user trusts, pinned to one server (host and port) by SHA-256: for this
 // run and lastingly in a file of their own (mode 0600), which a check where nobody can be asked
 // reads as well.
-#include "engine/ovCertificateTrust.h"
-#include "engine/ovHostFingerprints.h"
+#include "engine/ftpstorage/ovCertificateTrust.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

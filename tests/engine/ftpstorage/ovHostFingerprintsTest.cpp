@@ -1,4 +1,4 @@
-#include "engine/ovHostFingerprints.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
 
 #include "platform/ini/IniFile.h"
 

@@ -1,8 +1,8 @@
 // Starting files the way the desktop would: the default application of a type from the
 // mimeapps.list files and desktop entries of temporary XDG folders, and programs run without a
 // shell, waited for or not.
-#include "engine/OrvoGlobalsExecute.h"
-#include "engine/ovDesktopApplications.h"
+#include "engine/globals/OrvoGlobalsExecute.h"
+#include "engine/globals/ovDesktopApplications.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>

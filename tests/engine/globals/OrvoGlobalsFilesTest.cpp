@@ -1,7 +1,7 @@
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsTextFile.h"
-#include "engine/ovDataFolders.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/globals/OrvoGlobalsTextFile.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovDataFolders.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "engine/OrvoGlobalsFitPath.h"
-#include "engine/OrvoGlobalsMasks.h"
-#include "engine/OrvoGlobalsNames.h"
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/globals/OrvoGlobalsFitPath.h"
+#include "engine/globals/OrvoGlobalsMasks.h"
+#include "engine/globals/OrvoGlobalsNames.h"
+#include "engine/globals/OrvoGlobalsTransferMode.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The settings value that worker and task threads read instead of the globals: each thread sees
 // the value it installed, whatever the globals or the other threads hold meanwhile.
-#include "engine/OrvoGlobalsSettingsValue.h"
-#include "engine/OrvoGlobalsTransferMode.h"
+#include "engine/globals/OrvoGlobalsTransferMode.h"
+#include "engine/options/OrvoGlobalsSettingsValue.h"
 
 #include <QSemaphore>
 #include <QThread>

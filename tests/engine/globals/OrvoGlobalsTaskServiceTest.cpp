@@ -1,7 +1,7 @@
-#include "engine/OrvoGlobalsTaskService.h"
-#include "engine/OrvoGlobalsTaskServiceProcess.h"
-#include "engine/OrvoGlobalsTaskServiceSystemd.h"
-#include "engine/ovMessageTexts.h"
+#include "engine/globals/OrvoGlobalsTaskService.h"
+#include "engine/globals/OrvoGlobalsTaskServiceProcess.h"
+#include "engine/globals/OrvoGlobalsTaskServiceSystemd.h"
+#include "engine/translations/ovMessageTexts.h"
 #include "platform/core/Exception.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The Quick View folder: private to the user, and marked when Quick View made it.
-#include "engine/ovQuickViewFolder.h"
+#include "engine/globals/ovQuickViewFolder.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // Points the data folders and both registry hives at a fresh temporary folder for one test, and
 // starts it with every setting at its built-in default.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovDataFolders.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovDataFolders.h"
 #include "platform/registry/RegistryHive.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "engine/ovDataFolders.h"
+#include "engine/options/ovDataFolders.h"
 
 #include "SettingsTestFolders.h"
 

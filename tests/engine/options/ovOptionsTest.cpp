@@ -1,8 +1,8 @@
-#include "engine/ovOptions.h"
+#include "engine/options/ovOptions.h"
 
 #include "SettingsTestFolders.h"
-#include "engine/hashtools.h"
-#include "engine/ovOptionsCommaText.h"
+#include "engine/ciphers/hashtools.h"
+#include "engine/options/ovOptionsCommaText.h"
 #include "platform/registry/Registry.h"
 
 #include <QDir>

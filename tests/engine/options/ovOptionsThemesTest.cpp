@@ -1,4 +1,4 @@
-#include "engine/ovOptionsThemes.h"
+#include "engine/options/ovOptionsThemes.h"
 
 #include <QSet>
 

@@ -1,5 +1,5 @@
 // The private runtime folder: made closed to others, refused when someone else could reach it.
-#include "engine/ovRuntimeFolder.h"
+#include "engine/options/ovRuntimeFolder.h"
 
 #include <QDir>
 #include <QFile>

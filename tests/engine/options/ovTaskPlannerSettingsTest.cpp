@@ -1,9 +1,9 @@
-#include "engine/ovTaskPlannerSettings.h"
+#include "engine/options/ovTaskPlannerSettings.h"
 
 #include "SettingsTestFolders.h"
-#include "engine/CipherPassPhrases.h"
-#include "engine/LbCipherPiDigest.h"
-#include "engine/LbString.h"
+#include "engine/ciphers/CipherPassPhrases.h"
+#include "engine/ciphers/LbCipherPiDigest.h"
+#include "engine/ciphers/LbString.h"
 #include "platform/core/Exception.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/RegistryHive.h"

@@ -1,5 +1,5 @@
 // Transfer ids: unique for the whole run, from every thread, never 0.
-#include "engine/ovTaskIDs.h"
+#include "engine/queue/ovTaskIDs.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The reader of recorded scripts: every call the writer makes comes back identical, whatever the
 // values hold; anything outside the recorded subset refuses the whole script with its line.
-#include "engine/ovRecordedScriptReader.h"
-#include "engine/ovRecordedScriptWriter.h"
-#include "engine/ovServices.h"
+#include "engine/globals/ovServices.h"
+#include "engine/script/ovRecordedScriptReader.h"
+#include "engine/script/ovRecordedScriptWriter.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The recorder's writer: the lines of every operation as written by hand from the forms of the
 // recorded-line table, the quoting of hostile names, the saved file and the pause.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRecordedScriptWriter.h"
-#include "engine/ovServices.h"
+#include "engine/globals/ovServices.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/script/ovRecordedScriptWriter.h"
 #include "tests/support/TestText.h"
 
 #include <QLocale>

@@ -1,11 +1,11 @@
 // The SFTP branch of the FTP storage against OpenSSH's sshd on loopback: host keys, logins and
 // keys, listings, transfers with resume and abort, file operations and attributes, and
 // connections through SOCKS and HTTP proxies.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovHostFingerprints.h"
-#include "engine/ovRemoteSFTPStorage.h"
-#include "engine/ovRemoteFileStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
+#include "engine/sftpstorage/ovRemoteSFTPStorage.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Exception.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Sites with every property away from its default, and a field-by-field comparison.
-#include "engine/ovRemoteFileStorageSites.h"
+#include "engine/sites/ovRemoteFileStorageSites.h"
 
 #include <gtest/gtest.h>
 

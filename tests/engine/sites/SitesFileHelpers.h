@@ -1,6 +1,6 @@
 #pragma once
 // Files for the sites-file tests: a private folder, test data and a flat view of XML files.
-#include "engine/ovRemoteFileStorageSecrets.h"
+#include "engine/sites/ovRemoteFileStorageSecrets.h"
 #include "platform/core/Exception.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // Backups of a site list: written without the component name, read apart from the list, and
 // every damage reported.
-#include "engine/ovRemoteFileStorageSitesBackup.h"
+#include "engine/sites/ovRemoteFileStorageSitesBackup.h"
 
 #include "tests/engine/sites/SiteSamples.h"
 #include "tests/engine/sites/SitesFileHelpers.h"

@@ -1,10 +1,10 @@
 // Sites in CSV files: the header, the export walk, the round trip and the import rules.
-#include "engine/ovRemoteFileStorageSitesCsv.h"
+#include "engine/sites/ovRemoteFileStorageSitesCsv.h"
 
 #include "tests/engine/sites/SiteSamples.h"
 #include "tests/engine/sites/SitesFileHelpers.h"
 
-#include "engine/ovOptionsCommaText.h"
+#include "engine/options/ovOptionsCommaText.h"
 #include "platform/core/Exception.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 #include "tests/engine/sites/SiteSamples.h"
 #include "tests/engine/sites/SitesFileHelpers.h"
 
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovDataFolders.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/options/ovDataFolders.h"
 
 #include <QDir>
 

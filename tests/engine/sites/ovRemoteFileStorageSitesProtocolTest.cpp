@@ -1,4 +1,4 @@
-#include "engine/ovRemoteFileStorageSitesProtocol.h"
+#include "engine/sites/ovRemoteFileStorageSitesProtocol.h"
 
 #include "platform/core/Exception.h"
 

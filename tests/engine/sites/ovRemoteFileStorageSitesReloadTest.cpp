@@ -1,8 +1,8 @@
 // Moving entries between levels and replacing a list's entries by reloaded ones.
 #include "tests/engine/sites/SiteSamples.h"
 
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesReload.h"
 
 TEST(SiteTree, AdoptedItemsReferToTheirNewLevelAndRoot)
 {

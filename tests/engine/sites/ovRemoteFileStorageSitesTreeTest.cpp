@@ -1,6 +1,6 @@
 #include "tests/engine/sites/SiteSamples.h"
 
-#include "engine/ovRemoteFileStorageSecrets.h"
+#include "engine/sites/ovRemoteFileStorageSecrets.h"
 
 TEST(SiteTree, LevelsAndStatisticsReferToTheRoot)
 {

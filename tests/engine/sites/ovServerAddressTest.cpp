@@ -1,7 +1,7 @@
 // Server addresses: the scheme names the protocol and the default port; an unknown scheme is
 // refused, never read as FTP.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovServerAddress.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovServerAddress.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>

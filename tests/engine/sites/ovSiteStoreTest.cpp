@@ -1,12 +1,12 @@
 // The site store on the two process-wide site lists.
-#include "engine/ovSiteStore.h"
+#include "engine/sites/ovSiteStore.h"
 
 #include "tests/engine/sites/SiteSamples.h"
 
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovDataFolders.h"
-#include "engine/ovRemoteFileStorageSitesLists.h"
-#include "engine/ovRemoteFileStorageSitesReload.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/options/ovDataFolders.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesReload.h"
 #include "platform/core/Exception.h"
 #include "tests/support/FileAccessChecksScope.h"
 #include "tests/support/FileDamages.h"

@@ -1,5 +1,5 @@
-#include "engine/ovRemoteFTPStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "ftp/listing/IdFTPListTypes.h"
 
 #include <gtest/gtest.h>

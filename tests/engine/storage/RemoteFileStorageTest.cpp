@@ -1,8 +1,8 @@
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovRemoteDropBoxStorageThread.h"
-#include "engine/ovRemoteFileStorageFactory.h"
-#include "engine/ovRemoteFileStorageFileList.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
+#include "engine/dropbox/ovRemoteDropBoxStorageThread.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+#include "engine/translations/ovLangDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bracket form of VMS paths: parent, child and file of a folder, and the cut of a file path.
-#include "engine/ovRemoteFTPStorageTransfer.h"
-#include "engine/ovVMSPaths.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageTransfer.h"
+#include "engine/storage/ovVMSPaths.h"
 
 #include <gtest/gtest.h>
 

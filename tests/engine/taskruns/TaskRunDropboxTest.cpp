@@ -1,7 +1,7 @@
 // Task runs against the local fake of the Dropbox API: files up and down, several names, folders
 // with a mask, answers to a name collision, delete-after, a rejected token, and a synchronisation
 // both ways checked on the trees both sides hold afterwards.
-#include "engine/ovRemoteDropBoxStorage.h"
+#include "engine/dropbox/ovRemoteDropBoxStorage.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/support/ZoneScope.h"
 #include "tests/support/TestText.h"

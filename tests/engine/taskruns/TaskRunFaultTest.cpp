@@ -1,7 +1,7 @@
 // Task runs against the scripted server, for listings real servers never send (remote names that
 // would leave the local folder), downloads that break in the middle, and a storage that fails
 // inside the program itself.
-#include "engine/ovRemoteFileStorageFactory.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"

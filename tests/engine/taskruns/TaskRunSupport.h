@@ -2,13 +2,13 @@
 // Task runs against the real servers: one server of any kind behind one interface (vsftpd,
 // pyftpdlib, vsftpd with explicit TLS, sshd, the fake Dropbox API), a sites file holding its site, and a small owner
 // that stands in for the service's window and records what the task thread posts.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovHostFingerprints.h"
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 #include "tests/support/TrustedTestCertificate.h"
-#include "engine/ovTask.h"
-#include "engine/ovTaskThread.h"
+#include "engine/tasks/ovTask.h"
+#include "engine/taskruns/ovTaskThread.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"

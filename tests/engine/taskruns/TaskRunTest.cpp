@@ -1,9 +1,9 @@
 // Task runs against vsftpd (plain and explicit TLS), pyftpdlib and sshd: files up and down, several
 // names, folders with a mask, every answer to a name collision, delete-after, failures with
 // their attempts, encryption before an upload, a stop in the middle, link cycles, a missing site.
-#include "engine/OrvoGlobalsNames.h"
-#include "engine/hashtools.h"
-#include "engine/OrvoGlobalsSettingsValue.h"
+#include "engine/globals/OrvoGlobalsNames.h"
+#include "engine/ciphers/hashtools.h"
+#include "engine/options/OrvoGlobalsSettingsValue.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"

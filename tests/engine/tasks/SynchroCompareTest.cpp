@@ -1,7 +1,7 @@
 // The comparison rules of a synchronisation over listed files, in the window's flat and recursive
 // runs and a task's run: which rule counts in which run, names with and without case, one-sided
 // files, first and any matches, folders as targets, 64-bit sizes and times to the second.
-#include "engine/ovSynchroCompare.h"
+#include "engine/tasks/ovSynchroCompare.h"
 #include "tests/support/TestText.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 // The task model, the task file and the task record: ids, status history, stream order and
 // defaults, round trips with every property, the ".bak" copy, the enciphered pass phrase, the
 // merge of a file written by the other program.
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovTask.h"
-#include "engine/ovTaskTexts.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/tasks/ovTask.h"
+#include "engine/tasks/ovTaskTexts.h"
 #include "platform/streaming/ComponentWriter.h"
 #include "tests/support/MessageTextsScope.h"
 #include "tests/support/FileAccessChecksScope.h"

@@ -1,7 +1,7 @@
 // When a task runs next: one table of schedules, each with the time it is asked at. The zone is
 // Europe/Berlin so that both daylight-saving changes lie inside the table; the calculation works
 // on wall-clock values and must not move a run across them.
-#include "engine/ovTask.h"
+#include "engine/tasks/ovTask.h"
 
 #include <gtest/gtest.h>
 

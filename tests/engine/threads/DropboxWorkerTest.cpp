@@ -2,8 +2,8 @@
 // through the worker's own storage, which reads the service's addresses from the machine-wide
 // settings; failed attempts follow one another at once up to the retry setting, and a worker
 // never starts the interactive authorisation.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeDropboxServer.h"

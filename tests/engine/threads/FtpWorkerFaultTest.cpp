@@ -4,8 +4,8 @@
 // complete; a connection dropped in the middle of a file is resumed by the next attempt, and a
 // resubmitted item by its new worker; a local name that would leave its folder is refused before
 // anything is opened.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovPartFile.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovPartFile.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeFtpServer.h"

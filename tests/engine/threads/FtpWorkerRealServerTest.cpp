@@ -2,10 +2,10 @@
 // the messages a download and an upload send, the reuse of a parked thread for the same login
 // and its end without work, token counts, segmented downloads, decryption and unpacking, file
 // times, cancelling. The fixtures' certificates pass because the user "trusted" them.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/hashtools.h"
-#include "engine/ovArchiveManager.h"
-#include "engine/ovTransferLogin.h"
+#include "engine/archive/ovArchiveManager.h"
+#include "engine/ciphers/hashtools.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovTransferLogin.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/AnyFtpServer.h"

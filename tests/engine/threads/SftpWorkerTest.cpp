@@ -3,10 +3,10 @@
 // a pass phrase, a download resumed behind the part already there, the sync of a moved download
 // only, a key file that does not load (no dialog from the worker), and the server killed in the
 // middle of a transfer.
-#include "engine/OrvoGlobalsSettings.h"
-#include "engine/ovHostFingerprints.h"
-#include "engine/ovPartFile.h"
-#include "engine/ovUserPrompts.h"
+#include "engine/globals/ovUserPrompts.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
+#include "engine/threads/ovPartFile.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"

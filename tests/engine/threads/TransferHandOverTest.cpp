@@ -1,8 +1,8 @@
 // The offers a window lays out for its running workers: a worker takes only the window's first
 // offer and only for its own login, an item no longer pending is never started, and a taken item
 // counts as held until the window acknowledges it.
-#include "engine/ovRemoteFileStorageTaskInfo.h"
-#include "engine/ovTransferHandOver.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/threads/ovTransferHandOver.h"
 #include "platform/messaging/Message.h"
 #include "platform/messaging/MessageReceiver.h"
 

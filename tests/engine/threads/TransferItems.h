@@ -1,8 +1,8 @@
 #pragma once
 // Sites and transfer items for the worker-thread tests and the transfer bench.
-#include "engine/ovRemoteFileStorageSitesProfile.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,11 +2,11 @@
 // Stands in for the main window of the transfer threads: it records every message in the order
 // it arrives, applies the server-to-server leg, frees each thread on its last message and plays
 // the scheduler where a test asks for it (tokens, restarts of parked threads).
-#include "engine/ovRemoteFileStorageFactory.h"
-#include "engine/ovRemoteFileStorageSitesTree.h"
-#include "engine/ovRemoteFileStorageTaskInfo.h"
-#include "engine/ovRemoteFileStorageThread.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "platform/messaging/WorkerThread.h"
 

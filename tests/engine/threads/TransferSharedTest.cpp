@@ -1,8 +1,8 @@
 // The objects the transfer threads share with the scheduler: token families, the changed-folder
 // list, the trusted certificates, and the second leg of a server-to-server copy.
-#include "engine/ovRemoteFileStorageTaskInfo.h"
-#include "engine/ovRemoteFileStorageThread.h"
-#include "engine/ovRemoteFileStorageThreadShared.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>

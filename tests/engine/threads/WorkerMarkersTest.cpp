@@ -1,9 +1,9 @@
 // The lines and messages that steer the transfer workers are matched on their English form, so
 // a translation of the log texts never changes when a transfer is aborted or restarted.
-#include "engine/ovMessageTexts.h"
-#include "engine/ovRemoteFTPStorageThread.h"
-#include "engine/ovRemoteFileStorage.h"
-#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageThread.h"
+#include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
+#include "engine/translations/ovMessageTexts.h"
 #include "tests/support/MessageTextsScope.h"
 #include "tests/support/TestText.h"
 

@@ -1,7 +1,7 @@
 // Progress reports of a worker run inside the data connection's events: a report must not
 // deliver the next event into itself, or a big upload nests one call per block until the stack
 // is gone.
-#include "engine/ovRemoteFileStorageThread.h"
+#include "engine/threads/ovRemoteFileStorageThread.h"
 #include "tests/engine/threads/TransferItems.h"
 
 #include <QCoreApplication>

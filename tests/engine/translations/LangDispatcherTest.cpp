@@ -1,7 +1,7 @@
 // The language choice: applying the language setting with its fallback, switching the linked
 // components, and the texts of code without a window following the program's language.
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovServices.h"
+#include "engine/globals/ovServices.h"
+#include "engine/translations/ovLangDispatcher.h"
 #include "platform/core/Exception.h"
 #include "tests/support/TestText.h"
 

@@ -1,8 +1,8 @@
 // The message texts of code without a form: the English set, ids without a text, a language
 // change published as one new set, and a thread that reads them while the language switches.
-#include "engine/ovBuiltInTranslations.h"
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovMessageTexts.h"
+#include "engine/translations/ovBuiltInTranslations.h"
+#include "engine/translations/ovLangDispatcher.h"
+#include "engine/translations/ovMessageTexts.h"
 #include "tests/support/MessageTextsScope.h"
 #include "tests/support/TestText.h"
 

@@ -1,9 +1,9 @@
 // The translation table and its file: fallbacks to English, the rows of the units, a file merged
 // by language name with its escapes, further languages, and broken files that change nothing.
-#include "engine/ovBuiltInTranslations.h"
-#include "engine/ovLangDispatcher.h"
-#include "engine/ovTranslationFile.h"
-#include "engine/ovTranslationTable.h"
+#include "engine/translations/ovBuiltInTranslations.h"
+#include "engine/translations/ovLangDispatcher.h"
+#include "engine/translations/ovTranslationFile.h"
+#include "engine/translations/ovTranslationTable.h"
 #include "platform/core/Exception.h"
 #include "tests/support/TestText.h"
 

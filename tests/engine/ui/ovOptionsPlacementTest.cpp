@@ -2,7 +2,7 @@
 #include "engine/ui/OrvoGlobalsFitPathUi.h"
 #include "engine/ui/ovOptionsPlacement.h"
 
-#include "engine/ovOptions.h"
+#include "engine/options/ovOptions.h"
 #include "platform/registry/Registry.h"
 
 #include <QApplication>

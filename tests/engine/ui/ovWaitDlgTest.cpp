@@ -1,6 +1,6 @@
 #include "engine/ui/ovWaitDlg.h"
 
-#include "engine/ovWaitDlgCancel.h"
+#include "engine/globals/ovWaitDlgCancel.h"
 #include "tests/support/MessageTextsScope.h"
 #include "tests/support/Screenshot.h"
 

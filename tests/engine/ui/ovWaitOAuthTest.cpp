@@ -1,7 +1,7 @@
 // The authorisation wait window, offscreen: its texts, the link and the deferred opening of the
 // page, Cancel, and the whole flow with a stand-in browser that follows the page's redirect to
 // the storage's listener; the window closes by itself once the token arrived.
-#include "engine/OrvoGlobalsWorkTimer.h"
+#include "engine/globals/OrvoGlobalsWorkTimer.h"
 #include "engine/ui/ovWaitOAuth.h"
 #include "platform/http/HttpRequest.h"
 #include "platform/messaging/WorkerThread.h"

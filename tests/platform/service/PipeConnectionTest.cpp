@@ -1,6 +1,6 @@
 // Frames on the local socket and the client's pipe object, both ends in this process.
-#include "engine/ovTaskPlannerPipeClient.h"
-#include "engine/ovTask.h"
+#include "engine/tasks/ovTaskPlannerPipeClient.h"
+#include "engine/tasks/ovTask.h"
 #include "platform/messaging/WorkerThread.h"
 #include "platform/service/PeerCredentials.h"
 #include "platform/service/PipeServer.h"

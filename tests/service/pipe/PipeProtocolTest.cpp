@@ -1,6 +1,6 @@
 // The commands of the clients and the broadcasts of the real service.
-#include "engine/OrvoGlobalsFiles.h"
-#include "engine/ovTaskPlannerPipeClient.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/tasks/ovTaskPlannerPipeClient.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/SilentPort.h"
 #include "tests/fixtures/SmtpServer.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The real service and pipe clients, all run as the test account in one sandbox; the test
 // program (root) starts them, speaks through the clients and checks the outcomes.
-#include "engine/ovPipeMessage.h"
-#include "engine/ovTask.h"
+#include "engine/tasks/ovPipeMessage.h"
+#include "engine/tasks/ovTask.h"
 #include "tests/service/ServiceProgramSupport.h"
 
 #include <QDeadlineTimer>

@@ -13,8 +13,8 @@
 // refuses the rest). Else it prints "connected" or "refused" first, then "message <command> <argument> <status>" for
 // each message (the status of a task record's task, else "-"), "disconnected" when the service
 // closed the connection, and for "drain" "eof" (closed by the service) or "open".
-#include "engine/ovTask.h"
-#include "engine/ovTaskPlannerPipeClient.h"
+#include "engine/tasks/ovTask.h"
+#include "engine/tasks/ovTaskPlannerPipeClient.h"
 
 #include <QCoreApplication>
 #include <QFile>

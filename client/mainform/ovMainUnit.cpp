@@ -1,0 +1,69 @@
+#include "client/mainform/ovMainUnit.h"
+
+#include "dialogs/common/ovDialogs.h"
+#include "engine/favorites/ovClasses.h"
+
+#include <QHash>
+
+#include <memory>
+
+bool ApplicationClosing = false;
+
+namespace {
+
+bool HiddenMode = false;
+std::unique_ptr<TOrvoFavorites> FavoritesObject;
+QHash<quint32, int> TaskDoneCounters;
+QHash<quint32, int> TaskFailedCounters;
+
+} // namespace
+
+bool IsHiddenMode()
+{
+    return HiddenMode;
+}
+
+void SetHiddenMode(bool AHidden)
+{
+    HiddenMode = AHidden;
+    // Nobody sees a dialog of a hidden client: none may wait for an answer.
+    SetDialogsUnattended(AHidden);
+}
+
+TOrvoFavorites *Favorites()
+{
+    return FavoritesObject.get();
+}
+
+void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed)
+{
+    ++TaskDoneCounters[ATaskID];
+    if (AFailed)
+        ++TaskFailedCounters[ATaskID];
+}
+
+bool IsTaskFinished(quint32 ATaskID, int ACount)
+{
+    return ApplicationClosing || TaskDoneCounters.value(ATaskID) >= ACount;
+}
+
+int TaskFailedCount(quint32 ATaskID)
+{
+    return TaskFailedCounters.value(ATaskID);
+}
+
+void InitializeMainUnit()
+{
+    TaskDoneCounters.clear();
+    TaskFailedCounters.clear();
+    CreateSiteLists();
+    FavoritesObject = std::make_unique<TOrvoFavorites>();
+}
+
+void FinalizeMainUnit()
+{
+    FavoritesObject.reset();
+    FreeSiteLists();
+    TaskDoneCounters.clear();
+    TaskFailedCounters.clear();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The client's process-wide objects: made by InitializeMainUnit before the first main window,
+// freed by FinalizeMainUnit after the last one. Everything per window lives in the window, since
+// automation sessions are further (hidden) main windows of the same process.
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+
+#include <QtGlobal>
+
+class TOrvoFavorites;
+
+/// Set when the main window closes and never cleared: handlers of the panes and the blocking
+/// automation calls stop on it.
+extern bool ApplicationClosing;
+
+/// The process runs hidden ("/ns" as the first parameter): its main window shows only when
+/// automation makes it visible, and everything tied to a visible main window is skipped.
+bool IsHiddenMode();
+void SetHiddenMode(bool AHidden);
+
+/// The favourites; the two site lists are made and freed with it.
+TOrvoFavorites *Favorites();
+
+/// Counts of files finished or failed per transfer id, raised by the transfer-message handlers;
+/// AFailed counts the file among the failed ones too.
+void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed = false);
+/// True when ATaskID has at least ACount finished files, or when the application is closing.
+bool IsTaskFinished(quint32 ATaskID, int ACount);
+/// The files of ATaskID that failed so far.
+int TaskFailedCount(quint32 ATaskID);
+
+void InitializeMainUnit();
+void FinalizeMainUnit();

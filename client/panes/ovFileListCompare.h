@@ -1,0 +1,30 @@
+#pragma once
+// The sort orders of the local and remote file lists and of the Task Planner's task list.
+//
+// The routines answer below, at or above 0 like a three-way comparison and are strict weak
+// orderings, so that any sort may use them: equal sizes and equal dates compare equal and both
+// rows go through the same name rule. A list sorts with them stably (SortFileRows), so rows that
+// compare equal keep the order they had.
+#include "engine/panes/ovFileListRows.h"
+
+#include <vector>
+
+/// The parameter a list hands its compare routine: sign(order) * (|order| * 16 + column).
+int FileSortParameter(int ASortColumn, int ASortOrder);
+
+/// Folders first when ascending, last when descending; then by the column: 0 name (without
+/// extension first, case-insensitive), 1 size, 2 date, others the column text case-insensitive.
+int LocalFileCompare(const TLocalFileRow &A, const TLocalFileRow &B, int AParameter);
+
+/// As LocalFileCompare on the rows' entries (sizes of files only; the type column by the row's
+/// type name when it has one); a row without an entry compares equal to any row.
+int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int AParameter);
+
+/// A task row's shown texts (the caption, the task number, first): column 0 by number (text that
+/// is none counts as 0), the others as text without regard to case; times ADirection (+1 or -1).
+int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int ADirection);
+
+void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter);
+/// Rows without an entry keep their places; the others are sorted among the remaining places.
+/// Sorting by type first gives every row its type name.
+void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter);

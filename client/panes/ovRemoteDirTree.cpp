@@ -1,0 +1,127 @@
+#include "client/panes/ovRemoteDirTree.h"
+
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QPersistentModelIndex>
+#include <QStyle>
+
+namespace {
+
+constexpr int ItemRole = Qt::UserRole + 1;
+
+// Gives the node and the nodes below it the folder picture where they have none.
+void GiveFolderPicture(QTreeWidgetItem *ANode, const QIcon &AFolder)
+{
+    if (ANode->icon(0).isNull())
+        ANode->setIcon(0, AFolder);
+    for (int i = 0; i < ANode->childCount(); ++i)
+        GiveFolderPicture(ANode->child(i), AFolder);
+}
+
+} // namespace
+
+// Every node is a folder, listed or not: without the picture the ones not listed yet would look
+// as if they sat a level deeper.
+void TRemoteDirTree::rowsInserted(const QModelIndex &AParent, int AStart, int AEnd)
+{
+    QTreeWidget::rowsInserted(AParent, AStart, AEnd);
+    const QIcon folder = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
+    QTreeWidgetItem *parent = AParent.isValid() ? itemFromIndex(AParent) : invisibleRootItem();
+    for (int row = AStart; parent && row <= AEnd && row < parent->childCount(); ++row)
+        GiveFolderPicture(parent->child(row), folder);
+}
+
+bool InVMSTree(const QTreeWidgetItem *ANode)
+{
+    const auto *tree = ANode ? dynamic_cast<const TRemoteDirTree *>(ANode->treeWidget()) : nullptr;
+    return tree && tree->IsVMS();
+}
+
+bool HasParentFolder(const QTreeWidgetItem *ANode)
+{
+    return ANode && ANode->parent() && (ANode->parent()->parent() || !InVMSTree(ANode));
+}
+
+TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setDragEnabled(true);
+    setMinimumHeight(60);
+    // Every node is one line with an icon of one size: the layout of a tree of thousands of
+    // folders then needs no text measured per node.
+    setUniformRowHeights(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, &TRemoteDirTree::CurrentChanged);
+}
+
+TRemoteDirTree::~TRemoteDirTree()
+{
+    // The nodes point into the entries: they go first.
+    TTreeEventsDetached quiet(*this);
+    clear();
+}
+
+TCustomRemoteFileListItem *TRemoteDirTree::ItemOf(const QTreeWidgetItem *ANode)
+{
+    return ANode ? static_cast<TCustomRemoteFileListItem *>(ANode->data(0, ItemRole).value<void *>()) : nullptr;
+}
+
+void TRemoteDirTree::SetItemOf(QTreeWidgetItem *ANode, TCustomRemoteFileListItem *AItem)
+{
+    ANode->setData(0, ItemRole, QVariant::fromValue(static_cast<void *>(AItem)));
+}
+
+void TRemoteDirTree::SetRootItem(std::unique_ptr<TCustomRemoteFileListItem> AItem)
+{
+    FRootItem = std::move(AItem);
+}
+
+void TRemoteDirTree::ClearDirectoryTree()
+{
+    // The nodes point into the entries: they go first.
+    TTreeEventsDetached quiet(*this);
+    clear();
+    FRootItem.reset();
+    FVMS = false;
+}
+
+void TRemoteDirTree::EmptyNode(QTreeWidgetItem *ANode)
+{
+    {
+        TTreeEventsDetached quiet(*this);
+        qDeleteAll(ANode->takeChildren());
+    }
+    if (TCustomRemoteFileListItem *item = ItemOf(ANode)) {
+        item->SubItems()->Clear();
+        item->SetActive(false);
+    }
+}
+
+void TRemoteDirTree::CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious)
+{
+    if (EventsDetached())
+        return;
+    // The handlers wait for the server: nodes may go meanwhile.
+    const QPersistentModelIndex previous(APrevious ? indexFromItem(APrevious) : QModelIndex());
+    const QPersistentModelIndex current(ACurrent ? indexFromItem(ACurrent) : QModelIndex());
+    if (ACurrent && OnChanging && !OnChanging(ACurrent)) {
+        TTreeEventsDetached quiet(*this);
+        setCurrentItem(previous.isValid() ? itemFromIndex(previous) : nullptr);
+        return;
+    }
+    if (ACurrent && (!current.isValid() || currentItem() != itemFromIndex(current)))
+        return;
+    if (OnChange)
+        OnChange(ACurrent);
+}
+
+bool IsWithin(const QTreeWidgetItem *ANode, const QTreeWidgetItem *AAncestor)
+{
+    for (; ANode; ANode = ANode->parent()) {
+        if (ANode == AAncestor)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,259 @@
+#include "client/panes/ovRemoteFileList.h"
+
+#include "client/browsing/ovRemoteListing.h"
+#include "client/browsing/ovRemotePaths.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainStatusText.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/panes/ovRemoteDirTree.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSortListView.h"
+#include "client/remoteops/ovRemoteDelete.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "dialogs/transfers/ovDirDownSplash.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/panes/ovFilesFilterMatch.h"
+#include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPointer>
+#include <QSet>
+#include <QTreeWidgetItemIterator>
+
+#include <vector>
+
+namespace {
+
+// Holds the pane's refresh lock for a scope.
+class TRefreshLock
+{
+public:
+    explicit TRefreshLock(TRemoteExplorer &APane) : FPane(APane) { FPane.LockRefreshFiles(); }
+    ~TRefreshLock() { FPane.UnlockRefreshFiles(); }
+    TRefreshLock(const TRefreshLock &) = delete;
+    TRefreshLock &operator=(const TRefreshLock &) = delete;
+
+private:
+    TRemoteExplorer &FPane;
+};
+
+// "Please wait..." in panel 1 of the main status bar and the progress of a rebuild in panel 2,
+// both cleared when the object goes.
+class TRebuildStatus
+{
+public:
+    TRebuildStatus(TfrmFTPTrakonMain &AForm, bool AWaitText)
+        : FWaitPanel(MainStatusPanel(AForm, 1)), FProgressPanel(MainStatusPanel(AForm, 2))
+    {
+        if (AWaitText && FWaitPanel)
+            FWaitPanel->setText(MainText(QStringLiteral("IDS_1"), QStringLiteral("Please wait...")));
+    }
+    ~TRebuildStatus()
+    {
+        if (FWaitPanel)
+            FWaitPanel->clear();
+        if (FProgressPanel)
+            FProgressPanel->clear();
+    }
+    TRebuildStatus(const TRebuildStatus &) = delete;
+    TRebuildStatus &operator=(const TRebuildStatus &) = delete;
+
+    /// The progress in tenths of a per cent; the panel changes only when the shown text does.
+    void SetProgress(int APermille)
+    {
+        if (APermille == FPermille || !FProgressPanel)
+            return;
+        FPermille = APermille;
+        FProgressPanel->setText(QString::number(APermille / 10.0, 'f', 1) + QStringLiteral(" %"));
+    }
+
+private:
+    QPointer<QLabel> FWaitPanel;
+    QPointer<QLabel> FProgressPanel;
+    int FPermille = -1;
+};
+
+// Where the user was in the list, by row captions only.
+struct TListPlace
+{
+    QString TopCaption;
+    QString CurrentCaption;
+    QSet<QString> SelectedCaptions;
+};
+
+TListPlace RememberPlace(const TSortListView &AList, const TRemoteFileListModel &ARows)
+{
+    TListPlace place;
+    const std::vector<TRemoteFileRow> &rows = ARows.Rows();
+    const int top = AList.TopIndex();
+    if (top >= 0 && size_t(top) < rows.size())
+        place.TopCaption = rows[size_t(top)].Caption;
+    const QModelIndex current = AList.currentIndex();
+    if (current.isValid() && size_t(current.row()) < rows.size())
+        place.CurrentCaption = rows[size_t(current.row())].Caption;
+    for (const QModelIndex &index : AList.selectionModel()->selectedRows())
+        place.SelectedCaptions.insert(rows.at(size_t(index.row())).Caption);
+    return place;
+}
+
+void RestorePlace(TSortListView &AList, const TRemoteFileListModel &ARows, const TListPlace &APlace)
+{
+    QItemSelection selection;
+    const std::vector<TRemoteFileRow> &rows = ARows.Rows();
+    const int lastColumn = ARows.columnCount() - 1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = int(i);
+        if (APlace.SelectedCaptions.contains(rows[i].Caption))
+            selection.select(ARows.index(row, 0), ARows.index(row, lastColumn));
+        if (!APlace.CurrentCaption.isEmpty() && rows[i].Caption == APlace.CurrentCaption)
+            AList.selectionModel()->setCurrentIndex(ARows.index(row, 0), QItemSelectionModel::NoUpdate);
+        if (!APlace.TopCaption.isEmpty() && rows[i].Caption == APlace.TopCaption)
+            AList.ScrollItemToTop(row);
+    }
+    AList.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+bool NodeInTree(QTreeWidget *ATree, const QTreeWidgetItem *ANode)
+{
+    for (QTreeWidgetItemIterator it(ATree); *it; ++it) {
+        if (*it == ANode)
+            return true;
+    }
+    return false;
+}
+
+bool GeneratingListShown(const TRemoteDirTree &ATree)
+{
+    return GeneratingListWindow && GeneratingListWindow->isVisible() && ATree.property("Tag").toInt() == 0;
+}
+
+// The listing of the node asked for again and loaded into its item; the node's child nodes are
+// made again from it. False when the tab, its tree or the connection went during the wait.
+bool ReloadNode(TfrmFTPTrakonMain &AForm, const QPointer<TRemoteExplorerPage> &APage, QTreeWidgetItem *ANode)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    TCustomRemoteFileStorage *storage = pane.FileStorage();
+    if (!storage || !storage->Connected())
+        return true;
+    storage->SetHostDirName(SelectedDirectoryPath(ANode));
+    const bool received = RequestDirectoryContent(AForm, storage);
+    if (ApplicationClosing || !APage || pane.ActivePage() != APage || pane.FileStorage() != storage
+        || !NodeInTree(APage->Dirs(), ANode))
+        return false;
+    if (!received)
+        return true;
+    TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode);
+    // The child nodes point at the entries the load replaces.
+    qDeleteAll(ANode->takeChildren());
+    LoadRequestedDirectoryContent(AForm, storage, item);
+    TCustomRemoteFileList *entries = item->SubItems();
+    for (int i = 0; i < entries->Count(); ++i) {
+        TCustomRemoteFileListItem *entry = entries->Items(i);
+        if (entry->IsFolder())
+            TRemoteDirTree::SetItemOf(new QTreeWidgetItem(ANode, {entry->FileName()}), entry);
+    }
+    ANode->sortChildren(0, Qt::AscendingOrder);
+    return true;
+}
+
+} // namespace
+
+void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceRefresh)
+{
+    TRemoteExplorer &pane = AForm.RemoteExplorer();
+    const QPointer<TRemoteExplorerPage> page = pane.ActivePage();
+    TRemoteDirTree &tree = *page->Dirs();
+    if (!ANode)
+        ANode = tree.currentItem();
+    if (!TRemoteDirTree::ItemOf(ANode) || pane.RefreshFilesLocked() || IsPreparingToDelete(pane) || ApplicationClosing
+        || GeneratingListShown(tree))
+        return;
+
+    TRefreshLock lock(pane);
+    TSortListView &list = *page->Files();
+    TRemoteFileListModel &rows = *page->FileRows();
+    const bool sameFolder = WithTrailing(page->PathComboBox()->currentText(), u'/') == SelectedDirectoryPath(ANode);
+    TRebuildStatus status(AForm, !PreparingTransfer);
+    const TListPlace place = RememberPlace(list, rows);
+    status.SetProgress(0);
+    const auto finish = [&] {
+        // The node may have gone with its tab during a listing request.
+        if (page && NodeInTree(page->Dirs(), ANode))
+            ANode->setIcon(0, QIcon::fromTheme(QStringLiteral("folder")));
+        if (page && pane.ActivePage() == page && pane.OnUpdateStatusBar)
+            pane.OnUpdateStatusBar();
+    };
+
+    if (AForceRefresh && !ReloadNode(AForm, page, ANode)) {
+        finish();
+        return;
+    }
+    TCustomRemoteFileList *entries = TRemoteDirTree::ItemOf(ANode)->SubItems();
+    const int count = entries->Count();
+    std::vector<TRemoteFileRow> shown;
+    shown.reserve(size_t(count));
+    bool stopped = false;
+    for (int i = 0; i < count; ++i) {
+        status.SetProgress(int((qint64(i) + 1) * 1000 / count));
+        if (ApplicationClosing) {
+            stopped = true;
+            break;
+        }
+        const TCustomRemoteFileListItem *entry = entries->Items(i);
+        if (FilterAccepts(g_FilterRemote, *entry))
+            shown.push_back({entry, entry->FileName(), QString()});
+    }
+    rows.SetRows(std::move(shown));
+    if (!stopped) {
+        list.MakeSort();
+        if (sameFolder)
+            RestorePlace(list, rows, place);
+        else
+            list.scrollToTop();
+    }
+    finish();
+}
+
+void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder)
+{
+    TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
+    TSortListView &list = *page->Files();
+    TRemoteFileListModel &model = *page->FileRows();
+    const TListPlace place = RememberPlace(list, model);
+
+    TCustomRemoteFileList *entries = AFolder.SubItems();
+    const int count = entries->Count();
+    QHash<QString, const TCustomRemoteFileListItem *> entryOfName;
+    entryOfName.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const TCustomRemoteFileListItem *entry = entries->Items(i);
+        // The first of equal names wins, as a search from the top would find it.
+        if (!entryOfName.contains(entry->FileName()))
+            entryOfName.insert(entry->FileName(), entry);
+    }
+    std::vector<TRemoteFileRow> rows;
+    rows.reserve(size_t(count));
+    QSet<const TCustomRemoteFileListItem *> withRow;
+    withRow.reserve(count);
+    for (const TRemoteFileRow &row : model.Rows()) {
+        const auto found = entryOfName.constFind(row.Caption);
+        if (found == entryOfName.constEnd())
+            continue;
+        rows.push_back({found.value(), row.Caption, QString()});
+        withRow.insert(found.value());
+    }
+    for (int i = 0; i < count; ++i) {
+        const TCustomRemoteFileListItem *entry = entries->Items(i);
+        if (!withRow.contains(entry))
+            rows.push_back({entry, entry->FileName(), QString()});
+    }
+    model.SetRows(std::move(rows));
+    list.MakeSort();
+    RestorePlace(list, model, place);
+}

@@ -1,0 +1,391 @@
+// "Synchronize...": the selected local and remote folders are listed, compared by the rules of
+// SynchroOptions (ovSynchroCompare.h), and every file left is queued for download or upload.
+// Nothing is ever deleted.
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/browsing/ovRemoteFolderWalk.h"
+#include "client/browsing/ovRemoteListing.h"
+#include "client/browsing/ovRemotePaths.h"
+#include "client/browsing/ovRemoteRefresh.h"
+#include "client/folders/ovFolderOperations.h"
+#include "client/mainform/ovFormGuards.h"
+#include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovMainUnit.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovRemoteDirTree.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/renaming/ovRemoteMakeDir.h"
+#include "client/renaming/ovRemoteNames.h"
+#include "client/transfers/ovTransferBatch.h"
+#include "client/transfers/ovTransferItemMaker.h"
+#include "client/transfers/ovTransferScheduler.h"
+#include "client/transfers/ovTransfers.h"
+#include "dialogs/common/ovDialogs.h"
+#include "dialogs/synchro/ovSynchroRow.h"
+#include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/OrvoGlobalsNames.h"
+#include "engine/localops/ovLocalTreeScan.h"
+#include "engine/queue/ovTaskIDs.h"
+#include "engine/script/ovRecordedScriptWriter.h"
+#include "engine/sites/ovSiteStore.h"
+#include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+#include "engine/tasks/ovSynchroCompare.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QLocale>
+#include <QPersistentModelIndex>
+
+#include <optional>
+
+namespace {
+
+/// The local files scanned between two looks at the window's events (and its Cancel).
+constexpr int SynchroEventsEvery = 64;
+
+QString SynchroTimeText(TDateTime AValue)
+{
+    return QLocale().toString(DateTimeToQDateTime(AValue), QLocale::ShortFormat);
+}
+
+/// One run of the synchronisation, from the rules to the queued transfers.
+class TFolderSynchronization
+{
+public:
+    TFolderSynchronization(TfrmFTPTrakonMain &AForm, bool AAutomation)
+        : FForm(AForm), FPane(AForm.RemoteExplorer()), FAutomation(AAutomation)
+    {
+    }
+
+    void Run()
+    {
+        FForm.SynchroTaskID = FTaskID = FAutomation ? NewTaskID() : 0;
+        FForm.SynchroCount = 0;
+        std::optional<TTransferBatch> batch;
+        try {
+            batch.emplace(FPane);
+        } catch (...) {
+            return; // no connection
+        }
+        const QString startFolder = FPane.PathText();
+        const TActiveTab tab(FPane);
+        TRemoteDirTree *tree = FPane.Dirs();
+        FStartNode = QPersistentModelIndex(tree->indexFromItem(tree->currentItem()));
+        FSite = ServerInfoOf(FPane.FileStorage());
+        bool completed = false;
+        try {
+            completed = Synchronize(tab);
+        } catch (...) {
+            // The items queued so far stay, and start: they are whole transfers of their own.
+            completed = true;
+            FForm.AddedTasks.clear();
+            BringToFront(FForm);
+        }
+        if (ApplicationClosing || FForm.Destroying())
+            return;
+        // Going back lists the folder in a batch of its own, which clears the flag.
+        const bool cancelled = GeneratingListCancelled;
+        batch.reset();
+        if (tab.Valid() && FPane.PathText() != startFolder)
+            SwallowExceptions([&] { GotoDirectory(FForm, startFolder); });
+        QCoreApplication::processEvents();
+        if (!completed || cancelled || GeneratingListCancelled || !tab.Valid())
+            return;
+        if (FRemoteFoldersMade)
+            SwallowExceptions([&] { RefreshSmart(FForm); });
+        FForm.Transfers().Scheduler().StartQueuedTransfers();
+    }
+
+private:
+    /// The steps up to the queueing; False when the run ended early (nothing queued).
+    bool Synchronize(const TActiveTab &ATab)
+    {
+        if (!FAutomation && !Dialogs().ExecuteSynchroRules(FForm.SynchroOptions))
+            return false;
+        FOptions = FForm.SynchroOptions;
+        const QTreeWidgetItem *startNode = StartNode();
+        if (!startNode || !FForm.LocalExplorer())
+            return false;
+        FRemoteBase = SelectedDirectoryPath(startNode);
+        FLocalBase = WithTrailing(FForm.LocalExplorer()->SelectedLocalFolder(), u'/');
+        if (!FAutomation
+            && Dialogs().MessageDlg(
+                   FormatText(MainText("IDS_160", "ORVO-FTP will now gather file information from the local directory "
+                                                  "\"%s\" and the FTP directory \"%s\" before synchronizing. This "
+                                                  "may take several minutes. Continue?"),
+                              {FLocalBase, FRemoteBase}),
+                   TMsgDlgType::mtWarning, mbYes | mbNo, 0)
+                   != mrYes)
+            return false;
+        Record();
+
+        TSynchroPreview preview;
+        {
+            const TWalkWindow walking(FForm);
+            if (!ScanLocal() || !ScanRemote(ATab))
+                return false;
+            preview = Compare();
+        }
+        if (FAutomation) {
+            FForm.SynchroCount = int(preview.Uploads.size() + preview.Downloads.size());
+        } else if (preview.Uploads.isEmpty() && preview.Downloads.isEmpty()) {
+            Dialogs().MessageDlg(MainText("IDS_238", "All files are up-to-date."), TMsgDlgType::mtInformation, mbOK,
+                                 0);
+            return false;
+        } else if (!Dialogs().ExecuteSynchroPreview(preview)) {
+            return false;
+        }
+        Queue(preview);
+        FForm.SynchroTaskID = FTaskID;
+        return true;
+    }
+
+    QTreeWidgetItem *StartNode() const
+    {
+        return FStartNode.isValid() ? FPane.Dirs()->itemFromIndex(FStartNode) : nullptr;
+    }
+
+    /// The recorder's comment and call line of the run.
+    void Record() const
+    {
+        QString server;
+        if (FPane.ServerInfo())
+            server = TSiteStore::FullPathToProfile(FPane.ServerInfo());
+        else if (const TCustomRemoteFileStorage *storage = FPane.FileStorage())
+            server = storage->HostName();
+        TScriptWriter(&FForm).SynchronizeDir(server, FLocalBase, FRemoteBase, HasSynchroOption(FOptions, soByName),
+                                             HasSynchroOption(FOptions, soByDate),
+                                             HasSynchroOption(FOptions, soBySize),
+                                             HasSynchroOption(FOptions, soRecursive));
+    }
+
+    /// The files of the local folder (and below it in a recursive run), each link to a folder
+    /// followed once; False on Cancel.
+    bool ScanLocal()
+    {
+        const bool recursive = HasSynchroOption(FOptions, soRecursive);
+        QString lastSubPath;
+        int sinceEvents = 0;
+        ScanLocalTree(FLocalBase, recursive, TLocalLinks::VisitOnce, [&](const TLocalTreeFile &AFile) {
+            if (++sinceEvents == SynchroEventsEvery) {
+                sinceEvents = 0;
+                QCoreApplication::processEvents();
+                if (GeneratingListCancelled)
+                    return false;
+            }
+            if (AFile.SubPath != lastSubPath && !FAutomation)
+                GeneratingListIncFolders();
+            lastSubPath = AFile.SubPath;
+            TSynchroFile file;
+            file.SubPath = AFile.SubPath;
+            file.Name = AFile.Name;
+            file.OtherName = RemoteFileNameFor(AFile.Name, FSite);
+            file.Size = AFile.Size;
+            file.Modified = QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(AFile.Modified));
+            FLocal.push_back(std::move(file));
+            FLocalPaths.push_back(AFile.Path);
+            GeneratingListIncFiles();
+            return true;
+        });
+        QCoreApplication::processEvents();
+        return !GeneratingListCancelled;
+    }
+
+    /// The remote side: the whole tree below the start folder in a recursive run, read afresh
+    /// (links to folders are not entered), else the list as shown. False on Cancel.
+    bool ScanRemote(const TActiveTab &ATab)
+    {
+        if (!HasSynchroOption(FOptions, soRecursive)) {
+            for (const TRemoteFileRow &row : FPane.ActivePage()->FileRows()->Rows()) {
+                if (row.Entry && !IsDotName(row.Entry->FileName()))
+                    AddRemote(*row.Entry, QString());
+            }
+            return true;
+        }
+        TRemoteDirTree *tree = FPane.Dirs();
+        SwallowExceptions([&] { RefreshSmart(FForm, StartNode()); });
+        if (GeneratingListCancelled || !StartNode())
+            return false;
+        ExpandRemoteFolderTree(FForm, StartNode());
+        if (GeneratingListCancelled || !ATab.Valid() || !StartNode())
+            return false;
+        const TTreeMarker marker(*tree, 100);
+        ScanRemoteNode(StartNode(), QString());
+        tree->setCurrentItem(StartNode());
+        return !GeneratingListCancelled;
+    }
+
+    void ScanRemoteNode(const QTreeWidgetItem *ANode, const QString &ASubPath)
+    {
+        if (TCustomRemoteFileListItem *folder = TRemoteDirTree::ItemOf(ANode)) {
+            TCustomRemoteFileList *entries = folder->SubItems();
+            for (int i = 0; i < entries->Count(); ++i)
+                AddRemote(*entries->Items(i), ASubPath);
+        }
+        TRemoteDirTree *tree = FPane.Dirs();
+        for (const QPersistentModelIndex &child : WalkedChildren(ANode)) {
+            const QTreeWidgetItem *childNode = child.isValid() ? tree->itemFromIndex(child) : nullptr;
+            if (!childNode)
+                continue;
+            const QString name = childNode->text(0);
+            // A folder name that cannot be a local folder has no local files to compare with.
+            if (UsableLocalName(name))
+                ScanRemoteNode(childNode, ASubPath + name + u'/');
+            else
+                PassOver(ASubPath + name);
+        }
+    }
+
+    void AddRemote(const TCustomRemoteFileListItem &AEntry, const QString &ASubPath)
+    {
+        if (AEntry.IsDeviceFile())
+            return;
+        TSynchroFile file;
+        file.SubPath = ASubPath;
+        file.Name = AEntry.FileName();
+        file.IsFolder = AEntry.IsFolder();
+        if (!file.IsFolder) {
+            if (!UsableLocalName(file.Name)) {
+                PassOver(ASubPath + file.Name);
+                return;
+            }
+            file.OtherName = RemoteFileNameFor(file.Name, FSite);
+        }
+        file.Size = AEntry.Size();
+        file.Modified = AEntry.ModifiedDate();
+        FRemote.push_back(std::move(file));
+    }
+
+    void PassOver(const QString &ASubPath) const
+    {
+        FForm.AddSimpleLogEvent(FormatText(
+            MainText("strUnusableLocalName", "! \"%s\" was passed over: its name cannot be a local file name."),
+            {FRemoteBase + ASubPath}));
+    }
+
+    /// The preview's rows of the files the comparison leaves.
+    TSynchroPreview Compare() const
+    {
+        const bool recursive = HasSynchroOption(FOptions, soRecursive);
+        const TSynchroComparison result = recursive ? CompareSynchroRecursive(FLocal, FRemote, FOptions)
+                                                    : CompareSynchroFlat(FLocal, FRemote, FOptions);
+        TSynchroPreview preview;
+        for (const TSynchroTransfer &download : result.Downloads) {
+            const TSynchroFile &remote = FRemote[size_t(download.Index)];
+            TSynchroRow row;
+            row.From = FRemoteBase + remote.SubPath + remote.Name;
+            row.To = FLocalBase + remote.SubPath + remote.OtherName;
+            row.SubPath = remote.SubPath;
+            if (recursive) {
+                row.RemoteSize = QString::number(remote.Size);
+                row.RemoteTime = SynchroTimeText(remote.Modified);
+                if (download.Compared >= 0) {
+                    const TSynchroFile &local = FLocal[size_t(download.Compared)];
+                    row.LocalSize = QString::number(local.Size);
+                    row.LocalTime = SynchroTimeText(local.Modified);
+                }
+            }
+            preview.Downloads << row;
+        }
+        for (const TSynchroTransfer &upload : result.Uploads) {
+            const TSynchroFile &local = FLocal[size_t(upload.Index)];
+            TSynchroRow row;
+            row.From = FLocalPaths[size_t(upload.Index)];
+            row.To = FRemoteBase + local.SubPath + local.OtherName;
+            row.SubPath = local.SubPath;
+            row.LocalSize = QString::number(local.Size);
+            row.LocalTime = SynchroTimeText(local.Modified);
+            if (recursive && upload.Compared >= 0) {
+                const TSynchroFile &remote = FRemote[size_t(upload.Compared)];
+                row.RemoteSize = QString::number(remote.Size);
+                row.RemoteTime = SynchroTimeText(remote.Modified);
+            }
+            preview.Uploads << row;
+        }
+        return preview;
+    }
+
+    /// Downloads first, then uploads, each remote folder made before its first upload. The
+    /// recorder keeps only the run's own line; a Cancel ends the queueing.
+    void Queue(const TSynchroPreview &APreview)
+    {
+        const TRecordingPause pause(&FForm);
+        FForm.AddedTasks.clear();
+        std::optional<TWalkWindow> walking;
+        if (!FAutomation) {
+            QCoreApplication::processEvents();
+            walking.emplace(FForm);
+        }
+        TTransferItemMaker &maker = FForm.Transfers().ItemMaker();
+        const QTreeWidgetItem *listed = nullptr;
+        QHash<QString, TCustomRemoteFileListItem *> entries; // of the folder listed, first of a name
+        for (const TSynchroRow &row : APreview.Downloads) {
+            QCoreApplication::processEvents();
+            if (GeneratingListCancelled)
+                return;
+            GeneratingListIncFiles();
+            QDir().mkpath(FLocalBase + row.SubPath);
+            QString subPath = row.SubPath;
+            subPath.chop(1);
+            const QTreeWidgetItem *node = StartNode() ? FindNodeByRelativePath(StartNode(), subPath) : nullptr;
+            if (node != listed) {
+                listed = node;
+                entries.clear();
+                if (TCustomRemoteFileListItem *folder = node ? TRemoteDirTree::ItemOf(node) : nullptr) {
+                    TCustomRemoteFileList *items = folder->SubItems();
+                    for (int i = items->Count(); i-- > 0;)
+                        entries.insert(items->Items(i)->FileName(), items->Items(i));
+                }
+            }
+            // A file gone from the listing meanwhile is passed over.
+            TCustomRemoteFileListItem *entry = entries.value(LastPathPart(row.From));
+            if (!entry || entry->IsFolder())
+                continue;
+            if (PVirtualNode item =
+                    maker.Download(entry, row.From, row.To, APreview.Resume, FTaskID, false, false, false))
+                FForm.AddedTasks << item;
+        }
+        QString previousSubPath;
+        for (const TSynchroRow &row : APreview.Uploads) {
+            QCoreApplication::processEvents();
+            if (GeneratingListCancelled)
+                return;
+            GeneratingListIncFiles();
+            if (!row.SubPath.isEmpty() && row.SubPath != previousSubPath) {
+                QString folders = row.SubPath;
+                folders.chop(1);
+                EnsureRemotePath(FForm, false, folders);
+                GeneratingListIncFolders();
+                FRemoteFoldersMade = true;
+            }
+            previousSubPath = row.SubPath;
+            if (PVirtualNode item = maker.Upload(row.To, row.From, APreview.Resume, FTaskID, false, false))
+                FForm.AddedTasks << item;
+        }
+    }
+
+    TfrmFTPTrakonMain &FForm;
+    TRemoteExplorer &FPane;
+    const bool FAutomation;
+    TSynchroOptions FOptions = 0;
+    quint32 FTaskID = 0;
+    QPersistentModelIndex FStartNode;
+    const TRemoteServerInfo *FSite = nullptr;
+    QString FRemoteBase;
+    QString FLocalBase;
+    std::vector<TSynchroFile> FLocal;
+    std::vector<QString> FLocalPaths;
+    std::vector<TSynchroFile> FRemote;
+    bool FRemoteFoldersMade = false;
+};
+
+} // namespace
+
+void TfrmFTPTrakonMain::aSynchronizeExecute(bool AAutomation)
+{
+    TFolderSynchronization(*this, AAutomation).Run();
+}

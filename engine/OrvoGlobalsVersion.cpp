@@ -1,6 +1,0 @@
-#include "engine/OrvoGlobalsVersion.h"
-
-QString GetAppVersion()
-{
-    return QStringLiteral("%1.%2.%3").arg(ORVO_VERSION_MAJOR).arg(ORVO_VERSION_MINOR).arg(ORVO_VERSION_PATCH);
-}

@@ -1,0 +1,12 @@
+#include "engine/dropbox/ovRemoteDropBoxStorageFileList.h"
+
+std::unique_ptr<TCustomRemoteFileList> TDropBoxFileListItem::MakeSubItems()
+{
+    return std::make_unique<TDropBoxFileList>(this);
+}
+
+TDropBoxFileList::TDropBoxFileList(TDropBoxFileListItem *AParent)
+    : TCustomRemoteFileList([](TCustomRemoteFileList *list) { return std::make_unique<TDropBoxFileListItem>(list); },
+                            AParent)
+{
+}

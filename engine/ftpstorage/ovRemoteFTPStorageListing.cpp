@@ -1,0 +1,140 @@
+#include "engine/ftpstorage/ovRemoteFTPStorage.h"
+
+#include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
+#include "engine/ftpstorage/ovRemoteFTPStorageListingNames.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovVMSPaths.h"
+
+#include <utility>
+
+bool TFTPFileStorage::RequestDirectoryContent()
+{
+    SetHostFileName({});
+    if (!Connected())
+        return false;
+    AttachListingStream();
+    bool result = false;
+    try {
+        result = FetchDirectoryListing();
+        if (!result && StatusCode() == 522 &&
+            LastResponse().startsWith(QLatin1String("522 SSL/TLS required on the data channel"))) {
+            Prot();
+            result = FetchDirectoryListing();
+        }
+    } catch (...) {
+        DetachListingStream();
+        throw;
+    }
+    DetachListingStream();
+    return result;
+}
+
+bool TFTPFileStorage::FetchDirectoryListing()
+{
+    return IsFtpKind() && FFTP->Dir();
+}
+
+void TFTPFileStorage::AttachListingStream()
+{
+    if (!FFTP)
+        return;
+    FLocalStream.buffer().clear();
+    FLocalStream.seek(0);
+    FFTP->SetLocalStream(&FLocalStream);
+}
+
+void TFTPFileStorage::DetachListingStream()
+{
+    if (FFTP)
+        FFTP->SetLocalStream(nullptr);
+}
+
+void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem)
+{
+    TListingNames names(FFTP ? FFTP->CodePage() : 0);
+    // The received bytes go once they are lines: a long listing is not held twice.
+    TRemoteListingText lines = names.Lines(std::exchange(FLocalStream.buffer(), QByteArray()));
+    LoadListingLines(AItem, std::move(lines), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); });
+}
+
+void TFTPFileStorage::ParseFTPList()
+{
+    if (FListResult.IsEmpty())
+        return;
+    DetectListingFormat(FListResult.Lines(), *FDirectoryListing, FDirFormat, FListParserClass, FSystemDesc, true);
+}
+
+TIdFTPListItems &TFTPFileStorage::DirectoryListing()
+{
+    FDirectoryListing = std::make_unique<TIdFTPListItems>();
+    ParseFTPList();
+    return *FDirectoryListing;
+}
+
+bool TFTPFileStorage::Cwd()
+{
+    if (!IsFtpKind())
+        return false;
+    if (FHostDirName.isEmpty())
+        return true;
+    return FFTP->Cwd();
+}
+
+bool TFTPFileStorage::Pwd()
+{
+    if (!IsFtpKind())
+        return false;
+    return FFTP->Pwd();
+}
+
+bool TFTPFileStorage::GotoDirectory(const QString &ADirName)
+{
+    SetHostDirName(ADirName);
+    return GotoHostDirectory();
+}
+
+bool TFTPFileStorage::GotoHostDirectory()
+{
+    if (!Connected() || !Cwd() || !Pwd())
+        return false;
+    // The 257 reply to PWD names the folder between double quotes.
+    const QString response = LastResponse();
+    const int first = response.indexOf(u'"');
+    if (first >= 1) {
+        const int next = response.indexOf(u'"', first + 1);
+        SetHostDirName(response.mid(first + 1, next < 0 ? -1 : next - first - 1));
+        FIsVMS = IsVMSFolderPath(FHostDirName);
+    }
+    return true;
+}
+
+TCustomRemoteFileListItem *TFTPFileStorage::CreateFileListItem(TCustomRemoteFileList *AParent)
+{
+    return AParent->Add();
+}
+
+TCustomRemoteFileListItem *TFTPFileStorage::CreateRootFileListItem()
+{
+    return new TFTPFileListItem(FServerInfo);
+}
+
+QString TFTPFileStorage::GetLinkTarget(const QString &ADirName, TCustomRemoteFileListItem *AItem)
+{
+    if (!IsFtpKind())
+        return {};
+    return ResolveLinkPath(ADirName, AItem->LinkPath());
+}
+
+QString TFTPFileStorage::GetLinkTarget(const QString &ACurrentPath, const QString &ALinkPath)
+{
+    if (!IsFtpKind())
+        return {};
+    return ACurrentPath + u'/' + ALinkPath;
+}
+
+bool TFTPFileStorage::Ls()
+{
+    if (!IsFtpKind())
+        return false;
+    return FFTP->Ls();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The lines of an FTP listing read by the name rule (UTF-8 when a line's bytes are valid UTF-8,
+// else the code page of the commands), and the bytes of the names found in them kept, so that
+// commands give the server back exactly the bytes it listed.
+#include "engine/storage/ovRemoteListingText.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+
+class TIdFTPListItem;
+
+class TListingNames
+{
+public:
+    explicit TListingNames(unsigned ACodePage) : FCodePage(ACodePage) {}
+
+    /// The listing's lines (SplitListingLines), each decoded.
+    TRemoteListingText Lines(QByteArray ABytes);
+    /// Keeps the bytes of a parsed entry's name (FtpRememberNameBytes).
+    void RememberName(const TIdFTPListItem &AItem) const;
+
+private:
+    unsigned FCodePage;
+    /// The lines holding other than ASCII, and whether they were UTF-8.
+    QHash<QString, bool> FReadAsUtf8;
+};

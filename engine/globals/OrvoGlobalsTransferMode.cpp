@@ -1,0 +1,20 @@
+#include "engine/globals/OrvoGlobalsTransferMode.h"
+
+#include "engine/globals/OrvoGlobalsNames.h"
+#include "engine/options/OrvoGlobalsSettingsValue.h"
+
+bool UseBinaryMode(const QString &LocalFileName)
+{
+    const TSettingsPtr settings = ThreadSettings();
+    if (settings->g_TransferMode == 1)
+        return true;
+    if (settings->g_TransferMode == 2)
+        return false;
+    const QString name = ExtractFileName(LocalFileName);
+    const QString ext = ExtractFileExt(name).toLower();
+    if (ext.isEmpty() && settings->g_NoExtASCII)
+        return false;
+    if (name.startsWith(QLatin1Char('.')) && settings->g_DotFileASCII)
+        return false;
+    return !settings->g_ASCIIExtensions.contains(ext, Qt::CaseInsensitive);
+}

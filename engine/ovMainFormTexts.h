@@ -1,5 +1,0 @@
-#pragma once
-// The message texts of the main window's own table ("IDS_..." ids of the window itself).
-#include "engine/ovTranslationRows.h"
-
-TTranslationRows MainFormTextRows();

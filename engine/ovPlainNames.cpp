@@ -1,7 +1,0 @@
-#include "engine/ovPlainNames.h"
-
-bool IsPlainEntryName(const QString &AName)
-{
-    return !AName.isEmpty() && AName != QLatin1String(".") && AName != QLatin1String("..") && !AName.contains(u'/')
-           && !AName.contains(QChar(0));
-}

@@ -1,0 +1,124 @@
+#pragma once
+// Remote directory items: one entry of a remote folder with its children, and the list of the
+// entries of one folder. The storages derive the items of their protocol family from these.
+#include "engine/storage/ovRemoteItemOwnership.h"
+#include "engine/storage/ovRemoteListingText.h"
+#include "ftp/listing/IdFTPList.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCustomRemoteFileList;
+class TRemoteServerInfo;
+
+/// One remote directory entry. Freeing it frees its whole subtree; the site is shared.
+class TCustomRemoteFileListItem : public TIdFTPListItem
+{
+public:
+    /// An item of a list (or of none); it takes the list's site.
+    explicit TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner = nullptr);
+    /// A root item of a remote tree.
+    explicit TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteServerInfo);
+    ~TCustomRemoteFileListItem() override;
+
+    /// Copies the listing values (kind, size, date, names, permission text) and, from owner and
+    /// Unix entries, the owner, group and link target. The raw line stays behind (the folder
+    /// keeps its lines); availability flags, the GMT date and this class's other fields stay as
+    /// they are.
+    void Assign(const TIdFTPListItem &source) override;
+
+    bool Active() const { return FActive; }
+    void SetActive(bool Value) { FActive = Value; }
+    /// The owner and group names, shared with the folder's other entries of the same ones.
+    const QString &FileOwner() const;
+    void SetFileOwner(const QString &Value);
+    const QString &FileGroup() const;
+    void SetFileGroup(const QString &Value);
+    /// A link's target; kept with the texts few entries have.
+    const QString &LinkPath() const { return FMoreTexts.Text(TIdItemText::LinkedItemName); }
+    void SetLinkPath(const QString &Value) { FMoreTexts.SetText(TIdItemText::LinkedItemName, Value); }
+    /// The raw listing lines of this folder.
+    QStringList ListResult() const;
+    /// Keeps the listing text the folder was read from (a folder's many file items keep none).
+    void SetListResult(const TRemoteListingText &Value);
+    TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
+    /// Also passes the site to the child list when there is one.
+    void SetRemoteServerInfo(TRemoteServerInfo *Value);
+    /// The children, made on first use with the item's site (a folder's many file items need
+    /// none).
+    TCustomRemoteFileList *SubItems();
+    /// The list that holds the item; null for a root item.
+    TCustomRemoteFileList *OwnerList() const { return FOwnerList; }
+
+    bool IsFolder() const { return FItemType == ditDirectory || FItemType == ditSymbolicLinkDir; }
+    bool IsLink() const { return FItemType == ditSymbolicLink || FItemType == ditSymbolicLinkDir; }
+    bool IsDeviceFile() const
+    {
+        return FItemType == ditBlockDev || FItemType == ditCharDev || FItemType == ditFIFO || FItemType == ditSocket;
+    }
+
+protected:
+    /// A new, empty child list; subclasses make lists of their own item class.
+    virtual std::unique_ptr<TCustomRemoteFileList> MakeSubItems();
+
+    std::unique_ptr<TCustomRemoteFileList> FSubItems;
+    TRemoteServerInfo *FRemoteServerInfo = nullptr;
+
+private:
+    /// Sets both names through the list's pool.
+    void SetOwnership(const QString &AOwner, const QString &AGroup);
+
+    TCustomRemoteFileList *FOwnerList;
+    std::unique_ptr<TRemoteListingText> FListResult;
+    TRemoteItemOwnershipRef FOwnership;
+    // Last, so that a subclass's small fields can share its padding.
+    bool FActive = false;
+};
+
+/// The entries of one remote folder; owns them.
+class TCustomRemoteFileList
+{
+public:
+    /// Makes one item of the list's item class in the given list.
+    using TItemClass = std::function<std::unique_ptr<TCustomRemoteFileListItem>(TCustomRemoteFileList *)>;
+
+    TCustomRemoteFileList(TItemClass AItemClass, TCustomRemoteFileListItem *AParent);
+    virtual ~TCustomRemoteFileList();
+    TCustomRemoteFileList(const TCustomRemoteFileList &) = delete;
+    TCustomRemoteFileList &operator=(const TCustomRemoteFileList &) = delete;
+
+    /// A new item at the end with the list's site.
+    TCustomRemoteFileListItem *Add();
+    /// Room for the given number of items, when a folder's entry count is known.
+    void Reserve(int ACount) { FItems.reserve(static_cast<size_t>(ACount)); }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    /// Throws std::out_of_range outside the list.
+    TCustomRemoteFileListItem *GetItem(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    TCustomRemoteFileListItem *Items(int AIndex) const { return GetItem(AIndex); }
+    /// Assigns the given entry into the item at that position.
+    void SetItem(int AIndex, const TIdFTPListItem &AValue) { GetItem(AIndex)->Assign(AValue); }
+    void Delete(int AIndex) { FItems.erase(FItems.begin() + AIndex); }
+    void Clear() { FItems.clear(); }
+    /// Frees every item AMatch holds for, in one pass; the others keep their order.
+    void DeleteWhere(const std::function<bool(const TCustomRemoteFileListItem &)> &AMatch);
+    /// Position of that very item, -1 when absent.
+    int IndexOf(const TCustomRemoteFileListItem *AItem) const;
+    /// Position of the first item with exactly this name (case-sensitive), -1 when none.
+    int IndexOf(const QString &AFileName) const;
+
+    TCustomRemoteFileListItem *ParentItem() const { return FParentItem; }
+    TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
+    void SetRemoteServerInfo(TRemoteServerInfo *Value) { FRemoteServerInfo = Value; }
+    /// The owner and group pairs of the list's items.
+    TRemoteOwnershipPool &Ownerships() { return FOwnerships; }
+
+private:
+    TItemClass FItemClass;
+    TCustomRemoteFileListItem *FParentItem;
+    TRemoteServerInfo *FRemoteServerInfo = nullptr;
+    std::vector<std::unique_ptr<TCustomRemoteFileListItem>> FItems;
+    TRemoteOwnershipPool FOwnerships;
+};

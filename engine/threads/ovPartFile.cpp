@@ -1,0 +1,231 @@
+#include "engine/threads/ovPartFile.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> RoomForTests{-1};
+std::atomic<quint64> Syncs{0};
+
+QString SystemText(int AErrno)
+{
+    return QString::fromLocal8Bit(std::strerror(AErrno));
+}
+
+// Writes reach the system at once, so that a full disk fails the write that hit it, with the
+// system's own words.
+class TPartFileDevice : public QFile
+{
+protected:
+    qint64 writeData(const char *AData, qint64 ALength) override
+    {
+        const qint64 room = RoomForTests.load();
+        if (room >= 0 && pos() + ALength > room) {
+            const qint64 fits = qMax<qint64>(0, room - pos());
+            if (fits > 0)
+                QFile::writeData(AData, fits);
+            setErrorString(SystemText(ENOSPC));
+            return -1;
+        }
+        return QFile::writeData(AData, ALength);
+    }
+};
+
+// What a plain create would give a new file.
+mode_t NewFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mask;
+            }
+        }
+    }
+    return 0644;
+}
+
+} // namespace
+
+TPartFile::TPartFile(const QString &ATarget, const QString &APartName)
+    : FTarget(ATarget), FName(APartName.isEmpty() ? NameFor(ATarget) : APartName)
+{
+}
+
+TPartFile::~TPartFile()
+{
+    if (FFile)
+        Close();
+}
+
+QString TPartFile::NameFor(const QString &ATarget)
+{
+    return ATarget + QStringLiteral(".part");
+}
+
+qint64 TPartFile::PlainFileSize(const QString &AFileName)
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(AFileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+void TPartFile::SetRoomForTests(qint64 ABytes)
+{
+    RoomForTests = ABytes;
+}
+
+quint64 TPartFile::SyncsForTests()
+{
+    return Syncs.load();
+}
+
+bool TPartFile::Fail(const QString &AWhat, int AErrno)
+{
+    FError = AWhat + QStringLiteral(": ") + SystemText(AErrno);
+    return false;
+}
+
+qint64 TPartFile::ResumeOffset()
+{
+    struct stat st{};
+    if (::lstat(QFile::encodeName(FName).constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            Fail(FName, EINVAL);
+            return -1;
+        }
+        return st.st_size;
+    }
+    if (::lstat(QFile::encodeName(FTarget).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return 0;
+    return CopyTargetIn(st.st_size) ? st.st_size : -1;
+}
+
+bool TPartFile::CopyTargetIn(qint64 ASize)
+{
+    const int source = ::open(QFile::encodeName(FTarget).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (source < 0)
+        return Fail(FTarget, errno);
+    bool ok = Open(0);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 copied = 0;
+    while (ok && copied < ASize) {
+        const ssize_t count = ::read(source, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            ok = Fail(FTarget, count < 0 ? errno : EIO);
+            break;
+        }
+        if (FFile->write(buffer.constData(), count) != count) {
+            FError = FName + QStringLiteral(": ") + FFile->errorString();
+            ok = false;
+        }
+        copied += count;
+    }
+    ::close(source);
+    return Close() && ok;
+}
+
+bool TPartFile::Open(qint64 AOffset, TOpening AHow)
+{
+    FFile.reset();
+    const bool whole = AHow == TOpening::Whole;
+    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (whole ? O_CREAT : 0);
+    const int fd = ::open(QFile::encodeName(FName).constData(), flags, 0600);
+    if (fd < 0)
+        return Fail(FName, errno);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(FName, EINVAL);
+    }
+    // A truncation of a new file to nothing makes ext4 write it out on its close, as it guards
+    // files that a program rewrites in place: only a file with bytes beyond the offset is cut.
+    if (whole && st.st_size != AOffset && ::ftruncate(fd, AOffset) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Fail(FName, error);
+    }
+    auto file = std::make_unique<TPartFileDevice>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        FError = FName + QStringLiteral(": ") + file->errorString();
+        return false;
+    }
+    FFile = std::move(file);
+    if (!FFile->seek(AOffset)) {
+        FFile.reset();
+        return Fail(FName, EINVAL);
+    }
+    return true;
+}
+
+bool TPartFile::Restart(qint64 AOffset)
+{
+    if (!FFile)
+        return Open(AOffset);
+    if (::ftruncate(FFile->handle(), AOffset) != 0)
+        return Fail(FName, errno);
+    return FFile->seek(AOffset) || Fail(FName, EINVAL);
+}
+
+bool TPartFile::Close()
+{
+    return Close(true);
+}
+
+bool TPartFile::Close(bool ASync)
+{
+    if (!FFile)
+        return FError.isEmpty();
+    bool ok = FFile->flush() && FFile->error() == QFileDevice::NoError;
+    if (!ok)
+        FError = FName + QStringLiteral(": ") + FFile->errorString();
+    if (ok && ASync) {
+        ++Syncs;
+        if (::fsync(FFile->handle()) != 0)
+            ok = Fail(FName, errno);
+    }
+    FFile->close();
+    FFile.reset();
+    return ok;
+}
+
+bool TPartFile::Commit(TDurability ADurability)
+{
+    struct stat st{};
+    const bool replaces = ::lstat(QFile::encodeName(FTarget).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t mode = replaces ? (st.st_mode & 07777) : NewFileMode();
+    if (FFile && ::fchmod(FFile->handle(), mode) != 0) {
+        Fail(FName, errno);
+        Close();
+        return false;
+    }
+    // A sync costs milliseconds a file, more than a small file's transfer: it is paid where a
+    // crash could lose what cannot be had again (the file it replaces, a source deleted next).
+    if (!Close(replaces || ADurability == TDurability::Synced))
+        return false;
+    if (::rename(QFile::encodeName(FName).constData(), QFile::encodeName(FTarget).constData()) != 0)
+        return Fail(FTarget, errno);
+    return true;
+}
+
+void TPartFile::Abandon()
+{
+    Close();
+    struct stat st{};
+    if (::lstat(QFile::encodeName(FName).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        ::unlink(QFile::encodeName(FName).constData());
+}

@@ -1,0 +1,176 @@
+// The attempt loop of the workers that move a whole file through a login storage (FTP, SFTP):
+// retries with their pause, the resume rules, the failure report and the item's local file
+// permissions around a download.
+#include "engine/threads/ovRemoteFileStorageThread.h"
+
+#include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/OrvoGlobalsNames.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
+#include "engine/threads/ovPartFile.h"
+#include "engine/translations/ovMessageTexts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+std::unique_ptr<TCustomRemoteFileStorage> TCustomRemoteFileStorageThread::MakeItemStorage() const
+{
+    const TRemoteFileStorageClass *storageClass = GetRemoteFileStorageClass(TI->Protocol);
+    // An item of a connection made without a site carries no site: its protocol makes the storage.
+    return std::unique_ptr<TCustomRemoteFileStorage>(
+        storageClass ? (FServerInfo ? storageClass->Create(nullptr, FServerInfo.get())
+                                    : storageClass->Create(nullptr, TI->Protocol))
+                     : nullptr);
+}
+
+void TCustomRemoteFileStorageThread::ApplyItemLogin(TCustomRemoteFileStorage &AStorage) const
+{
+    AStorage.SetHostName(FHostName);
+    AStorage.SetUsername(FUsername);
+    AStorage.SetPassword(FPassword);
+    AStorage.SetPort(FPort);
+    AStorage.SetPassive(TI->Passive);
+    if (!TI->ProxyName.isEmpty()) {
+        AStorage.SetConnectionType(TI->ProxyType);
+        AStorage.SetProxyServer(TI->ProxyName);
+        AStorage.SetProxyPort(TI->ProxyPort);
+        AStorage.SetProxyUser(TI->ProxyUser);
+        AStorage.SetProxyPassword(TI->ProxyPassword);
+    } else {
+        AStorage.SetConnectionType(TOFtpConnectionType::ftpDirect);
+        AStorage.SetProxyServer(QString());
+        AStorage.SetProxyPort(QString());
+    }
+    AStorage.SetTimeout(FSettings->g_TimeOut / 2);
+}
+
+bool TCustomRemoteFileStorageThread::ResumesDownload() const
+{
+    // A part's file is shared: each part attempt starts its range again.
+    if (FSubPart != 0)
+        return false;
+    const QString local = RemoteFileStorage()->LocalFileName();
+    if (FResumeTransfer)
+        return QFileInfo::exists(local) || QFileInfo::exists(TPartFile::NameFor(local));
+    // An earlier attempt's part file, this worker's or one before it (a resubmit, a list loaded
+    // at the start), or the target this worker's own attempt left partial.
+    return FSettings->g_AutoResume
+           && (QFileInfo::exists(TPartFile::NameFor(local)) || (FProgress > 0 && QFileInfo::exists(local)));
+}
+
+bool TCustomRemoteFileStorageThread::ResumesUpload() const
+{
+    return FResumeTransfer || (FSettings->g_AutoResume && FProgress > 0);
+}
+
+void TCustomRemoteFileStorageThread::PostFileLogLine(const QString &APattern, const QString &AFirst,
+                                                     const QString &ASecond)
+{
+    PostLogLine(FormatText(APattern, {AFirst, ASecond}));
+}
+
+void TCustomRemoteFileStorageThread::ReportTransferFailure(const QString &AExtra)
+{
+    TCustomRemoteFileStorage *storage = RemoteFileStorage();
+    QString line = FormatText(MessageText(strSC_84), {storage->HostFileName(), storage->LastResponse()}) + AExtra;
+    DoDisplay(storage, line);
+}
+
+void TCustomRemoteFileStorageThread::RunAttempts()
+{
+    TCustomRemoteFileStorage *storage = RemoteFileStorage();
+    if (!BeginTransfer(storage->LocalFileName()))
+        return;
+    TI->SetRetry(1);
+    bool ok = false;
+    TI->StartTime = Now();
+    UpdateProgress();
+    FRemotePath = storage->HostFileName();
+    const QString localFile = storage->LocalFileName();
+    if (FTaskType == ttGet && QFileInfo::exists(localFile)) {
+        // A read-only target can be written; its permissions come back afterwards.
+        FFileAttribs = static_cast<int>(QFile::permissions(localFile));
+        FHasFileAttribs = true;
+        QFile::setPermissions(localFile, QFile::permissions(localFile) | QFile::WriteOwner);
+    }
+    for (int rerunsAfterError = 0;;) {
+        try {
+            bool rerun = false;
+            while (!ok && TI->Retry() <= FSettings->g_RetryAmount && CanContinue()) {
+                storage->SetHostFileName(WithoutDoubleSlashes(FRemotePath));
+                storage->SetHostDirName(WithoutDoubleSlashes(storage->HostDirName()));
+                ok = RunAttempt();
+                TI->EndTime = Now();
+                if (!CanContinue())
+                    return;
+                // All bytes moved without a success is tried once more at once; a failure code
+                // always counts, so that a refused final reply cannot loop.
+                const bool counted = FProgress < FFileSize || (FProgress == 0 && FFileSize == 0) || TaskResult > 0
+                                     || rerun;
+                rerun = false;
+                if (!ok && counted)
+                    AfterFailedAttempt();
+                else if (!ok)
+                    rerun = true;
+            }
+            break;
+        } catch (const std::exception &e) {
+            const QString message = QString::fromUtf8(e.what());
+            if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
+                ReportTransferFailure(u'-' + message);
+            if (++rerunsAfterError < 3 && CanContinue() && RerunsAfterError(message))
+                continue;
+            TransferFailed();
+            RemoveOptimizedCopy();
+            return;
+        }
+    }
+    if (!CanContinue())
+        return;
+    if (ok) {
+        if (FTaskType == ttGet && FHasFileAttribs)
+            QFile::setPermissions(storage->LocalFileName(), QFile::Permissions(FFileAttribs));
+        try {
+            AfterTransfer();
+        } catch (const std::exception &e) {
+            // Parts that do not make the whole file leave the target as it was.
+            TaskResult = 500;
+            ReportTransferFailure(u'-' + QString::fromUtf8(e.what()));
+            TransferFailed();
+        }
+    } else if (TI->TaskState() != TTaskInfo::tsCancelled) {
+        ReportTransferFailure(QString());
+        TransferFailed();
+        RemoveOptimizedCopy();
+    }
+    if (CanContinue())
+        FHasFileAttribs = false;
+}
+
+void TCustomRemoteFileStorageThread::PrepareRetry()
+{
+    RemoteFileStorage()->Abort();
+}
+
+void TCustomRemoteFileStorageThread::AfterFailedAttempt()
+{
+    TI->SetRetry(TI->Retry() + 1);
+    // The row shows "Error" until the next attempt: the log says why. The last attempt's
+    // failure is told once, when the transfer fails.
+    if (TI->Retry() <= FSettings->g_RetryAmount)
+        ReportTransferFailure(QString());
+    AttemptFailed();
+    QElapsedTimer pause;
+    pause.start();
+    try {
+        PrepareRetry();
+    } catch (...) {
+    }
+    while (pause.elapsed() < static_cast<qint64>(FSettings->g_TimeOutOnError) * 1000 && CanContinue()) {
+        QCoreApplication::processEvents();
+        ProcessThreadMessages();
+    }
+}
