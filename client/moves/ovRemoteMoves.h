@@ -34,10 +34,10 @@ bool ConfirmMove(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QStrin
 /// then is the emptied source removed) into ADirTo. Objects are matched with the target's by name
 /// and kind: a file meets no folder of its name, its rename fails and is reported. A folder onto
 /// an empty one is renamed onto it where the server allows that (FTP), else merged. Unique names:
-/// "<id>_<name>" for folders, "<name>_<id><ext>" for files. False when the user cancelled
-/// at the first object of ADirFrom or when ADirFrom could not be listed; True otherwise, also when
-/// objects failed. The changed folders'
-/// tree nodes are marked not loaded; the storage's HostDirName is restored.
+/// "<id>_<name>" for folders, "<name>_<id><ext>" for files. False when the user cancelled at the
+/// first object of ADirFrom or when ADirFrom could not be listed; True otherwise, also when objects
+/// failed. The changed folders' tree nodes are marked not loaded; the storage's HostDirName is
+/// restored.
 bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QString &ADirTo,
                           const QStringList &AJustOnlyObjects, TModalResult &AOverwriteAnswerFile,
                           TModalResult &AOverwriteAnswerFolder);
