@@ -172,6 +172,33 @@ public:
         return true;
     }
 
+    /// A source that cannot be listed moves nothing and is never removed: the objects asked for
+    /// (none named: the source folder itself, from its parent) are reported as not moved, and the
+    /// level answers False.
+    void NotListed(const QStringList &AJustOnlyObjects, const QString &AShownFrom, const QString &AShownTo)
+    {
+        Result = false;
+        Ended = true;
+        if (!Tab.Valid() || MoveWalkCancelled())
+            return;
+        if (AJustOnlyObjects.isEmpty() && From != QLatin1String("/"))
+            ShowMoveFailure(Form, RemoteFolderName(ExcludeTrailingSlash(From)), GetRemoteParentFolder(AShownFrom),
+                            GetRemoteParentFolder(AShownTo));
+        else
+            ShowMoveFailure(Form, AJustOnlyObjects.join(QStringLiteral(", ")), AShownFrom, AShownTo);
+    }
+
+    /// The target's listing, looked up before each object; null, after reporting AName as not
+    /// moved, when it cannot be had: an object of that name there would be replaced unasked.
+    std::unique_ptr<TCustomRemoteFileListItem> TargetListing(const QString &AName, const QString &AShownFrom,
+                                                              const QString &AShownTo)
+    {
+        std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(Form, To);
+        if (!listing && GoesOn())
+            ShowMoveFailure(Form, AName, AShownFrom, AShownTo);
+        return listing;
+    }
+
     /// When the whole content moved and the source is empty now, it is removed (never the root).
     void RemoveEmptiedSource(const QStringList &AJustOnlyObjects)
     {
@@ -243,7 +270,9 @@ bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, con
     const QString shownTo = ShownMoveFolder(to);
     const QString remembered = storage->HostDirName();
     const std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(AForm, from);
-    if (listing) {
+    if (!listing)
+        level.NotListed(AJustOnlyObjects, shownFrom, shownTo);
+    else {
         TCustomRemoteFileList *entries = listing->SubItems();
         const bool many = entries->Count() > 1;
         int handled = 0;
@@ -257,9 +286,12 @@ bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, con
                 continue;
             // A link is one object: it meets what is not a folder.
             const bool folder = IsPlainMoveFolder(entry);
-            const std::unique_ptr<TCustomRemoteFileListItem> target = FindRemoteEntry(AForm, to, name, folder);
+            const std::unique_ptr<TCustomRemoteFileListItem> targets = level.TargetListing(name, shownFrom, shownTo);
             if (!level.GoesOn())
                 break;
+            if (!targets)
+                continue;
+            const TCustomRemoteFileListItem *target = FindListedEntry(*targets, name, folder);
             QString newName = name;
             if (target) {
                 bool asked = false;
@@ -318,7 +350,9 @@ bool MoveRemoteObjects(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const 
     const QString &to = level.To;
     const QString remembered = GetRelativeDirectory(pane.Dirs()->currentItem());
     const std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(AForm, from);
-    if (listing) {
+    if (!listing)
+        level.NotListed(AJustOnlyObjects, from, to);
+    else {
         TCustomRemoteFileList *entries = listing->SubItems();
         const bool many = entries->Count() > 1;
         int handled = 0;
@@ -330,9 +364,13 @@ bool MoveRemoteObjects(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const 
             const bool first = handled++ == 0;
             if (level.MovesIntoItself(name, from, to))
                 continue;
-            const std::unique_ptr<TCustomRemoteFileListItem> target = FindRemoteItem(AForm, to, name);
+            const std::unique_ptr<TCustomRemoteFileListItem> targets = level.TargetListing(name, from, to);
             if (!level.GoesOn())
                 break;
+            if (!targets)
+                continue;
+            const int index = targets->SubItems()->IndexOf(name);
+            const TCustomRemoteFileListItem *target = index < 0 ? nullptr : targets->SubItems()->Items(index);
             // The kind of what is in the way picks the question.
             const bool folderConflict = target && target->IsFolder();
             QString newName = name;

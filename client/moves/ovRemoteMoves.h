@@ -4,7 +4,8 @@
 // pane, MoveRemoteObjects for "Move to..." and "Move directory to...". Both ask through the move
 // conflict dialogs when the target holds an object of the same name, merge folders by recursion,
 // report what could not be moved, and remove a source folder whose whole content moved once a
-// fresh listing finds it empty.
+// fresh listing finds it empty. A source that cannot be listed is reported and left as it is; an
+// object is reported and stays when the target cannot be listed before it.
 //
 // The two answers (files, folders) go by reference through every level: 0 ask; crOverwrite
 // (folders: merge); crStoreUnique; crSkip; mrCancel; crApplyAll added: the same for all further
@@ -33,9 +34,10 @@ bool ConfirmMove(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QStrin
 /// then is the emptied source removed) into ADirTo. Objects are matched with the target's by name
 /// and kind: a file meets no folder of its name, its rename fails and is reported. A folder onto
 /// an empty one is renamed onto it where the server allows that (FTP), else merged. Unique names:
-/// "<id>_<name>" for folders, "<name>_<id><ext>" for files. False only when the user cancelled
-/// at the first object of ADirFrom; True otherwise, also when objects failed. The changed folders'
-/// tree nodes are marked not loaded; the storage's HostDirName is restored.
+/// "<id>_<name>" for folders, "<name>_<id><ext>" for files. False when the user cancelled at the
+/// first object of ADirFrom or when ADirFrom could not be listed; True otherwise, also when objects
+/// failed. The changed folders' tree nodes are marked not loaded; the storage's HostDirName is
+/// restored.
 bool MoveDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ADirFrom, const QString &ADirTo,
                           const QStringList &AJustOnlyObjects, TModalResult &AOverwriteAnswerFile,
                           TModalResult &AOverwriteAnswerFolder);

@@ -291,6 +291,28 @@ TEST_P(MovesTest, AnEmptiedSourceThatCannotGoIsReported)
     }
 }
 
+TEST_P(MovesTest, ASourceThatCannotBeListedIsReportedAndMovesNothing)
+{
+    // A folder gone since the tree showed it. With no names it is the folder of a merge, which is
+    // reported itself, from its parent.
+    const struct
+    {
+        QStringList Names;
+        const char *Reported;
+    } cases[] = {{{Q("x.txt")}, "x.txt"}, {{}, "gone"}};
+    for (const TMoveWalkCase &walk : MoveWalks) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(walk.Name) + ' ' + c.Reported);
+            Dialogs.Expect(Q("TaskDialog"), mrOk,
+                           Q("The object \"%1\" could not be moved to a new location.").arg(Q(c.Reported)));
+            Lines.clear();
+            EXPECT_FALSE(Move(walk.Walk, Q("/gone"), Q("/ab"), c.Names)) << Log().toStdString();
+            EXPECT_TRUE(Renames().isEmpty()) << Log().toStdString();
+        }
+    }
+    EXPECT_EQ(Listing(Q("/ab")), QStringList{Q("x.txt")});
+}
+
 TEST_P(MovesTest, OnlyTheNamedObjectsMoveCaseCounting)
 {
     for (const TMoveWalkCase &walk : MoveWalks) {
