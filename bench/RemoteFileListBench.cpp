@@ -5,7 +5,8 @@
 // Aim: under 1 s to shown, under 1 KB per entry in all.
 // Then a Unix listing of 200,000 and of 2,000,000 lines from the scripted FTP server: the peak
 // memory of the process from before the connect to the rows shown; the time and the peak memory
-// of the listing received again, to its entries parsed and to its rows shown; at the end, how
+// of the listing received again, to its entries parsed (loaded as the window loads a shown folder,
+// its rows emptied first) and to its rows shown; at the end, how
 // much longer the larger listing took. Aim: at most 11x the time for 10x the lines, and a peak
 // under 400 MiB.
 //
@@ -88,7 +89,7 @@ void ListLargeFolder(benchmark::State &state)
         }
         QElapsedTimer clock;
         clock.start();
-        storage->LoadRequestedDirectoryContent(TRemoteDirTree::ItemOf(node));
+        LoadRequestedDirectoryContent(*window, storage, TRemoteDirTree::ItemOf(node));
         RefreshFiles(*window, node, false);
         QApplication::processEvents();
         shownMs = Milliseconds(clock);
@@ -203,7 +204,7 @@ void ShowLargeListing(benchmark::State &state)
         ResetPeakResident();
         QElapsedTimer clock;
         clock.start();
-        storage->LoadRequestedDirectoryContent(TRemoteDirTree::ItemOf(node));
+        LoadRequestedDirectoryContent(*window, storage, TRemoteDirTree::ItemOf(node));
         parsedMs = Milliseconds(clock);
         RefreshFiles(*window, node, false);
         QApplication::processEvents();

@@ -139,6 +139,11 @@ bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage 
 bool LoadRequestedDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage,
                                    TCustomRemoteFileListItem *AItem)
 {
+    // The load frees the folder's entries: the rows shown from them go first, and a long folder's
+    // rows are not held beside its new listing.
+    TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
+    if (page && TRemoteDirTree::ItemOf(page->Dirs()->currentItem()) == AItem)
+        page->FileRows()->Clear();
     try {
         AStorage->LoadRequestedDirectoryContent(AItem);
         return true;

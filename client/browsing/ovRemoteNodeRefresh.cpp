@@ -64,5 +64,5 @@ void FillRemoteRow(TfrmFTPTrakonMain &AForm, int ARow, const TCustomRemoteFileLi
     const int index = entries->IndexOf(model.Rows()[size_t(ARow)].Entry);
     TCustomRemoteFileListItem *entry = index >= 0 ? entries->Items(index) : storage->CreateFileListItem(entries);
     entry->Assign(AItem);
-    model.SetRow(ARow, {entry, entry->FileName(), QString()});
+    model.SetRow(ARow, {entry, entry->FileName()});
 }

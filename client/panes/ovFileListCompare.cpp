@@ -3,9 +3,13 @@
 #include "client/panes/ovRemoteListItem.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <compare>
+#include <cstdint>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -61,6 +65,61 @@ void SortStably(typename std::vector<TRow>::iterator AFirst, typename std::vecto
     std::stable_sort(AFirst, ALast, [&](const TRow &A, const TRow &B) { return ACompare(A, B, AParameter) < 0; });
 }
 
+// The type texts of the rows with an entry as ranks in their order without regard to case: equal
+// texts share a rank, and while sorting a long folder holds a number per row instead of a text.
+std::vector<uint32_t> TypeRanks(const std::vector<TRemoteFileRow> &ARows)
+{
+    std::vector<uint32_t> ranks(ARows.size());
+    QHash<QString, uint32_t> idOfText;
+    for (size_t i = 0; i < ARows.size(); ++i) {
+        if (!ARows[i].Entry)
+            continue;
+        const QString text = RemoteListItemText(*ARows[i].Entry, 3);
+        auto found = idOfText.constFind(text);
+        if (found == idOfText.constEnd())
+            found = idOfText.insert(text, uint32_t(idOfText.size()));
+        ranks[i] = *found;
+    }
+    std::vector<QString> texts(size_t(idOfText.size()));
+    for (auto it = idOfText.cbegin(); it != idOfText.cend(); ++it)
+        texts[it.value()] = it.key();
+    std::vector<uint32_t> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(), [&](uint32_t A, uint32_t B) { return CompareText(texts[A], texts[B]) < 0; });
+    std::vector<uint32_t> rankOfId(texts.size());
+    uint32_t rank = 0;
+    for (size_t i = 0; i < byText.size(); ++i) {
+        if (i > 0 && CompareText(texts[byText[i - 1]], texts[byText[i]]) != 0)
+            ++rank;
+        rankOfId[byText[i]] = rank;
+    }
+    for (size_t i = 0; i < ARows.size(); ++i) {
+        if (ARows[i].Entry)
+            ranks[i] = rankOfId[ranks[i]];
+    }
+    return ranks;
+}
+
+// Puts ARows in the order of ASource: the row at place i becomes the one that was at ASource[i].
+// The moves go round the permutation's cycles, so that no second copy of the rows is made.
+void MoveRowsInto(std::vector<TRemoteFileRow> &ARows, std::vector<uint32_t> &ASource)
+{
+    for (size_t i = 0; i < ARows.size(); ++i) {
+        if (ASource[i] == i)
+            continue;
+        TRemoteFileRow first = std::move(ARows[i]);
+        size_t place = i;
+        while (ASource[place] != i) {
+            const size_t from = ASource[place];
+            ARows[place] = std::move(ARows[from]);
+            ASource[place] = uint32_t(place);
+            place = from;
+        }
+        ARows[place] = std::move(first);
+        ASource[place] = uint32_t(place);
+    }
+}
+
 } // namespace
 
 int FileSortParameter(int ASortColumn, int ASortOrder)
@@ -95,9 +154,7 @@ int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int APar
         return CompareKinds(A.Entry->IsFolder(), B.Entry->IsFolder(), key.Base);
     // Only files show a size.
     const auto size = [](const TRemoteFileRow &ARow) { return ARow.Entry->ItemType() == ditFile ? ARow.Entry->Size() : 0; };
-    const auto text = [&key](const TRemoteFileRow &ARow) {
-        return key.Column == 3 && !ARow.TypeName.isNull() ? ARow.TypeName : RemoteListItemText(*ARow.Entry, key.Column);
-    };
+    const auto text = [&key](const TRemoteFileRow &ARow) { return RemoteListItemText(*ARow.Entry, key.Column); };
     switch (key.Column) {
     case 0:
         return key.Base * CompareNames(A.Entry->FileName(), B.Entry->FileName());
@@ -129,28 +186,35 @@ void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter)
 
 void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter)
 {
-    // The type column compares the type names: every row needs its own now, once.
-    if (DecodeParameter(AParameter).Column == 3) {
-        for (TRemoteFileRow &row : ARows) {
-            if (row.Entry && row.TypeName.isNull())
-                row.TypeName = RemoteListItemText(*row.Entry, 3);
-        }
-    }
-    // Rows without an entry keep their places; the others are sorted among the places they hold.
-    // Most lists have none: their rows are sorted where they are, not held twice.
-    if (std::all_of(ARows.cbegin(), ARows.cend(), [](const TRemoteFileRow &ARow) { return ARow.Entry != nullptr; })) {
-        SortStably<TRemoteFileRow>(ARows.begin(), ARows.end(), &RemoteFileCompare, AParameter);
-        return;
-    }
-    std::vector<size_t> places;
-    std::vector<TRemoteFileRow> sorted;
+    // The places of the rows with an entry are sorted, then the rows moved: the sort's buffer
+    // holds numbers rather than rows. Rows without an entry keep their places.
+    std::vector<uint32_t> order;
+    order.reserve(ARows.size());
     for (size_t i = 0; i < ARows.size(); ++i) {
-        if (ARows[i].Entry) {
-            places.push_back(i);
-            sorted.push_back(std::move(ARows[i]));
-        }
+        if (ARows[i].Entry)
+            order.push_back(uint32_t(i));
     }
-    SortStably<TRemoteFileRow>(sorted.begin(), sorted.end(), &RemoteFileCompare, AParameter);
-    for (size_t i = 0; i < places.size(); ++i)
-        ARows[places[i]] = std::move(sorted[i]);
+    const TSortKey key = DecodeParameter(AParameter);
+    if (key.Column == 3) {
+        const std::vector<uint32_t> ranks = TypeRanks(ARows);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t A, uint32_t B) {
+            const bool aFolder = ARows[A].Entry->IsFolder(), bFolder = ARows[B].Entry->IsFolder();
+            if (aFolder != bFolder)
+                return CompareKinds(aFolder, bFolder, key.Base) < 0;
+            return key.Base * Sign(ranks[A] <=> ranks[B]) < 0;
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t A, uint32_t B) { return RemoteFileCompare(ARows[A], ARows[B], AParameter) < 0; });
+    }
+    std::vector<uint32_t> source;
+    if (order.size() == ARows.size()) {
+        source = std::move(order);
+    } else {
+        source.resize(ARows.size());
+        size_t next = 0;
+        for (size_t i = 0; i < ARows.size(); ++i)
+            source[i] = ARows[i].Entry ? order[next++] : uint32_t(i);
+    }
+    MoveRowsInto(ARows, source);
 }

@@ -16,8 +16,8 @@ int FileSortParameter(int ASortColumn, int ASortOrder);
 /// extension first, case-insensitive), 1 size, 2 date, others the column text case-insensitive.
 int LocalFileCompare(const TLocalFileRow &A, const TLocalFileRow &B, int AParameter);
 
-/// As LocalFileCompare on the rows' entries (sizes of files only; the type column by the row's
-/// type name when it has one); a row without an entry compares equal to any row.
+/// As LocalFileCompare on the rows' entries (sizes of files only; the type column by the type
+/// text); a row without an entry compares equal to any row.
 int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int AParameter);
 
 /// A task row's shown texts (the caption, the task number, first): column 0 by number (text that
@@ -26,5 +26,5 @@ int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int
 
 void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter);
 /// Rows without an entry keep their places; the others are sorted among the remaining places.
-/// Sorting by type first gives every row its type name.
+/// Sorting by type looks up every row's type text once.
 void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter);

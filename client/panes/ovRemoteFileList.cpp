@@ -207,7 +207,7 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
         }
         const TCustomRemoteFileListItem *entry = entries->Items(i);
         if (FilterAccepts(g_FilterRemote, *entry))
-            shown.push_back({entry, entry->FileName(), QString()});
+            shown.push_back({entry, entry->FileName()});
     }
     rows.SetRows(std::move(shown));
     if (!stopped) {
@@ -245,13 +245,13 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder)
         const auto found = entryOfName.constFind(row.Caption);
         if (found == entryOfName.constEnd())
             continue;
-        rows.push_back({found.value(), row.Caption, QString()});
+        rows.push_back({found.value(), row.Caption});
         withRow.insert(found.value());
     }
     for (int i = 0; i < count; ++i) {
         const TCustomRemoteFileListItem *entry = entries->Items(i);
         if (!withRow.contains(entry))
-            rows.push_back({entry, entry->FileName(), QString()});
+            rows.push_back({entry, entry->FileName()});
     }
     model.SetRows(std::move(rows));
     list.MakeSort();

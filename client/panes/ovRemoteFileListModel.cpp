@@ -64,8 +64,6 @@ QVariant TRemoteFileListModel::data(const QModelIndex &AIndex, int ARole) const
     case Qt::DisplayRole:
         if (AIndex.column() == ColName)
             return row.Caption;
-        if (AIndex.column() == ColType && !row.TypeName.isNull())
-            return row.TypeName;
         return row.Entry ? RemoteListItemText(*row.Entry, AIndex.column()) : QString();
     case Qt::DecorationRole:
         return AIndex.column() == ColName && row.Entry ? QVariant(RemoteListItemIcon(*row.Entry)) : QVariant();

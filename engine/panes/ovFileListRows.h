@@ -33,10 +33,10 @@ struct TLocalFileRow
 };
 
 /// One row of the remote list: the entry in the folder's cached listing and the shown name. The
-/// other columns are worked out from the entry when shown. A row may lack an entry.
+/// other columns are worked out from the entry when shown or sorted, so that a long folder's rows
+/// stay small. A row may lack an entry.
 struct TRemoteFileRow
 {
     const TCustomRemoteFileListItem *Entry = nullptr;
     QString Caption;
-    QString TypeName; // null until the list needs it for sorting
 };

@@ -2,9 +2,11 @@
 #include "tests/client/browsing/BrowsingTesting.h"
 
 #include "client/browsing/ovChangedDirectories.h"
+#include "client/browsing/ovRemoteListing.h"
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemoteRefresh.h"
 #include "client/mainform/ovActionStateRefresher.h"
+#include "client/panes/ovRemoteFileList.h"
 #include "client/transfers/ovTransferBatch.h"
 #include "client/transfers/ovTransferMessages.h"
 #include "engine/sites/ovRemoteFileStorageSitesTree.h"
@@ -102,6 +104,32 @@ TEST_F(RefreshTest, MergeRefreshKeepsNodesAndEntriesThatStay)
     RefreshNode(window, folder);
     EXPECT_EQ(Selected(), folder);
     EXPECT_EQ(RowNames(), QStringList({Q("later.txt"), Q("new.txt"), Q("newdir")}));
+}
+
+TEST_F(RefreshTest, AReloadOfTheShownFolderLeavesNoRowOnItsFormerEntries)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    const QStringList shown = RowNames();
+    ASSERT_EQ(shown, QStringList({Q("c.txt"), Q("d")}));
+    TCustomRemoteFileStorage *storage = Pane().FileStorage();
+    TCustomRemoteFileListItem *folder = TRemoteDirTree::ItemOf(Selected());
+    storage->SetHostDirName(Q("/a/b"));
+    ASSERT_TRUE(RequestDirectoryContent(window, storage));
+    ASSERT_TRUE(LoadRequestedDirectoryContent(window, storage, folder));
+    // The load replaced the folder's entries: a row on a former one would be read by the next paint.
+    for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
+        EXPECT_GE(folder->SubItems()->IndexOf(row.Entry), 0) << row.Caption.toStdString();
+    RefreshFiles(window, Selected(), false);
+    EXPECT_EQ(RowNames(), shown);
+
+    // A full reload shows the new listing; one whose request fails keeps the shown list.
+    ASSERT_TRUE(WriteText(Root + Q("/a/b/new.txt")));
+    RefreshFiles(window, Selected(), true);
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d"), Q("new.txt")}));
+    ASSERT_TRUE(QDir(Root + Q("/a/b")).removeRecursively());
+    RefreshFiles(window, Selected(), true);
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d"), Q("new.txt")}));
 }
 
 TEST_F(RefreshTest, MarkedFolderLoadsAgainOnTheNextVisit)

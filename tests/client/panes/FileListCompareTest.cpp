@@ -107,7 +107,7 @@ struct TRemoteRows
     }
     TRemoteFileRow Row(const QString &AName, bool AFolder = false, qint64 ASize = 0, TDateTime ADate = 0)
     {
-        return {Entry(AName, AFolder ? ditDirectory : ditFile, ASize, ADate), AName, QString()};
+        return {Entry(AName, AFolder ? ditDirectory : ditFile, ASize, ADate), AName};
     }
     std::vector<std::unique_ptr<TCustomRemoteFileListItem>> Items;
 };
@@ -115,18 +115,18 @@ struct TRemoteRows
 TEST(FileListCompare, RemoteTable)
 {
     TRemoteRows r;
-    const TRemoteFileRow noEntry{nullptr, QStringLiteral(".."), QString()};
+    const TRemoteFileRow noEntry{nullptr, QStringLiteral("..")};
     const std::vector<TCompareCase<TRemoteFileRow>> cases = {
         {"folder before file ascending", r.Row("z", true), r.Row("a"), 0, Ascending, -1},
         {"folder after file descending", r.Row("z", true), r.Row("a"), 1, Descending, 1},
         {"999 before 1,000", r.Row("a", false, 999), r.Row("b", false, 1000), 1, Ascending, -1},
         {"equal sizes are equal", r.Row("a", false, 7), r.Row("b", false, 7), 1, Ascending, 0},
-        {"a link's size counts as 0", {r.Entry("a", ditSymbolicLink, 50, 0), "a", {}}, r.Row("b", false, 1), 1, Ascending, -1},
+        {"a link's size counts as 0", {r.Entry("a", ditSymbolicLink, 50, 0), "a"}, r.Row("b", false, 1), 1, Ascending, -1},
         {"earlier date first", r.Row("a", false, 0, 1.5), r.Row("b", false, 0, 2.5), 2, Ascending, -1},
         {"equal dates are equal", r.Row("a", false, 0, 2.5), r.Row("b", false, 0, 2.5), 2, Descending, 0},
         {"name without extension first", r.Row("ab.c"), r.Row("a.z"), 0, Ascending, 1},
         {"other column as text", r.Row("x.B"), r.Row("y.a"), 4, Ascending, 1},
-        {"type column by the row's type name", {r.Entry("a", ditFile, 0, 0), "a", "Beta"}, {r.Entry("b", ditFile, 0, 0), "b", "alpha"}, 3, Ascending, 1},
+        {"type column by the type text", {r.Entry("a", ditSymbolicLink, 0, 0), "a"}, {r.Entry("b", ditCharDev, 0, 0), "b"}, 3, Ascending, 1},
         {"row without entry equals a file", noEntry, r.Row("a"), 0, Ascending, 0},
         {"row without entry equals a folder", noEntry, r.Row("a", true), 1, Descending, 0},
     };
@@ -173,7 +173,7 @@ TEST(FileListCompare, ShuffledListsSortToValidOrder)
         const QString name = QStringLiteral("n%1.%2").arg(i % 37).arg(QChar(char16_t(u'a' + i % 3)));
         const qint64 size = i % 11, date = i % 13;
         local.push_back(i % 9 == 0 ? Folder(name) : File(name, size, date));
-        remoteRows.push_back(i % 97 == 0 ? TRemoteFileRow{nullptr, QStringLiteral(".."), QString()}
+        remoteRows.push_back(i % 97 == 0 ? TRemoteFileRow{nullptr, QStringLiteral("..")}
                                          : remote.Row(name, i % 9 == 0, size, double(date)));
     }
     for (int column = 0; column < 4; ++column) {

@@ -160,7 +160,7 @@ TEST_F(RemoteExplorerTest, SingleConnectionRulesForTheSettingOffOrAHiddenStart)
         pane.BackButton()->setEnabled(true);
         pane.Navigator().SetLocation(Q("/"));
         pane.Navigator().SetLocation(Q("/pub/"));
-        pane.ActivePage()->FileRows()->SetRows({{nullptr, Q("a.txt"), QString()}});
+        pane.ActivePage()->FileRows()->SetRows({{nullptr, Q("a.txt")}});
         pane.Disconnect();
         EXPECT_FALSE(storage->Connected());
         EXPECT_EQ(pane.PageControl()->count(), 1);
@@ -231,7 +231,7 @@ TEST_F(RemoteExplorerTest, TheActiveTabResolvesEveryPart)
     tab->Dirs()->SetRootItem(std::move(root));
     tab->Dirs()->setCurrentItem(node);
     EXPECT_EQ(pane.SelectedDirectory(), tab->Dirs()->RootItem());
-    tab->FileRows()->SetRows({{entry, Q("a.txt"), QString()}});
+    tab->FileRows()->SetRows({{entry, Q("a.txt")}});
     tab->Files()->setCurrentIndex(tab->FileRows()->index(0, 0));
     EXPECT_EQ(pane.SelectedFile(), entry);
 

@@ -97,7 +97,7 @@ TEST_F(RemoteFileRows, ModelShowsEntriesWithoutCopies)
     std::vector<TRemoteFileRow> rows;
     for (int i = 0; i < folder->SubItems()->Count(); ++i) {
         const TCustomRemoteFileListItem *entry = folder->SubItems()->Items(i);
-        rows.push_back({entry, entry->FileName(), QString()});
+        rows.push_back({entry, entry->FileName()});
     }
     model.SetRows(std::move(rows));
     ASSERT_EQ(model.rowCount(), 2);
@@ -119,7 +119,7 @@ TEST_F(RemoteFileRows, KeptIndexesFollowTheirRowsWhenSorted)
     std::vector<TRemoteFileRow> rows;
     for (int i = 0; i < folder->SubItems()->Count(); ++i) {
         const TCustomRemoteFileListItem *entry = folder->SubItems()->Items(i);
-        rows.push_back({entry, entry->FileName(), QString()});
+        rows.push_back({entry, entry->FileName()});
     }
     model.SetRows(std::move(rows));
     const QPersistentModelIndex first(model.index(0, 2));

@@ -191,7 +191,7 @@ TEST_F(QuickViewTest, RefusedSelections)
     dots.SetFileName(Q(".."));
     dots.SetItemType(ditFile);
     TRemoteFileListModel *rows = Pane().ActivePage()->FileRows();
-    rows->SetRows({TRemoteFileRow{&dots, Q(".."), QString()}});
+    rows->SetRows({TRemoteFileRow{&dots, Q("..")}});
     SelectListRows({Q("..")});
     Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Invalid file name."));
     aQuickViewExecute(*Window, TQuickViewAction::QuickView);
