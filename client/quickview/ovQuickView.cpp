@@ -40,6 +40,7 @@ namespace {
 
 // An editor that ends this soon after its start may only have handed the file on.
 constexpr qint64 QuickViewEditorHandOffMs = 2000;
+qint64 EditorHandOffMs = QuickViewEditorHandOffMs;
 
 // What the built-in editor's "Save and Upload" uses: the pane's connection and the window.
 class TQuickViewUploadHost : public IEditorUploadHost
@@ -114,7 +115,7 @@ int StartAndWait(const std::function<int(QString &)> &AStart, const QString &AFi
     QElapsedTimer clock;
     clock.start();
     const int result = AStart(AError);
-    if (result > 32 && AEditing && clock.elapsed() < QuickViewEditorHandOffMs
+    if (result > 32 && AEditing && clock.elapsed() < EditorHandOffMs
         && !(QuickViewFileTime(AFileName, AT0) > AT0))
         Dialogs().EditingDoneBox(AFileName);
     return result;
@@ -148,6 +149,11 @@ void RenewQuickViewRow(TfrmFTPTrakonMain &AForm, const QString &ARemoteFolder, c
 }
 
 } // namespace
+
+void SetEditorHandOffForTests(qint64 AMs)
+{
+    EditorHandOffMs = AMs > 0 ? AMs : QuickViewEditorHandOffMs;
+}
 
 void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
 {

@@ -19,6 +19,9 @@ enum class TQuickViewAction
 
 /// The action on the one selected row of the remote file list.
 void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction);
+/// An editing program that ends within 2 s and leaves the file as it was may only have handed it
+/// on. Tests set this time far from their programs' run times; 0 or less gives back the 2 s.
+void SetEditorHandOffForTests(qint64 AMs);
 
 enum class TLocalEditAction { Associated, Internal, With };
 

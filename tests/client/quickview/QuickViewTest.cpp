@@ -93,6 +93,9 @@ TEST_F(QuickViewTest, ExternalEditorsUploadOnlyAChange)
         ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), Page));
         SetPlainTextApplication(c.Associated);
         SelectListRows({Q("page.txt")});
+        // However loaded the machine, the hand-off programs end far inside the hand-off time
+        // and the closing one far beyond it.
+        SetEditorHandOffForTests(c.DoneBox ? 3'600'000 : 100);
         if (c.Picked)
             Dialogs.Expect(Q("OpenProgramName"), mrOk, Q("Edit with")).Text =
                 *c.Picked ? Xdg.filePath(Q("bin/") + Q(c.Picked)) : QString();

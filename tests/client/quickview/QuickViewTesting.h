@@ -24,7 +24,7 @@ protected:
         }
         // The file system's clock is coarse: a save lands a moment after the start.
         Saver = Program(Q("saver"), "sleep 0.05\nprintf ' edited' >> \"$1\"\n");
-        Closer = Program(Q("closer"), "sleep 3\n");
+        Closer = Program(Q("closer"), "sleep 1\n");
         HandOff = Program(Q("handoff"), "exit 0\n");
         SetPlainTextApplication(Saver);
         QDir(DefaultQuickViewFolder()).removeRecursively();
@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         BrowsingTest::TearDown();
+        SetEditorHandOffForTests(0);
         for (const auto &[name, value] : FSavedXdg)
             qputenv(name, value);
     }
