@@ -3,6 +3,7 @@
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemotePaths.h"
 #include "dialogs/common/ovDialogs.h"
+#include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/globals/OrvoGlobalsNames.h"
 #include "engine/globals/ovServices.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
@@ -76,7 +77,25 @@ void TellNameTaken(bool AFolder)
                                  "You cannot rename file because a file with this name already exists."));
 }
 
+void TellNameNotChecked(const QString &AFolder, const QString &ANewName)
+{
+    TellNameRefused(MainText("strNameNotChecked", "The name could not be checked."),
+                    FormatText(MainText("strNameNotCheckedFolderNotListed",
+                                        "The directory %s could not be listed, so an object named %s in it could be "
+                                        "replaced. Nothing was renamed."),
+                               {AFolder, ANewName}));
+}
+
 bool RemoteObjectExists(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName, bool AIsFolder)
 {
-    return FindRemoteEntry(AForm, AFolder, LastPathPart(AName), AIsFolder) != nullptr;
+    return RemoteObjectFound(AForm, AFolder, AName, AIsFolder).value_or(false);
+}
+
+std::optional<bool> RemoteObjectFound(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName,
+                                      bool AIsFolder)
+{
+    const std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(AForm, AFolder);
+    if (!listing)
+        return std::nullopt;
+    return FindListedEntry(*listing, LastPathPart(AName), AIsFolder) != nullptr;
 }

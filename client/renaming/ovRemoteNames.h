@@ -4,6 +4,8 @@
 // trees, synchronisation, mirroring) use RemoteObjectExists too.
 #include <QString>
 
+#include <optional>
+
 class TfrmFTPTrakonMain;
 
 /// The characters no file or folder name may hold, separated by single blanks: "/ \ : ? * " < > |".
@@ -22,8 +24,14 @@ void TellNameRefused(const QString &ATitle, const QString &AText);
 bool NameAccepted(const QString &ANewName, bool AFolder);
 /// Tells that a rename found an object of the new name (a folder with AFolder, else a file).
 void TellNameTaken(bool AFolder);
+/// Tells that a rename was not sent because AFolder could not be listed to look for ANewName.
+void TellNameNotChecked(const QString &AFolder, const QString &ANewName);
 
 /// Whether a fresh listing of AFolder (the tree and the file list untouched) holds an object whose
 /// name is exactly the last "/"-separated part of AName (case counts) and whose folder flag is
 /// AIsFolder. A link to a folder counts as a folder. False when the folder cannot be listed.
 bool RemoteObjectExists(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName, bool AIsFolder);
+/// The same look-up, empty when the folder cannot be listed: for the callers that would replace
+/// an unseen object.
+std::optional<bool> RemoteObjectFound(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &AName,
+                                      bool AIsFolder);

@@ -26,13 +26,16 @@
 
 namespace {
 
-// True when AFolder already holds an object of the kind named ANewName; the user was told.
+// True when AFolder already holds an object of the kind named ANewName, or cannot be listed to
+// tell: a rename onto an unseen object would replace it on FTP. The user was told.
 bool NameTaken(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &ANewName, bool AIsFolder)
 {
-    if (!RemoteObjectExists(AForm, AFolder, ANewName, AIsFolder))
-        return false;
-    TellNameTaken(AIsFolder);
-    return true;
+    const std::optional<bool> found = RemoteObjectFound(AForm, AFolder, ANewName, AIsFolder);
+    if (!found)
+        TellNameNotChecked(AFolder, ANewName);
+    else if (*found)
+        TellNameTaken(AIsFolder);
+    return found.value_or(true);
 }
 
 } // namespace

@@ -3,33 +3,10 @@
 #include "tests/client/connect/ConnectTesting.h"
 
 #include "client/moves/ovRemoteMoves.h"
+#include "tests/client/FakeFtpListings.h"
 #include "tests/fixtures/FakeFtpServer.h"
-#include "tests/support/TestText.h"
 
 namespace {
-
-const char kLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
-                      "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n";
-
-/// The commands of one listing of AFolder up to its LIST; AThen follows (the data, or a refusal).
-QString ListingOf(const char *AFolder, const QString &AThen)
-{
-    const QString folder = Q(AFolder);
-    return Q("expect-re CWD ") + folder + Q("/?\nsend 250 ok\nexpect PWD\nsend 257 \"")
-           + (folder.isEmpty() ? Q("/") : folder)
-           + Q("\"\nexpect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect-re LIST.*\n") + AThen;
-}
-
-QString Listed(const char *AFolder, const char *ALines)
-{
-    return ListingOf(AFolder, Q("data-accept\nsend 150 listing\ndata-send ") + Q(ALines)
-                                  + Q("\ndata-close\nsend 226 done\n"));
-}
-
-QString NotListed(const char *AFolder)
-{
-    return ListingOf(AFolder, Q("send 425 Can't open data connection.\n"));
-}
 
 enum class TFailingListing { Source, Target };
 
@@ -62,10 +39,10 @@ TEST_P(MoveListingFailuresTest, NothingMovesAndTheObjectIsReported)
                         "drwxr-xr-x 2 u g 0 Jan  1  2020 dst\\r\\n";
     const char source[] = "-rw-r--r-- 1 u g 3 Jan  1  2020 f.txt\\r\\n";
     // A command after the failed listing is refused: the transcript shows it.
-    const QString listings = c.Failing == TFailingListing::Source ? NotListed("/src")
-                                                                   : Listed("/src", source) + NotListed("/dst");
+    const QString listings = c.Failing == TFailingListing::Source ? FakeNotListed("/src")
+                                                                   : FakeListed("/src", source) + FakeNotListed("/dst");
     FakeFtpServer server;
-    ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kLogin) + Listed("", root) + listings
+    ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kFakeFtpLogin) + FakeListed("", root) + listings
                              + Q("read\nsend 550 refused\nread\nsend 550 refused\nread\nsend 550 refused\nsilence\n")));
     TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
     site->HostDirName = Q("/");
