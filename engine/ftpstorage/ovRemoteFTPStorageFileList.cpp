@@ -12,12 +12,6 @@ TFilePermissions PermissionsFromText(const QString &text)
     return result;
 }
 
-void TFTPFileListItem::Assign(const TIdFTPListItem &source)
-{
-    TCustomRemoteFileListItem::Assign(source);
-    FPermissions = PermissionsFromText(FPermissionDisplay);
-}
-
 std::unique_ptr<TCustomRemoteFileList> TFTPFileListItem::MakeSubItems()
 {
     return std::make_unique<TFTPFileList>(this);

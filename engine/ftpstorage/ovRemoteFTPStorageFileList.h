@@ -23,16 +23,11 @@ class TFTPFileListItem : public TCustomRemoteFileListItem
 public:
     using TCustomRemoteFileListItem::TCustomRemoteFileListItem;
 
-    /// As the base, and the permission bits of the permission text.
-    void Assign(const TIdFTPListItem &source) override;
-
-    TFilePermissions Permissions() const { return FPermissions; }
+    /// The bits of the permission text.
+    TFilePermissions Permissions() const { return PermissionsFromText(PermissionDisplay()); }
 
 protected:
     std::unique_ptr<TCustomRemoteFileList> MakeSubItems() override;
-
-private:
-    TFilePermissions FPermissions = 0;
 };
 
 /// A list of TFTPFileListItem.

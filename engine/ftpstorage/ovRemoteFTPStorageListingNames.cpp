@@ -11,8 +11,6 @@ TRemoteListingText TListingNames::Lines(QByteArray ABytes)
     if (std::none_of(ABytes.cbegin(), ABytes.cend(), nonAscii))
         return TRemoteListingText::FromAsciiBytes(std::move(ABytes));
     TRemoteListingText lines;
-    // About as many bytes again: most listings are ASCII.
-    lines.Reserve(ABytes.size(), ABytes.count('\n') + 1);
     SplitListingLines(ABytes, [&](qsizetype AStart, qsizetype AEnd) {
         // The line's bytes where they are: only the decoded line is new.
         const QByteArray bytes = QByteArray::fromRawData(ABytes.constData() + AStart, AEnd - AStart);

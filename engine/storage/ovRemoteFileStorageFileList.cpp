@@ -2,36 +2,42 @@
 
 #include "ftp/listing/IdFTPListTypes.h"
 
-TCustomRemoteFileListItem::TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner) : FOwnerList(AOwner)
-{
-    if (AOwner)
-        FRemoteServerInfo = AOwner->RemoteServerInfo();
-}
+TCustomRemoteFileListItem::TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner) : FOwnerList(AOwner) {}
 
 TCustomRemoteFileListItem::TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteServerInfo)
     : TCustomRemoteFileListItem(static_cast<TCustomRemoteFileList *>(nullptr))
 {
-    FRemoteServerInfo = ARemoteServerInfo;
+    SetRemoteServerInfo(ARemoteServerInfo);
 }
 
 TCustomRemoteFileListItem::~TCustomRemoteFileListItem() = default;
 
 void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
 {
+    AssignValues(source);
+    const auto *owner = dynamic_cast<const TIdOwnerFTPListItem *>(&source);
+    const auto *unixItem = dynamic_cast<const TIdUnixBaseFTPListItem *>(&source);
+    SetOwnership(owner ? owner->OwnerName() : FileOwner(), unixItem ? unixItem->GroupName() : FileGroup(),
+                 source.PermissionDisplay());
+    if (unixItem)
+        SetLinkPath(unixItem->LinkedItemName());
+}
+
+void TCustomRemoteFileListItem::Assign(const TCustomRemoteFileListItem &source)
+{
     if (&source == this)
         return;
+    AssignValues(source);
+    SetPermissionDisplay(source.PermissionDisplay());
+}
+
+void TCustomRemoteFileListItem::AssignValues(const TIdFTPListItemBase &source)
+{
     FItemType = source.ItemType();
     FSize = source.Size();
     FModifiedDate = source.ModifiedDate();
     SetFileName(source.FileName());
     SetLocalFileName(source.LocalFileName());
-    FPermissionDisplay = source.PermissionDisplay();
-    const auto *owner = dynamic_cast<const TIdOwnerFTPListItem *>(&source);
-    const auto *unixItem = dynamic_cast<const TIdUnixBaseFTPListItem *>(&source);
-    if (owner)
-        SetOwnership(owner->OwnerName(), unixItem ? unixItem->GroupName() : FileGroup());
-    if (unixItem)
-        SetLinkPath(unixItem->LinkedItemName());
 }
 
 const QString &TCustomRemoteFileListItem::FileOwner() const
@@ -42,7 +48,7 @@ const QString &TCustomRemoteFileListItem::FileOwner() const
 
 void TCustomRemoteFileListItem::SetFileOwner(const QString &Value)
 {
-    SetOwnership(Value, FileGroup());
+    SetOwnership(Value, FileGroup(), PermissionDisplay());
 }
 
 const QString &TCustomRemoteFileListItem::FileGroup() const
@@ -53,40 +59,72 @@ const QString &TCustomRemoteFileListItem::FileGroup() const
 
 void TCustomRemoteFileListItem::SetFileGroup(const QString &Value)
 {
-    SetOwnership(FileOwner(), Value);
+    SetOwnership(FileOwner(), Value, PermissionDisplay());
 }
 
-void TCustomRemoteFileListItem::SetOwnership(const QString &AOwner, const QString &AGroup)
+const QString &TCustomRemoteFileListItem::PermissionDisplay() const
 {
-    // Copies first: the names may be the ones the item holds now.
-    const QString owner = AOwner, group = AGroup;
-    FOwnership = FOwnerList ? FOwnerList->Ownerships().Shared(owner, group) : UnsharedOwnership(owner, group);
+    static const QString none;
+    return FOwnership ? FOwnership->Permissions : none;
+}
+
+void TCustomRemoteFileListItem::SetPermissionDisplay(const QString &Value)
+{
+    SetOwnership(FileOwner(), FileGroup(), Value);
+}
+
+void TCustomRemoteFileListItem::SetOwnership(const QString &AOwner, const QString &AGroup, const QString &APermissions)
+{
+    // Copies first: the texts may be the ones the item holds now.
+    const TRemoteItemOwnership texts{{}, AOwner, AGroup, APermissions};
+    FOwnership = FOwnerList ? FOwnerList->Ownerships().Shared(texts) : UnsharedOwnership(texts);
+}
+
+TCustomRemoteFileListItem::TFolderPart &TCustomRemoteFileListItem::Folder()
+{
+    if (!FFolder)
+        FFolder = std::make_unique<TFolderPart>();
+    return *FFolder;
 }
 
 QStringList TCustomRemoteFileListItem::ListResult() const
 {
-    return FListResult ? FListResult->Lines() : QStringList();
+    return FFolder ? FFolder->ListResult.Lines() : QStringList();
 }
 
 void TCustomRemoteFileListItem::SetListResult(const TRemoteListingText &Value)
 {
-    FListResult = Value.IsEmpty() ? nullptr : std::make_unique<TRemoteListingText>(Value);
+    if (FFolder || !Value.IsEmpty())
+        Folder().ListResult = Value;
+}
+
+TRemoteServerInfo *TCustomRemoteFileListItem::RemoteServerInfo() const
+{
+    if (FFolder && FFolder->OwnSite)
+        return FFolder->Site;
+    return FOwnerList ? FOwnerList->RemoteServerInfo() : nullptr;
 }
 
 void TCustomRemoteFileListItem::SetRemoteServerInfo(TRemoteServerInfo *Value)
 {
-    FRemoteServerInfo = Value;
-    if (FSubItems)
-        FSubItems->SetRemoteServerInfo(Value);
+    // The many items of a list have the list's site and keep none of their own.
+    const bool listed = Value == (FOwnerList ? FOwnerList->RemoteServerInfo() : nullptr);
+    if (!listed || FFolder) {
+        Folder().OwnSite = !listed;
+        FFolder->Site = Value;
+    }
+    if (FFolder && FFolder->SubItems)
+        FFolder->SubItems->SetRemoteServerInfo(Value);
 }
 
 TCustomRemoteFileList *TCustomRemoteFileListItem::SubItems()
 {
-    if (!FSubItems) {
-        FSubItems = MakeSubItems();
-        FSubItems->SetRemoteServerInfo(FRemoteServerInfo);
+    std::unique_ptr<TCustomRemoteFileList> &children = Folder().SubItems;
+    if (!children) {
+        children = MakeSubItems();
+        children->SetRemoteServerInfo(RemoteServerInfo());
     }
-    return FSubItems.get();
+    return children.get();
 }
 
 std::unique_ptr<TCustomRemoteFileList> TCustomRemoteFileListItem::MakeSubItems()

@@ -14,8 +14,10 @@
 class TCustomRemoteFileList;
 class TRemoteServerInfo;
 
-/// One remote directory entry. Freeing it frees its whole subtree; the site is shared.
-class TCustomRemoteFileListItem : public TIdFTPListItem
+/// One remote directory entry. Freeing it frees its whole subtree; the site is shared. A long
+/// folder holds many of them: what only folders use waits behind one pointer, and the texts
+/// most entries share (owner, group, permissions) come from the folder's pool.
+class TCustomRemoteFileListItem : public TIdFTPListItemBase
 {
 public:
     /// An item of a list (or of none); it takes the list's site.
@@ -26,9 +28,10 @@ public:
 
     /// Copies the listing values (kind, size, date, names, permission text) and, from owner and
     /// Unix entries, the owner, group and link target. The raw line stays behind (the folder
-    /// keeps its lines); availability flags, the GMT date and this class's other fields stay as
-    /// they are.
-    void Assign(const TIdFTPListItem &source) override;
+    /// keeps its lines); availability flags and this class's other fields stay as they are.
+    void Assign(const TIdFTPListItem &source);
+    /// The same values of another remote item but its owner, group and link target.
+    void Assign(const TCustomRemoteFileListItem &source);
 
     bool Active() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
@@ -37,6 +40,9 @@ public:
     void SetFileOwner(const QString &Value);
     const QString &FileGroup() const;
     void SetFileGroup(const QString &Value);
+    /// The permission text as the listing gave it ("-rw-r--r--").
+    const QString &PermissionDisplay() const;
+    void SetPermissionDisplay(const QString &Value);
     /// A link's target; kept with the texts few entries have.
     const QString &LinkPath() const { return FMoreTexts.Text(TIdItemText::LinkedItemName); }
     void SetLinkPath(const QString &Value) { FMoreTexts.SetText(TIdItemText::LinkedItemName, Value); }
@@ -44,7 +50,8 @@ public:
     QStringList ListResult() const;
     /// Keeps the listing text the folder was read from (a folder's many file items keep none).
     void SetListResult(const TRemoteListingText &Value);
-    TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
+    /// The site set on the item, else its list's.
+    TRemoteServerInfo *RemoteServerInfo() const;
     /// Also passes the site to the child list when there is one.
     void SetRemoteServerInfo(TRemoteServerInfo *Value);
     /// The children, made on first use with the item's site (a folder's many file items need
@@ -64,18 +71,28 @@ protected:
     /// A new, empty child list; subclasses make lists of their own item class.
     virtual std::unique_ptr<TCustomRemoteFileList> MakeSubItems();
 
-    std::unique_ptr<TCustomRemoteFileList> FSubItems;
-    TRemoteServerInfo *FRemoteServerInfo = nullptr;
-
 private:
-    /// Sets both names through the list's pool.
-    void SetOwnership(const QString &AOwner, const QString &AGroup);
+    /// What only a folder has, and the rare site of an item's own.
+    struct TFolderPart
+    {
+        std::unique_ptr<TCustomRemoteFileList> SubItems;
+        TRemoteListingText ListResult;
+        // A root item's site, or one set on the item that is not its list's.
+        bool OwnSite = false;
+        TRemoteServerInfo *Site = nullptr;
+    };
 
-    TCustomRemoteFileList *FOwnerList;
-    std::unique_ptr<TRemoteListingText> FListResult;
-    TRemoteItemOwnershipRef FOwnership;
-    // Last, so that a subclass's small fields can share its padding.
+    /// The values an entry and an item have in common.
+    void AssignValues(const TIdFTPListItemBase &source);
+    /// Sets the three texts through the list's pool.
+    void SetOwnership(const QString &AOwner, const QString &AGroup, const QString &APermissions);
+    TFolderPart &Folder();
+
+    // First, in the base's padding.
     bool FActive = false;
+    std::unique_ptr<TFolderPart> FFolder;
+    TCustomRemoteFileList *FOwnerList;
+    TRemoteItemOwnershipRef FOwnership;
 };
 
 /// The entries of one remote folder; owns them.
@@ -112,7 +129,7 @@ public:
     TCustomRemoteFileListItem *ParentItem() const { return FParentItem; }
     TRemoteServerInfo *RemoteServerInfo() const { return FRemoteServerInfo; }
     void SetRemoteServerInfo(TRemoteServerInfo *Value) { FRemoteServerInfo = Value; }
-    /// The owner and group pairs of the list's items.
+    /// The owner, group and permission texts of the list's items.
     TRemoteOwnershipPool &Ownerships() { return FOwnerships; }
 
 private:

@@ -1,27 +1,37 @@
 #include "engine/storage/ovRemoteItemOwnership.h"
 
-TRemoteItemOwnershipRef UnsharedOwnership(const QString &AOwner, const QString &AGroup)
+namespace {
+
+bool isEmpty(const TRemoteItemOwnership &ATexts)
 {
-    if (AOwner.isEmpty() && AGroup.isEmpty())
-        return {};
-    auto *ownership = new TRemoteItemOwnership;
-    ownership->Owner = AOwner;
-    ownership->Group = AGroup;
-    return TRemoteItemOwnershipRef(ownership);
+    return ATexts.Owner.isEmpty() && ATexts.Group.isEmpty() && ATexts.Permissions.isEmpty();
 }
 
-TRemoteItemOwnershipRef TRemoteOwnershipPool::Shared(const QString &AOwner, const QString &AGroup)
+} // namespace
+
+size_t qHash(const TRemoteItemOwnership &AKey, size_t ASeed)
 {
-    // A listing with a new owner on every line must not grow the pool without end.
-    constexpr qsizetype MaxPairs = 1024;
-    if (AOwner.isEmpty() && AGroup.isEmpty())
+    return qHashMulti(ASeed, AKey.Owner, AKey.Group, AKey.Permissions);
+}
+
+TRemoteItemOwnershipRef UnsharedOwnership(const TRemoteItemOwnership &ATexts)
+{
+    if (isEmpty(ATexts))
         return {};
-    const std::pair<QString, QString> key(AOwner, AGroup);
-    const auto found = FPairs.constFind(key);
-    if (found != FPairs.constEnd())
+    return TRemoteItemOwnershipRef(new TRemoteItemOwnership(ATexts));
+}
+
+TRemoteItemOwnershipRef TRemoteOwnershipPool::Shared(const TRemoteItemOwnership &ATexts)
+{
+    // A listing with new texts on every line must not grow the pool without end.
+    constexpr qsizetype MaxSets = 1024;
+    if (isEmpty(ATexts))
+        return {};
+    const auto found = FSets.constFind(ATexts);
+    if (found != FSets.constEnd())
         return found.value();
-    TRemoteItemOwnershipRef made = UnsharedOwnership(AOwner, AGroup);
-    if (FPairs.size() < MaxPairs)
-        FPairs.insert(key, made);
+    TRemoteItemOwnershipRef made = UnsharedOwnership(ATexts);
+    if (FSets.size() < MaxSets)
+        FSets.insert(*made, made);
     return made;
 }

@@ -1,7 +1,33 @@
 #include "engine/storage/ovRemoteListingText.h"
 
 #include <algorithm>
-#include <cstring>
+
+namespace {
+
+// A block is packed once it holds this much; a short listing stays unpacked.
+constexpr qsizetype kBlockBytes = 256 * 1024;
+// The fastest level: listing lines pack well anyway, and a long listing must not wait for it.
+constexpr int kPackLevel = 1;
+
+void appendLength(QByteArray &AOut, quint64 ALength)
+{
+    for (; ALength >= 0x80; ALength >>= 7)
+        AOut += char(0x80 | (ALength & 0x7f));
+    AOut += char(ALength);
+}
+
+qsizetype readLength(const QByteArray &AIn, qsizetype &AOffset)
+{
+    quint64 length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(AIn.at(AOffset++));
+        length |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return qsizetype(length);
+    }
+}
+
+} // namespace
 
 void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizetype AStart, qsizetype AEnd)> &ALine)
 {
@@ -22,69 +48,119 @@ void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizet
 TRemoteListingText TRemoteListingText::FromAsciiBytes(QByteArray ABytes)
 {
     TRemoteListingText text;
-    text.FEnds.reserve(ABytes.count('\n') + 1);
-    // Each line moves down over the line ends before it; the split reads only bytes after it.
-    char *bytes = ABytes.data();
-    qsizetype end = 0;
     SplitListingLines(ABytes, [&](qsizetype AStart, qsizetype AEnd) {
-        std::memmove(bytes + end, bytes + AStart, size_t(AEnd - AStart));
-        end += AEnd - AStart;
-        text.FEnds.append(end);
+        text.AppendUtf8(QByteArrayView(ABytes.constData() + AStart, AEnd - AStart));
     });
-    ABytes.truncate(end);
-    ABytes.squeeze();
-    text.FText = std::move(ABytes);
     return text;
 }
 
 TRemoteListingText TRemoteListingText::FromLines(const QStringList &ALines)
 {
     TRemoteListingText text;
-    text.FEnds.reserve(ALines.size());
     for (const QString &line : ALines)
         text.Append(line);
     return text;
 }
 
-void TRemoteListingText::Reserve(qsizetype ABytes, qsizetype ALines)
-{
-    FText.reserve(ABytes);
-    FEnds.reserve(ALines);
-}
-
 void TRemoteListingText::Append(QStringView ALine)
 {
-    FText += ALine.toUtf8();
-    FEnds.append(FText.size());
+    AppendUtf8(ALine.toUtf8());
+}
+
+void TRemoteListingText::AppendUtf8(QByteArrayView ALine)
+{
+    appendLength(FOpen, quint64(ALine.size()));
+    FOpen += ALine;
+    ++FCount;
+    if (FOpen.size() < kBlockBytes)
+        return;
+    QByteArray packed = qCompress(FOpen, kPackLevel);
+    // The packing leaves room for the worst case.
+    packed.squeeze();
+    FBlocks.append({std::move(packed), FOpenFirstLine});
+    FOpen.resize(0);
+    FOpenFirstLine = FCount;
+}
+
+qsizetype TRemoteListingText::BlockOf(qsizetype ALine) const
+{
+    if (ALine >= FOpenFirstLine)
+        return FBlocks.size();
+    const auto after = std::upper_bound(FBlocks.cbegin(), FBlocks.cend(), ALine,
+                                        [](qsizetype line, const TBlock &block) { return line < block.FirstLine; });
+    return (after - FBlocks.cbegin()) - 1;
+}
+
+void TRemoteListingText::ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &APlace,
+                                   const std::function<bool(QByteArrayView ALine)> &ALine) const
+{
+    const qsizetype end = ACount < 0 ? FCount : std::min(FCount, AFirst + ACount);
+    for (qsizetype line = AFirst; line < end;) {
+        const qsizetype block = BlockOf(line);
+        const bool open = block == FBlocks.size();
+        const qsizetype blockFirst = open ? FOpenFirstLine : FBlocks.at(block).FirstLine;
+        if (APlace.Block != block || APlace.Line > line) {
+            APlace.Block = block;
+            APlace.Bytes = open ? FOpen : qUncompress(FBlocks.at(block).Packed);
+            APlace.Line = blockFirst;
+            APlace.Offset = 0;
+        } else if (open) {
+            // Lines may have been appended since.
+            APlace.Bytes = FOpen;
+        }
+        const qsizetype blockEnd = open                         ? FCount
+                                   : block + 1 < FBlocks.size() ? FBlocks.at(block + 1).FirstLine
+                                                                : FOpenFirstLine;
+        const qsizetype stop = std::min(end, blockEnd);
+        for (; APlace.Line < line; ++APlace.Line)
+            APlace.Offset += readLength(APlace.Bytes, APlace.Offset);
+        for (; line < stop; ++line, ++APlace.Line) {
+            const qsizetype length = readLength(APlace.Bytes, APlace.Offset);
+            const QByteArrayView bytes(APlace.Bytes.constData() + APlace.Offset, length);
+            APlace.Offset += length;
+            if (!ALine(bytes))
+                return;
+        }
+    }
+}
+
+QStringList TRemoteListingText::ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &APlace) const
+{
+    QStringList lines;
+    lines.reserve(std::clamp<qsizetype>(ACount < 0 ? FCount - AFirst : ACount, 0, FCount));
+    ReadLines(AFirst, ACount, APlace, [&](QByteArrayView ALine) {
+        lines << QString::fromUtf8(ALine);
+        return true;
+    });
+    return lines;
 }
 
 QString TRemoteListingText::Line(qsizetype AIndex) const
 {
-    const qsizetype start = AIndex > 0 ? FEnds.at(AIndex - 1) : 0;
-    return QString::fromUtf8(FText.constData() + start, FEnds.at(AIndex) - start);
+    TPlace place;
+    return ReadLines(AIndex, 1, place).value(0);
 }
 
 QStringList TRemoteListingText::Lines(qsizetype AFirst, qsizetype ACount) const
 {
-    const qsizetype end = ACount < 0 ? Count() : std::min(Count(), AFirst + ACount);
-    QStringList lines;
-    lines.reserve(std::max<qsizetype>(end - AFirst, 0));
-    for (qsizetype i = AFirst; i < end; ++i)
-        lines << Line(i);
-    return lines;
+    TPlace place;
+    return ReadLines(AFirst, ACount, place);
 }
 
 bool TRemoteListingText::HasEntryLines() const
 {
-    for (qsizetype i = 0; i < Count(); ++i)
-        if (!Line(i).trimmed().isEmpty())
-            return true;
-    return false;
+    bool found = false;
+    TPlace place;
+    ReadLines(0, -1, place, [&](QByteArrayView ALine) {
+        found = !QString::fromUtf8(ALine).trimmed().isEmpty();
+        return !found;
+    });
+    return found;
 }
 
 QStringList TRemoteListingTextLines::Next(int ACount)
 {
-    QStringList lines = FText.Lines(FNext, ACount);
+    QStringList lines = FText.ReadLines(FNext, ACount, FPlace);
     FNext += lines.size();
     return lines;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The decoded lines of a listing kept compactly: a long listing's lines as separate strings cost
-// three times their text. A folder keeps the lines it was read from this way, and the parsers
-// read them from it part by part.
+// three times their text, and even as one text they cost more than the folder's entries. A
+// folder keeps the lines it was read from this way, and the parsers read them from it part by
+// part.
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
 
@@ -14,20 +16,19 @@
 /// last line is none.
 void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizetype AStart, qsizetype AEnd)> &ALine);
 
+/// The lines in packed blocks of a few thousand lines each: the text is read again only for the
+/// folder's "Directory content" report or a fresh parse, so it need not stay readable at once.
 class TRemoteListingText
 {
 public:
     static TRemoteListingText FromLines(const QStringList &ALines);
-    /// The lines of listing bytes that are ASCII only (which read the same by any rule), kept
-    /// in the bytes' own memory: a long listing is not held twice while it is split.
+    /// The lines of listing bytes that are ASCII only (which read the same by any rule).
     static TRemoteListingText FromAsciiBytes(QByteArray ABytes);
 
-    /// Room for a listing of about this many bytes and lines.
-    void Reserve(qsizetype ABytes, qsizetype ALines);
     void Append(QStringView ALine);
 
-    qsizetype Count() const { return FEnds.size(); }
-    bool IsEmpty() const { return FEnds.isEmpty(); }
+    qsizetype Count() const { return FCount; }
+    bool IsEmpty() const { return FCount == 0; }
     QString Line(qsizetype AIndex) const;
     /// ACount lines from AFirst on (fewer at the end).
     QStringList Lines(qsizetype AFirst = 0, qsizetype ACount = -1) const;
@@ -35,9 +36,34 @@ public:
     bool HasEntryLines() const;
 
 private:
-    // The lines' UTF-8 one after the other, and where each ends.
-    QByteArray FText;
-    QList<qsizetype> FEnds;
+    friend class TRemoteListingTextLines;
+
+    struct TBlock
+    {
+        QByteArray Packed;
+        qsizetype FirstLine = 0;
+    };
+    /// Where a reading stands: the unpacked block it reads in and the line it is at.
+    struct TPlace
+    {
+        qsizetype Block = -1;
+        QByteArray Bytes;
+        qsizetype Line = 0;
+        qsizetype Offset = 0;
+    };
+
+    void AppendUtf8(QByteArrayView ALine);
+    /// Hands the UTF-8 of ACount lines from AFirst on to ALine until it answers false.
+    void ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &APlace,
+                   const std::function<bool(QByteArrayView ALine)> &ALine) const;
+    QStringList ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &APlace) const;
+    qsizetype BlockOf(qsizetype ALine) const;
+
+    QList<TBlock> FBlocks;
+    // The last lines, not packed yet: each line's UTF-8 after its length.
+    QByteArray FOpen;
+    qsizetype FOpenFirstLine = 0;
+    qsizetype FCount = 0;
 };
 
 /// The parsers' reader of a listing text.
@@ -52,4 +78,5 @@ public:
 private:
     const TRemoteListingText &FText;
     qsizetype FNext = 0;
+    TRemoteListingText::TPlace FPlace;
 };

@@ -31,7 +31,7 @@ void TIdFTPListItem::Assign(const TIdFTPListItem &source)
     FPermissionDisplay = source.FPermissionDisplay;
 }
 
-void TIdFTPListItem::SetFileName(const QString &value)
+void TIdFTPListItemBase::SetFileName(const QString &value)
 {
     // A local name set apart from the remote name survives renames.
     const QString &local = LocalFileName();
@@ -41,7 +41,7 @@ void TIdFTPListItem::SetFileName(const QString &value)
         SetLocalFileName(hasLowerAsciiLetter(value) ? value : value.toLower());
 }
 
-void TIdFTPListItem::SetLocalFileName(const QString &value)
+void TIdFTPListItemBase::SetLocalFileName(const QString &value)
 {
     // Kept apart only when it differs from the name.
     FOwnLocalFileName = value != FFileName;

@@ -24,24 +24,19 @@ enum TIdDirItemType : quint8 {
 
 class TIdFTPListItems;
 
-/// One file, directory or link of a listing. Parsers derive their entry classes from it and
-/// fill the fields from the raw line; the remote storage derives its directory item from it.
-class TIdFTPListItem
+/// What a listing entry and a remote folder's item (the remote storage derives it from this)
+/// have in common: name, kind, size and date. A long folder holds millions of items, so nothing
+/// only the parsers need is here.
+class TIdFTPListItemBase
 {
 public:
-    TIdFTPListItem() = default;
-    virtual ~TIdFTPListItem() = default;
-    TIdFTPListItem(const TIdFTPListItem &) = delete;
-    TIdFTPListItem &operator=(const TIdFTPListItem &) = delete;
-
-    /// Copies the fields of this class (not those of subclasses) from another entry.
-    virtual void Assign(const TIdFTPListItem &source);
+    TIdFTPListItemBase() = default;
+    virtual ~TIdFTPListItemBase() = default;
+    TIdFTPListItemBase(const TIdFTPListItemBase &) = delete;
+    TIdFTPListItemBase &operator=(const TIdFTPListItemBase &) = delete;
 
     qint64 Size() const { return FSize; }
     void SetSize(qint64 value) { FSize = value; }
-    /// The raw listing line (or joined lines) the entry was parsed from.
-    const QString &Data() const { return FData; }
-    void SetData(const QString &value) { FData = value; }
     const QString &FileName() const { return FFileName; }
     /// Sets the name; the local name follows it while it is empty or equal to the old name
     /// (any case), and becomes lower case when the name holds no lower-case ASCII letter.
@@ -60,6 +55,32 @@ public:
     void SetModifiedDate(TDateTime value) { FModifiedDate = value; }
     TIdDirItemType ItemType() const { return FItemType; }
     void SetItemType(TIdDirItemType value) { FItemType = value; }
+
+protected:
+    qint64 FSize = 0;
+    QString FFileName;
+    TDateTime FModifiedDate = 0;
+    // Texts few entries have: the local name when it is not the name, a link's target...
+    TIdFTPListItemTexts FMoreTexts;
+    // The one-byte fields together and last, so that a subclass's small fields share the padding.
+    bool FSizeAvail = true;
+    bool FModifiedAvail = true;
+    TIdDirItemType FItemType = ditFile;
+    // False while the local name is the name itself (most entries).
+    bool FOwnLocalFileName = false;
+};
+
+/// One file, directory or link of a listing. Parsers derive their entry classes from it and
+/// fill the fields from the raw line.
+class TIdFTPListItem : public TIdFTPListItemBase
+{
+public:
+    /// Copies the fields of this class (not those of subclasses) from another entry.
+    virtual void Assign(const TIdFTPListItem &source);
+
+    /// The raw listing line (or joined lines) the entry was parsed from.
+    const QString &Data() const { return FData; }
+    void SetData(const QString &value) { FData = value; }
     const QString &PermissionDisplay() const { return FPermissionDisplay; }
     void SetPermissionDisplay(const QString &value) { FPermissionDisplay = value; }
     /// The collection that holds the entry (formats with several files a line add the others
@@ -67,21 +88,10 @@ public:
     TIdFTPListItems *Collection() const { return FCollection; }
 
 protected:
-    qint64 FSize = 0;
     QString FData;
-    QString FFileName;
-    TDateTime FModifiedDate = 0;
     // Filled only by formats that carry GMT or epoch stamps; their entry classes publish it.
     TDateTime FModifiedDateGMT = 0;
     QString FPermissionDisplay;
-    // Texts few entries have: the local name when it is not the name, a link's target...
-    TIdFTPListItemTexts FMoreTexts;
-    // The one-byte fields together, so that a listing's many entries carry no padding.
-    bool FSizeAvail = true;
-    bool FModifiedAvail = true;
-    TIdDirItemType FItemType = ditFile;
-    // False while the local name is the name itself (most entries).
-    bool FOwnLocalFileName = false;
 
 private:
     friend class TIdFTPListItems;

@@ -39,6 +39,63 @@ TEST(RemoteListingText, GivesOutItsLinesPartByPartAndAgain)
     }
 }
 
+// A long listing: enough lines to be kept in several packed blocks, with a line longer than a
+// block and lines of every length class.
+QStringList longListing()
+{
+    QStringList lines;
+    for (int i = 0; i < 30000; ++i) {
+        QString line = QStringLiteral("-rw-r--r--   1 u g %1 Mar 01 12:00 file-%2.dat").arg(i * 7).arg(i);
+        if (i % 997 == 0)
+            line += QString(200 + i % 300, u'\u00e9');
+        if (i % 5000 == 1)
+            line.clear();
+        lines << line;
+    }
+    lines[12345] = QString(300 * 1024, u'x');
+    lines[20000] = QString(20000, u'y');
+    return lines;
+}
+
+TEST(RemoteListingText, GivesBackTheLinesOfALongListing)
+{
+    const QStringList lines = longListing();
+    const TRemoteListingText text = TRemoteListingText::FromLines(lines);
+    ASSERT_EQ(text.Count(), lines.size());
+    EXPECT_EQ(text.Lines(), lines);
+    for (const qsizetype first : {0, 1, 4095, 12340, 12345, 12346, 29990})
+        EXPECT_EQ(text.Lines(first, 7000), lines.mid(first, 7000)) << first;
+    for (const qsizetype index : {29999, 0, 20000, 12345, 15000, 1})
+        EXPECT_EQ(text.Line(index), lines[index]) << index;
+
+    TRemoteListingTextLines reader(text);
+    for (const int partSize : {4096, 1000, 1}) {
+        reader.Restart();
+        QStringList read;
+        for (QStringList part = reader.Next(partSize); !part.isEmpty(); part = reader.Next(partSize))
+            read += part;
+        EXPECT_EQ(read, lines) << partSize;
+    }
+
+    QByteArray bytes;
+    QStringList asciiLines;
+    for (const QString &line : lines) {
+        if (line.contains(u'\u00e9'))
+            continue;
+        asciiLines << line;
+        bytes += line.toLatin1() + "\r\n";
+    }
+    EXPECT_EQ(TRemoteListingText::FromAsciiBytes(bytes).Lines(), asciiLines);
+}
+
+TEST(RemoteListingText, FindsTheOnlyEntryLineAtTheEndOfALongListing)
+{
+    QStringList lines(100000, QStringLiteral("   "));
+    EXPECT_FALSE(TRemoteListingText::FromLines(lines).HasEntryLines());
+    lines.last() = QStringLiteral(" x");
+    EXPECT_TRUE(TRemoteListingText::FromLines(lines).HasEntryLines());
+}
+
 TEST(RemoteListingText, KnowsWhetherALineHoldsMoreThanBlanks)
 {
     struct Case

@@ -59,9 +59,6 @@ TEST(FTPFileListItem, AssignCopiesOwnerGroupAndLinkFromUnixEntries)
 
     TFTPFileListItem item;
     item.Assign(source);
-    // The raw line stays with the listing (the folder keeps its lines as one text): a copy in
-    // every entry of a long listing would cost more than the entry itself.
-    EXPECT_TRUE(item.Data().isEmpty());
     EXPECT_EQ(item.ItemType(), ditSymbolicLinkDir);
     EXPECT_EQ(item.Size(), 0x1'0000'0001LL);
     EXPECT_EQ(item.ModifiedDate(), 43831.5);
@@ -91,8 +88,8 @@ TEST(FTPFileListItem, AssignCopiesOwnerGroupAndLinkFromUnixEntries)
     EXPECT_EQ(item.Permissions(), 0);
 }
 
-// A folder's entries share their owner and group names; each entry still reads back its own,
-// also once the folder has more pairs than it shares, and after one of them changes.
+// A folder's entries share their owner and group names and permission texts; each entry still
+// reads back its own, also once the folder has more sets than it shares, and after one changes.
 TEST(FTPFileList, EntriesShareTheirOwnerAndGroupNames)
 {
     constexpr int kPairs = 3000;
@@ -100,16 +97,21 @@ TEST(FTPFileList, EntriesShareTheirOwnerAndGroupNames)
     TCustomRemoteFileList *list = folder.SubItems();
     const auto owner = [](int i) { return i % 7 == 6 ? QString() : QStringLiteral("user%1").arg(i % kPairs); };
     const auto group = [](int i) { return i % 5 == 4 ? QString() : QStringLiteral("group%1").arg(i % 3); };
+    const auto permissions = [](int i) {
+        return i % 4 == 3 ? QString() : i % 2 ? QStringLiteral("-rw-r--r--") : QStringLiteral("drwxr-x---");
+    };
     for (int i = 0; i < 2 * kPairs; ++i) {
         TIdUnixBaseFTPListItem source;
         source.SetFileName(QStringLiteral("f%1").arg(i));
         source.SetOwnerName(owner(i));
         source.SetGroupName(group(i));
+        source.SetPermissionDisplay(permissions(i));
         list->Add()->Assign(source);
     }
     for (int i = 0; i < 2 * kPairs; ++i) {
         EXPECT_EQ(list->Items(i)->FileOwner(), owner(i)) << i;
         EXPECT_EQ(list->Items(i)->FileGroup(), group(i)) << i;
+        EXPECT_EQ(list->Items(i)->PermissionDisplay(), permissions(i)) << i;
     }
     EXPECT_EQ(list->Items(0)->FileOwner().constData(), list->Items(kPairs)->FileOwner().constData());
 
@@ -118,6 +120,11 @@ TEST(FTPFileList, EntriesShareTheirOwnerAndGroupNames)
     changed->SetFileOwner(changed->FileGroup());
     EXPECT_EQ(changed->FileOwner(), "wheel");
     EXPECT_EQ(changed->FileGroup(), "wheel");
+    EXPECT_EQ(changed->PermissionDisplay(), permissions(0));
+    changed->SetPermissionDisplay(QStringLiteral("-rwx------"));
+    EXPECT_EQ(changed->PermissionDisplay(), "-rwx------");
+    EXPECT_EQ(changed->FileOwner(), "wheel");
+    EXPECT_EQ(list->Items(kPairs)->PermissionDisplay(), permissions(kPairs));
     EXPECT_EQ(list->Items(kPairs)->FileOwner(), owner(kPairs));
     EXPECT_EQ(list->Items(kPairs)->FileGroup(), group(kPairs));
     changed->SetFileOwner(QString());
@@ -141,6 +148,15 @@ TEST(FTPFileList, ChildrenCarryTheSiteAndTheListIsMadeOnce)
     EXPECT_EQ(child->RemoteServerInfo(), site);
     EXPECT_EQ(child->SubItems()->RemoteServerInfo(), site);
     EXPECT_EQ(child->OwnerList(), children);
+    // A site set on one item is that item's alone.
+    TRemoteServerInfo *other = sites.NewItem();
+    TCustomRemoteFileListItem *sibling = children->Add();
+    child->SetRemoteServerInfo(other);
+    EXPECT_EQ(child->RemoteServerInfo(), other);
+    EXPECT_EQ(child->SubItems()->RemoteServerInfo(), other);
+    EXPECT_EQ(sibling->RemoteServerInfo(), site);
+    child->SetRemoteServerInfo(site);
+    EXPECT_EQ(child->RemoteServerInfo(), site);
 
     TFTPFileList orphans(nullptr);
     TFTPFileListItem *lone = orphans.Add();
