@@ -73,14 +73,22 @@ TFileTransferResult TFTPFileStorage::Upload(const TFileTransferRequest &ARequest
 
 TFileTransferResult TFTPFileStorage::Transfer(const TFileTransferRequest &ARequest, bool AUpload)
 {
-    // The caller's names stay as they were: a transfer only borrows them.
-    TStorageNamesKeeper names(*this, true);
-    if (!IsFtpKind())
-        return {};
-    // On a VMS server the transfer changes into the file's folder and names the file alone.
-    TFileTransferRequest request = ARequest;
-    request.IsVMS = request.IsVMS || FIsVMS;
-    return TFtpFileTransfer(*this, request, AUpload).Run();
+    TFileTransferResult result;
+    {
+        // The caller's names stay as they were: a transfer only borrows them.
+        TStorageNamesKeeper names(*this, true);
+        if (!IsFtpKind())
+            return {};
+        // On a VMS server the transfer changes into the file's folder and names the file alone.
+        TFileTransferRequest request = ARequest;
+        request.IsVMS = request.IsVMS || FIsVMS;
+        result = TFtpFileTransfer(*this, request, AUpload).Run();
+    }
+    // A transfer cut short leaves its request running: a late reply to it must not open the file
+    // of the name just put back (a download's target cut to nothing, a shared part file made anew).
+    if (FFTP)
+        FFTP->SetLocalFileName(QString());
+    return result;
 }
 
 TFileTransferResult TFTPFileStorage::FieldsTransfer(bool AResume)

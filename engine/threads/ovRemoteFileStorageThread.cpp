@@ -222,6 +222,8 @@ void TCustomRemoteFileStorageThread::ParkAfterSuccess()
     IdleThreads().Add(this);
     ReleaseToken();
     FReady = true;
+    // An item cancelled between its parts' end and their join parks its first part unjoined.
+    DiscardUnjoinedParts();
     // A parked thread holds no item: the main window may let it go once this has been handled.
     const TTransferMessage message{TI, FParentItem, this};
     TI = nullptr;
@@ -235,10 +237,7 @@ void TCustomRemoteFileStorageThread::DoTerminate()
     FReady = false;
     FReadyToStart = false;
     DecrementRunningThreadCount();
-    // The first part thread owns the parts' file: an unfinished one goes, the target untouched,
-    // unless the program closes with the list saved, which goes on from it.
-    if (FSubPart == 1 && TI && !KeepPartsForSavedList())
-        DiscardParts(*TI);
+    DiscardUnjoinedParts();
     const int state = FIdleState.exchange(isEnding);
     IdleThreads().Remove(this);
     // A claimed thread that ends before its next item started still holds that item's token.
@@ -259,6 +258,15 @@ void TCustomRemoteFileStorageThread::DoTerminate()
     }
     if (FParentWnd)
         FParentWnd->Post(TMessage(WM_TRANSFER_THREAD_FINISHED, TTransferMessage{TI, FParentItem, this}));
+}
+
+void TCustomRemoteFileStorageThread::DiscardUnjoinedParts()
+{
+    // The first part thread owns the parts' file; the others only open it while it is there, so
+    // whichever ends last, none leaves it. An unjoined one goes, the target untouched, unless the
+    // program closes with the list saved, which goes on from it.
+    if (FSubPart == 1 && TI && !KeepPartsForSavedList())
+        DiscardParts(*TI);
 }
 
 void TCustomRemoteFileStorageThread::ReleaseToken()

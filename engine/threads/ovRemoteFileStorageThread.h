@@ -282,6 +282,9 @@ private:
     void PrepareOrFail(const std::function<void()> &APrepare);
     void ParkAfterSuccess();
     void DoTerminate();
+    /// As the first part thread lets go of its item (it ends, or parks after a cancel): removes
+    /// the parts' file of a download not joined into its target.
+    void DiscardUnjoinedParts();
     /// Takes the item handed over by Restart (worker thread), with the settings of that moment.
     void TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart,
                   TSettingsPtr ASettings);

@@ -11,10 +11,12 @@
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/TestCertificate.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
+#include "platform/messaging/WorkerThread.h"
 #include "tests/support/TestText.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -500,6 +502,41 @@ const TTransferCallCase TransferCallCases[] = {
      TypeI + Q("expect CWD /d/\nsend 550 no such folder\n") + CwdD + RetrHello, true, "hello", {}, 0, {}, {}, -1,
      nullptr, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}},
 };
+
+// A download cut short after its RETR went out (a cancel) leaves the engine's request running.
+// Its late reply writes into no file of the caller's names: not into the target (nor into the
+// shared file of a segment, which its download may have given up meanwhile).
+TEST_F(FtpStorageScript, LateReplyOfACancelledDownloadOpensNoFile)
+{
+    ASSERT_TRUE(Start(Login + TypeI + Pasv
+                      + Q("expect RETR f\nsleep 300\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\n"
+                          "send 226 done\nsilence\n")));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    const QString local = dir.filePath(Q("local"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    TFileTransferRequest request{.RemoteFile = Q("f"), .LocalFile = local, .ExpectedSize = 5};
+    // The caller's own name for the file, as a worker sets it before the transfer.
+    Storage->SetLocalFileName(local);
+    // The user cancels as the data starts: the RETR goes out, its reply is not waited for.
+    int checks = -1;
+    request.OnDataStart = [&checks](qint64) { checks = 0; };
+    request.CanContinue = [&checks] { return checks < 0 || checks++ < 1; };
+    EXPECT_FALSE(Storage->Download(request).Ok);
+    // The request goes on as far as it can: the reply comes 300 ms after the RETR, the bytes
+    // follow it.
+    QElapsedTimer bound;
+    bound.start();
+    while (bound.elapsed() < 2500)
+        TWorkerThread::PumpMessages(50);
+    QFile after(local);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "old");
+}
 
 class FtpTransferCall : public FtpStorageScript, public ::testing::WithParamInterface<TTransferCallCase>
 {
