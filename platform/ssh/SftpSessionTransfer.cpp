@@ -3,7 +3,6 @@
 #include "platform/ssh/SftpSession.h"
 
 #include "platform/ssh/SftpWriteChannel.h"
-#include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshSession.h"
 
 #include <QFile>
@@ -120,7 +119,7 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
     QString failure;
     QString remoteFailure = QStringLiteral("Cannot download %1").arg(remotePath);
     qint64 position = offset;
-    SshBlockingCall([&] {
+    FSsh.Call([&] {
         sftp_file file = sftp_open(FSftp, name.constData(), O_RDONLY, 0);
         if (!file) {
             outcome = TOutcome::RemoteFailed;
@@ -239,7 +238,7 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
     TOutcome outcome = TOutcome::Done;
     QString failure;
     qint64 position = 0;
-    SshBlockingCall([&] {
+    FSsh.Call([&] {
         if (TSftpWriteChannel *writer = Writer()) {
             outcome = UploadPipelined(*writer, local, name, resume, position, failure, [&](qint64 at) { monitor.Moved(at); });
             // A writer out of step with its server goes; the next upload starts another.

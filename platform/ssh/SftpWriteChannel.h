@@ -2,8 +2,8 @@
 // Uploads with many WRITE requests in flight, as OpenSSH's client sends them: libssh here waits
 // for each write's answer before it sends the next, which costs a round trip per block. The
 // writer runs an SFTP subsystem of its own on a second channel of the logged-in SSH connection
-// and speaks only what an upload needs (SftpPacket). Its calls block; the owner runs them off its
-// thread (SshBlockingCall), one at a time, like every other libssh call of the connection.
+// and speaks only what an upload needs (SftpPacket). Its calls block; the owner runs them on the
+// connection's call thread (TSshSession::Call), like every other libssh call of the connection.
 #include "platform/ssh/SftpPacket.h"
 
 #include <QByteArray>
