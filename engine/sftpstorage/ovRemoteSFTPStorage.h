@@ -142,7 +142,8 @@ private:
     bool Rmd();
     /// HostFileName to LocalFileName and back. ASourceKept: the remote file stays, so the new
     /// local file need not reach the disk before it takes its name (TPartFile::TDurability).
-    bool Get(bool AResume, bool ASourceKept);
+    /// AKnownSize: the remote file's size as its listing gave it, 0 where unknown.
+    bool Get(bool AResume, bool ASourceKept, qint64 AKnownSize);
     bool Put(bool AResume);
     /// The listing lines of APath into FFileList.
     bool List(const QString &APath);

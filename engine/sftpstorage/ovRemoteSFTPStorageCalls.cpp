@@ -331,13 +331,13 @@ TFileTransferResult TSFTPFileStorage::Transfer(const TFileTransferRequest &ARequ
     SetHostFileName(ARequest.RemoteFile);
     SetLocalFileName(ARequest.LocalFile);
     TFileTransferResult result;
-    result.Ok = AUpload ? Put(ARequest.Resume) : Get(ARequest.Resume, ARequest.SourceKept);
+    result.Ok = AUpload ? Put(ARequest.Resume) : Get(ARequest.Resume, ARequest.SourceKept, ARequest.ExpectedSize);
     result.Code = result.Ok ? 0 : 550;
     result.FileSize = ARequest.ExpectedSize;
     return result;
 }
 
-bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept)
+bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept, qint64 AKnownSize)
 {
     const QString name = QFileInfo(FLocalFileName).fileName();
     Display(QStringLiteral("> GET %1").arg(name));
@@ -349,7 +349,9 @@ bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept)
         Completed(SftpFailure, part.Error());
         return false;
     }
-    if (!Request([&] { return Done(FConnection.Sftp.Download(HostPath(), *part.Device(), offset, Progress())); }, false))
+    const qint64 knownSize = AKnownSize > 0 ? AKnownSize : -1;
+    if (!Request([&] { return Done(FConnection.Sftp.Download(HostPath(), *part.Device(), offset, Progress(), knownSize)); },
+                 false))
         return false;
     abandon.dismiss();
     if (!part.Commit(ASourceKept ? TPartFile::TDurability::SourceKept : TPartFile::TDurability::Synced)) {

@@ -38,8 +38,9 @@ protected:
     }
 };
 
-// What a plain create would give a new file.
-mode_t NewFileMode()
+// What a plain create would give a new file. The umask is read once: a folder of small files
+// would read it for every file.
+mode_t ReadNewFileMode()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
@@ -53,6 +54,12 @@ mode_t NewFileMode()
         }
     }
     return 0644;
+}
+
+mode_t NewFileMode()
+{
+    static const mode_t mode = ReadNewFileMode();
+    return mode;
 }
 
 } // namespace

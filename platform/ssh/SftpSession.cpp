@@ -1,7 +1,6 @@
 #include "platform/ssh/SftpSession.h"
 
 #include "platform/ssh/SftpWriteChannel.h"
-#include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshSession.h"
 
 #include <libssh/libssh.h>
@@ -117,7 +116,7 @@ bool TSftpSession::Open()
     if (!sftp)
         return Fail(QStringLiteral("Cannot open the SFTP channel"));
     int rc = SSH_ERROR;
-    SshBlockingCall([&] { rc = sftp_init(sftp); });
+    FSsh.Call([&] { rc = sftp_init(sftp); });
     if (rc != SSH_OK) {
         sftp_free(sftp);
         return Fail(QStringLiteral("The server refused the SFTP subsystem"));
@@ -134,7 +133,7 @@ void TSftpSession::Close()
     sftp_session sftp = FSftp;
     FSftp = nullptr;
     std::unique_ptr<TSftpWriteChannel> writer = std::move(FWriter);
-    SshBlockingCall([sftp, &writer] {
+    FSsh.Call([sftp, &writer] {
         writer.reset();
         sftp_free(sftp);
     });
@@ -147,7 +146,7 @@ bool TSftpSession::ListDirectory(const QString &path, QList<TSftpEntry> &entries
         return Fail(QStringLiteral("Not connected"));
     const QByteArray name = path.toUtf8();
     bool ok = false;
-    SshBlockingCall([&] {
+    FSsh.Call([&] {
         sftp_dir dir = sftp_opendir(FSftp, name.constData());
         if (!dir)
             return;
@@ -171,7 +170,7 @@ bool TSftpSession::RealPath(const QString &path, QString &resolved)
         return Fail(QStringLiteral("Not connected"));
     const QByteArray name = path.toUtf8();
     char *answer = nullptr;
-    SshBlockingCall([&] { answer = sftp_canonicalize_path(FSftp, name.constData()); });
+    FSsh.Call([&] { answer = sftp_canonicalize_path(FSftp, name.constData()); });
     if (!answer)
         return Fail(QStringLiteral("Cannot resolve %1").arg(path));
     resolved = QString::fromUtf8(answer);
@@ -185,7 +184,7 @@ bool TSftpSession::Attributes(const QString &path, bool followLinks, TSftpEntry 
         return Fail(QStringLiteral("Not connected"));
     const QByteArray name = path.toUtf8();
     sftp_attributes attributes = nullptr;
-    SshBlockingCall([&] {
+    FSsh.Call([&] {
         attributes = followLinks ? sftp_stat(FSftp, name.constData()) : sftp_lstat(FSftp, name.constData());
     });
     if (!attributes)
@@ -203,7 +202,7 @@ bool TSftpSession::Run(const QString &failure, const std::function<int(const cha
         return Fail(QStringLiteral("Not connected"));
     const QByteArray name = path.toUtf8();
     int rc = SSH_ERROR;
-    SshBlockingCall([&] { rc = work(name.constData()); });
+    FSsh.Call([&] { rc = work(name.constData()); });
     return rc == SSH_OK ? Succeeded() : Fail(failure.arg(path));
 }
 

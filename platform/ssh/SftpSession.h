@@ -52,7 +52,9 @@ public:
     // Writes the remote file from offset on into local, each block at its own position (local's
     // positions are the remote file's offsets); the caller opened local and closes it. Fails when
     // offset lies beyond the file or the file ends before the size the server gave at the open.
-    bool Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress);
+    // knownSize: the file's size as a listing gave it, -1 where unknown.
+    bool Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress,
+                  qint64 knownSize = -1);
     // resume: continue behind what the remote file already holds; else the remote file starts empty.
     bool Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress);
     // Stops the running transfer (from the owning thread, e.g. from its progress handler, or from

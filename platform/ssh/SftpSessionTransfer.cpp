@@ -3,7 +3,6 @@
 #include "platform/ssh/SftpSession.h"
 
 #include "platform/ssh/SftpWriteChannel.h"
-#include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshSession.h"
 
 #include <QFile>
@@ -109,7 +108,8 @@ bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localF
     return Fail(remoteFailure);
 }
 
-bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress)
+bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress,
+                            qint64 knownSize)
 {
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
@@ -120,21 +120,30 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
     QString failure;
     QString remoteFailure = QStringLiteral("Cannot download %1").arg(remotePath);
     qint64 position = offset;
-    SshBlockingCall([&] {
+    FSsh.Call([&] {
         sftp_file file = sftp_open(FSftp, name.constData(), O_RDONLY, 0);
         if (!file) {
             outcome = TOutcome::RemoteFailed;
             return;
         }
-        // The size the server gives at the open is what a complete download holds at least.
-        sftp_attributes attributes = sftp_fstat(file);
-        if (!attributes) {
+        // The size the server gives at the open is what a complete download holds at least. A
+        // size the caller knows saves asking for it, a round trip a file; it is asked for when
+        // the file ends before it.
+        const auto currentSize = [&](qint64 &size) {
+            sftp_attributes attributes = sftp_fstat(file);
+            if (!attributes)
+                return false;
+            size = qint64(attributes->size);
+            sftp_attributes_free(attributes);
+            return true;
+        };
+        qint64 size = knownSize;
+        const bool sizeAsked = knownSize < offset;
+        if (sizeAsked && !currentSize(size)) {
             sftp_close(file);
             outcome = TOutcome::RemoteFailed;
             return;
         }
-        const qint64 size = qint64(attributes->size);
-        sftp_attributes_free(attributes);
         if (offset > size) {
             sftp_close(file);
             outcome = TOutcome::LocalFailed;
@@ -205,6 +214,9 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
         // Answers still on the way are collected, so that the session stays in step.
         for (const TRead &read : reads)
             collect(read);
+        // A file that shrank since the caller learnt its size ends where the server says it does.
+        if (outcome == TOutcome::Done && position < size && !sizeAsked && !currentSize(size))
+            outcome = TOutcome::RemoteFailed;
         if (outcome != TOutcome::RemoteFailed)
             sftp_close(file);
         else {
@@ -239,7 +251,7 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
     TOutcome outcome = TOutcome::Done;
     QString failure;
     qint64 position = 0;
-    SshBlockingCall([&] {
+    FSsh.Call([&] {
         if (TSftpWriteChannel *writer = Writer()) {
             outcome = UploadPipelined(*writer, local, name, resume, position, failure, [&](qint64 at) { monitor.Moved(at); });
             // A writer out of step with its server goes; the next upload starts another.

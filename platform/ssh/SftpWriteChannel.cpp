@@ -120,6 +120,12 @@ bool TSftpWriteChannel::FileSize(qint64 &size)
 
 bool TSftpWriteChannel::CloseFile()
 {
+    if (FCloseId != 0) {
+        // Sent behind the last write, and answered there.
+        FCloseId = 0;
+        FStatus = int(FCloseStatus);
+        return FCloseStatus == SSH_FX_OK;
+    }
     const quint32 id = FNextId++;
     SftpPacket::TReply reply;
     return Ask(SftpPacket::ClosePacket(id, FHandle), id, SftpPacket::Status, reply);
@@ -134,6 +140,7 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
     quint64 next = offset;
     qint64 confirmed = qint64(offset);
     bool ended = false;
+    quint32 closeId = 0;
     TEnd end = TEnd::Done;
     for (;;) {
         while (end == TEnd::Done && !ended && pending.size() < WritesInFlight) {
@@ -144,8 +151,15 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
             const qint64 got = local.read(packet.data() + headSize, PipelinedWriteSize);
             if (got <= 0) {
                 ended = true;
-                if (got < 0)
+                if (got < 0) {
                     end = TEnd::LocalFailed;
+                    break;
+                }
+                // The close goes right behind the last write: its answer comes with theirs.
+                closeId = FNextId++;
+                const QByteArray close = SftpPacket::ClosePacket(closeId, FHandle);
+                if (!Send(close.constData(), close.size()))
+                    return TEnd::RemoteFailed;
                 break;
             }
             const quint32 id = FNextId++;
@@ -155,12 +169,22 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
             pending.push_back({id, quint32(got)});
             next += quint64(got);
         }
-        if (pending.empty())
+        if (pending.empty() && closeId == 0)
             return end;
         // Answers are matched by id: a server may answer out of order.
         SftpPacket::TReply reply;
         if (!Receive(reply))
             return TEnd::RemoteFailed;
+        if (closeId != 0 && reply.Id == closeId) {
+            if (reply.Type != SftpPacket::Status) {
+                Break();
+                return TEnd::RemoteFailed;
+            }
+            FCloseId = closeId;
+            FCloseStatus = reply.Status;
+            closeId = 0;
+            continue;
+        }
         const auto write = std::find_if(pending.begin(), pending.end(), [&](const TPendingWrite &w) { return w.Id == reply.Id; });
         if (write == pending.end() || reply.Type != SftpPacket::Status) {
             Break();

@@ -2,8 +2,8 @@
 // Uploads with many WRITE requests in flight, as OpenSSH's client sends them: libssh here waits
 // for each write's answer before it sends the next, which costs a round trip per block. The
 // writer runs an SFTP subsystem of its own on a second channel of the logged-in SSH connection
-// and speaks only what an upload needs (SftpPacket). Its calls block; the owner runs them off its
-// thread (SshBlockingCall), one at a time, like every other libssh call of the connection.
+// and speaks only what an upload needs (SftpPacket). Its calls block; the owner runs them on the
+// connection's call thread (TSshSession::Call), like every other libssh call of the connection.
 #include "platform/ssh/SftpPacket.h"
 
 #include <QByteArray>
@@ -37,7 +37,8 @@ public:
     enum class TEnd { Done, RemoteFailed, LocalFailed, Aborted };
     // Writes local from its position to its end into the open file from offset on; moved gets the
     // file's position up to which the server confirmed every byte. Stops at the first refused
-    // write, after collecting the answers still on the way.
+    // write, after collecting the answers still on the way. Once local ended, the close goes
+    // right behind the last write; CloseFile then only tells its answer.
     TEnd WriteFile(QIODevice &local, quint64 offset, const std::atomic<bool> &abort,
                    const std::function<void(qint64 position)> &moved);
     // The close answers whether the server kept every byte.
@@ -57,6 +58,9 @@ private:
     SftpPacket::TReplyReader FReader;
     QByteArray FHandle;
     quint32 FNextId = 1;
+    // The close WriteFile sent and collected (0: none) and its answer.
+    quint32 FCloseId = 0;
+    quint32 FCloseStatus = 0;
     int FStatus = 0;
     bool FBroken = false;
 };

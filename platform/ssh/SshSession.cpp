@@ -1,7 +1,6 @@
 #include "platform/ssh/SshSession.h"
 
 #include "platform/ssh/SftpSession.h"
-#include "platform/ssh/SshBlockingCall.h"
 #include "platform/ssh/SshHostKey.h"
 
 #include <libssh/libssh.h>
@@ -83,7 +82,7 @@ bool TSshSession::Open()
     if (FProxy.Kind != TSshProxy::TKind::None && !ConnectThroughProxy())
         return false;
     int rc = SSH_ERROR;
-    SshBlockingCall([&] { rc = ssh_connect(FSession); });
+    Call([&] { rc = ssh_connect(FSession); });
     if (rc != SSH_OK)
         return Fail(QStringLiteral("Cannot connect to %1").arg(FHost));
     FFingerprint = SshHostKeyFingerprint(FSession);
@@ -108,7 +107,7 @@ bool TSshSession::Connect(const THostKeyCheck &check)
         ok = false;
     }
     if (ok)
-        SshBlockingCall([&] { ok = Authenticate(); });
+        Call([&] { ok = Authenticate(); });
     if (!ok) {
         const QString error = FLastError;
         Disconnect();
@@ -195,7 +194,7 @@ void TSshSession::Disconnect()
     for (TSftpSession *sftp : FSftpSessions)
         sftp->Close();
     if (ssh_is_connected(FSession))
-        SshBlockingCall([this] { ssh_disconnect(FSession); });
+        Call([this] { ssh_disconnect(FSession); });
     ssh_free(FSession);
     FSession = nullptr;
 }

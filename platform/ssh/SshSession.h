@@ -1,12 +1,13 @@
 #pragma once
 // One SSH connection on libssh: connect, check the server's host key through the owner, log in.
-// Each libssh call runs off the owning thread while that thread pumps its event loop
-// (SshBlockingCall); the session itself belongs to the owning thread.
+// Each libssh call runs on the connection's call thread while the owning thread pumps its event
+// loop (Call); the session itself belongs to the owning thread.
 //
 //   TSshSession session;
 //   session.SetHost(host); session.SetPort(22); session.SetUser(user); session.SetPassword(pw);
 //   if (!session.Connect([](const QString &fingerprint) { return known(fingerprint); }))
 //       show(session.LastError());
+#include "platform/ssh/SshCallThread.h"
 #include "platform/ssh/SshKey.h"
 #include "platform/ssh/SshProxy.h"
 
@@ -64,6 +65,8 @@ public:
     QString LastError() const { return FLastError; }
 
     ssh_session_struct *Handle() const { return FSession; }
+    // Runs work, blocking libssh calls on this connection, on its call thread (TSshCallThread).
+    void Call(const std::function<void()> &work) { FCalls.Run(work); }
 
     // The SFTP sessions over this connection (each registers itself for its lifetime): their
     // channels belong to the connection, so Disconnect and Connect close them first.
@@ -94,4 +97,5 @@ private:
     QString FHostKeyType;
     QString FLastError;
     std::vector<TSftpSession *> FSftpSessions;
+    TSshCallThread FCalls;
 };

@@ -57,3 +57,37 @@ TEST_F(SftpDownloadTest, ResumedDownloadTakesTheRestAndLeavesNoAnswerBehind)
         EXPECT_EQ(FSftp.UnclaimedAnswersForTests(), 0);
     }
 }
+
+// A size the caller knows from a listing stands in for asking the server; a file that grew or
+// shrank since still comes whole, and one shorter than the caller thought is no failure.
+TEST_F(SftpDownloadTest, KnownSizeThatNoLongerHoldsStillGivesTheWholeFile)
+{
+    const qint64 block = 64 * 1024;
+    const QByteArray content = PseudoRandomBytes(3 * block + 11, 9);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("k.bin"), content));
+    const struct
+    {
+        qint64 Offset;
+        qint64 KnownSize;
+    } cases[] = {
+        {0, content.size()},            // as listed
+        {0, 1},                         // grew since
+        {0, block},                     // grew by more than the reads asked for
+        {0, content.size() + 5 * block}, // shrank since
+        {1000, content.size() + 1},     // shrank since, resumed
+        {2 * block, 1000},              // listed shorter than the local part
+        {0, 0},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testing::Message() << testCase.Offset << " " << testCase.KnownSize);
+        QBuffer local;
+        local.open(QIODevice::ReadWrite);
+        local.write(content.left(testCase.Offset));
+        ASSERT_TRUE(FSftp.Download(Remote(QStringLiteral("k.bin")), local, testCase.Offset, {}, testCase.KnownSize))
+            << FSftp.LastError().toStdString();
+        EXPECT_EQ(local.data(), content);
+        QString resolved;
+        ASSERT_TRUE(FSftp.RealPath(FServer.Root(), resolved));
+        EXPECT_EQ(FSftp.UnclaimedAnswersForTests(), 0);
+    }
+}
