@@ -23,7 +23,9 @@
 #include "engine/sites/ovSiteStore.h"
 #include "engine/threads/ovRemoteFileStorageThread.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
+#include "engine/threads/ovTransferHandOver.h"
 #include "engine/transfers/ovTransferItemKeeper.h"
+#include "engine/transfers/ovTransferWorkers.h"
 #include "platform/messaging/Message.h"
 
 namespace {
@@ -106,10 +108,15 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
         StartNext();
         break;
     case WM_TRANSFER_TOOK_NEXT:
-        // A worker went on with an offered item: the row shows it running, the offers fill up.
+        // A worker went on with an offered item: the row shows it running. A pass lays the offers
+        // out afresh only once half of them are taken: one per file would cost the window more
+        // than the file, and every withdrawal lets a worker that finishes meanwhile park.
         if (item)
             list.RepaintNode(transfer->Node);
-        StartNext();
+        if (TransferHandOver().OfferCount(FTransfers.Workers().Receiver()) > TTransferScheduler::OffersAhead / 2)
+            FTransfers.Scheduler().UpdateTransferStatusPanelsSoon();
+        else
+            StartNext();
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "engine/storage/ovRemoteFileStorageFactory.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/ftpstorage/ovCertificateTrust.h"
+#include "platform/messaging/PostBatch.h"
 #include "engine/threads/ovLoadedParts.h"
 #include "platform/core/Exception.h"
 #include "platform/net/TlsCertificateInfo.h"
@@ -67,6 +68,9 @@ bool TFTPStorageThread::SetUpSegments(TMessageReceiver *AParentWnd, PVirtualNode
 
 void TFTPStorageThread::CreateStorage()
 {
+    // Every wait of an FTP worker runs this thread's event loop: its reports of a file can wake
+    // the window together.
+    PostBatch::Begin();
     std::unique_ptr<TCustomRemoteFileStorage> made = MakeItemStorage();
     if (!dynamic_cast<TFTPFileStorage *>(made.get()))
         throw Exception(QStringLiteral("No FTP storage for this item"));

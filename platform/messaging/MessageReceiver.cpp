@@ -1,5 +1,7 @@
 #include "platform/messaging/MessageReceiver.h"
 
+#include "platform/messaging/PostBatch.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -55,10 +57,12 @@ QEvent::Type DrainEventType()
 TMessageReceiver::TMessageReceiver(TMessageHandler AHandler, QObject *AParent)
     : QObject(AParent), FHandler(std::move(AHandler))
 {
+    PostBatch::NoteLiving(this, true);
 }
 
 TMessageReceiver::~TMessageReceiver()
 {
+    PostBatch::NoteLiving(this, false);
     // Messages never handled release their senders.
     for (const TQueued &queued : FQueue) {
         if (queued.Reply)
@@ -68,9 +72,19 @@ TMessageReceiver::~TMessageReceiver()
 
 void TMessageReceiver::Enqueue(TMessage AMessage, std::shared_ptr<TSendReply> AReply)
 {
+    // A batching thread's post waits in the queue for the batch to wake this receiver.
+    const bool deferred = !AReply && thread() != QThread::currentThread() && PostBatch::Defer(this);
     std::unique_lock lock(FQueueMutex);
     FQueue.push_back({std::move(AMessage), std::move(AReply)});
-    PostDrain(lock);
+    if (!deferred)
+        PostDrain(lock);
+}
+
+void TMessageReceiver::WakeForQueued()
+{
+    std::unique_lock lock(FQueueMutex);
+    if (!FDrainPosted && !FQueue.empty())
+        PostDrain(lock);
 }
 
 void TMessageReceiver::PostDrain(std::unique_lock<std::mutex> &ALock)

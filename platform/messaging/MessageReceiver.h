@@ -1,7 +1,8 @@
 #pragma once
 // The target of posted and sent messages: an object living on one thread, whose handler runs
 // on that thread only. Messages wait in one queue, which a single event hands over: a burst of
-// them (a worker's log lines) wakes that thread once.
+// them (a worker's log lines) wakes that thread once. A thread that batches its posts
+// (PostBatch.h) wakes it later, with the messages already in the queue.
 #include "platform/messaging/Message.h"
 
 #include <QObject>
@@ -34,6 +35,9 @@ public:
     /// Returns nothing when the message cannot be handled: the receiver's thread has ended or
     /// ends before handling it, the receiver is destroyed first, or the handler throws.
     std::optional<qint64> Send(TMessage AMessage);
+
+    /// Wakes the receiver's thread for the messages queued, unless that is on its way (any thread).
+    void WakeForQueued();
 
 protected:
     bool event(QEvent *AEvent) override;

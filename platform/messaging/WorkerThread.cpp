@@ -1,5 +1,7 @@
 #include "platform/messaging/WorkerThread.h"
 
+#include "platform/messaging/PostBatch.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -60,4 +62,6 @@ void TWorkerThread::Execute()
 void TWorkerThread::run()
 {
     Execute();
+    // Messages of a thread that batched its posts go out before its event dispatcher.
+    PostBatch::End();
 }
