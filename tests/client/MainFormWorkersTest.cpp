@@ -151,8 +151,10 @@ TEST_F(MainFormWorkersTest, AWorkersLogLinesReachTheLogAndItsSiteLogMasked)
     g_HidePassword = true;
     MakeWindow();
     StartDownload(QStringLiteral("/small.bin"), 1000, -1);
-    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return IdleThreads().Count() == 1; }));
-    QCoreApplication::sendPostedEvents();
+    // A worker's lines reach the window in batches: the last of them may come after it parked.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] {
+        return IdleThreads().Count() == 1 && !site->CurrentLog.filter(QStringLiteral("> RETR ")).isEmpty();
+    }));
 
     const QString shown = Window->LogArea()->ProtocolLog()->toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("\n> PASS (hidden)\n"))) << shown.toStdString();

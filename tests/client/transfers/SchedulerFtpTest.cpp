@@ -128,8 +128,9 @@ TEST_F(SchedulerFtpTest, AParkedWorkerIsGivenAnItemNoWorkerWasOffered)
     g_MaxThreadsCount = 1;
     TTaskInfo *first = AddFtp(0);
     Pass();
-    ASSERT_TRUE(TTransferRecorder::PumpUntil([] { return IdleThreads().Count() == 1; }));
-    EXPECT_EQ(first->TaskState(), TTaskInfo::tsCompleted);
+    // The worker may park before its report of the item reaches the window.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil(
+        [&] { return IdleThreads().Count() == 1 && first->TaskState() == TTaskInfo::tsCompleted; }));
     // Queued after the worker parked: the next pass restarts it.
     TTaskInfo *second = AddFtp(1);
     Pass();
