@@ -167,7 +167,7 @@ bool ReloadNode(TfrmFTPTrakonMain &AForm, const QPointer<TRemoteExplorerPage> &A
     for (int i = 0; i < entries->Count(); ++i) {
         TCustomRemoteFileListItem *entry = entries->Items(i);
         if (entry->IsFolder())
-            TRemoteDirTree::SetItemOf(new QTreeWidgetItem(ANode, {entry->FileName()}), entry);
+            TRemoteDirTree::NewNode(ANode, entry->FileName(), entry);
     }
     ANode->sortChildren(0, Qt::AscendingOrder);
     return true;
