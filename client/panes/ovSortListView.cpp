@@ -115,8 +115,8 @@ void TSortListView::SetContentColumns(const QList<int> &AColumns)
 
 int TSortListView::ContentWidth(int AColumn, int AFirstRow, int ALastRow) const
 {
-    // The view's own column hint lays out every row first, which a long folder pays for in
-    // memory per row: a bounded number of rows is measured instead.
+    // The view's own column hint measures the rows in sight: the new rows are measured instead,
+    // a bounded number of them, whether shown yet or not.
     constexpr int MeasuredRows = 1000;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
