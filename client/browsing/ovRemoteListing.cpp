@@ -53,8 +53,7 @@ QTreeWidgetItem *BuildPath(TRemoteDirTree &ATree, TCustomRemoteFileStorage &ASto
     for (const QString &part : RemoteTreeParts(AStorage.HostDirName(), ATree.IsVMS())) {
         item = NewFolderItem(AStorage, *item, part);
         node->setExpanded(true);
-        node = new QTreeWidgetItem(node, {part});
-        TRemoteDirTree::SetItemOf(node, item);
+        node = TRemoteDirTree::NewNode(node, part, item);
     }
     ATree.setCurrentItem(node);
     return node;
@@ -233,8 +232,7 @@ void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         for (int i = 0; i < entries->Count(); ++i) {
             TCustomRemoteFileListItem *entry = entries->Items(i);
             if (entry->IsFolder()) {
-                auto *child = new QTreeWidgetItem(ANode, {entry->FileName()});
-                TRemoteDirTree::SetItemOf(child, entry);
+                TRemoteDirTree::NewNode(ANode, entry->FileName(), entry);
             }
         }
         ANode->sortChildren(0, Qt::AscendingOrder);

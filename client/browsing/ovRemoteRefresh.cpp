@@ -70,8 +70,7 @@ bool MergeChildNodes(TRemoteDirTree &ATree, QTreeWidgetItem &ANode, TCustomRemot
     for (int i = 0; i < AEntries.Count(); ++i) {
         TCustomRemoteFileListItem *entry = AEntries.Items(i);
         if (entry->IsFolder() && !nodes.contains(entry->FileName())) {
-            auto *child = new QTreeWidgetItem(&ANode, {entry->FileName()});
-            TRemoteDirTree::SetItemOf(child, entry);
+            TRemoteDirTree::NewNode(&ANode, entry->FileName(), entry);
             nodes.insert(entry->FileName());
         }
     }

@@ -16,7 +16,7 @@ void TFileListLayout::SetViewStyle(int AStyle)
 
 int TFileListLayout::ColumnCount() const
 {
-    return FList->header()->count();
+    return FList->horizontalHeader()->count();
 }
 
 int TFileListLayout::ColumnWidth(int AColumn) const

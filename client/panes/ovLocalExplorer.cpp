@@ -56,7 +56,7 @@ QString WithTrailingSlash(const QString &APath)
 }
 
 // The least width of the size column: it holds ten-digit sizes in the list's font.
-int SizeColumnWidth(const QTreeView *AList)
+int SizeColumnWidth(const QAbstractItemView *AList)
 {
     const int margin = AList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, AList) + 1;
     return AList->fontMetrics().horizontalAdvance(QLocale().toString(Q_INT64_C(9'999'999'999))) + 2 * margin + 4;
@@ -132,7 +132,7 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     connect(FDirs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FolderChanged(); });
     connect(FDirs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatusBar(); });
     connect(FFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateStatusBar(); });
-    connect(FFiles->header(), &QHeaderView::sectionClicked, this, [this](int AColumn) { ColumnClick(AColumn); });
+    connect(FFiles->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int AColumn) { ColumnClick(AColumn); });
     connect(FFiles, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &AIndex) {
         const TLocalFileRow &row = FFileRows->Rows().at(size_t(AIndex.row()));
         // Files wait for the transfer and Quick View commands.

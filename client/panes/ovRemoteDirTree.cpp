@@ -11,6 +11,39 @@ namespace {
 
 constexpr int ItemRole = Qt::UserRole + 1;
 
+QIcon FolderPicture(const QWidget &ATree)
+{
+    return QIcon::fromTheme(QStringLiteral("folder"), ATree.style()->standardIcon(QStyle::SP_DirIcon));
+}
+
+// A folder node keeping its entry in a member and answering the folder picture while it has no
+// other: it needs no list of values.
+class TFolderNode : public QTreeWidgetItem
+{
+public:
+    TFolderNode(QTreeWidgetItem *AParent, const QString &AName) : QTreeWidgetItem(AParent, {AName}) {}
+
+    QVariant data(int AColumn, int ARole) const override
+    {
+        if (AColumn == 0 && ARole == ItemRole)
+            return QVariant::fromValue(static_cast<void *>(FItem));
+        const QVariant value = QTreeWidgetItem::data(AColumn, ARole);
+        if (AColumn == 0 && ARole == Qt::DecorationRole && !value.isValid() && treeWidget())
+            return FolderPicture(*treeWidget());
+        return value;
+    }
+    void setData(int AColumn, int ARole, const QVariant &AValue) override
+    {
+        if (AColumn == 0 && ARole == ItemRole)
+            FItem = static_cast<TCustomRemoteFileListItem *>(AValue.value<void *>());
+        else
+            QTreeWidgetItem::setData(AColumn, ARole, AValue);
+    }
+
+private:
+    TCustomRemoteFileListItem *FItem = nullptr;
+};
+
 // Gives the node and the nodes below it the folder picture where they have none.
 void GiveFolderPicture(QTreeWidgetItem *ANode, const QIcon &AFolder)
 {
@@ -27,7 +60,7 @@ void GiveFolderPicture(QTreeWidgetItem *ANode, const QIcon &AFolder)
 void TRemoteDirTree::rowsInserted(const QModelIndex &AParent, int AStart, int AEnd)
 {
     QTreeWidget::rowsInserted(AParent, AStart, AEnd);
-    const QIcon folder = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
+    const QIcon folder = FolderPicture(*this);
     QTreeWidgetItem *parent = AParent.isValid() ? itemFromIndex(AParent) : invisibleRootItem();
     for (int row = AStart; parent && row <= AEnd && row < parent->childCount(); ++row)
         GiveFolderPicture(parent->child(row), folder);
@@ -71,6 +104,13 @@ TCustomRemoteFileListItem *TRemoteDirTree::ItemOf(const QTreeWidgetItem *ANode)
 void TRemoteDirTree::SetItemOf(QTreeWidgetItem *ANode, TCustomRemoteFileListItem *AItem)
 {
     ANode->setData(0, ItemRole, QVariant::fromValue(static_cast<void *>(AItem)));
+}
+
+QTreeWidgetItem *TRemoteDirTree::NewNode(QTreeWidgetItem *AParent, const QString &AName, TCustomRemoteFileListItem *AItem)
+{
+    auto *node = new TFolderNode(AParent, AName);
+    SetItemOf(node, AItem);
+    return node;
 }
 
 void TRemoteDirTree::SetRootItem(std::unique_ptr<TCustomRemoteFileListItem> AItem)

@@ -24,6 +24,10 @@ public:
     /// The entry behind a node; null for none.
     static TCustomRemoteFileListItem *ItemOf(const QTreeWidgetItem *ANode);
     static void SetItemOf(QTreeWidgetItem *ANode, TCustomRemoteFileListItem *AItem);
+    /// A new node named AName for AItem's folder, the last child of AParent. It holds the entry
+    /// and shows the folder picture without values of its own: a listing of many folders gives
+    /// as many nodes.
+    static QTreeWidgetItem *NewNode(QTreeWidgetItem *AParent, const QString &AName, TCustomRemoteFileListItem *AItem);
 
     TCustomRemoteFileListItem *RootItem() const { return FRootItem.get(); }
     void SetRootItem(std::unique_ptr<TCustomRemoteFileListItem> AItem);

@@ -107,15 +107,26 @@ void RestorePlace(TSortListView &AList, const TRemoteFileListModel &ARows, const
     QItemSelection selection;
     const std::vector<TRemoteFileRow> &rows = ARows.Rows();
     const int lastColumn = ARows.columnCount() - 1;
+    // Selected rows that follow each other make one range: a range holds kept indexes, which the
+    // model updates on every change, so a long folder selected whole must not make one per row.
+    int runStart = -1;
+    const auto endRun = [&](int AEnd) {
+        if (runStart >= 0)
+            selection.select(ARows.index(runStart, 0), ARows.index(AEnd, lastColumn));
+        runStart = -1;
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
         const int row = int(i);
-        if (APlace.SelectedCaptions.contains(rows[i].Caption))
-            selection.select(ARows.index(row, 0), ARows.index(row, lastColumn));
+        if (!APlace.SelectedCaptions.contains(rows[i].Caption))
+            endRun(row - 1);
+        else if (runStart < 0)
+            runStart = row;
         if (!APlace.CurrentCaption.isEmpty() && rows[i].Caption == APlace.CurrentCaption)
             AList.selectionModel()->setCurrentIndex(ARows.index(row, 0), QItemSelectionModel::NoUpdate);
         if (!APlace.TopCaption.isEmpty() && rows[i].Caption == APlace.TopCaption)
             AList.ScrollItemToTop(row);
     }
+    endRun(int(rows.size()) - 1);
     AList.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -156,7 +167,7 @@ bool ReloadNode(TfrmFTPTrakonMain &AForm, const QPointer<TRemoteExplorerPage> &A
     for (int i = 0; i < entries->Count(); ++i) {
         TCustomRemoteFileListItem *entry = entries->Items(i);
         if (entry->IsFolder())
-            TRemoteDirTree::SetItemOf(new QTreeWidgetItem(ANode, {entry->FileName()}), entry);
+            TRemoteDirTree::NewNode(ANode, entry->FileName(), entry);
     }
     ANode->sortChildren(0, Qt::AscendingOrder);
     return true;
@@ -194,6 +205,8 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
         finish();
         return;
     }
+    // The old rows go before the new ones are made: a long folder's rows are not held twice.
+    rows.Clear();
     TCustomRemoteFileList *entries = TRemoteDirTree::ItemOf(ANode)->SubItems();
     const int count = entries->Count();
     std::vector<TRemoteFileRow> shown;

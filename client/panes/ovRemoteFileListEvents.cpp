@@ -107,7 +107,7 @@ void TRemoteFileListEvents::WirePage(TRemoteExplorerPage *APage)
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     list->installEventFilter(this);
     tree->installEventFilter(this);
-    connect(list->header(), &QHeaderView::sectionClicked, this, [list](int AColumn) { list->SortBy(AColumn); });
+    connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, [list](int AColumn) { list->SortBy(AColumn); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, APage] {
         if (FForm.RemoteExplorer().ActivePage() == APage)
             SelectionChanged();

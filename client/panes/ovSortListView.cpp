@@ -5,25 +5,59 @@
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
-TSortListView::TSortListView(QWidget *AParent) : QTreeView(AParent)
+// Paints a cell with the view's delegate for it, without the cell's own focus frame.
+class TCellPainter : public QAbstractItemDelegate
 {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+public:
+    QAbstractItemDelegate *Target = nullptr;
+
+    void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+    {
+        QStyleOptionViewItem option = AOption;
+        option.state &= ~QStyle::State_HasFocus;
+        Target->paint(APainter, option, AIndex);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
+    {
+        return Target->sizeHint(AOption, AIndex);
+    }
+};
+
+TSortListView::TSortListView(QWidget *AParent) : QTableView(AParent), FCellPainter(std::make_unique<TCellPainter>())
+{
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setEditTriggers(DoubleClicked | EditKeyPressed);
+    setHorizontalScrollMode(ScrollPerPixel);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    QHeaderView *columns = horizontalHeader();
+    columns->setSectionsMovable(true);
+    columns->setFirstSectionMovable(false);
+    columns->setStretchLastSection(true);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The view draws the arrow only; the model's compare routine does the sorting.
-    header()->setSortIndicatorShown(true);
-    header()->setSectionsClickable(true);
+    columns->setSortIndicatorShown(true);
+    columns->setSectionsClickable(true);
 }
+
+TSortListView::~TSortListView() = default;
 
 void TSortListView::DrawSort()
 {
-    header()->setSortIndicator(SortColumn, SortOrder == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    horizontalHeader()->setSortIndicator(SortColumn, SortOrder == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TSortListView::MakeSort()
@@ -59,7 +93,8 @@ void TSortListView::SetViewStyle(int AStyle)
     FViewStyle = AStyle;
     const int extent = style()->pixelMetric(AStyle == vsIcon ? QStyle::PM_LargeIconSize : QStyle::PM_SmallIconSize);
     setIconSize(QSize(extent, extent));
-    setHeaderHidden(AStyle != vsReport);
+    horizontalHeader()->setHidden(AStyle != vsReport);
+    updateGeometries();
 }
 
 void TSortListView::UpdateFileViewStyle()
@@ -80,8 +115,8 @@ void TSortListView::SetContentColumns(const QList<int> &AColumns)
 
 int TSortListView::ContentWidth(int AColumn, int AFirstRow, int ALastRow) const
 {
-    // The view's own column hint lays out every row first, which a long folder pays for in
-    // memory per row: a bounded number of rows is measured instead.
+    // The view's own column hint measures the rows in sight: the new rows are measured instead,
+    // a bounded number of them, whether shown yet or not.
     constexpr int MeasuredRows = 1000;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -96,11 +131,109 @@ int TSortListView::ContentWidth(int AColumn, int AFirstRow, int ALastRow) const
 
 void TSortListView::FitContentColumns(int AFirstRow, int ALastRow)
 {
-    if (isHeaderHidden())
+    if (horizontalHeader()->isHidden())
         return;
     for (int column : FContentColumns) {
-        const int needed = std::max(ContentWidth(column, AFirstRow, ALastRow), header()->sectionSizeHint(column));
+        const int needed = std::max(ContentWidth(column, AFirstRow, ALastRow), horizontalHeader()->sectionSizeHint(column));
         if (columnWidth(column) < needed)
             setColumnWidth(column, needed);
     }
+}
+
+void TSortListView::doItemsLayout()
+{
+    // Every row as high as a line with a picture, worked out without the rows: a layout may come
+    // while they point at entries being replaced.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    if (height != verticalHeader()->defaultSectionSize()) {
+        // The header would report the new height of every row on its own.
+        const QSignalBlocker quiet(verticalHeader());
+        verticalHeader()->setDefaultSectionSize(height);
+    }
+    QTableView::doItemsLayout();
+}
+
+QAbstractItemDelegate *TSortListView::itemDelegateForIndex(const QModelIndex &AIndex) const
+{
+    QAbstractItemDelegate *delegate = QTableView::itemDelegateForIndex(AIndex);
+    if (!FPaintingCells || !delegate)
+        return delegate;
+    FCellPainter->Target = delegate;
+    return FCellPainter.get();
+}
+
+QModelIndex TSortListView::moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers)
+{
+    const QModelIndex current = currentIndex();
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    switch (ACursorAction) {
+    case MoveHome:
+    case MoveEnd:
+        if (rows == 0)
+            return current;
+        return model()->index(ACursorAction == MoveHome ? 0 : rows - 1, std::max(current.column(), 0), rootIndex());
+    case MoveLeft:
+    case MoveRight: {
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(bar->value() + (ACursorAction == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+        return current;
+    }
+    default:
+        return QTableView::moveCursor(ACursorAction, AModifiers);
+    }
+}
+
+void TSortListView::currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious)
+{
+    QTableView::currentChanged(ACurrent, APrevious);
+    if (APrevious.isValid())
+        UpdateRow(APrevious.row());
+    if (ACurrent.isValid())
+        UpdateRow(ACurrent.row());
+}
+
+void TSortListView::UpdateRow(int ARow)
+{
+    viewport()->update(QRect(0, rowViewportPosition(ARow), viewport()->width(), rowHeight(ARow)));
+}
+
+void TSortListView::paintEvent(QPaintEvent *AEvent)
+{
+    FPaintingCells = true;
+    QTableView::paintEvent(AEvent);
+    FPaintingCells = false;
+    PaintCurrentRowFrame();
+}
+
+void TSortListView::PaintCurrentRowFrame()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !hasFocus())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QStyleOptionFocusRect frame;
+    frame.QStyleOption::operator=(option);
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    frame.backgroundColor =
+        option.palette.color(group, selectionModel()->isSelected(current) ? QPalette::Highlight : QPalette::Window);
+    const QHeaderView *columns = horizontalHeader();
+    const int left = option.showDecorationSelected ? 0 : columns->sectionPosition(0);
+    const QRect rect(left - columns->offset(), rowViewportPosition(current.row()), columns->length() - left,
+                     rowHeight(current.row()));
+    frame.rect = style()->visualRect(layoutDirection(), viewport()->rect(), rect);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void TSortListView::initViewItemOption(QStyleOptionViewItem *AOption) const
+{
+    QTableView::initViewItemOption(AOption);
+    // A table marks the pictures of selected cells always; a list as the style has it.
+    AOption->showDecorationSelected = style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, this);
 }

@@ -1,9 +1,15 @@
 #pragma once
 // The list view of both file lists: it remembers its sort column and direction, shows them in its
 // header and has its model sort the rows with the model's own compare routine.
-#include <QTreeView>
+//
+// The rows are flat, so the view is a table, set up to look and behave as a list of rows: a tree
+// view would lay out an item of 40 bytes per row and keep them for its whole life, a table keeps
+// only each row's height. No grid nor row numbers; whole rows are selected and the current one is
+// framed whole; Home and End go to the first and last row, Left and Right scroll.
+#include <QTableView>
 
 #include <climits>
+#include <memory>
 
 /// A list model that sorts its rows by a file-list sort parameter (FileSortParameter).
 class ISortableRows
@@ -13,10 +19,13 @@ public:
     virtual void SortRows(int AParameter) = 0;
 };
 
-class TSortListView : public QTreeView
+class TCellPainter;
+
+class TSortListView : public QTableView
 {
 public:
     explicit TSortListView(QWidget *AParent = nullptr);
+    ~TSortListView() override;
 
     int SortColumn = 0;
     int SortOrder = 1; // +1 ascending, -1 descending
@@ -44,10 +53,25 @@ public:
     void SetContentColumns(const QList<int> &AColumns);
     void FitContentColumns(int AFirstRow = 0, int ALastRow = INT_MAX);
 
+    /// Every row is as high as a line of text with a picture of the view's icon size.
+    void doItemsLayout() override;
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &AIndex) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction ACursorAction, Qt::KeyboardModifiers AModifiers) override;
+    void currentChanged(const QModelIndex &ACurrent, const QModelIndex &APrevious) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+    void initViewItemOption(QStyleOptionViewItem *AOption) const override;
+
 private:
     /// The widest text of the column in the rows given, at most a thousand of them.
     int ContentWidth(int AColumn, int AFirstRow, int ALastRow) const;
+    /// The frame around the whole current row, as the cells are painted without their own.
+    void PaintCurrentRowFrame();
+    void UpdateRow(int ARow);
 
     int FViewStyle = 3;
     QList<int> FContentColumns;
+    std::unique_ptr<TCellPainter> FCellPainter;
+    bool FPaintingCells = false;
 };

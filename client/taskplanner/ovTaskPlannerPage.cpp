@@ -100,7 +100,7 @@ TTaskPlannerPage::TTaskPlannerPage(TfrmFTPTrakonMain &AForm, std::unique_ptr<ITa
     lvTaskList->DrawSort();
     static constexpr int widths[TaskListColumnCount] = {70, 220, 150, 200, 100, 100, 170, 170, 90};
     for (int column = 0; column < TaskListColumnCount; ++column)
-        lvTaskList->header()->resizeSection(column, widths[column]);
+        lvTaskList->horizontalHeader()->resizeSection(column, widths[column]);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lvTaskList);
@@ -108,7 +108,7 @@ TTaskPlannerPage::TTaskPlannerPage(TfrmFTPTrakonMain &AForm, std::unique_ptr<ITa
     popTaskPlanner->setObjectName(QStringLiteral("popTaskPlanner"));
     CreateActions();
 
-    connect(lvTaskList->header(), &QHeaderView::sectionClicked, this, [this](int AColumn) {
+    connect(lvTaskList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int AColumn) {
         lvTaskList->SortBy(AColumn);
     });
     connect(lvTaskList, &QAbstractItemView::doubleClicked, this, [this] { Action("aTaskProperties")->trigger(); });

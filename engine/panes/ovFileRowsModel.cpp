@@ -6,7 +6,8 @@
 
 void TFileRowsModel::ReorderRows(const std::function<QString(int)> &ANameOf, const std::function<void()> &AReorder)
 {
-    emit layoutAboutToBeChanged();
+    // Only rows move: the views and the selection keep one index per row, not one per cell.
+    emit layoutAboutToBeChanged({}, VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<QString> names;
     names.reserve(size_t(before.size()));
@@ -14,7 +15,7 @@ void TFileRowsModel::ReorderRows(const std::function<QString(int)> &ANameOf, con
         names.push_back(ANameOf(index.row()));
     AReorder();
     if (before.isEmpty()) {
-        emit layoutChanged();
+        emit layoutChanged({}, VerticalSortHint);
         return;
     }
     // Only the names of the kept indexes are looked for: a long list is not hashed whole.
@@ -33,5 +34,5 @@ void TFileRowsModel::ReorderRows(const std::function<QString(int)> &ANameOf, con
     for (qsizetype i = 0; i < before.size(); ++i)
         after << index(rowOfName.value(names[size_t(i)]), before[i].column());
     changePersistentIndexList(before, after);
-    emit layoutChanged();
+    emit layoutChanged({}, VerticalSortHint);
 }

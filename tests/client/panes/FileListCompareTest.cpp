@@ -218,15 +218,15 @@ TEST(SortListView, MakeSortDrawsArrowAndSortsByColumnAndOrder)
     view.SortColumn = 2;
     view.SortOrder = -1;
     view.MakeSort();
-    EXPECT_EQ(view.header()->sortIndicatorSection(), 2);
-    EXPECT_EQ(view.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(model.Parameters, std::vector<int>{-18});
 
     view.SortColumn = 0;
     view.SortOrder = 1;
     view.DrawSort();
-    EXPECT_EQ(view.header()->sortIndicatorSection(), 0);
-    EXPECT_EQ(view.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), 0);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(model.Parameters.size(), 1u);
 }
 

@@ -26,8 +26,8 @@ TEST(FileListLayout, ReadsAndWritesTheList)
     layout.Sort();
     EXPECT_EQ(list.SortColumn, 2);
     EXPECT_EQ(list.SortOrder, -1);
-    EXPECT_EQ(list.header()->sortIndicatorSection(), 2);
-    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list.horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(list.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 
     struct TCase
     {
@@ -40,7 +40,7 @@ TEST(FileListLayout, ReadsAndWritesTheList)
         SCOPED_TRACE(c.Style);
         layout.SetViewStyle(c.Style);
         EXPECT_EQ(layout.ViewStyle(), c.Style);
-        EXPECT_EQ(!list.isHeaderHidden(), c.HeaderShown);
+        EXPECT_EQ(!list.horizontalHeader()->isHidden(), c.HeaderShown);
         EXPECT_EQ(list.iconSize().width() > list.style()->pixelMetric(QStyle::PM_SmallIconSize), c.LargeIcons);
     }
     layout.SetViewStyle(7); // no such style

@@ -351,10 +351,10 @@ TEST_F(LocalExplorer, ColumnClickReversesOrderAndArrow)
     EXPECT_EQ(Names(), (QStringList{"sub", "f000", "f001", "f002"}));
     Pane.ColumnClick(0);
     EXPECT_EQ(Names(), (QStringList{"f002", "f001", "f000", "sub"}));
-    EXPECT_EQ(Pane.Files()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(Pane.Files()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     Pane.ColumnClick(1);
     EXPECT_EQ(Pane.Files()->SortOrder, 1);
-    EXPECT_EQ(Pane.Files()->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(Pane.Files()->horizontalHeader()->sortIndicatorSection(), 1);
     EXPECT_EQ(Names().first(), QStringLiteral("sub"));
 }
 

@@ -182,11 +182,11 @@ TEST_F(RemoteFileListEventsTest, SortViewAndSelectAll)
 {
     ListRoot();
     TSortListView *list = Page()->Files();
-    emit list->header()->sectionClicked(1);
+    emit list->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(list->SortColumn, 1);
     EXPECT_EQ(list->SortOrder, 1);
     EXPECT_EQ(Page()->FileRows()->Rows().at(1).Caption, Q("a.txt"));
-    emit list->header()->sectionClicked(1);
+    emit list->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(list->SortOrder, -1);
     EXPECT_EQ(Page()->FileRows()->Rows().at(0).Caption, Q("b.txt")) << "descending: files first, larger first";
 
@@ -197,7 +197,7 @@ TEST_F(RemoteFileListEventsTest, SortViewAndSelectAll)
     EXPECT_EQ(list->ViewStyle(), 2);
     list->UpdateFileViewStyle();
     EXPECT_EQ(list->ViewStyle(), 2);
-    EXPECT_TRUE(list->isHeaderHidden());
+    EXPECT_TRUE(list->horizontalHeader()->isHidden());
 
     Window->findChild<QAction *>(Q("aSelAll"))->trigger();
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 3);

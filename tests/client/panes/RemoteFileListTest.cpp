@@ -105,6 +105,40 @@ TEST_F(RemoteFileListTest, SameFolderKeepsSelectionAndScrollOtherFolderDoesNot)
     EXPECT_EQ(Page->Files()->TopIndex(), 0);
 }
 
+TEST_F(RemoteFileListTest, LongFolderKeepsSelectionAndCurrentRowAcrossReloadAndSort)
+{
+    constexpr int kFiles = 3000;
+    MakeTree(kFiles);
+    RefreshFiles(*Window, nullptr, false);
+    ASSERT_EQ(Page->FileRows()->rowCount(), kFiles + 1);
+    TSortListView &list = *Page->Files();
+    const TRemoteFileListModel &rows = *Page->FileRows();
+    // A block of rows and two rows apart; the current row inside the block.
+    QItemSelection selection(rows.index(101, 0), rows.index(2000, 0));
+    selection.select(rows.index(2501, 0), rows.index(2501, 0));
+    selection.select(rows.index(kFiles, 0), rows.index(kFiles, 0));
+    list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.selectionModel()->setCurrentIndex(rows.index(1501, 0), QItemSelectionModel::NoUpdate);
+    const QStringList selected = SelectedCaptions();
+    ASSERT_EQ(selected.size(), 1902);
+    const QString current = Captions().at(1501);
+
+    RefreshFiles(*Window, Root, false);
+    EXPECT_EQ(SelectedCaptions(), selected);
+    EXPECT_EQ(list.selectionModel()->selection().size(), 3) << "rows next to each other are selected as one range";
+    EXPECT_EQ(Captions().at(list.currentIndex().row()), current);
+
+    // Sorted by size, largest first, then back by name: the same rows stay selected and current.
+    list.SortBy(1);
+    list.SortBy(1);
+    EXPECT_EQ(Captions().first(), Q("f2999.txt"));
+    EXPECT_EQ(SelectedCaptions(), selected);
+    EXPECT_EQ(Captions().at(list.currentIndex().row()), current);
+    list.SortBy(0);
+    EXPECT_EQ(SelectedCaptions(), selected);
+    EXPECT_EQ(Captions().at(list.currentIndex().row()), current);
+}
+
 TEST_F(RemoteFileListTest, NoRebuildWhileClosingOrWhileAnotherRuns)
 {
     MakeTree(199);

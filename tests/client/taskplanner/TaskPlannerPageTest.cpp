@@ -90,7 +90,7 @@ TEST_F(TaskPlannerPageTest, BroadcastsRefreshRowsAndActionStates)
 TEST_F(TaskPlannerPageTest, HeaderClicksSortTheRows)
 {
     ShowPlannerWindow(true, true, {{3, {}, "/b"}, {10, {}, "/a"}, {2, {}, "/C"}});
-    QHeaderView *header = Page().TaskList()->header();
+    QHeaderView *header = Page().TaskList()->horizontalHeader();
     emit header->sectionClicked(tlcTaskID);
     EXPECT_EQ(RowIDs(), (QList<quint32>{10, 3, 2})) << "the list counts as sorted by number from the start";
     emit header->sectionClicked(tlcTaskID);
