@@ -128,7 +128,7 @@ TEST(WSocketTest, AnAddressLookupAnswersFromTheEventLoop)
     } cases[] = {
         {"answered", TThen::Nothing, 1, QStringLiteral("127.0.0.1")},
         {"cancelled", TThen::Cancel, 0, QString()},
-        {"replaced", TThen::LookUpAgain, 1, QStringLiteral("::1")},
+        {"replaced", TThen::LookUpAgain, 1, QStringLiteral("127.0.0.2")},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -143,7 +143,7 @@ TEST(WSocketTest, AnAddressLookupAnswersFromTheEventLoop)
         if (c.Then == TThen::Cancel)
             socket.CancelDnsLookup();
         if (c.Then == TThen::LookUpAgain)
-            socket.DnsLookup(QStringLiteral("::1"));
+            socket.DnsLookup(QStringLiteral("127.0.0.2"));
         PumpFor(50);
         EXPECT_EQ(reports, c.Reports);
         EXPECT_EQ(socket.DnsResult(), c.Result);
