@@ -4,6 +4,7 @@
 // server, round after round, the order of the clients turning every round:
 //   Ftp1000, Ftpes1000, Sftp1000     1,000 files of 4-64 KiB in 10 folders
 //   Ftp10000, Ftpes10000, Sftp10000  10,000 files of 1 KiB in 100 folders
+//   Ftp1                             one file of 1 KiB in one folder: what a run costs beside its files
 // FTP and FTPES (explicit TLS, data protected) against vsftpd and lftp's "mirror" / "mirror -R"
 // with as many parallel transfers as ours; SFTP against sshd, OpenSSH's "sftp -r" and lftp's
 // mirror over SFTP, everyone logging in with the same key. Every client's copy of every round
@@ -13,7 +14,7 @@
 //   build/release/bench/ProgramFolderBench [--rounds=N] [--direction=both|down|up] [--parallel=1]
 //                                          [--limit=900] [--benchmark_filter=Ftp1000] [benchmark flags]
 //
-// --rounds: rounds per direction (default 5 for 1,000 files, 3 for 10,000); --parallel: the
+// --rounds: rounds per direction (default 5 for 1,000 files, 3 for 10,000, 10 for one); --parallel: the
 // transfers the peers run at once, those of ours (a hidden client moves one file at a time);
 // --limit: the seconds after which a run of ours is stopped; it counts as taking the limit, and
 // the case's ratios are then upper bounds ("<dir>_cut_short" 1).
@@ -71,6 +72,7 @@ const TTreeCase TreeCases[] = {
     {"Ftp10000", TProtocol::Ftp, 100, 100, 1024, 1024, 3},
     {"Ftpes10000", TProtocol::Ftpes, 100, 100, 1024, 1024, 3},
     {"Sftp10000", TProtocol::Sftp, 100, 100, 1024, 1024, 3},
+    {"Ftp1", TProtocol::Ftp, 1, 1, 1024, 1024, 10},
 };
 
 TProgramRun *Program = nullptr;

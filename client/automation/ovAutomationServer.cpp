@@ -16,7 +16,8 @@
 namespace {
 
 TAutomationServer *RunningAutomationServer = nullptr;
-// How often unanswered Wait calls look at their transfers.
+// How often unanswered Wait calls look at their transfers besides each file done (a closing
+// window ends them all).
 constexpr int AutomationWaitPollMs = 100;
 // How soon a call held back by the window's own remote work looks again.
 constexpr int AutomationDeferPollMs = 20;
@@ -247,13 +248,24 @@ TAutomationServer::TAutomationServer(QDBusConnection ABus)
     connect(&FWaitTimer, &QTimer::timeout, this, [this] { CheckWaits(); });
     FDeferTimer.setInterval(AutomationDeferPollMs);
     connect(&FDeferTimer, &QTimer::timeout, this, [this] { RunDeferredCalls(); });
+    // A file done may be a wait's last: the wait is answered as soon as the handler of its
+    // message has returned, not at the next poll.
+    FWaitCheckSoon.setSingleShot(true);
+    FWaitCheckSoon.setInterval(0);
+    connect(&FWaitCheckSoon, &QTimer::timeout, this, [this] { CheckWaits(); });
+    SetTaskDoneListener([this] {
+        if (!FWaits.isEmpty() && !FWaitCheckSoon.isActive())
+            FWaitCheckSoon.start();
+    });
     RunningAutomationServer = this;
 }
 
 TAutomationServer::~TAutomationServer()
 {
-    if (RunningAutomationServer == this)
+    if (RunningAutomationServer == this) {
         RunningAutomationServer = nullptr;
+        SetTaskDoneListener(nullptr);
+    }
     if (FRegistered) {
         FBus.unregisterObject(ScriptObjectPath);
         FBus.unregisterService(ScriptObjectBusName);

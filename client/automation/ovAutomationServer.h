@@ -76,6 +76,7 @@ private:
     QDBusServiceWatcher *FWatcher;
     QList<TWait> FWaits;
     QTimer FWaitTimer;
+    QTimer FWaitCheckSoon;
     /// Calls held back, in the order they came.
     QList<QDBusMessage> FDeferred;
     QTimer FDeferTimer;

@@ -15,6 +15,7 @@ bool HiddenMode = false;
 std::unique_ptr<TOrvoFavorites> FavoritesObject;
 QHash<quint32, int> TaskDoneCounters;
 QHash<quint32, int> TaskFailedCounters;
+std::function<void()> TaskDoneListener;
 
 } // namespace
 
@@ -40,11 +41,18 @@ void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed)
     ++TaskDoneCounters[ATaskID];
     if (AFailed)
         ++TaskFailedCounters[ATaskID];
+    if (TaskDoneListener)
+        TaskDoneListener();
 }
 
 bool IsTaskFinished(quint32 ATaskID, int ACount)
 {
     return ApplicationClosing || TaskDoneCounters.value(ATaskID) >= ACount;
+}
+
+void SetTaskDoneListener(std::function<void()> AListener)
+{
+    TaskDoneListener = std::move(AListener);
 }
 
 int TaskFailedCount(quint32 ATaskID)

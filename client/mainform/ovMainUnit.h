@@ -6,6 +6,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class TOrvoFavorites;
 
 /// Set when the main window closes and never cleared: handlers of the panes and the blocking
@@ -27,6 +29,8 @@ void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed = false);
 bool IsTaskFinished(quint32 ATaskID, int ACount);
 /// The files of ATaskID that failed so far.
 int TaskFailedCount(quint32 ATaskID);
+/// Called after every raise of a counter (null for none): waits on the counts end then.
+void SetTaskDoneListener(std::function<void()> AListener);
 
 void InitializeMainUnit();
 void FinalizeMainUnit();

@@ -10,6 +10,7 @@
 #include "engine/threads/ovTransferHandOver.h"
 #include "engine/translations/ovMessageTexts.h"
 #include "platform/messaging/MessageReceiver.h"
+#include "platform/messaging/PostBatch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,6 +120,10 @@ void TCustomRemoteFileStorageThread::Disconnect()
     FReady = false;
     // The storage belongs to the worker: it disconnects when the thread ends.
     Terminate();
+    // A parked worker waits in its own pump, which no quit() ends: an empty call wakes it to end
+    // now rather than when its wait runs out.
+    if (QObject *inbox = FInbox.load())
+        QMetaObject::invokeMethod(inbox, [] {}, Qt::QueuedConnection);
 }
 
 void TCustomRemoteFileStorageThread::Execute()
@@ -229,6 +234,8 @@ void TCustomRemoteFileStorageThread::ParkAfterSuccess()
     TI = nullptr;
     if (FParentWnd)
         FParentWnd->Post(TMessage(WM_PUMP_AND_START_NEXT, message));
+    // The reports of the last file go now: the window may be waiting for them to end a run.
+    PostBatch::Flush();
     ProcessThreadMessages();
 }
 

@@ -75,6 +75,11 @@ void Begin()
                                        [] { BatchThreadBlocks(); }, Qt::DirectConnection);
 }
 
+void Flush()
+{
+    WakeBatchReceivers();
+}
+
 void End()
 {
     if (!ThreadBatch)

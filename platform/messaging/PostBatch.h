@@ -17,6 +17,10 @@ inline constexpr int FlushIntervalMs = 20;
 
 /// The calling thread batches its posts from now on (its own event dispatcher must exist).
 void Begin();
+/// Wakes every receiver with messages of the calling thread now: a thread that has nothing more
+/// to say for a while (a worker that parks) holds nothing back. Nothing for a thread that does
+/// not batch.
+void Flush();
 /// Wakes every receiver with messages of the calling thread and ends its batching; before the
 /// thread's event dispatcher goes. Nothing for a thread that does not batch.
 void End();

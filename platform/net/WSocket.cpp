@@ -202,13 +202,34 @@ void TWSocket::DnsLookup(const QString &hostName)
 {
     CancelDnsLookup();
     FDnsResultList.clear();
-    FLookupId = QHostInfo::lookupHost(hostName.trimmed(), this, [this](const QHostInfo &info) {
+    const auto done = [this](const QHostInfo &info) {
         FLookupId = -1;
         int error = 0;
         for (const QHostAddress &address : FilterAddresses(info, FSocketFamily, error))
             FDnsResultList.append(address.toString());
         Fire(OnDnsLookupDone, error);
-    });
+    };
+    const QString name = hostName.trimmed();
+    QHostAddress literal;
+    if (!literal.setAddress(name)) {
+        FLookupId = QHostInfo::lookupHost(name, this, done);
+        return;
+    }
+    // An address is its own result: the resolver's thread and its reverse lookup would cost more
+    // than the login. It still answers from the event loop, as a lookup does.
+    QHostInfo info;
+    info.setAddresses({literal});
+    const quint64 serial = ++FLiteralLookups;
+    FLiteralLookupPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, done, info, serial] {
+            if (serial != FLiteralLookups || !FLiteralLookupPending)
+                return;
+            FLiteralLookupPending = false;
+            done(info);
+        },
+        Qt::QueuedConnection);
 }
 
 void TWSocket::CancelDnsLookup()
@@ -216,6 +237,7 @@ void TWSocket::CancelDnsLookup()
     if (FLookupId >= 0)
         QHostInfo::abortHostLookup(FLookupId);
     FLookupId = -1;
+    FLiteralLookupPending = false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -335,6 +335,9 @@ private:
     std::vector<std::unique_ptr<TSocketLayer>> FDeadLayers;
 
     int FLookupId = -1;
+    // A lookup of an address answered from the event loop; the serial tells a later one apart.
+    quint64 FLiteralLookups = 0;
+    bool FLiteralLookupPending = false;
     int FConnectLookupId = -1;
     QStringList FDnsResultList;
     QString FAddrResolved;

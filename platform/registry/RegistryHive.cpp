@@ -182,6 +182,13 @@ bool RegistryHive::record(Change change)
 
 void RegistryHive::SetValue(const QStringList &path, const RegistryValue &value)
 {
+    // A value written as it is held changes nothing: a program that saves all its settings at
+    // every exit writes the file only when one of them changed.
+    const RegistryKey *key = FRoot.FindPath(path);
+    const RegistryValue *held = key ? key->FindValue(value.Name) : nullptr;
+    if (held && held->DataType == value.DataType && held->Text == value.Text && held->Number == value.Number
+        && !FReadOnly)
+        return;
     record({Change::SetValue, path, value});
 }
 

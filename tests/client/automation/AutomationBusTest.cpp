@@ -4,8 +4,11 @@
 
 #include "client/automation/Orvo_FTP_Automation.h"
 #include "client/automation/ovAutomationServer.h"
+#include "client/mainform/ovMainUnit.h"
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/transfers/ovTransferCommands.h"
+#include "client/transfers/ovTransfers.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/automation/ovAutomationServiceFile.h"
 #include "engine/globals/ovQuickViewFolder.h"
 #include "engine/options/OrvoGlobalsSettings.h"
@@ -273,6 +276,36 @@ TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
         EXPECT_FALSE(Window->RunningFromScript);
         EXPECT_EQ(Automation->PendingWaitCount(), 0);
     }
+    ASSERT_TRUE(RunToEnd());
+}
+
+// The reply goes out as soon as the window has handled the last file's report, not at the next
+// look of the wait's poll.
+TEST_P(AutomationBusTest, WaitRepliesOnTheLastFileDone)
+{
+    // 24 KiB at 8 KiB/s: the wait is registered long before the file is in.
+    ASSERT_TRUE(PutRemote(Q("soon.bin"), PseudoRandomBytes(24 * 1024, 17)));
+    ASSERT_TRUE(QDir().mkpath(LocalRoot()));
+    Site->UseGlobalLimits = false;
+    Site->DownloadLimit = 8;
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                       ScriptObjectInterface, Q("DownloadFileWait"));
+    call.setArguments({SitePath, QString(), QString(), QString(), QString(), LocalRoot() + Q("soon.bin"),
+                       RemoteCase() + Q("/soon.bin")});
+    QDBusPendingCall pending = ClientBus.asyncCall(call, std::numeric_limits<int>::max());
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return Automation->PendingWaitCount() == 1; }));
+    const TTaskInfoItems &items = Window->Transfers().TaskContainer()->TaskInfoItems();
+    ASSERT_EQ(items.Count(), 1);
+    const quint32 task = items.Items(0)->TaskID;
+    // Stops with the report's handler, before any timer of the wait could run.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return IsTaskFinished(task, 1); }, 60000));
+    Site->DownloadLimit = -1;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Automation->PendingWaitCount(), 0);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return pending.isFinished(); }));
+    EXPECT_EQ(pending.reply().arguments(), QVariantList{0});
+    EXPECT_EQ(FileSha256(LocalRoot() + Q("soon.bin")), FileSha256(RemoteRoot() + Q("soon.bin")));
     ASSERT_TRUE(RunToEnd());
 }
 

@@ -75,6 +75,31 @@ TEST(PostBatch, MessagesReachTheReceiverInOrderWhileTheSenderWaitsLong)
         ASSERT_EQ(received[i], i);
 }
 
+TEST(PostBatch, AFlushWakesTheReceiverAtOnce)
+{
+    std::vector<int> received;
+    TMessageReceiver receiver([&](const TMessage &AMessage) {
+        received.push_back(*AMessage.PayloadAs<int>());
+        return 0;
+    });
+    std::atomic<bool> go{false};
+    TBatchingThread worker([&] {
+        receiver.Post(TMessage(WM_LOG_LINE, 1));
+        receiver.Post(TMessage(WM_LOG_LINE, 2));
+        PostBatch::Flush();
+        // Held outside any event loop: only the flush can have woken the receiver.
+        const QDeadlineTimer deadline(20000);
+        while (!go.load() && !deadline.hasExpired())
+            QThread::msleep(5);
+    });
+    worker.start();
+    const bool arrived = PumpUntilBatched([&] { return received.size() == 2; });
+    go = true;
+    worker.wait();
+    ASSERT_TRUE(arrived) << received.size();
+    EXPECT_EQ(received, (std::vector<int>{1, 2}));
+}
+
 TEST(PostBatch, MessagesOfAThreadThatEndsWithoutWaitingArrive)
 {
     std::vector<int> received;

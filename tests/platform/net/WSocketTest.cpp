@@ -114,6 +114,42 @@ TEST(WSocketTest, DnsLookupFiltersByFamily)
     }
 }
 
+// An address needs no resolver, yet it answers as a lookup does: from the event loop, never
+// inside the call, and not at all once cancelled or replaced by a later lookup.
+TEST(WSocketTest, AnAddressLookupAnswersFromTheEventLoop)
+{
+    enum class TThen { Nothing, Cancel, LookUpAgain };
+    struct TCase
+    {
+        const char *Name;
+        TThen Then;
+        int Reports;
+        QString Result;
+    } cases[] = {
+        {"answered", TThen::Nothing, 1, QStringLiteral("127.0.0.1")},
+        {"cancelled", TThen::Cancel, 0, QString()},
+        {"replaced", TThen::LookUpAgain, 1, QStringLiteral("127.0.0.2")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWSocket socket;
+        int reports = 0;
+        socket.OnDnsLookupDone = [&](TWSocket *, int AError) {
+            EXPECT_EQ(AError, 0);
+            ++reports;
+        };
+        socket.DnsLookup(QStringLiteral(" 127.0.0.1 "));
+        EXPECT_EQ(reports, 0);
+        if (c.Then == TThen::Cancel)
+            socket.CancelDnsLookup();
+        if (c.Then == TThen::LookUpAgain)
+            socket.DnsLookup(QStringLiteral("127.0.0.2"));
+        PumpFor(50);
+        EXPECT_EQ(reports, c.Reports);
+        EXPECT_EQ(socket.DnsResult(), c.Result);
+    }
+}
+
 TEST(WSocketTest, ListenAcceptDupBothWays)
 {
     TWSocket listener, server, client;

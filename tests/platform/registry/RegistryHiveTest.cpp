@@ -107,6 +107,44 @@ TEST_F(RegistryHiveFiles, ChangesOfTwoWritersAreMerged)
               (QStringList{QStringLiteral("B"), QStringLiteral("Both"), QStringLiteral("C")}));
 }
 
+TEST_F(RegistryHiveFiles, OnlyAChangedValueWritesTheFile)
+{
+    {
+        RegistryHive hive(HKEY_CURRENT_USER);
+        hive.SetValue(TestKey, stringValue(QStringLiteral("Kept"), QStringLiteral("same")));
+        hive.Commit();
+    }
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(userHive()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    struct Case
+    {
+        const char *Name;
+        RegistryValue Value;
+        bool Writes;
+    } cases[] = {
+        {"the same text", stringValue(QStringLiteral("Kept"), QStringLiteral("same")), false},
+        {"the name in other case", stringValue(QStringLiteral("KEPT"), QStringLiteral("same")), false},
+        {"another text", stringValue(QStringLiteral("Kept"), QStringLiteral("other")), true},
+        {"a new value", stringValue(QStringLiteral("New"), QStringLiteral("same")), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ino_t before = inode();
+        RegistryHive hive(HKEY_CURRENT_USER);
+        hive.SetValue(TestKey, c.Value);
+        EXPECT_EQ(hive.Modified(), c.Writes);
+        hive.Commit();
+        // The file is replaced as a whole when written: a new inode.
+        EXPECT_EQ(inode() != before, c.Writes);
+        RegistryHive read(HKEY_CURRENT_USER);
+        EXPECT_EQ(textOf(read, TestKey, c.Value.Name), c.Value.Text);
+    }
+}
+
 TEST_F(RegistryHiveFiles, DamageKeepsWhatWasReadAndTheDamagedFile)
 {
     const QByteArray damaged = "ORVO-FTP Registry 1\n"
