@@ -6,7 +6,6 @@ std::unique_ptr<TCustomRemoteFileList> TDropBoxFileListItem::MakeSubItems()
 }
 
 TDropBoxFileList::TDropBoxFileList(TDropBoxFileListItem *AParent)
-    : TCustomRemoteFileList([](TCustomRemoteFileList *list) { return std::make_unique<TDropBoxFileListItem>(list); },
-                            AParent)
+    : TCustomRemoteFileList(TItemClass::Of<TDropBoxFileListItem>(), AParent)
 {
 }

@@ -19,7 +19,6 @@ bool IsSocksKind(TFtpConnectionType AType)
 TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol AProtocol)
     : TCustomRemoteFileStorage(AOwner, AProtocol)
 {
-    FLocalStream.open(QIODevice::ReadWrite);
     if (IsFtpKind())
         CreateEngine();
     TakeOwnerChecks(AOwner);
@@ -28,7 +27,6 @@ TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteConnectionProtocol APro
 TFTPFileStorage::TFTPFileStorage(QObject *AOwner, TRemoteServerInfo *ARemoteServerInfo)
     : TCustomRemoteFileStorage(AOwner, ARemoteServerInfo)
 {
-    FLocalStream.open(QIODevice::ReadWrite);
     if (IsFtpKind())
         CreateEngine();
     TakeOwnerChecks(AOwner);

@@ -13,12 +13,12 @@
 // ovRemoteFTPStorageListing.cpp (listings and navigation), ovRemoteFTPStorageFiles.cpp (file
 // operations and the transfer call), ovRemoteFTPStorageTransfer.* (the steps of one FTP download
 // or upload), ovRemoteFTPStorageTasks.cpp (transfer items).
+#include "engine/ftpstorage/ovRemoteFTPStorageListingStream.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageTypes.h"
 #include "ftp/engine/OverbyteIcsFtpCliSsl.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 
-#include <QBuffer>
 #include <QStringList>
 
 #include <functional>
@@ -195,7 +195,8 @@ private:
     TSslFtpClient *FFTP = nullptr;
     std::shared_ptr<TlsContext> FSSLContext;
     bool FClearDataAllowed = false;
-    QBuffer FLocalStream;
+    // Takes the lines of the listing being received.
+    std::unique_ptr<TListingStream> FListingStream;
     QString FListParam;
     std::unique_ptr<TIdFTPListItems> FDirectoryListing;
     QString FDirFormat;

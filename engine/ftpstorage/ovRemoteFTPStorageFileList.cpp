@@ -18,7 +18,6 @@ std::unique_ptr<TCustomRemoteFileList> TFTPFileListItem::MakeSubItems()
 }
 
 TFTPFileList::TFTPFileList(TFTPFileListItem *AParent)
-    : TCustomRemoteFileList([](TCustomRemoteFileList *list) { return std::make_unique<TFTPFileListItem>(list); },
-                            AParent)
+    : TCustomRemoteFileList(TItemClass::Of<TFTPFileListItem>(), AParent)
 {
 }

@@ -1,7 +1,6 @@
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
 
 #include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
-#include "engine/ftpstorage/ovRemoteFTPStorageListingNames.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/storage/ovVMSPaths.h"
 
@@ -38,9 +37,8 @@ void TFTPFileStorage::AttachListingStream()
 {
     if (!FFTP)
         return;
-    FLocalStream.buffer().clear();
-    FLocalStream.seek(0);
-    FFTP->SetLocalStream(&FLocalStream);
+    FListingStream = std::make_unique<TListingStream>(FFTP->CodePage());
+    FFTP->SetLocalStream(FListingStream.get());
 }
 
 void TFTPFileStorage::DetachListingStream()
@@ -51,10 +49,11 @@ void TFTPFileStorage::DetachListingStream()
 
 void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem)
 {
-    TListingNames names(FFTP ? FFTP->CodePage() : 0);
-    // The received bytes go once they are lines: a long listing is not held twice.
-    TRemoteListingText lines = names.Lines(std::exchange(FLocalStream.buffer(), QByteArray()));
-    LoadListingLines(AItem, std::move(lines), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); });
+    // The lines were packed as they came; a listing is loaded once.
+    const std::unique_ptr<TListingStream> received =
+        FListingStream ? std::move(FListingStream) : std::make_unique<TListingStream>(FFTP ? FFTP->CodePage() : 0);
+    TListingNames &names = received->Names();
+    LoadListingLines(AItem, names.Finish(), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); });
 }
 
 void TFTPFileStorage::ParseFTPList()

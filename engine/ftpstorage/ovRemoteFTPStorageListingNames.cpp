@@ -4,22 +4,38 @@
 #include "ftp/listing/IdFTPList.h"
 
 #include <algorithm>
+#include <utility>
 
-TRemoteListingText TListingNames::Lines(QByteArray ABytes)
+void TListingNames::Receive(QByteArrayView ABytes)
+{
+    FSplitter.Add(ABytes, [this](QByteArrayView ALine) { AddLine(ALine); });
+}
+
+TRemoteListingText TListingNames::Finish()
+{
+    FSplitter.Finish([this](QByteArrayView ALine) { AddLine(ALine); });
+    return std::exchange(FLines, TRemoteListingText());
+}
+
+TRemoteListingText TListingNames::Lines(QByteArrayView ABytes)
+{
+    Receive(ABytes);
+    return Finish();
+}
+
+void TListingNames::AddLine(QByteArrayView ALine)
 {
     const auto nonAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    if (std::none_of(ABytes.cbegin(), ABytes.cend(), nonAscii))
-        return TRemoteListingText::FromAsciiBytes(std::move(ABytes));
-    TRemoteListingText lines;
-    SplitListingLines(ABytes, [&](qsizetype AStart, qsizetype AEnd) {
-        // The line's bytes where they are: only the decoded line is new.
-        const QByteArray bytes = QByteArray::fromRawData(ABytes.constData() + AStart, AEnd - AStart);
-        const QString line = FtpDecodeName(bytes, FCodePage);
-        if (std::any_of(bytes.cbegin(), bytes.cend(), nonAscii))
-            FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
-        lines.Append(line);
-    });
-    return lines;
+    // ASCII reads the same by any rule: the line's bytes are its UTF-8.
+    if (std::none_of(ALine.cbegin(), ALine.cend(), nonAscii)) {
+        FLines.AppendUtf8(ALine);
+        return;
+    }
+    // The line's bytes where they are: only the decoded line is new.
+    const QByteArray bytes = QByteArray::fromRawData(ALine.data(), ALine.size());
+    const QString line = FtpDecodeName(bytes, FCodePage);
+    FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
+    FLines.Append(line);
 }
 
 void TListingNames::RememberName(const TIdFTPListItem &AItem) const

@@ -15,13 +15,22 @@ class TListingNames
 public:
     explicit TListingNames(unsigned ACodePage) : FCodePage(ACodePage) {}
 
-    /// The listing's lines (SplitListingLines), each decoded.
-    TRemoteListingText Lines(QByteArray ABytes);
+    /// The next bytes of the listing as they arrive: the lines they finish are decoded and kept
+    /// packed, so that a long listing's bytes need not be held whole.
+    void Receive(QByteArrayView ABytes);
+    /// The lines once every byte is in (the last one even without a line end).
+    TRemoteListingText Finish();
+    /// Receive and Finish on a whole listing.
+    TRemoteListingText Lines(QByteArrayView ABytes);
     /// Keeps the bytes of a parsed entry's name (FtpRememberNameBytes).
     void RememberName(const TIdFTPListItem &AItem) const;
 
 private:
+    void AddLine(QByteArrayView ALine);
+
     unsigned FCodePage;
+    TListingLineSplitter FSplitter;
+    TRemoteListingText FLines;
     /// The lines holding other than ASCII, and whether they were UTF-8.
     QHash<QString, bool> FReadAsUtf8;
 };

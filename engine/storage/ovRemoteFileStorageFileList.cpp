@@ -20,7 +20,7 @@ void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
     SetOwnership(owner ? owner->OwnerName() : FileOwner(), unixItem ? unixItem->GroupName() : FileGroup(),
                  source.PermissionDisplay());
     if (unixItem)
-        SetLinkPath(unixItem->LinkedItemName());
+        SetLinkPath(Pooled(unixItem->LinkedItemName()));
 }
 
 void TCustomRemoteFileListItem::Assign(const TCustomRemoteFileListItem &source)
@@ -36,8 +36,13 @@ void TCustomRemoteFileListItem::AssignValues(const TIdFTPListItemBase &source)
     FItemType = source.ItemType();
     FSize = source.Size();
     FModifiedDate = source.ModifiedDate();
-    SetFileName(source.FileName());
+    SetFileName(Pooled(source.FileName()));
     SetLocalFileName(source.LocalFileName());
+}
+
+QString TCustomRemoteFileListItem::Pooled(const QString &AText) const
+{
+    return FOwnerList ? FOwnerList->Names().Copy(AText) : AText;
 }
 
 const QString &TCustomRemoteFileListItem::FileOwner() const
@@ -129,8 +134,8 @@ TCustomRemoteFileList *TCustomRemoteFileListItem::SubItems()
 
 std::unique_ptr<TCustomRemoteFileList> TCustomRemoteFileListItem::MakeSubItems()
 {
-    return std::make_unique<TCustomRemoteFileList>(
-        [](TCustomRemoteFileList *list) { return std::make_unique<TCustomRemoteFileListItem>(list); }, this);
+    return std::make_unique<TCustomRemoteFileList>(TCustomRemoteFileList::TItemClass::Of<TCustomRemoteFileListItem>(),
+                                                   this);
 }
 
 TCustomRemoteFileList::TCustomRemoteFileList(TItemClass AItemClass, TCustomRemoteFileListItem *AParent)
@@ -138,25 +143,73 @@ TCustomRemoteFileList::TCustomRemoteFileList(TItemClass AItemClass, TCustomRemot
 {
 }
 
-TCustomRemoteFileList::~TCustomRemoteFileList() = default;
+TCustomRemoteFileList::~TCustomRemoteFileList()
+{
+    Clear();
+}
 
 TCustomRemoteFileListItem *TCustomRemoteFileList::Add()
 {
-    FItems.push_back(FItemClass(this));
-    TCustomRemoteFileListItem *item = FItems.back().get();
+    void *place = FStore.Allocate(FItemClass.Size, FItemClass.Align);
+    TCustomRemoteFileListItem *item = nullptr;
+    try {
+        item = FItemClass.Make(place, this);
+        FItems.push_back(item);
+    } catch (...) {
+        if (item)
+            item->~TCustomRemoteFileListItem();
+        FStore.Release(place);
+        throw;
+    }
     item->SetRemoteServerInfo(FRemoteServerInfo);
     return item;
 }
 
+void TCustomRemoteFileList::Delete(int AIndex)
+{
+    TCustomRemoteFileListItem *item = FItems.at(static_cast<size_t>(AIndex));
+    FItems.erase(FItems.begin() + AIndex);
+    Destroy(item);
+}
+
+void TCustomRemoteFileList::Clear()
+{
+    for (TCustomRemoteFileListItem *item : FItems)
+        item->~TCustomRemoteFileListItem();
+    FItems.clear();
+    FStore.Clear();
+}
+
 void TCustomRemoteFileList::DeleteWhere(const std::function<bool(const TCustomRemoteFileListItem &)> &AMatch)
 {
-    std::erase_if(FItems, [&](const std::unique_ptr<TCustomRemoteFileListItem> &AItem) { return AMatch(*AItem); });
+    auto kept = FItems.begin();
+    auto next = FItems.begin();
+    try {
+        for (; next != FItems.end(); ++next) {
+            if (AMatch(**next))
+                Destroy(*next);
+            else
+                *kept++ = *next;
+        }
+    } catch (...) {
+        // The items not looked at yet stay, after those kept.
+        FItems.erase(kept, next);
+        throw;
+    }
+    FItems.erase(kept, FItems.end());
+}
+
+void TCustomRemoteFileList::Destroy(TCustomRemoteFileListItem *AItem)
+{
+    void *place = dynamic_cast<void *>(AItem);
+    AItem->~TCustomRemoteFileListItem();
+    FStore.Release(place);
 }
 
 int TCustomRemoteFileList::IndexOf(const TCustomRemoteFileListItem *AItem) const
 {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AItem)
+        if (FItems[i] == AItem)
             return static_cast<int>(i);
     return -1;
 }

@@ -3,12 +3,16 @@
 // entries of one folder. The storages derive the items of their protocol family from these.
 #include "engine/storage/ovRemoteItemOwnership.h"
 #include "engine/storage/ovRemoteListingText.h"
+#include "engine/storage/ovRemoteNamePool.h"
 #include "ftp/listing/IdFTPList.h"
+#include "ftp/listing/IdFTPListItemStore.h"
 
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 class TCustomRemoteFileList;
@@ -84,6 +88,8 @@ private:
 
     /// The values an entry and an item have in common.
     void AssignValues(const TIdFTPListItemBase &source);
+    /// A copy of a name or link target, in the list's pool when the item has a list.
+    QString Pooled(const QString &AText) const;
     /// Sets the three texts through the list's pool.
     void SetOwnership(const QString &AOwner, const QString &AGroup, const QString &APermissions);
     TFolderPart &Folder();
@@ -95,12 +101,28 @@ private:
     TRemoteItemOwnershipRef FOwnership;
 };
 
-/// The entries of one remote folder; owns them.
+/// The entries of one remote folder; owns them. They are made in a few large blocks of the list
+/// (a long folder's entries would each cost a heap block), which go with the list or its Clear.
 class TCustomRemoteFileList
 {
 public:
-    /// Makes one item of the list's item class in the given list.
-    using TItemClass = std::function<std::unique_ptr<TCustomRemoteFileListItem>(TCustomRemoteFileList *)>;
+    /// How the list makes its items: their class's size and alignment, and its constructor on a
+    /// place of the list's blocks.
+    struct TItemClass
+    {
+        std::size_t Size;
+        std::size_t Align;
+        TCustomRemoteFileListItem *(*Make)(void *APlace, TCustomRemoteFileList *AList);
+
+        template <class T>
+        static TItemClass Of()
+        {
+            return {sizeof(T), alignof(T),
+                    [](void *APlace, TCustomRemoteFileList *AList) -> TCustomRemoteFileListItem * {
+                        return new (APlace) T(AList);
+                    }};
+        }
+    };
 
     TCustomRemoteFileList(TItemClass AItemClass, TCustomRemoteFileListItem *AParent);
     virtual ~TCustomRemoteFileList();
@@ -113,12 +135,12 @@ public:
     void Reserve(int ACount) { FItems.reserve(static_cast<size_t>(ACount)); }
     int Count() const { return static_cast<int>(FItems.size()); }
     /// Throws std::out_of_range outside the list.
-    TCustomRemoteFileListItem *GetItem(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+    TCustomRemoteFileListItem *GetItem(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
     TCustomRemoteFileListItem *Items(int AIndex) const { return GetItem(AIndex); }
     /// Assigns the given entry into the item at that position.
     void SetItem(int AIndex, const TIdFTPListItem &AValue) { GetItem(AIndex)->Assign(AValue); }
-    void Delete(int AIndex) { FItems.erase(FItems.begin() + AIndex); }
-    void Clear() { FItems.clear(); }
+    void Delete(int AIndex);
+    void Clear();
     /// Frees every item AMatch holds for, in one pass; the others keep their order.
     void DeleteWhere(const std::function<bool(const TCustomRemoteFileListItem &)> &AMatch);
     /// Position of that very item, -1 when absent.
@@ -131,11 +153,18 @@ public:
     void SetRemoteServerInfo(TRemoteServerInfo *Value) { FRemoteServerInfo = Value; }
     /// The owner, group and permission texts of the list's items.
     TRemoteOwnershipPool &Ownerships() { return FOwnerships; }
+    /// The names and link targets of the list's items.
+    TRemoteNamePool &Names() { return FNames; }
 
 private:
+    /// Destroys an item; its room is taken back when it was the newest.
+    void Destroy(TCustomRemoteFileListItem *AItem);
+
     TItemClass FItemClass;
     TCustomRemoteFileListItem *FParentItem;
     TRemoteServerInfo *FRemoteServerInfo = nullptr;
-    std::vector<std::unique_ptr<TCustomRemoteFileListItem>> FItems;
+    TIdFTPListItemStore FStore;
+    std::vector<TCustomRemoteFileListItem *> FItems;
     TRemoteOwnershipPool FOwnerships;
+    TRemoteNamePool FNames;
 };

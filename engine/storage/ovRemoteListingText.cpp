@@ -29,29 +29,43 @@ qsizetype readLength(const QByteArray &AIn, qsizetype &AOffset)
 
 } // namespace
 
-void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizetype AStart, qsizetype AEnd)> &ALine)
+void TListingLineSplitter::Add(QByteArrayView ABytes, const TLine &ALine)
 {
     qsizetype start = 0;
-    for (qsizetype i = 0; i < ABytes.size(); ++i) {
-        const char c = ABytes.at(i);
+    if (FAfterCR && !ABytes.isEmpty()) {
+        FAfterCR = false;
+        if (ABytes.front() == '\n')
+            start = 1;
+    }
+    for (qsizetype i = start; i < ABytes.size(); ++i) {
+        const char c = ABytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        ALine(start, i);
-        if (c == '\r' && i + 1 < ABytes.size() && ABytes.at(i + 1) == '\n')
-            ++i;
+        const QByteArrayView line = ABytes.sliced(start, i - start);
+        if (FRest.isEmpty()) {
+            ALine(line);
+        } else {
+            FRest += line;
+            ALine(FRest);
+            FRest.resize(0);
+        }
+        if (c == '\r') {
+            if (i + 1 == ABytes.size())
+                FAfterCR = true;
+            else if (ABytes[i + 1] == '\n')
+                ++i;
+        }
         start = i + 1;
     }
-    if (start < ABytes.size())
-        ALine(start, ABytes.size());
+    FRest += ABytes.sliced(start);
 }
 
-TRemoteListingText TRemoteListingText::FromAsciiBytes(QByteArray ABytes)
+void TListingLineSplitter::Finish(const TLine &ALine)
 {
-    TRemoteListingText text;
-    SplitListingLines(ABytes, [&](qsizetype AStart, qsizetype AEnd) {
-        text.AppendUtf8(QByteArrayView(ABytes.constData() + AStart, AEnd - AStart));
-    });
-    return text;
+    if (!FRest.isEmpty())
+        ALine(FRest);
+    FRest.clear();
+    FAfterCR = false;
 }
 
 TRemoteListingText TRemoteListingText::FromLines(const QStringList &ALines)

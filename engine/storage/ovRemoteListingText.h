@@ -12,9 +12,23 @@
 
 #include <functional>
 
-/// Where the lines of listing bytes start and end: lines end with CR LF, LF or CR, and an empty
-/// last line is none.
-void SplitListingLines(const QByteArray &ABytes, const std::function<void(qsizetype AStart, qsizetype AEnd)> &ALine);
+/// Cuts listing bytes into lines as they arrive, in pieces cut anywhere (a line end CR LF may be
+/// cut between its two bytes): lines end with CR LF, LF or CR, and an empty last line is none.
+class TListingLineSplitter
+{
+public:
+    using TLine = std::function<void(QByteArrayView ALine)>;
+
+    /// The next bytes: the lines they finish go to ALine, the unfinished rest waits.
+    void Add(QByteArrayView ABytes, const TLine &ALine);
+    /// After the last bytes: the last line, when it had no line end.
+    void Finish(const TLine &ALine);
+
+private:
+    QByteArray FRest;
+    // The last bytes ended with CR: a LF at the start of the next ones belongs to it.
+    bool FAfterCR = false;
+};
 
 /// The lines in packed blocks of a few thousand lines each: the text is read again only for the
 /// folder's "Directory content" report or a fresh parse, so it need not stay readable at once.
@@ -22,10 +36,10 @@ class TRemoteListingText
 {
 public:
     static TRemoteListingText FromLines(const QStringList &ALines);
-    /// The lines of listing bytes that are ASCII only (which read the same by any rule).
-    static TRemoteListingText FromAsciiBytes(QByteArray ABytes);
 
     void Append(QStringView ALine);
+    /// Appends a line given as its UTF-8.
+    void AppendUtf8(QByteArrayView ALine);
 
     qsizetype Count() const { return FCount; }
     bool IsEmpty() const { return FCount == 0; }
@@ -52,7 +66,6 @@ private:
         qsizetype Offset = 0;
     };
 
-    void AppendUtf8(QByteArrayView ALine);
     /// Hands the UTF-8 of ACount lines from AFirst on to ALine until it answers false.
     void ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &APlace,
                    const std::function<bool(QByteArrayView ALine)> &ALine) const;

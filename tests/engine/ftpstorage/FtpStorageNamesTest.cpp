@@ -96,4 +96,20 @@ TEST_F(FtpStorageNames, ASiteListsWithItsListParameterSoDotFilesShow)
     EXPECT_EQ(ListedNames(script), (QStringList{Q(".profile"), Q("seen.txt")})) << Mismatches().toStdString();
 }
 
+// The data connection brings the listing in pieces: one cut inside a UTF-8 letter, one between
+// the CR and the LF of a line end. The last line has no line end.
+TEST_F(FtpStorageNames, ListingLinesCutBetweenPiecesAreReadWhole)
+{
+    const QString script = NamesLogin(NamesNoFeatures)
+                           + Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect LIST\n"
+                               "data-accept\nsend 150 go\n"
+                               "data-send -rw-r--r-- 1 0 0 5 Mar 01 12:00 caf\\xC3\nsleep 100\n"
+                               "data-send \\xA9 \\xE6\\x97\\xA5.txt\\r\nsleep 100\n"
+                               "data-send \\n-rw-r--r-- 1 0 0 5 Mar 01 12:00 Gr\\xFC\\xDFe.txt\\r\\n"
+                               "-rw-r--r-- 1 0 0 5 Mar 01 12:00 last.txt\n"
+                               "data-close\nsend 226 done\nsilence\n");
+    EXPECT_EQ(ListedNames(script), (QStringList{Q("café 日.txt"), Q("Grüße.txt"), Q("last.txt")}))
+        << Mismatches().toStdString();
+}
+
 } // namespace

@@ -85,7 +85,7 @@ TEST(RemoteListingText, GivesBackTheLinesOfALongListing)
         asciiLines << line;
         bytes += line.toLatin1() + "\r\n";
     }
-    EXPECT_EQ(TRemoteListingText::FromAsciiBytes(bytes).Lines(), asciiLines);
+    EXPECT_EQ(TListingNames(0).Lines(bytes).Lines(), asciiLines);
 }
 
 TEST(RemoteListingText, FindsTheOnlyEntryLineAtTheEndOfALongListing)
@@ -112,28 +112,30 @@ TEST(RemoteListingText, KnowsWhetherALineHoldsMoreThanBlanks)
         EXPECT_EQ(TRemoteListingText::FromLines(c.Lines).HasEntryLines(), c.Entries) << c.Lines.join(u'|').toStdString();
 }
 
-// ASCII listings keep their lines in the received bytes, others are decoded line by line: both
-// split the same way.
+struct SplitCase
+{
+    QByteArray Bytes;
+    QStringList Lines;
+};
+
+const SplitCase kSplitCases[] = {
+    {"", {}},
+    {"\r\n", {QString()}},
+    {"one\r\ntwo\r\n", {QStringLiteral("one"), QStringLiteral("two")}},
+    {"one\ntwo", {QStringLiteral("one"), QStringLiteral("two")}},
+    {"one\rtwo\r", {QStringLiteral("one"), QStringLiteral("two")}},
+    {"one\n\rtwo", {QStringLiteral("one"), QString(), QStringLiteral("two")}},
+    {"one\r\r\ntwo", {QStringLiteral("one"), QString(), QStringLiteral("two")}},
+    {"a x\r\n\r\n\tx \n", {QStringLiteral("a x"), QString(), QStringLiteral("\tx ")}},
+    {QByteArray("x\0y\nend", 7), {QString::fromUtf8("x\0y", 3), QStringLiteral("end")}},
+};
+
+// ASCII lines are kept as they were received, others are decoded line by line: both split the
+// same way.
 TEST(RemoteListingText, SplitsListingBytesAtEveryLineEnd)
 {
-    struct Case
-    {
-        QByteArray Bytes;
-        QStringList Lines;
-    };
-    const Case cases[] = {
-        {"", {}},
-        {"\r\n", {QString()}},
-        {"one\r\ntwo\r\n", {QStringLiteral("one"), QStringLiteral("two")}},
-        {"one\ntwo", {QStringLiteral("one"), QStringLiteral("two")}},
-        {"one\rtwo\r", {QStringLiteral("one"), QStringLiteral("two")}},
-        {"one\n\rtwo", {QStringLiteral("one"), QString(), QStringLiteral("two")}},
-        {"a x\r\n\r\n\tx \n", {QStringLiteral("a x"), QString(), QStringLiteral("\tx ")}},
-        {QByteArray("x\0y\nend", 7), {QString::fromUtf8("x\0y", 3), QStringLiteral("end")}},
-    };
-    for (const Case &c : cases) {
+    for (const SplitCase &c : kSplitCases) {
         const std::string label = c.Bytes.toPercentEncoding().toStdString();
-        EXPECT_EQ(TRemoteListingText::FromAsciiBytes(c.Bytes).Lines(), c.Lines) << label;
         EXPECT_EQ(TListingNames(0).Lines(c.Bytes).Lines(), c.Lines) << label;
         // The same lines with a name letter that is not ASCII take the decoding way.
         QByteArray bytes = c.Bytes;
@@ -142,6 +144,39 @@ TEST(RemoteListingText, SplitsListingBytesAtEveryLineEnd)
         lines.replaceInStrings(QStringLiteral("x"), QStringLiteral("\u00e9"));
         EXPECT_EQ(TListingNames(0).Lines(bytes).Lines(), lines) << label;
     }
+}
+
+// The data connection brings a listing in pieces cut anywhere: in a line, between CR and LF, in
+// the middle of a UTF-8 letter. The lines are those of the whole bytes.
+TEST(RemoteListingText, SplitsListingBytesReceivedInPiecesAsWhole)
+{
+    for (const SplitCase &c : kSplitCases) {
+        for (const QByteArray &bytes : {c.Bytes, QByteArray(c.Bytes).replace('x', "\xc3\xa9")}) {
+            const QStringList whole = TListingNames(0).Lines(bytes).Lines();
+            for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+                for (qsizetype second = cut; second <= bytes.size(); ++second) {
+                    TListingNames names(0);
+                    names.Receive(QByteArrayView(bytes).first(cut));
+                    names.Receive(QByteArrayView(bytes).sliced(cut, second - cut));
+                    names.Receive({});
+                    names.Receive(QByteArrayView(bytes).sliced(second));
+                    EXPECT_EQ(names.Finish().Lines(), whole)
+                        << bytes.toPercentEncoding().toStdString() << " cut at " << cut << " and " << second;
+                }
+            }
+        }
+    }
+    // One byte at a time, through a long listing of several packed blocks.
+    QByteArray bytes;
+    QStringList lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines << QStringLiteral("-rw-r--r--   1 u g %1 Mar 01 12:00 f\u00e9-%2").arg(i * 7).arg(i);
+        bytes += lines.last().toUtf8() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    }
+    TListingNames names(0);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        names.Receive(QByteArrayView(bytes).sliced(i, 1));
+    EXPECT_EQ(names.Finish().Lines(), lines);
 }
 
 } // namespace

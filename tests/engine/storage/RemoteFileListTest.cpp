@@ -1,8 +1,12 @@
 #include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/storage/ovRemoteNamePool.h"
 #include "ftp/listing/IdFTPListTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -177,6 +181,147 @@ TEST(CustomRemoteFileList, IndexOfByItemAndByExactName)
     TCustomRemoteFileListItem other;
     EXPECT_EQ(list->IndexOf(&other), -1);
     EXPECT_THROW(list->GetItem(2), std::out_of_range);
+}
+
+// A folder's entries get their names from the folder's shared blocks; a name copied from an entry
+// stays valid after the folder goes, and changing one copy changes no other name.
+TEST(FTPFileList, NamesOutliveTheirFolderAndChangeAlone)
+{
+    const QString names[] = {
+        QStringLiteral("plain.txt"),
+        QStringLiteral("\u0444\u0430\u0439\u043b.txt"),
+        QStringLiteral("x") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(".png"),
+        QString(300, u'n'), // longer than the pooled names
+        QStringLiteral("UPPER.TXT"),
+        QStringLiteral("with blank"),
+    };
+    constexpr int kEntries = 5000; // several blocks
+    const auto nameOf = [&](int i) { return names[i % std::size(names)] + QString::number(i); };
+    std::vector<QString> kept;
+    QString target;
+    {
+        TFTPFileListItem folder;
+        TCustomRemoteFileList *list = folder.SubItems();
+        for (int i = 0; i < kEntries; ++i) {
+            TIdUnixBaseFTPListItem source;
+            source.SetFileName(nameOf(i));
+            source.SetLinkedItemName(i % 10 == 1 ? QStringLiteral("target/%1").arg(i) : QString());
+            list->Add()->Assign(source);
+        }
+        for (int i = 0; i < kEntries; ++i) {
+            ASSERT_EQ(list->Items(i)->FileName(), nameOf(i)) << i;
+            kept.push_back(list->Items(i)->FileName());
+        }
+        EXPECT_EQ(list->Items(4)->LocalFileName(), QStringLiteral("upper.txt4"));
+        target = list->Items(11)->LinkPath();
+        EXPECT_EQ(target, QStringLiteral("target/11"));
+        EXPECT_EQ(list->Items(1)->LinkPath(), QStringLiteral("target/1"));
+        EXPECT_TRUE(list->Items(2)->LinkPath().isEmpty());
+
+        // A renamed entry and a changed copy leave the names beside them as they were.
+        list->Items(7)->SetFileName(list->Items(7)->FileName() + QStringLiteral("-renamed"));
+        kept[8].append(QStringLiteral("-changed"));
+        kept[9][0] = u'Z';
+        EXPECT_EQ(list->Items(7)->FileName(), nameOf(7) + QStringLiteral("-renamed"));
+        EXPECT_EQ(list->Items(8)->FileName(), nameOf(8));
+        EXPECT_EQ(list->Items(9)->FileName(), nameOf(9));
+        EXPECT_EQ(list->Items(10)->FileName(), nameOf(10));
+    }
+    for (int i = 0; i < kEntries; ++i) {
+        const QString expected = i == 8 ? nameOf(i) + QStringLiteral("-changed")
+                                 : i == 9 ? u'Z' + nameOf(i).mid(1)
+                                          : nameOf(i);
+        ASSERT_EQ(kept[size_t(i)], expected) << i;
+        // Every name ends with its zero, as a string handed to C functions must.
+        ASSERT_EQ(kept[size_t(i)].utf16()[kept[size_t(i)].size()], u'\0') << i;
+    }
+    EXPECT_EQ(target, QStringLiteral("target/11"));
+}
+
+// A name left alone in its block (the pool and every other name gone) is changed in place or
+// moved out like any string, without reaching past its own text.
+TEST(RemoteNamePool, ANameAloneInItsBlockChangesLikeAnyString)
+{
+    const auto alone = [](int AIndex) {
+        TRemoteNamePool pool;
+        QString name;
+        for (int i = 0; i <= AIndex; ++i)
+            name = pool.Copy(QStringLiteral("name-%1").arg(i));
+        return name;
+    };
+    QString grown = alone(5);
+    grown.append(QString(5000, u'g'));
+    EXPECT_EQ(grown, QStringLiteral("name-5") + QString(5000, u'g'));
+    QString squeezed = alone(7);
+    squeezed.squeeze();
+    EXPECT_EQ(squeezed, QStringLiteral("name-7"));
+    QString cut = alone(3);
+    cut.truncate(2);
+    cut += u'!';
+    EXPECT_EQ(cut, QStringLiteral("na!"));
+    QString front = alone(9);
+    front.prepend(QStringLiteral("the "));
+    front.remove(0, 1);
+    EXPECT_EQ(front, QStringLiteral("he name-9"));
+    QString reserved = alone(1);
+    reserved.reserve(1);
+    reserved.resize(3);
+    EXPECT_EQ(reserved, QStringLiteral("nam"));
+}
+
+// Entries are deleted one by one, by a test, or all, and the list goes on being filled; an entry
+// with its own entries takes them along.
+TEST(CustomRemoteFileList, DeletesAndAddsItemsInAnyOrder)
+{
+    TFTPFileListItem root;
+    TCustomRemoteFileList *list = root.SubItems();
+    const auto fill = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            TCustomRemoteFileListItem *item = list->Add();
+            item->SetFileName(QStringLiteral("f%1").arg(i));
+            if (i % 100 == 0)
+                item->SubItems()->Add()->SetFileName(QStringLiteral("inner%1").arg(i));
+        }
+    };
+    const auto names = [&] {
+        QStringList result;
+        for (int i = 0; i < list->Count(); ++i)
+            result << list->Items(i)->FileName();
+        return result;
+    };
+    fill(0, 3000);
+    list->Delete(2999); // the newest
+    list->Delete(0);
+    list->Delete(1000);
+    EXPECT_THROW(list->Delete(2997), std::out_of_range);
+    list->DeleteWhere([](const TCustomRemoteFileListItem &AItem) { return AItem.FileName().endsWith(u'7'); });
+    QStringList expected;
+    for (int i = 1; i < 2999; ++i)
+        if (i != 1001 && i % 10 != 7)
+            expected << QStringLiteral("f%1").arg(i);
+    EXPECT_EQ(names(), expected);
+
+    // A test that fails half way deletes what it matched so far and keeps every other item.
+    int asked = 0;
+    EXPECT_THROW(list->DeleteWhere([&](const TCustomRemoteFileListItem &AItem) {
+        if (++asked == 50)
+            throw std::runtime_error("stop");
+        return AItem.FileName().endsWith(u'1');
+    }),
+                 std::runtime_error);
+    QStringList afterFailure;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        if (i >= 49 || !expected[i].endsWith(u'1'))
+            afterFailure << expected[i];
+    EXPECT_EQ(names(), afterFailure);
+
+    fill(5000, 5200);
+    EXPECT_EQ(list->Items(list->Count() - 1)->FileName(), QStringLiteral("f5199"));
+    EXPECT_EQ(list->Items(list->Count() - 200)->SubItems()->Items(0)->FileName(), QStringLiteral("inner5000"));
+    list->Clear();
+    EXPECT_EQ(list->Count(), 0);
+    fill(0, 10);
+    EXPECT_EQ(names().size(), 10);
 }
 
 } // namespace
