@@ -69,6 +69,7 @@ public:
         return QByteArray(FData - size, size);
     }
     bool Ok() const { return FOk; }
+    bool AtEnd() const { return FLeft == 0; }
 
 private:
     bool Take(quint64 size)
@@ -110,6 +111,11 @@ QByteArray FstatPacket(quint32 id, const QByteArray &handle)
     return TPacketBuilder(Fstat).Uint32(id).String(handle).Finish();
 }
 
+QByteArray LimitsPacket(quint32 id)
+{
+    return TPacketBuilder(Extended).Uint32(id).String(LimitsExtension).Finish();
+}
+
 qsizetype WriteHeadSize(const QByteArray &handle)
 {
     // length, type, id, handle, offset, data length
@@ -147,6 +153,13 @@ TReplyReader::TResult TReplyReader::Next(TReply &reply)
     else
         reply.Id = body.Uint32();
     switch (reply.Type) {
+    case Version:
+        // Pairs of name and data.
+        while (body.Ok() && !body.AtEnd()) {
+            reply.Extensions += body.String();
+            body.String();
+        }
+        break;
     case Status:
         reply.Status = body.Uint32();
         break;
@@ -156,6 +169,12 @@ TReplyReader::TResult TReplyReader::Next(TReply &reply)
     case Attrs:
         if (body.Uint32() & AttrSize)
             reply.Size = qint64(body.Uint64());
+        break;
+    case ExtendedReply:
+        // Packet, read and write lengths, open handles.
+        reply.MaxPacketLength = body.Uint64();
+        body.Uint64();
+        reply.MaxWriteLength = body.Uint64();
         break;
     default:
         break;

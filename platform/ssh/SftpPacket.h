@@ -3,6 +3,7 @@
 // writer (TSftpWriteChannel) speaks them on a channel of its own, past libssh's one-at-a-time
 // sftp_write. Every packet is "uint32 length, byte type, body"; numbers are big-endian.
 #include <QByteArray>
+#include <QList>
 
 namespace SftpPacket {
 
@@ -16,6 +17,8 @@ enum TType : quint8 {
     Status = 101,
     Handle = 102,
     Attrs = 105,
+    Extended = 200,
+    ExtendedReply = 201,
 };
 
 // Open flags of version 3 (SSH_FXF_*).
@@ -30,6 +33,9 @@ QByteArray InitPacket();
 QByteArray OpenPacket(quint32 id, const QByteArray &path, quint32 flags, quint32 permissions);
 QByteArray ClosePacket(quint32 id, const QByteArray &handle);
 QByteArray FstatPacket(quint32 id, const QByteArray &handle);
+// Asks for the server's limits (OpenSSH's "limits@openssh.com"), where VERSION announced them.
+QByteArray LimitsPacket(quint32 id);
+constexpr const char *LimitsExtension = "limits@openssh.com";
 
 // A WRITE packet is built in place around its data: WriteHeadSize bytes of head, then the data.
 qsizetype WriteHeadSize(const QByteArray &handle);
@@ -45,6 +51,12 @@ struct TReply
     quint32 Status = 0;  // STATUS: SSH_FX_*
     QByteArray Handle;   // HANDLE
     qint64 Size = -1;    // ATTRS with a size
+    // VERSION: the names of the extensions the server announces.
+    QList<QByteArray> Extensions;
+    // EXTENDED_REPLY, to the only extended request an upload sends (LimitsPacket): the largest
+    // packet and the largest write the server takes; 0 where it names no limit.
+    quint64 MaxPacketLength = 0;
+    quint64 MaxWriteLength = 0;
 };
 
 // Cuts the bytes a channel delivers into whole answers.

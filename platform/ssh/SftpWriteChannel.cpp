@@ -1,5 +1,7 @@
 #include "platform/ssh/SftpWriteChannel.h"
 
+#include "platform/ssh/FileReadAhead.h"
+
 #include <QIODevice>
 
 #include <libssh/libssh.h>
@@ -7,14 +9,18 @@
 
 #include <algorithm>
 #include <deque>
-#include <vector>
 
 namespace {
 
-// The size of the writes the blocking upload sends, which servers take; enough of them in
-// flight that the server never waits for the next.
-constexpr quint32 PipelinedWriteSize = 64 * 1024;
-constexpr size_t WritesInFlight = 64;
+// The size of the writes where the server names no limit: that of the blocking upload, which
+// servers take. Where it names one, writes go up to it, as OpenSSH's client sends them (255 KiB
+// to OpenSSH's server): fewer requests for the server to answer. Enough bytes in flight that the
+// server never waits for the next write.
+constexpr quint32 DefaultWriteSize = 64 * 1024;
+constexpr quint32 LargestWriteSize = 256 * 1024;
+// What a packet around the largest write holds besides the data, as OpenSSH's client reserves.
+constexpr quint64 PacketReserve = 1024;
+constexpr quint64 BytesInFlight = 4 * 1024 * 1024;
 constexpr quint32 NewFilePermissions = 0644;
 
 struct TPendingWrite
@@ -25,7 +31,7 @@ struct TPendingWrite
 
 } // namespace
 
-TSftpWriteChannel::TSftpWriteChannel(ssh_session_struct *ssh) : FSsh(ssh) {}
+TSftpWriteChannel::TSftpWriteChannel(ssh_session_struct *ssh) : FSsh(ssh), FWriteSize(DefaultWriteSize) {}
 
 TSftpWriteChannel::~TSftpWriteChannel()
 {
@@ -55,8 +61,23 @@ bool TSftpWriteChannel::Start()
     }
     const QByteArray init = SftpPacket::InitPacket();
     SftpPacket::TReply reply;
-    return Send(init.constData(), init.size()) && Receive(reply) && reply.Type == SftpPacket::Version
-           && reply.Version >= 3;
+    if (!Send(init.constData(), init.size()) || !Receive(reply) || reply.Type != SftpPacket::Version || reply.Version < 3)
+        return false;
+    return !reply.Extensions.contains(SftpPacket::LimitsExtension) || LearnWriteSize();
+}
+
+bool TSftpWriteChannel::LearnWriteSize()
+{
+    const quint32 id = FNextId++;
+    SftpPacket::TReply reply;
+    // A server that refuses the question keeps the default size.
+    if (!Ask(SftpPacket::LimitsPacket(id), id, SftpPacket::ExtendedReply, reply))
+        return IsUsable();
+    quint64 size = reply.MaxWriteLength > 0 ? std::min<quint64>(reply.MaxWriteLength, LargestWriteSize) : DefaultWriteSize;
+    if (reply.MaxPacketLength > PacketReserve)
+        size = std::min(size, reply.MaxPacketLength - PacketReserve);
+    FWriteSize = quint32(size);
+    return true;
 }
 
 bool TSftpWriteChannel::Send(const char *data, qsizetype size)
@@ -135,7 +156,8 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
                                                      const std::function<void(qint64 position)> &moved)
 {
     const qsizetype headSize = SftpPacket::WriteHeadSize(FHandle);
-    std::vector<char> packet(size_t(headSize) + PipelinedWriteSize);
+    TFileReadAhead blocks(local, headSize, FWriteSize);
+    const size_t writesInFlight = std::max<size_t>(BytesInFlight / FWriteSize, 2);
     std::deque<TPendingWrite> pending;
     quint64 next = offset;
     qint64 confirmed = qint64(offset);
@@ -143,12 +165,13 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
     quint32 closeId = 0;
     TEnd end = TEnd::Done;
     for (;;) {
-        while (end == TEnd::Done && !ended && pending.size() < WritesInFlight) {
+        while (end == TEnd::Done && !ended && pending.size() < writesInFlight) {
             if (abort) {
                 end = TEnd::Aborted;
                 break;
             }
-            const qint64 got = local.read(packet.data() + headSize, PipelinedWriteSize);
+            const TFileReadAhead::TBlock block = blocks.Next();
+            const qint64 got = block.Size;
             if (got <= 0) {
                 ended = true;
                 if (got < 0) {
@@ -163,8 +186,8 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
                 break;
             }
             const quint32 id = FNextId++;
-            SftpPacket::FillWriteHead(packet.data(), id, FHandle, next, quint32(got));
-            if (!Send(packet.data(), headSize + got))
+            SftpPacket::FillWriteHead(block.Buffer, id, FHandle, next, quint32(got));
+            if (!Send(block.Buffer, headSize + got))
                 return TEnd::RemoteFailed;
             pending.push_back({id, quint32(got)});
             next += quint64(got);

@@ -52,12 +52,16 @@ private:
     // Status(). False for a STATUS (other than OK where expected is STATUS) and for a failure.
     bool Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply);
     bool Break();
+    // Sizes the writes to the server's limits; false when the channel failed meanwhile.
+    bool LearnWriteSize();
 
     ssh_session_struct *FSsh;
     ssh_channel_struct *FChannel = nullptr;
     SftpPacket::TReplyReader FReader;
     QByteArray FHandle;
     quint32 FNextId = 1;
+    // The size of each write (LearnWriteSize).
+    quint32 FWriteSize;
     // The close WriteFile sent and collected (0: none) and its answer.
     quint32 FCloseId = 0;
     quint32 FCloseStatus = 0;

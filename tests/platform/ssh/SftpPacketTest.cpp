@@ -29,6 +29,8 @@ TEST(SftpPacket, BuildsTheRequestsOfAnUpload)
          Hex("00000016" "03" "00000008" "00000001" "78" "0000000a" "00000004" "00000180")},
         {"close", SftpPacket::ClosePacket(0x01020304, handle), Hex("0000000b" "04" "01020304" "00000002" "6831")},
         {"fstat", SftpPacket::FstatPacket(9, handle), Hex("0000000b" "08" "00000009" "00000002" "6831")},
+        {"limits", SftpPacket::LimitsPacket(7),
+         Hex("0000001b" "c8" "00000007" "00000012" "6c696d697473406f70656e7373682e636f6d")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -120,6 +122,44 @@ TEST(SftpPacket, ReadsTheAnswersOfAnUpload)
             EXPECT_EQ(reply.Size, c.Size);
             EXPECT_EQ(reader.Next(reply), R::NeedMore);
         }
+    }
+}
+
+TEST(SftpPacket, ReadsTheExtensionsAndLimitsOfTheServer)
+{
+    using R = SftpPacket::TReplyReader::TResult;
+    const struct
+    {
+        const char *Name;
+        QByteArray Bytes;
+        R Result;
+        QList<QByteArray> Extensions;
+        quint64 MaxPacketLength;
+        quint64 MaxWriteLength;
+    } cases[] = {
+        {"version without extensions", Hex("00000005" "02" "00000003"), R::Ready, {}, 0, 0},
+        {"version with two extensions",
+         Hex("00000029" "02" "00000003" "00000012" "6c696d697473406f70656e7373682e636f6d" "00000001" "31" "00000001" "61"
+             "00000000"),
+         R::Ready, {"limits@openssh.com", "a"}, 0, 0},
+        {"extension without its data", Hex("0000000f" "02" "00000003" "00000001" "61" "00000000" "00"), R::Malformed, {}, 0,
+         0},
+        {"limits",
+         Hex("00000025" "c9" "00000004" "0000000000040000" "000000000003fc00" "000000000003fc00" "0000000000000000"),
+         R::Ready, {}, 0x40000, 0x3fc00},
+        {"limits cut short", Hex("00000015" "c9" "00000004" "0000000000040000" "000000000003fc00"), R::Malformed, {}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SftpPacket::TReplyReader reader;
+        SftpPacket::TReply reply;
+        reader.Append(c.Bytes.constData(), c.Bytes.size());
+        ASSERT_EQ(reader.Next(reply), c.Result);
+        if (c.Result != R::Ready)
+            continue;
+        EXPECT_EQ(reply.Extensions, c.Extensions);
+        EXPECT_EQ(reply.MaxPacketLength, c.MaxPacketLength);
+        EXPECT_EQ(reply.MaxWriteLength, c.MaxWriteLength);
     }
 }
 

@@ -2,13 +2,17 @@
 // and the blocking writes where the server allows no second channel.
 #include "tests/platform/ssh/SftpSessionFixture.h"
 
+#include "tests/fixtures/TestAccount.h"
+
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <libssh/sftp.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -119,6 +123,36 @@ TEST_F(SftpUploadTest, RefusalsFailWithTheirReason)
     // The refusals leave the session in step.
     EXPECT_TRUE(FSftp.Upload(LocalSource(), Remote(QStringLiteral("after.bin")), false, {})) << FSftp.LastError().toStdString();
     EXPECT_TRUE(ReadAll(Remote(QStringLiteral("after.bin"))) == FContent);
+}
+
+TEST_F(SftpUploadTest, AWriteRefusedMidwayFailsTheUploadAndResumeEndsIt)
+{
+    Connect();
+    // A file system that fills up a few MiB into the upload, with many writes still in flight.
+    ASSERT_TRUE(FServer.Folder().MakeFolder(QStringLiteral("small")));
+    const QByteArray folder = QFile::encodeName(FServer.Folder().FilePath(QStringLiteral("small")));
+    const auto options = [](int mebibytes) {
+        return QStringLiteral("size=%1m,uid=%2,gid=%3")
+            .arg(mebibytes)
+            .arg(TestAccount::Get().Uid())
+            .arg(TestAccount::Get().Gid())
+            .toLatin1();
+    };
+    if (::mount("tmpfs", folder.constData(), "tmpfs", 0, options(3).constData()) != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const auto unmount = qScopeGuard([&] { ::umount2(folder.constData(), MNT_DETACH); });
+    const QString remote = Remote(QStringLiteral("small/full.bin"));
+    qint64 last = 0;
+    EXPECT_FALSE(FSftp.Upload(LocalSource(), remote, false, [&](qint64 position) { last = position; }));
+    EXPECT_EQ(FSftp.LastErrorCode(), SSH_FX_FAILURE);
+    EXPECT_EQ(FSftp.LastError(), QStringLiteral("Cannot upload to %1: Failure").arg(remote));
+    const qint64 kept = QFile(remote).size();
+    EXPECT_LE(last, kept) << "progress only counts bytes the server kept";
+    EXPECT_LT(kept, UploadSize);
+    // With room again, resume ends the file from what the server kept.
+    ASSERT_EQ(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT, options(32).constData()), 0);
+    ASSERT_TRUE(FSftp.Upload(LocalSource(), remote, true, {})) << FSftp.LastError().toStdString();
+    EXPECT_TRUE(ReadAll(remote) == FContent);
 }
 
 TEST_F(SftpUploadTest, CancelInTheMiddleIsNoSuccess)
