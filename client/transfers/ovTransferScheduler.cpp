@@ -174,7 +174,8 @@ void TTransferScheduler::OfferFrom(int ARow)
         // A pass fails it; the items behind it wait for that.
         if (!TokenFamilyOf(item->Protocol))
             break;
-        offers.push_back({item, list.NodeAt(row), TTransferLogin::Of(*item)});
+        offers.push_back({item, list.NodeAt(row), TTransferLogin::Of(*item),
+                          item->TaskType == ttGet ? item->RemoteURL : QString()});
     }
     TransferHandOver().Offer(FTransfers.Workers().Receiver(), std::move(offers), TSettingsValue::FromGlobals());
 }

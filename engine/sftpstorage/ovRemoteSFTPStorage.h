@@ -63,6 +63,9 @@ public:
     /// The host-key check. Without one only a key stored for the host in "fingerprints.ini"
     /// passes.
     void SetOnHostFingerprint(const THostFingerprintEvent &Value) { FOnHostFingerprint = Value; }
+    /// The remote file of the download likely to follow the next one: its open goes out behind
+    /// the next download's last request (TSftpSession::Download). Empty: none.
+    void SetNextDownload(const QString &ARemoteFile) { FNextDownload = ARemoteFile; }
     /// The algorithm of the host key being checked ("ssh-ed25519"), for the host-key question.
     QString HostKeyType() const { return FConnection.Ssh.HostKeyType(); }
 
@@ -160,4 +163,5 @@ private:
     /// The lines of the last listing of RequestDirectoryContent.
     QString FListing;
     THostFingerprintEvent FOnHostFingerprint;
+    QString FNextDownload;
 };

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -350,8 +351,13 @@ bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept, qint64 AKnownSize)
         return false;
     }
     const qint64 knownSize = AKnownSize > 0 ? AKnownSize : -1;
-    if (!Request([&] { return Done(FConnection.Sftp.Download(HostPath(), *part.Device(), offset, Progress(), knownSize)); },
-                 false))
+    const QString next = std::exchange(FNextDownload, QString());
+    if (!Request(
+            [&] {
+                return Done(FConnection.Sftp.Download(HostPath(), *part.Device(), offset, Progress(), knownSize,
+                                                      next.isEmpty() ? QString() : PathOf(next)));
+            },
+            false))
         return false;
     abandon.dismiss();
     if (!part.Commit(ASourceKept ? TPartFile::TDurability::SourceKept : TPartFile::TDurability::Synced)) {

@@ -8,6 +8,7 @@
 #include "engine/threads/ovPartFile.h"
 #include "engine/translations/ovMessageTexts.h"
 #include "platform/core/Exception.h"
+#include "platform/messaging/PostBatch.h"
 
 #include <QFileInfo>
 
@@ -27,6 +28,9 @@ TSFTPFileStorage *TSFTPStorageThread::RemoteFileStorage() const
 
 void TSFTPStorageThread::CreateStorage()
 {
+    // Every wait of an SFTP worker runs this thread's event loop, the waits for the connection's
+    // call thread included: its reports of a file can wake the window together.
+    PostBatch::Begin();
     std::unique_ptr<TCustomRemoteFileStorage> made = MakeItemStorage();
     if (!dynamic_cast<TSFTPFileStorage *>(made.get()))
         throw Exception(QStringLiteral("No SFTP storage for this item"));
@@ -109,6 +113,8 @@ bool TSFTPStorageThread::Transfer(bool AResume)
     const TFileTransferRequest request{
         .RemoteFile = FRemotePath, .LocalFile = local, .Resume = AResume, .Binary = storage->Binary(),
         .ExpectedSize = FFileSize, .SourceKept = !TI->DoDeleteSource};
+    if (!upload)
+        storage->SetNextDownload(WithoutDoubleSlashes(NextHandedDownload()));
     if (!(upload ? storage->Upload(request) : storage->Download(request)).Ok)
         return false;
     PostFileLogLine(MessageText(upload ? strSC_72 : strSC_59), first, second);

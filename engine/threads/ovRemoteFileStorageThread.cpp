@@ -201,6 +201,13 @@ bool TCustomRemoteFileStorageThread::TakeHandedItem()
     return true;
 }
 
+QString TCustomRemoteFileStorageThread::NextHandedDownload() const
+{
+    if (!FHoldsToken.load() || !FParentWnd || Terminated())
+        return {};
+    return TransferHandOver().NextDownload(FParentWnd, FLogin);
+}
+
 void TCustomRemoteFileStorageThread::PrepareItem()
 {
     PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem, TI->Passive);

@@ -231,6 +231,9 @@ protected:
     bool ResumesDownload() const;
     bool ResumesUpload() const;
     void ReportTransferFailure(const QString &AExtra);
+    /// The remote file of the download this thread is likely to take next from its window, for
+    /// a storage that prepares it ahead; empty when there is none.
+    QString NextHandedDownload() const;
     void PostFileLogLine(const QString &APattern, const QString &AFirst, const QString &ASecond);
 
     // Fields (the worker thread's unless a comment says otherwise).

@@ -77,6 +77,17 @@ std::optional<TTransferHandOver::THanded> TTransferHandOver::Take(const TMessage
     return std::nullopt;
 }
 
+QString TTransferHandOver::NextDownload(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const
+{
+    std::lock_guard lock(FMutex);
+    for (const TEntry &entry : FOffers) {
+        const quint8 state = entry.Window == AWindow ? entry.Offer.Item->TaskState() : 0;
+        if (state == TTaskInfo::tsPending || state == TTaskInfo::tsPendingSecondLeg)
+            return entry.Offer.Login == ALogin ? entry.Offer.DownloadFile : QString();
+    }
+    return {};
+}
+
 TTransferHandOver &TransferHandOver()
 {
     static TTransferHandOver handOver;

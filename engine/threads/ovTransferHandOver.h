@@ -16,6 +16,8 @@
 #include "engine/options/OrvoGlobalsSettingsValue.h"
 #include "engine/threads/ovTransferLogin.h"
 
+#include <QString>
+
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -34,6 +36,8 @@ public:
         TTaskInfo *Item = nullptr;
         PVirtualNode Node = nullptr;
         TTransferLogin Login;
+        /// The remote file of a download item (empty for any other), read on the window's thread.
+        QString DownloadFile;
     };
     /// What a worker takes: the item, its row and the window's settings when it was offered.
     struct THanded
@@ -64,6 +68,9 @@ public:
     /// its start time to now; offers of items no longer pending are dropped on the way. Null
     /// when the first offer is for another login or there is none.
     std::optional<THanded> Take(const TMessageReceiver *AWindow, const TTransferLogin &ALogin);
+    /// Worker's thread: the remote file of the window's first pending offer when it is a download
+    /// with ALogin, which a worker may prepare ahead; empty otherwise. Nothing is taken.
+    QString NextDownload(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const;
 
 private:
     struct TEntry

@@ -8,7 +8,7 @@ namespace SftpPacket {
 
 namespace {
 
-// Packets larger than this are no answer to what an upload asks.
+// Packets larger than this are no answer to what an upload or a download asks.
 constexpr quint32 MaxReplyLength = 256 * 1024;
 // ATTRS flags of version 3.
 constexpr quint32 AttrSize = 0x01;
@@ -26,6 +26,13 @@ public:
         char bytes[4];
         qToBigEndian(value, bytes);
         FData.append(bytes, 4);
+        return *this;
+    }
+    TPacketBuilder &Uint64(quint64 value)
+    {
+        char bytes[8];
+        qToBigEndian(value, bytes);
+        FData.append(bytes, 8);
         return *this;
     }
     TPacketBuilder &String(const QByteArray &value)
@@ -101,6 +108,16 @@ QByteArray OpenPacket(quint32 id, const QByteArray &path, quint32 flags, quint32
     return TPacketBuilder(Open).Uint32(id).String(path).Uint32(flags).Uint32(attrPermissions).Uint32(permissions).Finish();
 }
 
+QByteArray OpenForReadingPacket(quint32 id, const QByteArray &path)
+{
+    return TPacketBuilder(Open).Uint32(id).String(path).Uint32(OpenRead).Uint32(0).Finish();
+}
+
+QByteArray ReadPacket(quint32 id, const QByteArray &handle, quint64 offset, quint32 length)
+{
+    return TPacketBuilder(Read).Uint32(id).String(handle).Uint64(offset).Uint32(length).Finish();
+}
+
 QByteArray ClosePacket(quint32 id, const QByteArray &handle)
 {
     return TPacketBuilder(Close).Uint32(id).String(handle).Finish();
@@ -165,6 +182,9 @@ TReplyReader::TResult TReplyReader::Next(TReply &reply)
         break;
     case Handle:
         reply.Handle = body.String();
+        break;
+    case Data:
+        reply.Data = body.String();
         break;
     case Attrs:
         if (body.Uint32() & AttrSize)

@@ -1,7 +1,8 @@
 #pragma once
-// The few SFTP version 3 packets an upload needs, built and read byte for byte: the pipelined
-// writer (TSftpWriteChannel) speaks them on a channel of its own, past libssh's one-at-a-time
-// sftp_write. Every packet is "uint32 length, byte type, body"; numbers are big-endian.
+// The few SFTP version 3 packets an upload and a download need, built and read byte for byte: the
+// pipelined writer (TSftpWriteChannel) and reader (TSftpReadChannel) speak them on channels of
+// their own, past libssh's one-at-a-time sftp_write and its blocking close. Every packet is
+// "uint32 length, byte type, body"; numbers are big-endian.
 #include <QByteArray>
 #include <QList>
 
@@ -12,10 +13,12 @@ enum TType : quint8 {
     Version = 2,
     Open = 3,
     Close = 4,
+    Read = 5,
     Write = 6,
     Fstat = 8,
     Status = 101,
     Handle = 102,
+    Data = 103,
     Attrs = 105,
     Extended = 200,
     ExtendedReply = 201,
@@ -23,6 +26,7 @@ enum TType : quint8 {
 
 // Open flags of version 3 (SSH_FXF_*).
 enum TOpenFlag : quint32 {
+    OpenRead = 0x01,
     OpenWrite = 0x02,
     OpenCreate = 0x08,
     OpenTruncate = 0x10,
@@ -31,6 +35,10 @@ enum TOpenFlag : quint32 {
 QByteArray InitPacket();
 // Opens path with flags (TOpenFlag); a file it creates gets permissions.
 QByteArray OpenPacket(quint32 id, const QByteArray &path, quint32 flags, quint32 permissions);
+// Opens path for reading, with no attributes.
+QByteArray OpenForReadingPacket(quint32 id, const QByteArray &path);
+// Asks for length bytes of the file from offset on.
+QByteArray ReadPacket(quint32 id, const QByteArray &handle, quint64 offset, quint32 length);
 QByteArray ClosePacket(quint32 id, const QByteArray &handle);
 QByteArray FstatPacket(quint32 id, const QByteArray &handle);
 // Asks for the server's limits (OpenSSH's "limits@openssh.com"), where VERSION announced them.
@@ -50,6 +58,7 @@ struct TReply
     quint32 Version = 0; // VERSION
     quint32 Status = 0;  // STATUS: SSH_FX_*
     QByteArray Handle;   // HANDLE
+    QByteArray Data;     // DATA
     qint64 Size = -1;    // ATTRS with a size
     // VERSION: the names of the extensions the server announces.
     QList<QByteArray> Extensions;

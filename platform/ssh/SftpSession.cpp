@@ -1,5 +1,6 @@
 #include "platform/ssh/SftpSession.h"
 
+#include "platform/ssh/SftpReadChannel.h"
 #include "platform/ssh/SftpWriteChannel.h"
 #include "platform/ssh/SshSession.h"
 
@@ -122,6 +123,7 @@ bool TSftpSession::Open()
         return Fail(QStringLiteral("The server refused the SFTP subsystem"));
     }
     FSftp = sftp;
+    FReaderRefused = false;
     FWriterRefused = false;
     return Succeeded();
 }
@@ -132,8 +134,10 @@ void TSftpSession::Close()
         return;
     sftp_session sftp = FSftp;
     FSftp = nullptr;
+    std::unique_ptr<TSftpReadChannel> reader = std::move(FReader);
     std::unique_ptr<TSftpWriteChannel> writer = std::move(FWriter);
-    FSsh.Call([sftp, &writer] {
+    FSsh.Call([sftp, &reader, &writer] {
+        reader.reset();
         writer.reset();
         sftp_free(sftp);
     });

@@ -14,6 +14,7 @@
 
 class QFile;
 class QIODevice;
+class TSftpReadChannel;
 class TSftpWriteChannel;
 class TSshSession;
 struct sftp_session_struct;
@@ -52,9 +53,11 @@ public:
     // Writes the remote file from offset on into local, each block at its own position (local's
     // positions are the remote file's offsets); the caller opened local and closes it. Fails when
     // offset lies beyond the file or the file ends before the size the server gave at the open.
-    // knownSize: the file's size as a listing gave it, -1 where unknown.
+    // knownSize: the file's size as a listing gave it, -1 where unknown. nextRemotePath: the file
+    // likely to be downloaded next, opened ahead behind this one (a download of another file then
+    // closes it unread).
     bool Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress,
-                  qint64 knownSize = -1);
+                  qint64 knownSize = -1, const QString &nextRemotePath = QString());
     // resume: continue behind what the remote file already holds; else the remote file starts empty.
     bool Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress);
     // Stops the running transfer (from the owning thread, e.g. from its progress handler, or from
@@ -79,6 +82,21 @@ private:
     enum class TOutcome { Done, RemoteFailed, LocalFailed, Aborted };
     // The result of a transfer: localFailure and remoteFailure name what failed on each side.
     bool Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure);
+    // The file a download reads: Size is what it holds as far as known (-1: unknown), asked for
+    // when smaller than Offset.
+    struct TRemoteFile
+    {
+        QByteArray Name;
+        qint64 Offset = 0;
+        qint64 Size = -1;
+    };
+    // The pipelined reader of this session, started on first use (off the owning thread); null
+    // where the server refuses it, and libssh's reads download.
+    TSftpReadChannel *Reader();
+    TOutcome DownloadPipelined(TSftpReadChannel &reader, TRemoteFile &remote, QIODevice &local, qint64 &position,
+                               QString &failure, const std::function<void(qint64)> &moved);
+    TOutcome DownloadBlocking(TRemoteFile &remote, QIODevice &local, qint64 &position, QString &failure,
+                              const std::function<void(qint64)> &moved);
     // The pipelined writer of this session, started on first use (off the owning thread); null
     // where the server refuses it, and the blocking writes upload.
     TSftpWriteChannel *Writer();
@@ -93,6 +111,8 @@ private:
     QString FError;
     int FTransferTimeout = 0;
     std::atomic<bool> FAbort = false;
+    std::unique_ptr<TSftpReadChannel> FReader;
+    bool FReaderRefused = false;
     std::unique_ptr<TSftpWriteChannel> FWriter;
     bool FWriterRefused = false;
 };

@@ -2,6 +2,7 @@
 // thread meanwhile delivers progress and watches for a server that stopped sending.
 #include "platform/ssh/SftpSession.h"
 
+#include "platform/ssh/SftpReadChannel.h"
 #include "platform/ssh/SftpWriteChannel.h"
 #include "platform/ssh/SshSession.h"
 
@@ -22,9 +23,6 @@
 
 namespace {
 
-// Reads kept in flight: the round trip then costs once per file, not once per block.
-constexpr quint32 ReadBlockSize = 64 * 1024;
-constexpr size_t ReadsInFlight = 32;
 constexpr quint32 WriteBlockSize = 64 * 1024;
 
 qint64 nowMs()
@@ -32,14 +30,21 @@ qint64 nowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Reports of a running transfer reach the owner at most this often: a small file is done before
+// its first, and wakes the owning thread only once, when the call returns. A transfer that stalls
+// reports what came before at the time-out's next check.
+constexpr qint64 ProgressIntervalMs = 25;
+
 // Lives on the owning thread for one transfer: the worker reports each block through Moved();
-// progress reaches the owner queued (one pending report at a time), and a server silent for
-// longer than the time-out gets its connection shut, which ends the worker's blocking read.
+// progress reaches the owner queued (one pending report at a time, ProgressIntervalMs apart), and
+// a server silent for longer than the time-out gets its connection shut, which ends the worker's
+// blocking read.
 class TTransferMonitor
 {
 public:
     TTransferMonitor(ssh_session ssh, int timeoutSeconds, const TSftpSession::TProgress &progress)
-        : FSsh(ssh), FTimeoutMs(qint64(timeoutSeconds) * 1000), FProgress(progress), FLastMove(nowMs())
+        : FSsh(ssh), FTimeoutMs(qint64(timeoutSeconds) * 1000), FProgress(progress), FLastMove(nowMs()),
+          FLastReport(FLastMove)
     {
         if (FTimeoutMs > 0) {
             QObject::connect(&FTimer, &QTimer::timeout, &FContext, [this] { Watch(); });
@@ -50,20 +55,33 @@ public:
     // Worker thread.
     void Moved(qint64 position)
     {
-        FLastMove = nowMs();
+        const qint64 now = nowMs();
+        FLastMove = now;
         FPosition = position;
-        if (FProgress && !FReportPending.exchange(true))
+        if (!FProgress || now - FLastReport < ProgressIntervalMs)
+            return;
+        FLastReport = now;
+        if (!FReportPending.exchange(true))
             QMetaObject::invokeMethod(&FContext, [this] {
                 FReportPending = false;
-                FProgress(FPosition);
+                Report();
             }, Qt::QueuedConnection);
     }
 
     bool TimedOut() const { return FTimedOut; }
 
 private:
+    void Report()
+    {
+        FReported = FPosition.load();
+        FProgress(FReported);
+    }
+
     void Watch()
     {
+        // Bytes that came just before the server went quiet are reported all the same.
+        if (FProgress && !FReportPending && FPosition != FReported)
+            Report();
         if (FTimedOut || nowMs() - FLastMove < FTimeoutMs)
             return;
         FTimedOut = true;
@@ -77,7 +95,9 @@ private:
     QObject FContext;
     QTimer FTimer;
     std::atomic<qint64> FLastMove;
+    qint64 FLastReport; // the worker's
     std::atomic<qint64> FPosition = 0;
+    qint64 FReported = 0; // the owner's
     std::atomic<bool> FReportPending = false;
     std::atomic<bool> FTimedOut = false;
 };
@@ -109,133 +129,142 @@ bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localF
 }
 
 bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress,
-                            qint64 knownSize)
+                            qint64 knownSize, const QString &nextRemotePath)
 {
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
     FAbort = false;
-    const QByteArray name = remotePath.toUtf8();
+    TRemoteFile remote{remotePath.toUtf8(), offset, knownSize};
     TTransferMonitor monitor(FSsh.Handle(), FTransferTimeout, progress);
     TOutcome outcome = TOutcome::Done;
     QString failure;
     QString remoteFailure = QStringLiteral("Cannot download %1").arg(remotePath);
     qint64 position = offset;
     FSsh.Call([&] {
-        sftp_file file = sftp_open(FSftp, name.constData(), O_RDONLY, 0);
-        if (!file) {
-            outcome = TOutcome::RemoteFailed;
-            return;
-        }
-        // The size the server gives at the open is what a complete download holds at least. A
-        // size the caller knows saves asking for it, a round trip a file; it is asked for when
-        // the file ends before it.
-        const auto currentSize = [&](qint64 &size) {
-            sftp_attributes attributes = sftp_fstat(file);
-            if (!attributes)
-                return false;
-            size = qint64(attributes->size);
-            sftp_attributes_free(attributes);
-            return true;
-        };
-        qint64 size = knownSize;
-        const bool sizeAsked = knownSize < offset;
-        if (sizeAsked && !currentSize(size)) {
-            sftp_close(file);
-            outcome = TOutcome::RemoteFailed;
-            return;
-        }
-        if (offset > size) {
-            sftp_close(file);
-            outcome = TOutcome::LocalFailed;
-            failure = QStringLiteral("the local part is longer than the remote file");
-            return;
-        }
-        // Reads are sized to the file the open found, so that they come back whole, with one
-        // more behind its end that finds the end, or the bytes of a file that grew meanwhile.
-        quint64 next = quint64(offset);
-        quint64 horizon = quint64(size);
-        std::deque<TRead> reads;
-        std::vector<char> buffer(ReadBlockSize);
-        bool ended = false;
-        const auto request = [&](quint64 at, quint32 length) {
-            sftp_seek64(file, at);
-            const int id = sftp_async_read_begin(file, length);
-            if (id < 0)
-                return false;
-            reads.push_back({quint32(id), at, length});
-            return true;
-        };
-        // After the first end of file libssh answers every later read at once with 0 and leaves
-        // its answer queued in the session for good, where each later answer is looked for
-        // behind it: every read takes its own answer, and the end is ours to keep track of.
-        const auto collect = [&](const TRead &read) {
-            file->eof = 0;
-            return sftp_async_read(file, buffer.data(), read.Length, read.Id);
-        };
-        while (outcome == TOutcome::Done) {
-            while (!ended && !FAbort && reads.size() < ReadsInFlight && next <= horizon) {
-                const quint32 length = next < horizon ? quint32(std::min<quint64>(ReadBlockSize, horizon - next))
-                                                      : ReadBlockSize;
-                if (!request(next, length)) {
-                    outcome = TOutcome::RemoteFailed;
-                    break;
-                }
-                next += length;
-            }
-            if (FAbort)
-                outcome = TOutcome::Aborted;
-            if (reads.empty() || outcome != TOutcome::Done)
-                break;
-            const TRead read = reads.front();
-            reads.pop_front();
-            const int got = collect(read);
-            if (got < 0) {
-                outcome = TOutcome::RemoteFailed;
-                break;
-            }
-            if (got == 0) { // end of file: no more reads are asked for
-                ended = true;
-                continue;
-            }
-            if (!local.seek(qint64(read.Offset)) || local.write(buffer.data(), got) != got) {
-                outcome = TOutcome::LocalFailed;
-                failure = local.errorString();
-                break;
-            }
-            // A short answer before the end: the rest of that block is asked for again.
-            if (quint32(got) < read.Length && !ended && !request(read.Offset + quint32(got), read.Length - quint32(got))) {
-                outcome = TOutcome::RemoteFailed;
-                break;
-            }
-            horizon = std::max(horizon, read.Offset + quint32(got));
-            position = std::max<qint64>(position, qint64(read.Offset) + got);
-            monitor.Moved(position);
-        }
-        // Answers still on the way are collected, so that the session stays in step.
-        for (const TRead &read : reads)
-            collect(read);
-        // A file that shrank since the caller learnt its size ends where the server says it does.
-        if (outcome == TOutcome::Done && position < size && !sizeAsked && !currentSize(size))
-            outcome = TOutcome::RemoteFailed;
-        if (outcome != TOutcome::RemoteFailed)
-            sftp_close(file);
-        else {
-            // Keep the status of the failed read, not that of the close.
-            const int status = sftp_get_error(FSftp);
-            sftp_close(file);
-            FSftp->errnum = status;
-        }
+        const auto moved = [&](qint64 at) { monitor.Moved(at); };
+        TSftpReadChannel *reader = Reader();
+        outcome = reader ? DownloadPipelined(*reader, remote, local, position, failure, moved)
+                         : DownloadBlocking(remote, local, position, failure, moved);
+        // A reader out of step with its server goes; the next download starts another.
+        if (reader && !reader->IsUsable())
+            FReader.reset();
+        else if (reader && outcome == TOutcome::Done && !nextRemotePath.isEmpty())
+            reader->OpenAhead(nextRemotePath.toUtf8());
         // A file that ends before the size it had at the open was cut short on the way.
-        if (outcome == TOutcome::Done && position < size) {
+        if (outcome == TOutcome::Done && position < remote.Size) {
             outcome = TOutcome::RemoteFailed;
             FSftp->errnum = SSH_FX_EOF;
-            remoteFailure = QStringLiteral("%1 ended after %2 of %3 bytes").arg(remotePath).arg(position).arg(size);
+            remoteFailure = QStringLiteral("%1 ended after %2 of %3 bytes").arg(remotePath).arg(position).arg(remote.Size);
         }
     });
     if (progress && outcome == TOutcome::Done)
         progress(position);
     return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot write the download of %1: %2").arg(remotePath, failure),
                   remoteFailure);
+}
+
+TSftpSession::TOutcome TSftpSession::DownloadBlocking(TRemoteFile &remote, QIODevice &local, qint64 &position,
+                                                      QString &failure, const std::function<void(qint64)> &moved)
+{
+    sftp_file file = sftp_open(FSftp, remote.Name.constData(), O_RDONLY, 0);
+    if (!file)
+        return TOutcome::RemoteFailed;
+    const auto currentSize = [&](qint64 &size) {
+        sftp_attributes attributes = sftp_fstat(file);
+        if (!attributes)
+            return false;
+        size = qint64(attributes->size);
+        sftp_attributes_free(attributes);
+        return true;
+    };
+    const qint64 offset = remote.Offset;
+    const bool sizeAsked = remote.Size < offset;
+    if (sizeAsked && !currentSize(remote.Size)) {
+        sftp_close(file);
+        return TOutcome::RemoteFailed;
+    }
+    if (offset > remote.Size) {
+        sftp_close(file);
+        failure = QStringLiteral("the local part is longer than the remote file");
+        return TOutcome::LocalFailed;
+    }
+    TOutcome outcome = TOutcome::Done;
+    // Reads are sized to the file the open found, so that they come back whole, with one more
+    // behind its end that finds the end, or the bytes of a file that grew meanwhile.
+    quint64 next = quint64(offset);
+    quint64 horizon = quint64(remote.Size);
+    std::deque<TRead> reads;
+    std::vector<char> buffer(TSftpReadChannel::BlockSize);
+    bool ended = false;
+    const auto request = [&](quint64 at, quint32 length) {
+        sftp_seek64(file, at);
+        const int id = sftp_async_read_begin(file, length);
+        if (id < 0)
+            return false;
+        reads.push_back({quint32(id), at, length});
+        return true;
+    };
+    // After the first end of file libssh answers every later read at once with 0 and leaves
+    // its answer queued in the session for good, where each later answer is looked for
+    // behind it: every read takes its own answer, and the end is ours to keep track of.
+    const auto collect = [&](const TRead &read) {
+        file->eof = 0;
+        return sftp_async_read(file, buffer.data(), read.Length, read.Id);
+    };
+    while (outcome == TOutcome::Done) {
+        while (!ended && !FAbort && reads.size() < TSftpReadChannel::ReadsInFlight && next <= horizon) {
+            constexpr quint32 block = TSftpReadChannel::BlockSize;
+            const quint32 length = next < horizon ? quint32(std::min<quint64>(block, horizon - next)) : block;
+            if (!request(next, length)) {
+                outcome = TOutcome::RemoteFailed;
+                break;
+            }
+            next += length;
+        }
+        if (FAbort)
+            outcome = TOutcome::Aborted;
+        if (reads.empty() || outcome != TOutcome::Done)
+            break;
+        const TRead read = reads.front();
+        reads.pop_front();
+        const int got = collect(read);
+        if (got < 0) {
+            outcome = TOutcome::RemoteFailed;
+            break;
+        }
+        if (got == 0) { // end of file: no more reads are asked for
+            ended = true;
+            continue;
+        }
+        if (!local.seek(qint64(read.Offset)) || local.write(buffer.data(), got) != got) {
+            outcome = TOutcome::LocalFailed;
+            failure = local.errorString();
+            break;
+        }
+        // A short answer before the end: the rest of that block is asked for again.
+        if (quint32(got) < read.Length && !ended && !request(read.Offset + quint32(got), read.Length - quint32(got))) {
+            outcome = TOutcome::RemoteFailed;
+            break;
+        }
+        horizon = std::max(horizon, read.Offset + quint32(got));
+        position = std::max<qint64>(position, qint64(read.Offset) + got);
+        moved(position);
+    }
+    // Answers still on the way are collected, so that the session stays in step.
+    for (const TRead &read : reads)
+        collect(read);
+    // A file that shrank since the caller learnt its size ends where the server says it does.
+    if (outcome == TOutcome::Done && position < remote.Size && !sizeAsked && !currentSize(remote.Size))
+        outcome = TOutcome::RemoteFailed;
+    if (outcome != TOutcome::RemoteFailed) {
+        sftp_close(file);
+        return outcome;
+    }
+    // Keep the status of the failed read, not that of the close.
+    const int status = sftp_get_error(FSftp);
+    sftp_close(file);
+    FSftp->errnum = status;
+    return outcome;
 }
 
 bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress)
@@ -314,6 +343,59 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
         progress(position);
     return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot upload %1: %2").arg(localFile, failure),
                   QStringLiteral("Cannot upload to %1").arg(remotePath));
+}
+
+TSftpSession::TOutcome TSftpSession::DownloadPipelined(TSftpReadChannel &reader, TRemoteFile &remote, QIODevice &local,
+                                                        qint64 &position, QString &failure,
+                                                        const std::function<void(qint64)> &moved)
+{
+    // The status of a refused request goes where Fail() reads it, as libssh's own calls leave it.
+    const auto remoteFailed = [&] {
+        FSftp->errnum = reader.Status();
+        return TOutcome::RemoteFailed;
+    };
+    if (!reader.OpenFile(remote.Name))
+        return remoteFailed();
+    const bool sizeAsked = remote.Size < remote.Offset;
+    TSftpReadChannel::TEnd end = TSftpReadChannel::TEnd::Done;
+    if (sizeAsked && !reader.FileSize(remote.Size))
+        end = TSftpReadChannel::TEnd::RemoteFailed;
+    else if (remote.Offset > remote.Size)
+        end = TSftpReadChannel::TEnd::LocalFailed;
+    else
+        end = reader.ReadFile(local, quint64(remote.Offset), quint64(remote.Size), FAbort, position, moved);
+    // A file that shrank since the caller learnt its size ends where the server says it does.
+    if (end == TSftpReadChannel::TEnd::Done && position < remote.Size && !sizeAsked && !reader.FileSize(remote.Size))
+        end = TSftpReadChannel::TEnd::RemoteFailed;
+    const int refused = reader.Status();
+    if (reader.IsUsable())
+        reader.CloseFile();
+    switch (end) {
+    case TSftpReadChannel::TEnd::Done:
+        return TOutcome::Done;
+    case TSftpReadChannel::TEnd::Aborted:
+        return TOutcome::Aborted;
+    case TSftpReadChannel::TEnd::LocalFailed:
+        failure = remote.Offset > remote.Size ? QStringLiteral("the local part is longer than the remote file")
+                                              : local.errorString();
+        return TOutcome::LocalFailed;
+    case TSftpReadChannel::TEnd::RemoteFailed:
+        break;
+    }
+    FSftp->errnum = refused;
+    return TOutcome::RemoteFailed;
+}
+
+TSftpReadChannel *TSftpSession::Reader()
+{
+    if (!FReader && !FReaderRefused) {
+        auto reader = std::make_unique<TSftpReadChannel>(FSsh.Handle());
+        if (reader->Start())
+            FReader = std::move(reader);
+        else
+            FReaderRefused = true;
+    }
+    return FReader.get();
 }
 
 TSftpWriteChannel *TSftpSession::Writer()

@@ -1,6 +1,7 @@
 #include "platform/ssh/SftpWriteChannel.h"
 
 #include "platform/ssh/FileReadAhead.h"
+#include "platform/ssh/SftpChannel.h"
 
 #include <QIODevice>
 
@@ -98,6 +99,7 @@ bool TSftpWriteChannel::Receive(SftpPacket::TReply &reply)
         case SftpPacket::TReplyReader::TResult::NeedMore:
             break;
         }
+        TSftpChannel::AcknowledgeAtOnce(FSsh);
         const int got = ssh_channel_read(FChannel, buffer, sizeof buffer, 0);
         if (got < 0 || (got == 0 && (ssh_channel_is_eof(FChannel) || !ssh_channel_is_open(FChannel))))
             return Break();

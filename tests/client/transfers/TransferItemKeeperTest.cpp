@@ -67,7 +67,7 @@ TEST(TransferItemKeeper, AnItemAWorkerTookBeforeTheWindowKnowsIsFreedOnlyAfterIt
     TMessageReceiver window([](const TMessage &) { return qint64(0); });
     TTransferItemKeeper keeper;
     const TTransferLogin login = TTransferLogin::Of(*taken);
-    TransferHandOver().Offer(&window, {{taken, nullptr, login}, {offered, nullptr, login}}, nullptr);
+    TransferHandOver().Offer(&window, {{taken, nullptr, login, {}}, {offered, nullptr, login, {}}}, nullptr);
     ASSERT_TRUE(TransferHandOver().Take(&window, login));
 
     keeper.FreeItem(taken);

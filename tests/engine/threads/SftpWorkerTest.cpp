@@ -1,12 +1,14 @@
 // SFTP transfer threads against OpenSSH's sshd: a worker has nobody to ask about the host key,
 // so only a key stored for the host passes; downloads and uploads by password or by a key with
 // a pass phrase, a download resumed behind the part already there, the sync of a moved download
-// only, a key file that does not load (no dialog from the worker), and the server killed in the
-// middle of a transfer.
+// only, items the window offers taken one after another, progress reported while a transfer runs,
+// a key file that does not load (no dialog from the worker), and the server killed in the middle
+// of a transfer.
 #include "engine/globals/ovUserPrompts.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sftpstorage/ovHostFingerprints.h"
 #include "engine/threads/ovPartFile.h"
+#include "engine/threads/ovTransferHandOver.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,6 +260,63 @@ TEST_F(SftpWorkerTest, SeveralFilesOverOneLogin)
     EXPECT_EQ(Recorder.LogLines.filter(Q("> Connect to:")).size(), 1) << Log().toStdString();
     EXPECT_EQ(Server.Process().Output().count(Q("Accepted password for")), 1) << Server.Diagnostics();
     EXPECT_EQ(IdleThreads().Count(), 0);
+}
+
+// Items the window offers go to the worker one after another; the open of each next download goes
+// out behind the download before it, past an upload in between.
+TEST_F(SftpWorkerTest, OfferedItemsRunOneAfterAnotherOnTheWorker)
+{
+    StoreHostKey(RsaFingerprint());
+    const qint64 sizes[] = {5000, 0, 1, 70000, 200000, 3000};
+    std::vector<TTaskInfo *> items;
+    std::vector<QByteArray> contents;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        contents.push_back(PseudoRandomBytes(sizes[i], 60 + quint32(i)));
+        const QString name = QStringLiteral("h%1.bin").arg(i);
+        const bool upload = i == 4;
+        ASSERT_TRUE(upload ? WriteLocal(Local.filePath(name), contents.back())
+                           : Server.Folder().WriteFile(name, contents.back()));
+        items.push_back(Items.MakeItem(upload ? ttPut : ttGet, Server.Root() + u'/' + name, Local.filePath(name),
+                                       sizes[i]));
+    }
+    std::vector<TTransferHandOver::TOffer> offers;
+    for (size_t i = 1; i < items.size(); ++i)
+        offers.push_back({items[i], nullptr, TTransferLogin::Of(*items[i]),
+                          items[i]->TaskType == ttGet ? items[i]->RemoteURL : QString()});
+    TransferHandOver().Offer(&Recorder.Receiver, std::move(offers), TSettingsValue::FromGlobals());
+    Run(items.front());
+    TransferHandOver().Forget(&Recorder.Receiver);
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Completed(items[i])) << Log().toStdString();
+        const QString name = QStringLiteral("h%1.bin").arg(i);
+        EXPECT_EQ(ReadLocal(items[i]->TaskType == ttPut ? Server.Root() + u'/' + name : Local.filePath(name)),
+                  contents[i]);
+    }
+    EXPECT_EQ(Recorder.LogLines.filter(Q("> Connect to:")).size(), 1) << Log().toStdString();
+}
+
+// A worker's reports wait to wake the window together, but never for the end of a transfer: its
+// waits for the server run its event loop, where the reports of a long transfer go out on time.
+TEST_F(SftpWorkerTest, ProgressReachesTheWindowWhileTheTransferRuns)
+{
+    StoreHostKey(RsaFingerprint());
+    // Sparse on the server, and large enough that the transfer runs for a while.
+    constexpr qint64 bigSize = 256LL << 20;
+    QFile big(Remote("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(bigSize));
+    big.close();
+    TTaskInfo *item = Items.MakeItem(ttGet, Remote("big.bin"), Local.filePath(Q("big.bin")), bigSize);
+    bool seenRunning = false;
+    Recorder.OnMessage = [&](const TRecordedMessage &AMessage) {
+        if (AMessage.Number == WM_TRANSFER_PROGRESS && AMessage.Item == item && item->TransferProgress > 0
+            && item->TransferProgress < bigSize)
+            seenRunning = seenRunning || item->TaskState() != TTaskInfo::tsCompleted;
+    };
+    Run(item);
+    EXPECT_TRUE(Completed(item)) << Log().toStdString();
+    EXPECT_TRUE(seenRunning);
+    EXPECT_EQ(QFileInfo(Local.filePath(Q("big.bin"))).size(), bigSize);
 }
 
 // A retry asks for exactly the path of the first attempt: a file missing at its path fails on

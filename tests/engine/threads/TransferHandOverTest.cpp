@@ -1,6 +1,7 @@
 // The offers a window lays out for its running workers: a worker takes only the window's first
 // offer and only for its own login, an item no longer pending is never started, and a taken item
-// counts as held until the window acknowledges it.
+// counts as held until the window acknowledges it. A worker may look at the download it is likely
+// to take next without taking it.
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovTransferHandOver.h"
 #include "platform/messaging/Message.h"
@@ -28,6 +29,7 @@ protected:
             TTaskInfo *item = Container.TaskInfoItems().Add();
             item->Hostname = QString::fromLatin1(host);
             item->TaskType = items.size() % 2 ? ttPut : ttGet;
+            item->RemoteURL = QStringLiteral("/%1/%2").arg(QString::fromLatin1(host)).arg(items.size());
             items.push_back(item);
         }
         return items;
@@ -36,7 +38,8 @@ protected:
     {
         std::vector<TTransferHandOver::TOffer> offers;
         for (TTaskInfo *item : AItems)
-            offers.push_back({item, nullptr, TTransferLogin::Of(*item)});
+            offers.push_back(
+                {item, nullptr, TTransferLogin::Of(*item), item->TaskType == ttGet ? item->RemoteURL : QString()});
         TransferHandOver().Offer(&AWindow, std::move(offers), nullptr);
     }
     static TTransferLogin Login(const char *AHost)
@@ -126,3 +129,22 @@ TEST_F(TransferHandOverTest, ATakenItemIsHeldUntilTheWindowAcknowledgesIt)
 }
 
 } // namespace
+
+TEST_F(TransferHandOverTest, TheNextDownloadIsTheFirstPendingOfferOfTheLoginAndStaysOffered)
+{
+    const std::vector<TTaskInfo *> items = Items({"a", "a", "b", "a", "b"});
+    Offer(Window, items);
+    EXPECT_EQ(TransferHandOver().NextDownload(&Window, Login("a")), QStringLiteral("/a/0"));
+    EXPECT_EQ(TransferHandOver().NextDownload(&Window, Login("b")), QString())
+        << "the first offer is for another login";
+    EXPECT_EQ(TransferHandOver().NextDownload(&Other, Login("a")), QString()) << "another window's offers";
+    EXPECT_EQ(Take(Window, "a"), items[0]) << "looking took nothing";
+    EXPECT_EQ(TransferHandOver().NextDownload(&Window, Login("a")), QString()) << "an upload comes next";
+    EXPECT_EQ(Take(Window, "a"), items[1]);
+    EXPECT_EQ(TransferHandOver().NextDownload(&Window, Login("b")), QStringLiteral("/b/2"));
+    items[2]->SetTaskState(TTaskInfo::tsCancelled);
+    items[3]->SetTaskState(TTaskInfo::tsCancelled);
+    EXPECT_EQ(TransferHandOver().NextDownload(&Window, Login("b")), QStringLiteral("/b/4"))
+        << "items no longer pending are passed over";
+    EXPECT_EQ(TransferHandOver().OfferCount(&Window), 3);
+}

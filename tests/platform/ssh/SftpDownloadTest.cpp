@@ -1,23 +1,63 @@
-// Downloads of many files over one SFTP session against OpenSSH's sshd: every file whole, and no
-// answer of the server left waiting in the session, where each later answer would be looked for
-// behind it (a folder of small files then slows down with every file).
+// Downloads of many files over one SFTP session against OpenSSH's sshd, through the pipelined
+// reader and through libssh's reads where the server allows no second channel: every file whole,
+// and no answer of the server left waiting in the session, where each later answer would be
+// looked for behind it (a folder of small files then slows down with every file).
 #include "tests/platform/ssh/SftpSessionFixture.h"
 #include "tests/support/TestBytes.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <libssh/sftp.h>
 
 namespace {
 
-class SftpDownloadTest : public SftpSessionFixture
+struct TDownloadPath
+{
+    const char *Name;
+    int Sessions; // the channels the server allows a connection, 0: sshd's own limit
+};
+
+const TDownloadPath DownloadPaths[] = {{"reader", 0}, {"libssh", 1}};
+
+// Files below folder that some process holds open: the server's, since the tests write into
+// buffers.
+int FilesHeldOpenBelow(const QString &folder)
+{
+    int held = 0;
+    for (const QFileInfo &process : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir descriptors(process.filePath() + QStringLiteral("/fd"));
+        for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+            if (descriptor.symLinkTarget().startsWith(folder + u'/'))
+                ++held;
+        }
+    }
+    return held;
+}
+
+class SftpDownloadTest : public SftpSessionFixture, public ::testing::WithParamInterface<TDownloadPath>
 {
 protected:
-    void SetUp() override { Connect(); }
+    void SetUp() override
+    {
+        FServer.LimitSessions(GetParam().Sessions);
+        Connect();
+    }
 };
 
 } // namespace
 
-TEST_F(SftpDownloadTest, FilesOfEverySizeComeWholeAndLeaveNoAnswerBehind)
+INSTANTIATE_TEST_SUITE_P(Paths, SftpDownloadTest, ::testing::ValuesIn(DownloadPaths),
+                         [](const ::testing::TestParamInfo<TDownloadPath> &AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+TEST_P(SftpDownloadTest, FilesOfEverySizeComeWholeAndLeaveNoAnswerBehind)
 {
     // Around the 64 KiB of a read, empty, and more than the reads one window holds.
     const qint64 block = 64 * 1024;
@@ -40,7 +80,7 @@ TEST_F(SftpDownloadTest, FilesOfEverySizeComeWholeAndLeaveNoAnswerBehind)
     }
 }
 
-TEST_F(SftpDownloadTest, ResumedDownloadTakesTheRestAndLeavesNoAnswerBehind)
+TEST_P(SftpDownloadTest, ResumedDownloadTakesTheRestAndLeavesNoAnswerBehind)
 {
     const QByteArray content = PseudoRandomBytes(300 * 1024 + 5, 7);
     ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("r.bin"), content));
@@ -60,7 +100,7 @@ TEST_F(SftpDownloadTest, ResumedDownloadTakesTheRestAndLeavesNoAnswerBehind)
 
 // A size the caller knows from a listing stands in for asking the server; a file that grew or
 // shrank since still comes whole, and one shorter than the caller thought is no failure.
-TEST_F(SftpDownloadTest, KnownSizeThatNoLongerHoldsStillGivesTheWholeFile)
+TEST_P(SftpDownloadTest, KnownSizeThatNoLongerHoldsStillGivesTheWholeFile)
 {
     const qint64 block = 64 * 1024;
     const QByteArray content = PseudoRandomBytes(3 * block + 11, 9);
@@ -90,4 +130,123 @@ TEST_F(SftpDownloadTest, KnownSizeThatNoLongerHoldsStillGivesTheWholeFile)
         ASSERT_TRUE(FSftp.RealPath(FServer.Root(), resolved));
         EXPECT_EQ(FSftp.UnclaimedAnswersForTests(), 0);
     }
+}
+
+TEST_P(SftpDownloadTest, RefusalsFailWithTheirReasonAndTheSessionGoesOn)
+{
+    const QByteArray content = PseudoRandomBytes(5000, 3);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("there.bin"), content));
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("short.bin"), content.left(10)));
+    const struct
+    {
+        const char *Name;
+        QString Remote;
+        qint64 Offset;
+        qint64 KnownSize;
+        int Code;
+        QString Error;
+    } cases[] = {
+        {"missing file", Remote(QStringLiteral("missing.bin")), 0, 100, SSH_FX_NO_SUCH_FILE,
+         QStringLiteral("Cannot download %1: No such file").arg(Remote(QStringLiteral("missing.bin")))},
+        {"folder", FServer.Root(), 0, -1, SSH_FX_FAILURE, {}},
+        {"local part longer than the remote file", Remote(QStringLiteral("short.bin")), 20, -1, SSH_FX_FAILURE,
+         QStringLiteral("Cannot write the download of %1: the local part is longer than the remote file")
+             .arg(Remote(QStringLiteral("short.bin")))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QBuffer local;
+        local.open(QIODevice::ReadWrite);
+        local.write(QByteArray(c.Offset, 'x'));
+        EXPECT_FALSE(FSftp.Download(c.Remote, local, c.Offset, {}, c.KnownSize));
+        EXPECT_EQ(FSftp.LastErrorCode(), c.Code);
+        if (!c.Error.isEmpty()) {
+            EXPECT_EQ(FSftp.LastError(), c.Error);
+        }
+        // The refusal leaves the session in step.
+        QBuffer next;
+        next.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(FSftp.Download(Remote(QStringLiteral("there.bin")), next, 0, {}, content.size()))
+            << FSftp.LastError().toStdString();
+        EXPECT_EQ(next.data(), content);
+    }
+}
+
+TEST_P(SftpDownloadTest, CancelInTheMiddleIsNoSuccessAndTheSessionGoesOn)
+{
+    const QByteArray content = PseudoRandomBytes(5000, 4);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("small.bin"), content));
+    // Sparse, and large enough that the transfer still runs when the cancel comes.
+    constexpr qint64 bigSize = 1LL << 30;
+    QFile big(Remote(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(bigSize));
+    big.close();
+    QBuffer local;
+    local.open(QIODevice::ReadWrite);
+    bool cancelled = false;
+    EXPECT_FALSE(FSftp.Download(Remote(QStringLiteral("big.bin")), local, 0, [&](qint64) {
+        cancelled = true;
+        FSftp.AbortTransfer();
+    }, bigSize));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(FSftp.LastErrorCode(), TSftpSession::Aborted);
+    EXPECT_LT(local.size(), bigSize);
+    QBuffer next;
+    next.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(FSftp.Download(Remote(QStringLiteral("small.bin")), next, 0, {}, content.size()))
+        << FSftp.LastError().toStdString();
+    EXPECT_EQ(next.data(), content);
+    EXPECT_EQ(FSftp.UnclaimedAnswersForTests(), 0);
+}
+
+// The open of the next file goes out behind a download: the download of that file takes it, one of
+// another file closes it unread, and a refused one fails only the download it was meant for. No
+// file stays open on the server.
+TEST_P(SftpDownloadTest, AFileOpenedAheadIsTakenOrClosed)
+{
+    QByteArray contents[3];
+    for (int i = 0; i < 3; ++i) {
+        contents[i] = PseudoRandomBytes(3000 + i, 40 + quint32(i));
+        ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a%1.bin").arg(i), contents[i]));
+    }
+    const QString missing = Remote(QStringLiteral("missing.bin"));
+    const struct
+    {
+        const char *Name;
+        int First;
+        QString Ahead;
+        int Second; // -1: the missing file
+    } cases[] = {
+        {"the file opened ahead", 0, Remote(QStringLiteral("a1.bin")), 1},
+        {"another file", 0, Remote(QStringLiteral("a1.bin")), 2},
+        {"a missing file opened ahead", 1, missing, -1},
+        {"another file after a refused open ahead", 1, missing, 0},
+        {"the same file again", 2, Remote(QStringLiteral("a2.bin")), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QBuffer first;
+        first.open(QIODevice::ReadWrite);
+        const QString name = Remote(QStringLiteral("a%1.bin").arg(c.First));
+        ASSERT_TRUE(FSftp.Download(name, first, 0, {}, contents[c.First].size(), c.Ahead))
+            << FSftp.LastError().toStdString();
+        EXPECT_EQ(first.data(), contents[c.First]);
+        QBuffer second;
+        second.open(QIODevice::ReadWrite);
+        if (c.Second < 0) {
+            EXPECT_FALSE(FSftp.Download(missing, second, 0, {}, 100));
+            EXPECT_EQ(FSftp.LastErrorCode(), SSH_FX_NO_SUCH_FILE);
+            continue;
+        }
+        ASSERT_TRUE(FSftp.Download(Remote(QStringLiteral("a%1.bin").arg(c.Second)), second, 0, {},
+                                   contents[c.Second].size()))
+            << FSftp.LastError().toStdString();
+        EXPECT_EQ(second.data(), contents[c.Second]);
+    }
+    // The server closes what it is asked to as the request arrives; the bound is only for a hang.
+    QElapsedTimer waited;
+    waited.start();
+    while (FilesHeldOpenBelow(FServer.Root()) > 0 && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(FilesHeldOpenBelow(FServer.Root()), 0);
 }

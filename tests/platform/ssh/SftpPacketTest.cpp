@@ -13,7 +13,7 @@ QByteArray Hex(const char *hex)
 
 } // namespace
 
-TEST(SftpPacket, BuildsTheRequestsOfAnUpload)
+TEST(SftpPacket, BuildsTheRequestsOfAnUploadAndADownload)
 {
     const QByteArray handle("h1");
     const struct
@@ -31,6 +31,10 @@ TEST(SftpPacket, BuildsTheRequestsOfAnUpload)
         {"fstat", SftpPacket::FstatPacket(9, handle), Hex("0000000b" "08" "00000009" "00000002" "6831")},
         {"limits", SftpPacket::LimitsPacket(7),
          Hex("0000001b" "c8" "00000007" "00000012" "6c696d697473406f70656e7373682e636f6d")},
+        {"open for reading", SftpPacket::OpenForReadingPacket(10, "/a"),
+         Hex("00000013" "03" "0000000a" "00000002" "2f61" "00000001" "00000000")},
+        {"read beyond 4 GiB", SftpPacket::ReadPacket(11, handle, 0x123456789aULL, 0x10000),
+         Hex("00000017" "05" "0000000b" "00000002" "6831" "000000123456789a" "00010000")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -64,7 +68,7 @@ TEST(SftpPacket, BuildsWriteHeadsAroundTheirData)
     }
 }
 
-TEST(SftpPacket, ReadsTheAnswersOfAnUpload)
+TEST(SftpPacket, ReadsTheAnswersOfAnUploadAndADownload)
 {
     using R = SftpPacket::TReplyReader::TResult;
     const struct
@@ -78,22 +82,27 @@ TEST(SftpPacket, ReadsTheAnswersOfAnUpload)
         quint32 Status;
         QByteArray Handle;
         qint64 Size;
+        QByteArray Data;
     } cases[] = {
         {"version with an extension", Hex("00000013" "02" "00000003" "00000001" "61" "00000005" "7868797a7a"), R::Ready, 2, 0, 3,
-         0, {}, -1},
+         0, {}, -1, {}},
         {"status ok", Hex("00000015" "65" "0000000c" "00000000" "00000002" "6f6b" "00000002" "656e"), R::Ready, 101, 12, 0, 0,
-         {}, -1},
-        {"status without its texts", Hex("00000009" "65" "0000000d" "00000003"), R::Ready, 101, 13, 0, 3, {}, -1},
-        {"handle", Hex("0000000b" "66" "00000001" "00000002" "6831"), R::Ready, 102, 1, 0, 0, "h1", -1},
+         {}, -1, {}},
+        {"status without its texts", Hex("00000009" "65" "0000000d" "00000003"), R::Ready, 101, 13, 0, 3, {}, -1, {}},
+        {"handle", Hex("0000000b" "66" "00000001" "00000002" "6831"), R::Ready, 102, 1, 0, 0, "h1", -1, {}},
         {"attributes with a size", Hex("00000015" "69" "00000002" "00000005" "0000000100000000" "000001a4"), R::Ready, 105,
-         2, 0, 0, {}, 1LL << 32},
-        {"attributes without a size", Hex("0000000d" "69" "00000003" "00000004" "000001a4"), R::Ready, 105, 3, 0, 0, {}, -1},
-        {"half a length", Hex("0000"), R::NeedMore, 0, 0, 0, 0, {}, -1},
-        {"half a packet", Hex("00000009" "65" "0000"), R::NeedMore, 0, 0, 0, 0, {}, -1},
-        {"empty packet", Hex("00000000"), R::Malformed, 0, 0, 0, 0, {}, -1},
-        {"huge packet", Hex("7fffffff" "65"), R::Malformed, 0, 0, 0, 0, {}, -1},
+         2, 0, 0, {}, 1LL << 32, {}},
+        {"attributes without a size", Hex("0000000d" "69" "00000003" "00000004" "000001a4"), R::Ready, 105, 3, 0, 0, {}, -1, {}},
+        {"half a length", Hex("0000"), R::NeedMore, 0, 0, 0, 0, {}, -1, {}},
+        {"half a packet", Hex("00000009" "65" "0000"), R::NeedMore, 0, 0, 0, 0, {}, -1, {}},
+        {"empty packet", Hex("00000000"), R::Malformed, 0, 0, 0, 0, {}, -1, {}},
+        {"huge packet", Hex("7fffffff" "65"), R::Malformed, 0, 0, 0, 0, {}, -1, {}},
         {"handle longer than its packet", Hex("0000000b" "66" "00000001" "00000009" "6831"), R::Malformed, 102, 1, 0, 0, {},
-         -1},
+         -1, {}},
+        {"data", Hex("0000000c" "67" "00000004" "00000003" "616263"), R::Ready, 103, 4, 0, 0, {}, -1, "abc"},
+        {"empty data", Hex("00000009" "67" "00000005" "00000000"), R::Ready, 103, 5, 0, 0, {}, -1, {}},
+        {"data longer than its packet", Hex("0000000c" "67" "00000004" "00000004" "616263"), R::Malformed, 103, 4, 0, 0, {},
+         -1, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -120,6 +129,7 @@ TEST(SftpPacket, ReadsTheAnswersOfAnUpload)
             EXPECT_EQ(reply.Status, c.Status);
             EXPECT_EQ(reply.Handle, c.Handle);
             EXPECT_EQ(reply.Size, c.Size);
+            EXPECT_EQ(reply.Data, c.Data);
             EXPECT_EQ(reader.Next(reply), R::NeedMore);
         }
     }

@@ -1,0 +1,86 @@
+#include "platform/ssh/SftpChannel.h"
+
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace {
+
+// What one read of the channel takes at most: a whole answer of a 64 KiB read.
+constexpr int ReceiveBufferSize = 80 * 1024;
+
+} // namespace
+
+TSftpChannel::TSftpChannel(ssh_session_struct *ssh) : FSsh(ssh) {}
+
+TSftpChannel::~TSftpChannel()
+{
+    if (!FChannel)
+        return;
+    if (!FBroken)
+        ssh_channel_close(FChannel);
+    ssh_channel_free(FChannel);
+}
+
+bool TSftpChannel::Break()
+{
+    FBroken = true;
+    FStatus = SSH_FX_OK;
+    return false;
+}
+
+bool TSftpChannel::Start()
+{
+    FChannel = ssh_channel_new(FSsh);
+    if (!FChannel)
+        return false;
+    if (ssh_channel_open_session(FChannel) != SSH_OK || ssh_channel_request_subsystem(FChannel, "sftp") != SSH_OK) {
+        ssh_channel_free(FChannel);
+        FChannel = nullptr;
+        return false;
+    }
+    SftpPacket::TReply reply;
+    return Send(SftpPacket::InitPacket()) && Receive(reply) && reply.Type == SftpPacket::Version && reply.Version >= 3;
+}
+
+bool TSftpChannel::Send(const QByteArray &packet)
+{
+    // libssh takes the whole buffer or fails: it waits for the server's window meanwhile.
+    return ssh_channel_write(FChannel, packet.constData(), quint32(packet.size())) == int(packet.size()) || Break();
+}
+
+void TSftpChannel::AcknowledgeAtOnce(ssh_session_struct *ssh)
+{
+    // The kernel turns quick acknowledgement off again by itself once the connection looks
+    // interactive: it is asked for before every wait.
+    const int quick = 1;
+    const socket_t socket = ssh_get_fd(ssh);
+    if (socket != SSH_INVALID_SOCKET)
+        ::setsockopt(socket, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+}
+
+bool TSftpChannel::Receive(SftpPacket::TReply &reply)
+{
+    if (FBroken)
+        return false;
+    for (;;) {
+        switch (FReader.Next(reply)) {
+        case SftpPacket::TReplyReader::TResult::Ready:
+            return true;
+        case SftpPacket::TReplyReader::TResult::Malformed:
+            return Break();
+        case SftpPacket::TReplyReader::TResult::NeedMore:
+            break;
+        }
+        if (FBuffer.empty())
+            FBuffer.resize(ReceiveBufferSize);
+        AcknowledgeAtOnce(FSsh);
+        const int got = ssh_channel_read(FChannel, FBuffer.data(), quint32(FBuffer.size()), 0);
+        if (got < 0 || (got == 0 && (ssh_channel_is_eof(FChannel) || !ssh_channel_is_open(FChannel))))
+            return Break();
+        FReader.Append(FBuffer.data(), got);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// An SFTP subsystem of its own on a further channel of a logged-in SSH connection, spoken packet
+// by packet (SftpPacket): requests go out without waiting, answers come in as they arrive. The
+// pipelined reader builds on it. Its calls block; the owner runs them on the connection's call
+// thread (TSshSession::Call), like every other libssh call of the connection.
+#include "platform/ssh/SftpPacket.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+struct ssh_channel_struct;
+struct ssh_session_struct;
+
+class TSftpChannel
+{
+public:
+    explicit TSftpChannel(ssh_session_struct *ssh);
+    ~TSftpChannel();
+    TSftpChannel(const TSftpChannel &) = delete;
+    TSftpChannel &operator=(const TSftpChannel &) = delete;
+
+    // Opens the channel and its SFTP subsystem; false when the server refuses either.
+    bool Start();
+    // False once the channel failed or lost step with the server: its owner needs another.
+    bool IsUsable() const { return FChannel && !FBroken; }
+    // The SFTP status (SSH_FX_*) of the last refused request; 0 when the channel itself failed.
+    int Status() const { return FStatus; }
+    void Refused(quint32 status) { FStatus = int(status); }
+
+    quint32 NextId() { return FNextId++; }
+    bool Send(const QByteArray &packet);
+    // Waits for the next answer.
+    bool Receive(SftpPacket::TReply &reply);
+    // Marks the channel out of step (Status() 0); answers false.
+    bool Break();
+
+    // Before a wait for answers: what arrived is acknowledged at once. sshd sends an SFTP
+    // session's packets with Nagle's algorithm, holding a small answer back until the one before
+    // is acknowledged, and a client that only waits acknowledges late (delayed ACK): a file's
+    // last answer then comes tens of milliseconds after the one before.
+    static void AcknowledgeAtOnce(ssh_session_struct *ssh);
+
+private:
+    ssh_session_struct *FSsh;
+    ssh_channel_struct *FChannel = nullptr;
+    SftpPacket::TReplyReader FReader;
+    std::vector<char> FBuffer;
+    quint32 FNextId = 1;
+    int FStatus = 0;
+    bool FBroken = false;
+};
