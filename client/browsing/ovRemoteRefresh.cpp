@@ -109,11 +109,13 @@ void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
     // An unreadable listing is no reason to drop the cached entries.
     listed = listed && LoadRequestedDirectoryContent(AForm, storage, fresh.get());
     if (listed) {
+        // The shown rows point at entries the merge frees: they leave the list first.
+        const bool shown = ANode == tree->currentItem();
+        const TDetachedFileRows detached = shown ? DetachFileRows(AForm) : TDetachedFileRows();
         MergeEntries(*storage, *item->SubItems(), *fresh->SubItems());
         tree->setUpdatesEnabled(false);
         const bool selectionGone = MergeChildNodes(*tree, *ANode, *item->SubItems());
         tree->setUpdatesEnabled(true);
-        // Nothing may run between the merge and the rows: they still point at freed entries.
         if (selectionGone) {
             // The shown folder went on the server: its parent takes its place.
             {
@@ -122,8 +124,8 @@ void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
             }
             RefreshFiles(AForm, ANode, false);
             UpdatePath(AForm, path);
-        } else if (ANode == tree->currentItem()) {
-            MergeFileRows(AForm, *item);
+        } else if (shown) {
+            MergeFileRows(AForm, *item, detached);
         }
     }
     item->SetActive(true);

@@ -79,14 +79,6 @@ private:
     int FPermille = -1;
 };
 
-// Where the user was in the list, by row captions only.
-struct TListPlace
-{
-    QString TopCaption;
-    QString CurrentCaption;
-    QSet<QString> SelectedCaptions;
-};
-
 TListPlace RememberPlace(const TSortListView &AList, const TRemoteFileListModel &ARows)
 {
     TListPlace place;
@@ -233,12 +225,24 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
     finish();
 }
 
-void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder)
+TDetachedFileRows DetachFileRows(TfrmFTPTrakonMain &AForm)
+{
+    TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
+    TRemoteFileListModel &model = *page->FileRows();
+    TDetachedFileRows detached;
+    detached.Place = RememberPlace(*page->Files(), model);
+    detached.Captions.reserve(qsizetype(model.Rows().size()));
+    for (const TRemoteFileRow &row : model.Rows())
+        detached.Captions.append(row.Caption);
+    model.Clear();
+    return detached;
+}
+
+void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder, const TDetachedFileRows &ADetached)
 {
     TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
     TSortListView &list = *page->Files();
     TRemoteFileListModel &model = *page->FileRows();
-    const TListPlace place = RememberPlace(list, model);
 
     TCustomRemoteFileList *entries = AFolder.SubItems();
     const int count = entries->Count();
@@ -254,11 +258,11 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder)
     rows.reserve(size_t(count));
     QSet<const TCustomRemoteFileListItem *> withRow;
     withRow.reserve(count);
-    for (const TRemoteFileRow &row : model.Rows()) {
-        const auto found = entryOfName.constFind(row.Caption);
+    for (const QString &caption : ADetached.Captions) {
+        const auto found = entryOfName.constFind(caption);
         if (found == entryOfName.constEnd())
             continue;
-        rows.push_back({found.value(), row.Caption});
+        rows.push_back({found.value(), caption});
         withRow.insert(found.value());
     }
     for (int i = 0; i < count; ++i) {
@@ -268,5 +272,5 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder)
     }
     model.SetRows(std::move(rows));
     list.MakeSort();
-    RestorePlace(list, model, place);
+    RestorePlace(list, model, ADetached.Place);
 }

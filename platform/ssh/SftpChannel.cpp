@@ -43,13 +43,16 @@ bool TSftpChannel::Start()
         return false;
     }
     SftpPacket::TReply reply;
-    return Send(SftpPacket::InitPacket()) && Receive(reply) && reply.Type == SftpPacket::Version && reply.Version >= 3;
+    if (!Send(SftpPacket::InitPacket()) || !Receive(reply) || reply.Type != SftpPacket::Version || reply.Version < 3)
+        return false;
+    FExtensions = reply.Extensions;
+    return true;
 }
 
-bool TSftpChannel::Send(const QByteArray &packet)
+bool TSftpChannel::Send(const char *data, qsizetype size)
 {
     // libssh takes the whole buffer or fails: it waits for the server's window meanwhile.
-    return ssh_channel_write(FChannel, packet.constData(), quint32(packet.size())) == int(packet.size()) || Break();
+    return ssh_channel_write(FChannel, data, quint32(size)) == int(size) || Break();
 }
 
 void TSftpChannel::AcknowledgeAtOnce(ssh_session_struct *ssh)

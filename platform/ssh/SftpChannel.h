@@ -1,11 +1,12 @@
 #pragma once
 // An SFTP subsystem of its own on a further channel of a logged-in SSH connection, spoken packet
 // by packet (SftpPacket): requests go out without waiting, answers come in as they arrive. The
-// pipelined reader builds on it. Its calls block; the owner runs them on the connection's call
+// pipelined reader and writer build on it. Its calls block; the owner runs them on the connection's call
 // thread (TSshSession::Call), like every other libssh call of the connection.
 #include "platform/ssh/SftpPacket.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
 
     // Opens the channel and its SFTP subsystem; false when the server refuses either.
     bool Start();
+    // Whether the server named the extension in its version answer.
+    bool Offers(const QByteArray &extension) const { return FExtensions.contains(extension); }
     // False once the channel failed or lost step with the server: its owner needs another.
     bool IsUsable() const { return FChannel && !FBroken; }
     // The SFTP status (SSH_FX_*) of the last refused request; 0 when the channel itself failed.
@@ -29,7 +32,8 @@ public:
     void Refused(quint32 status) { FStatus = int(status); }
 
     quint32 NextId() { return FNextId++; }
-    bool Send(const QByteArray &packet);
+    bool Send(const QByteArray &packet) { return Send(packet.constData(), packet.size()); }
+    bool Send(const char *data, qsizetype size);
     // Waits for the next answer.
     bool Receive(SftpPacket::TReply &reply);
     // Marks the channel out of step (Status() 0); answers false.
@@ -46,6 +50,7 @@ private:
     ssh_channel_struct *FChannel = nullptr;
     SftpPacket::TReplyReader FReader;
     std::vector<char> FBuffer;
+    QList<QByteArray> FExtensions;
     quint32 FNextId = 1;
     int FStatus = 0;
     bool FBroken = false;

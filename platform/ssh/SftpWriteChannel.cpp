@@ -1,11 +1,9 @@
 #include "platform/ssh/SftpWriteChannel.h"
 
 #include "platform/ssh/FileReadAhead.h"
-#include "platform/ssh/SftpChannel.h"
 
 #include <QIODevice>
 
-#include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
 #include <algorithm>
@@ -32,44 +30,16 @@ struct TPendingWrite
 
 } // namespace
 
-TSftpWriteChannel::TSftpWriteChannel(ssh_session_struct *ssh) : FSsh(ssh), FWriteSize(DefaultWriteSize) {}
-
-TSftpWriteChannel::~TSftpWriteChannel()
-{
-    if (!FChannel)
-        return;
-    if (!FBroken)
-        ssh_channel_close(FChannel);
-    ssh_channel_free(FChannel);
-}
-
-bool TSftpWriteChannel::Break()
-{
-    FBroken = true;
-    FStatus = SSH_FX_OK;
-    return false;
-}
+TSftpWriteChannel::TSftpWriteChannel(ssh_session_struct *ssh) : FChannel(ssh), FWriteSize(DefaultWriteSize) {}
 
 bool TSftpWriteChannel::Start()
 {
-    FChannel = ssh_channel_new(FSsh);
-    if (!FChannel)
-        return false;
-    if (ssh_channel_open_session(FChannel) != SSH_OK || ssh_channel_request_subsystem(FChannel, "sftp") != SSH_OK) {
-        ssh_channel_free(FChannel);
-        FChannel = nullptr;
-        return false;
-    }
-    const QByteArray init = SftpPacket::InitPacket();
-    SftpPacket::TReply reply;
-    if (!Send(init.constData(), init.size()) || !Receive(reply) || reply.Type != SftpPacket::Version || reply.Version < 3)
-        return false;
-    return !reply.Extensions.contains(SftpPacket::LimitsExtension) || LearnWriteSize();
+    return FChannel.Start() && (!FChannel.Offers(SftpPacket::LimitsExtension) || LearnWriteSize());
 }
 
 bool TSftpWriteChannel::LearnWriteSize()
 {
-    const quint32 id = FNextId++;
+    const quint32 id = FChannel.NextId();
     SftpPacket::TReply reply;
     // A server that refuses the question keeps the default size.
     if (!Ask(SftpPacket::LimitsPacket(id), id, SftpPacket::ExtendedReply, reply))
@@ -81,40 +51,14 @@ bool TSftpWriteChannel::LearnWriteSize()
     return true;
 }
 
-bool TSftpWriteChannel::Send(const char *data, qsizetype size)
-{
-    // libssh takes the whole buffer or fails: it waits for the server's window meanwhile.
-    return ssh_channel_write(FChannel, data, quint32(size)) == int(size) || Break();
-}
-
-bool TSftpWriteChannel::Receive(SftpPacket::TReply &reply)
-{
-    char buffer[4096];
-    for (;;) {
-        switch (FReader.Next(reply)) {
-        case SftpPacket::TReplyReader::TResult::Ready:
-            return true;
-        case SftpPacket::TReplyReader::TResult::Malformed:
-            return Break();
-        case SftpPacket::TReplyReader::TResult::NeedMore:
-            break;
-        }
-        TSftpChannel::AcknowledgeAtOnce(FSsh);
-        const int got = ssh_channel_read(FChannel, buffer, sizeof buffer, 0);
-        if (got < 0 || (got == 0 && (ssh_channel_is_eof(FChannel) || !ssh_channel_is_open(FChannel))))
-            return Break();
-        FReader.Append(buffer, got);
-    }
-}
-
 bool TSftpWriteChannel::Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply)
 {
-    if (!Send(packet.constData(), packet.size()) || !Receive(reply))
+    if (!FChannel.Send(packet) || !FChannel.Receive(reply))
         return false;
     if (reply.Id != id || (reply.Type != expected && reply.Type != SftpPacket::Status))
-        return Break();
+        return FChannel.Break();
     if (reply.Type == SftpPacket::Status) {
-        FStatus = int(reply.Status);
+        FChannel.Refused(reply.Status);
         return expected == SftpPacket::Status && reply.Status == SSH_FX_OK;
     }
     return true;
@@ -122,7 +66,7 @@ bool TSftpWriteChannel::Ask(const QByteArray &packet, quint32 id, quint8 expecte
 
 bool TSftpWriteChannel::OpenFile(const QByteArray &path, bool truncate)
 {
-    const quint32 id = FNextId++;
+    const quint32 id = FChannel.NextId();
     const quint32 flags = SftpPacket::OpenWrite | SftpPacket::OpenCreate | (truncate ? quint32(SftpPacket::OpenTruncate) : 0u);
     SftpPacket::TReply reply;
     if (!Ask(SftpPacket::OpenPacket(id, path, flags, NewFilePermissions), id, SftpPacket::Handle, reply))
@@ -133,7 +77,7 @@ bool TSftpWriteChannel::OpenFile(const QByteArray &path, bool truncate)
 
 bool TSftpWriteChannel::FileSize(qint64 &size)
 {
-    const quint32 id = FNextId++;
+    const quint32 id = FChannel.NextId();
     SftpPacket::TReply reply;
     if (!Ask(SftpPacket::FstatPacket(id, FHandle), id, SftpPacket::Attrs, reply))
         return false;
@@ -146,10 +90,10 @@ bool TSftpWriteChannel::CloseFile()
     if (FCloseId != 0) {
         // Sent behind the last write, and answered there.
         FCloseId = 0;
-        FStatus = int(FCloseStatus);
+        FChannel.Refused(FCloseStatus);
         return FCloseStatus == SSH_FX_OK;
     }
-    const quint32 id = FNextId++;
+    const quint32 id = FChannel.NextId();
     SftpPacket::TReply reply;
     return Ask(SftpPacket::ClosePacket(id, FHandle), id, SftpPacket::Status, reply);
 }
@@ -181,15 +125,14 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
                     break;
                 }
                 // The close goes right behind the last write: its answer comes with theirs.
-                closeId = FNextId++;
-                const QByteArray close = SftpPacket::ClosePacket(closeId, FHandle);
-                if (!Send(close.constData(), close.size()))
+                closeId = FChannel.NextId();
+                if (!FChannel.Send(SftpPacket::ClosePacket(closeId, FHandle)))
                     return TEnd::RemoteFailed;
                 break;
             }
-            const quint32 id = FNextId++;
+            const quint32 id = FChannel.NextId();
             SftpPacket::FillWriteHead(block.Buffer, id, FHandle, next, quint32(got));
-            if (!Send(block.Buffer, headSize + got))
+            if (!FChannel.Send(block.Buffer, headSize + got))
                 return TEnd::RemoteFailed;
             pending.push_back({id, quint32(got)});
             next += quint64(got);
@@ -198,11 +141,11 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
             return end;
         // Answers are matched by id: a server may answer out of order.
         SftpPacket::TReply reply;
-        if (!Receive(reply))
+        if (!FChannel.Receive(reply))
             return TEnd::RemoteFailed;
         if (closeId != 0 && reply.Id == closeId) {
             if (reply.Type != SftpPacket::Status) {
-                Break();
+                FChannel.Break();
                 return TEnd::RemoteFailed;
             }
             FCloseId = closeId;
@@ -212,7 +155,7 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
         }
         const auto write = std::find_if(pending.begin(), pending.end(), [&](const TPendingWrite &w) { return w.Id == reply.Id; });
         if (write == pending.end() || reply.Type != SftpPacket::Status) {
-            Break();
+            FChannel.Break();
             return TEnd::RemoteFailed;
         }
         const quint32 length = write->Length;
@@ -221,7 +164,7 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
             // The first refusal is the one reported; the rest of the answers only keep the step.
             if (end == TEnd::Done) {
                 end = TEnd::RemoteFailed;
-                FStatus = int(reply.Status);
+                FChannel.Refused(reply.Status);
             }
             continue;
         }

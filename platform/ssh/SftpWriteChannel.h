@@ -1,10 +1,10 @@
 #pragma once
 // Uploads with many WRITE requests in flight, as OpenSSH's client sends them: libssh here waits
 // for each write's answer before it sends the next, which costs a round trip per block. The
-// writer runs an SFTP subsystem of its own on a second channel of the logged-in SSH connection
-// and speaks only what an upload needs (SftpPacket). Its calls block; the owner runs them on the
-// connection's call thread (TSshSession::Call), like every other libssh call of the connection.
-#include "platform/ssh/SftpPacket.h"
+// writer speaks only what an upload needs on an SFTP channel of its own (TSftpChannel). Its calls
+// block; the owner runs them on the connection's call thread (TSshSession::Call), like every
+// other libssh call of the connection.
+#include "platform/ssh/SftpChannel.h"
 
 #include <QByteArray>
 
@@ -12,23 +12,21 @@
 #include <functional>
 
 class QIODevice;
-struct ssh_channel_struct;
 struct ssh_session_struct;
 
 class TSftpWriteChannel
 {
 public:
     explicit TSftpWriteChannel(ssh_session_struct *ssh);
-    ~TSftpWriteChannel();
     TSftpWriteChannel(const TSftpWriteChannel &) = delete;
     TSftpWriteChannel &operator=(const TSftpWriteChannel &) = delete;
 
     // Opens the channel and its SFTP subsystem; false when the server refuses either.
     bool Start();
     // False once the channel failed or lost step with the server: the next upload needs another.
-    bool IsUsable() const { return FChannel && !FBroken; }
+    bool IsUsable() const { return FChannel.IsUsable(); }
     // The SFTP status (SSH_FX_*) of the last refused request; 0 when the channel itself failed.
-    int Status() const { return FStatus; }
+    int Status() const { return FChannel.Status(); }
 
     // truncate: the file starts empty; else it keeps what it holds.
     bool OpenFile(const QByteArray &path, bool truncate);
@@ -45,26 +43,17 @@ public:
     bool CloseFile();
 
 private:
-    bool Send(const char *data, qsizetype size);
-    // Waits for the next answer.
-    bool Receive(SftpPacket::TReply &reply);
     // Sends one request and waits for its answer: of type expected, or a STATUS that is kept in
     // Status(). False for a STATUS (other than OK where expected is STATUS) and for a failure.
     bool Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply);
-    bool Break();
     // Sizes the writes to the server's limits; false when the channel failed meanwhile.
     bool LearnWriteSize();
 
-    ssh_session_struct *FSsh;
-    ssh_channel_struct *FChannel = nullptr;
-    SftpPacket::TReplyReader FReader;
+    TSftpChannel FChannel;
     QByteArray FHandle;
-    quint32 FNextId = 1;
     // The size of each write (LearnWriteSize).
     quint32 FWriteSize;
     // The close WriteFile sent and collected (0: none) and its answer.
     quint32 FCloseId = 0;
     quint32 FCloseStatus = 0;
-    int FStatus = 0;
-    bool FBroken = false;
 };

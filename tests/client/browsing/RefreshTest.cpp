@@ -132,6 +132,33 @@ TEST_F(RefreshTest, AReloadOfTheShownFolderLeavesNoRowOnItsFormerEntries)
     EXPECT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d"), Q("new.txt")}));
 }
 
+TEST_F(RefreshTest, AMergeRefreshLeavesNoRowOnTheEntriesItFrees)
+{
+    TfrmFTPTrakonMain &window = *Window;
+    ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
+    ASSERT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
+    QTreeWidgetItem *folder = Selected();
+    const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
+    Pane().Files()->selectRow(rows[0].Caption == Q("c.txt") ? 0 : 1);
+    ASSERT_TRUE(QDir(Root + Q("/a/b/d")).removeRecursively());
+    // Removing the gone folder's node runs handlers while the merge is under way: a row left on
+    // the folder's freed entry would be read by them.
+    int strayRows = -1;
+    const QMetaObject::Connection watch = QObject::connect(
+        Pane().Dirs()->model(), &QAbstractItemModel::rowsAboutToBeRemoved, [&] {
+            strayRows = 0;
+            for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
+                strayRows += TRemoteDirTree::ItemOf(folder)->SubItems()->IndexOf(row.Entry) < 0;
+        });
+    RefreshSmart(window, folder);
+    QObject::disconnect(watch);
+    EXPECT_EQ(strayRows, 0);
+    EXPECT_EQ(RowNames(), QStringList({Q("c.txt")}));
+    const QModelIndexList selected = Pane().Files()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(rows[size_t(selected[0].row())].Caption, Q("c.txt"));
+}
+
 TEST_F(RefreshTest, MarkedFolderLoadsAgainOnTheNextVisit)
 {
     TfrmFTPTrakonMain &window = *Window;

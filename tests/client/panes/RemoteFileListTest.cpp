@@ -180,13 +180,15 @@ TEST_F(RemoteFileListTest, MergeKeepsRefillsAddsAndRemovesByCaption)
     RefreshFiles(*Window, Root, false);
     Select({Q("b.txt")});
 
-    // The merge frees the old entries: the rows still point at them until they are merged.
+    // The merge frees the old entries: the rows leave the list before it.
+    const TDetachedFileRows detached = DetachFileRows(*Window);
+    EXPECT_EQ(Page->FileRows()->rowCount(), 0);
     g_FilterRemote.Active = true;
     g_FilterRemote.BiggerThan = 1000000;
     root->SubItems()->Clear();
     for (const auto &[name, size] : {std::pair{"d.txt", 7}, {"c.txt", 4096}, {"b.txt", 20}})
         root->SubItems()->Add()->Assign(*ParsedFolder({FileLine(QString::fromLatin1(name), size)})->SubItems()->Items(0));
-    MergeFileRows(*Window, *root);
+    MergeFileRows(*Window, *root, detached);
 
     EXPECT_EQ(Captions(), (QStringList{Q("b.txt"), Q("c.txt"), Q("d.txt")})) << "new entries come without the filter";
     EXPECT_EQ(SelectedCaptions(), QStringList{Q("b.txt")});
