@@ -32,6 +32,17 @@ bool TSftpChannel::Break()
     return false;
 }
 
+bool TSftpChannel::Answered(const SftpPacket::TReply &reply, quint32 id, quint8 expected)
+{
+    if (reply.Id != id || (reply.Type != expected && reply.Type != SftpPacket::Status))
+        return Break();
+    if (reply.Type == SftpPacket::Status) {
+        Refused(reply.Status);
+        return expected == SftpPacket::Status && reply.Status == SSH_FX_OK;
+    }
+    return true;
+}
+
 bool TSftpChannel::Start()
 {
     FChannel = ssh_channel_new(FSsh);

@@ -38,6 +38,10 @@ public:
     bool Receive(SftpPacket::TReply &reply);
     // Marks the channel out of step (Status() 0); answers false.
     bool Break();
+    // Whether reply answers the request id as expected. A STATUS is kept in Status() and counts
+    // only where a STATUS was expected and it is OK; any other type or id puts the channel out of
+    // step.
+    bool Answered(const SftpPacket::TReply &reply, quint32 id, quint8 expected);
 
     // Before a wait for answers: what arrived is acknowledged at once. sshd sends an SFTP
     // session's packets with Nagle's algorithm, holding a small answer back until the one before

@@ -38,15 +38,7 @@ bool TSftpReadChannel::Ask(const QByteArray &packet, quint32 id, quint8 expected
 
 bool TSftpReadChannel::Answer(quint32 id, quint8 expected, SftpPacket::TReply &reply)
 {
-    if (!Receive(reply))
-        return false;
-    if (reply.Id != id || (reply.Type != expected && reply.Type != SftpPacket::Status))
-        return FChannel.Break();
-    if (reply.Type == SftpPacket::Status) {
-        FChannel.Refused(reply.Status);
-        return false;
-    }
-    return true;
+    return Receive(reply) && FChannel.Answered(reply, id, expected);
 }
 
 bool TSftpReadChannel::OpenFile(const QByteArray &path)

@@ -53,15 +53,7 @@ bool TSftpWriteChannel::LearnWriteSize()
 
 bool TSftpWriteChannel::Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply)
 {
-    if (!FChannel.Send(packet) || !FChannel.Receive(reply))
-        return false;
-    if (reply.Id != id || (reply.Type != expected && reply.Type != SftpPacket::Status))
-        return FChannel.Break();
-    if (reply.Type == SftpPacket::Status) {
-        FChannel.Refused(reply.Status);
-        return expected == SftpPacket::Status && reply.Status == SSH_FX_OK;
-    }
-    return true;
+    return FChannel.Send(packet) && FChannel.Receive(reply) && FChannel.Answered(reply, id, expected);
 }
 
 bool TSftpWriteChannel::OpenFile(const QByteArray &path, bool truncate)

@@ -1,5 +1,6 @@
 #include "platform/messaging/MessageReceiver.h"
 #include "platform/messaging/WorkerThread.h"
+#include "tests/platform/messaging/PumpUntil.h"
 
 #include <QDeadlineTimer>
 #include <QMetaMethod>
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Pumps the calling thread until the condition holds; false after ten seconds, so that a lost
-// message fails the test instead of hanging it.
-template <typename Condition>
-bool PumpUntil(Condition condition)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        TWorkerThread::PumpMessages(50);
-    }
-    return true;
-}
 
 // A thread that runs no event loop, so that messages for it stay queued. It ends once a sender
 // waits for it (a waiting sender watches the thread's end), optionally destroying things first.

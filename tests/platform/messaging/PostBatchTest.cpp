@@ -1,6 +1,7 @@
 #include "platform/messaging/MessageReceiver.h"
 #include "platform/messaging/PostBatch.h"
 #include "platform/messaging/WorkerThread.h"
+#include "tests/platform/messaging/PumpUntil.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -12,18 +13,15 @@
 
 namespace {
 
-// Pumps the calling thread until the condition holds; false after ten seconds.
-template <typename Condition>
-bool PumpUntilBatched(Condition condition)
+// A receiver that keeps the numbers of the messages it gets, in order.
+struct TNumberReceiver
 {
-    const QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        TWorkerThread::PumpMessages(50);
-    }
-    return true;
-}
+    std::vector<int> Received;
+    TMessageReceiver Receiver{[this](const TMessage &AMessage) {
+        Received.push_back(*AMessage.PayloadAs<int>());
+        return 0;
+    }};
+};
 
 // A worker that batches its posts and runs ABody.
 class TBatchingThread : public TWorkerThread
@@ -55,37 +53,29 @@ void WaitInEventLoop(const std::atomic<bool> &AGo)
 TEST(PostBatch, MessagesReachTheReceiverInOrderWhileTheSenderWaitsLong)
 {
     constexpr int count = 200;
-    std::vector<int> received;
-    TMessageReceiver receiver([&](const TMessage &AMessage) {
-        received.push_back(*AMessage.PayloadAs<int>());
-        return 0;
-    });
+    TNumberReceiver numbers;
     std::atomic<bool> go{false};
     TBatchingThread worker([&] {
         for (int i = 0; i < count; ++i)
-            receiver.Post(TMessage(WM_LOG_LINE, i));
+            numbers.Receiver.Post(TMessage(WM_LOG_LINE, i));
         WaitInEventLoop(go);
     });
     worker.start();
-    const bool arrived = PumpUntilBatched([&] { return received.size() == std::size_t(count); });
+    const bool arrived = PumpUntil([&] { return numbers.Received.size() == std::size_t(count); });
     go = true;
     worker.wait();
-    ASSERT_TRUE(arrived) << received.size() << " of " << count;
+    ASSERT_TRUE(arrived) << numbers.Received.size() << " of " << count;
     for (int i = 0; i < count; ++i)
-        ASSERT_EQ(received[i], i);
+        ASSERT_EQ(numbers.Received[i], i);
 }
 
 TEST(PostBatch, AFlushWakesTheReceiverAtOnce)
 {
-    std::vector<int> received;
-    TMessageReceiver receiver([&](const TMessage &AMessage) {
-        received.push_back(*AMessage.PayloadAs<int>());
-        return 0;
-    });
+    TNumberReceiver numbers;
     std::atomic<bool> go{false};
     TBatchingThread worker([&] {
-        receiver.Post(TMessage(WM_LOG_LINE, 1));
-        receiver.Post(TMessage(WM_LOG_LINE, 2));
+        numbers.Receiver.Post(TMessage(WM_LOG_LINE, 1));
+        numbers.Receiver.Post(TMessage(WM_LOG_LINE, 2));
         PostBatch::Flush();
         // Held outside any event loop: only the flush can have woken the receiver.
         const QDeadlineTimer deadline(20000);
@@ -93,28 +83,24 @@ TEST(PostBatch, AFlushWakesTheReceiverAtOnce)
             QThread::msleep(5);
     });
     worker.start();
-    const bool arrived = PumpUntilBatched([&] { return received.size() == 2; });
+    const bool arrived = PumpUntil([&] { return numbers.Received.size() == 2; });
     go = true;
     worker.wait();
-    ASSERT_TRUE(arrived) << received.size();
-    EXPECT_EQ(received, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(arrived) << numbers.Received.size();
+    EXPECT_EQ(numbers.Received, (std::vector<int>{1, 2}));
 }
 
 TEST(PostBatch, MessagesOfAThreadThatEndsWithoutWaitingArrive)
 {
-    std::vector<int> received;
-    TMessageReceiver receiver([&](const TMessage &AMessage) {
-        received.push_back(*AMessage.PayloadAs<int>());
-        return 0;
-    });
+    TNumberReceiver numbers;
     TBatchingThread worker([&] {
         for (int i = 0; i < 3; ++i)
-            receiver.Post(TMessage(WM_LOG_LINE, i));
+            numbers.Receiver.Post(TMessage(WM_LOG_LINE, i));
     });
     worker.start();
     ASSERT_TRUE(worker.wait(QDeadlineTimer(10000)));
-    ASSERT_TRUE(PumpUntilBatched([&] { return received.size() == 3u; }));
-    EXPECT_EQ(received, (std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(PumpUntil([&] { return numbers.Received.size() == 3u; }));
+    EXPECT_EQ(numbers.Received, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(PostBatch, ASendIsAnsweredAfterTheMessagesPostedBeforeIt)
@@ -135,7 +121,7 @@ TEST(PostBatch, ASendIsAnsweredAfterTheMessagesPostedBeforeIt)
         answer = receiver.Send(TMessage(WM_DIALUP_REQUEST));
     });
     worker.start();
-    ASSERT_TRUE(PumpUntilBatched([&] { return worker.isFinished(); }));
+    ASSERT_TRUE(PumpUntil([&] { return worker.isFinished(); }));
     EXPECT_EQ(answer, std::optional<qint64>(7));
     EXPECT_EQ(postedSeenBySend, 5);
 }
