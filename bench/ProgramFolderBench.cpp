@@ -4,7 +4,7 @@
 // server, round after round, the order of the clients turning every round:
 //   Ftp1000, Ftpes1000, Sftp1000     1,000 files of 4-64 KiB in 10 folders
 //   Ftp10000, Ftpes10000, Sftp10000  10,000 files of 1 KiB in 100 folders
-//   Ftp1                             one file of 1 KiB in one folder: what a run costs beside its files
+//   Ftp1, Sftp1                      one file of 1 KiB in one folder: what a run costs beside its files
 // FTP and FTPES (explicit TLS, data protected) against vsftpd and lftp's "mirror" / "mirror -R"
 // with as many parallel transfers as ours; SFTP against sshd, OpenSSH's "sftp -r" and lftp's
 // mirror over SFTP, everyone logging in with the same key. Every client's copy of every round
@@ -73,6 +73,7 @@ const TTreeCase TreeCases[] = {
     {"Ftpes10000", TProtocol::Ftpes, 100, 100, 1024, 1024, 3},
     {"Sftp10000", TProtocol::Sftp, 100, 100, 1024, 1024, 3},
     {"Ftp1", TProtocol::Ftp, 1, 1, 1024, 1024, 10},
+    {"Sftp1", TProtocol::Sftp, 1, 1, 1024, 1024, 10},
 };
 
 TProgramRun *Program = nullptr;

@@ -66,6 +66,10 @@ public:
     /// The remote file of the download likely to follow the next one: its open goes out behind
     /// the next download's last request (TSftpSession::Download). Empty: none.
     void SetNextDownload(const QString &ARemoteFile) { FNextDownload = ARemoteFile; }
+    /// For the next upload: once its last bytes went out, ATakeNext takes the item that follows
+    /// and names its remote file as HostFileName takes it (empty: none), whose open then goes
+    /// out behind this file's close (TSftpSession::TNextUpload).
+    void SetNextUpload(const std::function<QString()> &ATakeNext) { FNextUpload = ATakeNext; }
     /// The algorithm of the host key being checked ("ssh-ed25519"), for the host-key question.
     QString HostKeyType() const { return FConnection.Ssh.HostKeyType(); }
 
@@ -164,4 +168,5 @@ private:
     QString FListing;
     THostFingerprintEvent FOnHostFingerprint;
     QString FNextDownload;
+    std::function<QString()> FNextUpload;
 };

@@ -373,8 +373,15 @@ bool TSFTPFileStorage::Put(bool AResume)
 {
     const QString name = QFileInfo(FLocalFileName).fileName();
     Display(u'>' + FormatText(MainText(QStringLiteral("strSC_4"), QStringLiteral(" PUT %s")), {name}));
+    const std::function<QString()> takeNext = std::exchange(FNextUpload, {});
+    TSftpSession::TNextUpload next;
+    if (takeNext)
+        next = [&] {
+            const QString nextName = takeNext();
+            return nextName.isEmpty() ? nextName : PathOf(nextName);
+        };
     const bool result = Request(
-        [&] { return Done(FConnection.Sftp.Upload(FLocalFileName, HostPath(), AResume, Progress())); }, false);
+        [&] { return Done(FConnection.Sftp.Upload(FLocalFileName, HostPath(), AResume, Progress(), next)); }, false);
     if (result)
         Display(u'<' + FormatText(MainText(QStringLiteral("strSC_5"), QStringLiteral(" Succesfully saved %s")), {name}));
     return result;

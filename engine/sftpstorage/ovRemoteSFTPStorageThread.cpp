@@ -93,6 +93,13 @@ bool TSFTPStorageThread::RunAttempt()
     return storage->Connected() && Transfer(false);
 }
 
+QString TSFTPStorageThread::UploadTakenAhead()
+{
+    const TTaskInfo *next = TakeHandedItemAhead();
+    // Only a fresh upload's file may be emptied ahead: a resume goes on behind what it holds.
+    return next && next->TaskType == ttPut && !next->ResumeTransfer ? WithoutDoubleSlashes(next->RemoteURL) : QString();
+}
+
 bool TSFTPStorageThread::PartOutgrewRemoteFile()
 {
     TSFTPFileStorage *storage = RemoteFileStorage();
@@ -113,7 +120,9 @@ bool TSFTPStorageThread::Transfer(bool AResume)
     const TFileTransferRequest request{
         .RemoteFile = FRemotePath, .LocalFile = local, .Resume = AResume, .Binary = storage->Binary(),
         .ExpectedSize = FFileSize, .SourceKept = !TI->DoDeleteSource};
-    if (!upload)
+    if (upload)
+        storage->SetNextUpload([this] { return UploadTakenAhead(); });
+    else
         storage->SetNextDownload(WithoutDoubleSlashes(NextHandedDownload()));
     if (!(upload ? storage->Upload(request) : storage->Download(request)).Ok)
         return false;

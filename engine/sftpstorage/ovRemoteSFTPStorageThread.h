@@ -3,7 +3,9 @@
 // storage of its own, in the base worker's attempt loop (retries, resume of partly moved files, a
 // pause between attempts). A worker has nobody to ask about the host key: only a key stored for
 // the host passes. SFTP downloads are never split into parts. After a success the thread parks
-// with its session open, so that the next file of the same login needs no new login.
+// with its session open, so that the next file of the same login needs no new login. An upload
+// takes the next offered item as its last bytes go out: a fresh upload's file is then opened
+// behind this one's close, and only a taken item's file is ever opened ahead.
 #include "engine/threads/ovRemoteFileStorageThread.h"
 
 class TSFTPFileStorage;
@@ -28,4 +30,7 @@ private:
     bool Transfer(bool AResume);
     /// After a failed resume: the part file holds more than the server's file (asked anew).
     bool PartOutgrewRemoteFile();
+    /// Called as an upload's last bytes went out: takes the next item offered and names its remote
+    /// file when it is an upload that starts the file afresh, which the storage then opens ahead.
+    QString UploadTakenAhead();
 };

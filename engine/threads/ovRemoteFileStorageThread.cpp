@@ -153,7 +153,8 @@ void TCustomRemoteFileStorageThread::Execute()
                 if (TaskResult == -1)
                     TaskResult = 0;
             }
-            if (TaskResult != -1)
+            // An item taken ahead is gone on with, whatever became of the one before.
+            if (TaskResult != -1 && !FTakenAhead)
                 Terminate();
             else if (!TakeHandedItem())
                 ParkAfterSuccess();
@@ -179,9 +180,11 @@ void TCustomRemoteFileStorageThread::Execute()
 bool TCustomRemoteFileStorageThread::TakeHandedItem()
 {
     // The token of the item done serves the next one; a thread without one parks.
-    if (!FHoldsToken.load() || !FParentWnd || Terminated())
+    std::optional<TTransferHandOver::THanded> next = std::exchange(FTakenAhead, std::nullopt);
+    if (!next && (!FHoldsToken.load() || !FParentWnd || Terminated()))
         return false;
-    std::optional<TTransferHandOver::THanded> next = TransferHandOver().Take(FParentWnd, FLogin);
+    if (!next)
+        next = TransferHandOver().Take(FParentWnd, FLogin);
     if (!next)
         return false;
     FRestarting = true;
@@ -199,6 +202,13 @@ bool TCustomRemoteFileStorageThread::TakeHandedItem()
         PrepareItem();
     });
     return true;
+}
+
+const TTaskInfo *TCustomRemoteFileStorageThread::TakeHandedItemAhead()
+{
+    if (!FTakenAhead && FHoldsToken.load() && FParentWnd && !Terminated())
+        FTakenAhead = TransferHandOver().Take(FParentWnd, FLogin);
+    return FTakenAhead ? FTakenAhead->Item : nullptr;
 }
 
 QString TCustomRemoteFileStorageThread::NextHandedDownload() const

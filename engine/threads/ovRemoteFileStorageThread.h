@@ -23,6 +23,7 @@
 #include "engine/options/OrvoGlobalsSettingsValue.h"
 #include "engine/sites/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/storage/ovRemoteFileStorageTypes.h"
+#include "engine/threads/ovTransferHandOver.h"
 #include "engine/threads/ovTransferLogin.h"
 #include "platform/core/DateTime.h"
 #include "platform/messaging/MessageNumbers.h"
@@ -33,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TCustomRemoteFileStorage;
 class TMessageReceiver;
@@ -234,6 +236,10 @@ protected:
     /// The remote file of the download this thread is likely to take next from its window, for
     /// a storage that prepares it ahead; empty when there is none.
     QString NextHandedDownload() const;
+    /// Takes the next item its window offers now, while the item at hand still ends, for a storage
+    /// that opens its file ahead: the thread goes on with it whatever the item at hand comes to.
+    /// Null when there is none. Callable while the worker waits for its storage's call.
+    const TTaskInfo *TakeHandedItemAhead();
     void PostFileLogLine(const QString &APattern, const QString &AFirst, const QString &ASecond);
 
     // Fields (the worker thread's unless a comment says otherwise).
@@ -294,5 +300,7 @@ private:
 
     std::atomic<int> FIdleState{isBusy};
     std::atomic<bool> FHoldsToken{false};
+    /// The item TakeHandedItemAhead took, until TakeHandedItem goes on with it.
+    std::optional<TTransferHandOver::THanded> FTakenAhead;
     std::atomic<QObject *> FInbox{nullptr};
 };

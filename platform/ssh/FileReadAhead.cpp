@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 // Blocks read ahead: enough that the upload never waits for a read, few enough to stay small.
@@ -10,10 +12,14 @@ constexpr size_t Depth = 4;
 } // namespace
 
 TFileReadAhead::TFileReadAhead(QIODevice &source, qsizetype headRoom, qsizetype blockSize)
-    : FSource(source), FHeadRoom(headRoom), FBlockSize(blockSize)
+    : FSource(source), FHeadRoom(headRoom)
 {
-    const bool ahead = source.size() - source.pos() > qint64(Depth) * blockSize;
-    FBuffers.assign(ahead ? Depth : 1, std::vector<char>(size_t(headRoom + blockSize)));
+    const qint64 left = std::max<qint64>(source.size() - source.pos(), 0);
+    const bool ahead = left > qint64(Depth) * blockSize;
+    // A small file's one buffer holds what it has (a file that grows meanwhile comes in more
+    // blocks): a whole block for each of many small files would be cleared and touched for nothing.
+    const qsizetype room = ahead ? blockSize : qsizetype(std::clamp<qint64>(left, 1, blockSize));
+    FBuffers.assign(ahead ? Depth : 1, std::vector<char>(size_t(headRoom + room)));
     FSizes.assign(FBuffers.size(), 0);
     if (ahead)
         FThread = std::thread([this] { Read(); });
@@ -33,7 +39,7 @@ TFileReadAhead::~TFileReadAhead()
 
 qint64 TFileReadAhead::ReadInto(size_t slot)
 {
-    return FSource.read(FBuffers[slot].data() + FHeadRoom, FBlockSize);
+    return FSource.read(FBuffers[slot].data() + FHeadRoom, qint64(FBuffers[slot].size()) - FHeadRoom);
 }
 
 void TFileReadAhead::Read()

@@ -16,7 +16,8 @@ class QIODevice;
 class TFileReadAhead
 {
 public:
-    // Reads source from its position on in blocks of blockSize bytes, each behind headRoom bytes.
+    // Reads source from its position on in blocks of at most blockSize bytes, each behind headRoom
+    // bytes.
     TFileReadAhead(QIODevice &source, qsizetype headRoom, qsizetype blockSize);
     // Stops the reads (the source's position is then anywhere ahead) and waits for the thread.
     ~TFileReadAhead();
@@ -40,7 +41,6 @@ private:
 
     QIODevice &FSource;
     const qsizetype FHeadRoom;
-    const qsizetype FBlockSize;
     std::vector<std::vector<char>> FBuffers;
     std::vector<qint64> FSizes;
     std::mutex FLock;

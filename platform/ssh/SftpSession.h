@@ -58,8 +58,13 @@ public:
     // closes it unread).
     bool Download(const QString &remotePath, QIODevice &local, qint64 offset, const TProgress &progress,
                   qint64 knownSize = -1, const QString &nextRemotePath = QString());
+    // Asked on the connection's call thread once an upload's last bytes and its close went out:
+    // the remote file of the upload certain to follow, opened ahead (created or emptied at once)
+    // so that its open is answered together with this file's close; empty: none.
+    using TNextUpload = std::function<QString()>;
     // resume: continue behind what the remote file already holds; else the remote file starts empty.
-    bool Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress);
+    bool Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress,
+                const TNextUpload &nextUpload = {});
     // Stops the running transfer (from the owning thread, e.g. from its progress handler, or from
     // another thread); the session stays usable.
     void AbortTransfer() { FAbort = true; }
@@ -101,7 +106,8 @@ private:
     // where the server refuses it, and the blocking writes upload.
     TSftpWriteChannel *Writer();
     TOutcome UploadPipelined(TSftpWriteChannel &writer, QFile &local, const QByteArray &name, bool resume,
-                             qint64 &position, QString &failure, const std::function<void(qint64)> &moved);
+                             qint64 &position, QString &failure, const std::function<void(qint64)> &moved,
+                             const TNextUpload &nextUpload);
     // Runs work (one libssh call) for path and records its outcome.
     bool Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path);
 

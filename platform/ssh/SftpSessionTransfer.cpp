@@ -267,7 +267,8 @@ TSftpSession::TOutcome TSftpSession::DownloadBlocking(TRemoteFile &remote, QIODe
     return outcome;
 }
 
-bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress)
+bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, bool resume, const TProgress &progress,
+                          const TNextUpload &nextUpload)
 {
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
@@ -282,7 +283,8 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
     qint64 position = 0;
     FSsh.Call([&] {
         if (TSftpWriteChannel *writer = Writer()) {
-            outcome = UploadPipelined(*writer, local, name, resume, position, failure, [&](qint64 at) { monitor.Moved(at); });
+            outcome = UploadPipelined(*writer, local, name, resume, position, failure, [&](qint64 at) { monitor.Moved(at); },
+                                      nextUpload);
             // A writer out of step with its server goes; the next upload starts another.
             if (!writer->IsUsable())
                 FWriter.reset();
@@ -412,7 +414,8 @@ TSftpWriteChannel *TSftpSession::Writer()
 
 TSftpSession::TOutcome TSftpSession::UploadPipelined(TSftpWriteChannel &writer, QFile &local, const QByteArray &name,
                                                       bool resume, qint64 &position, QString &failure,
-                                                      const std::function<void(qint64)> &moved)
+                                                      const std::function<void(qint64)> &moved,
+                                                      const TNextUpload &nextUpload)
 {
     // The status of a refused request goes where Fail() reads it, as libssh's own calls leave it.
     const auto remoteFailed = [&] {
@@ -431,10 +434,14 @@ TSftpSession::TOutcome TSftpSession::UploadPipelined(TSftpWriteChannel &writer, 
         failure = QStringLiteral("the remote file is longer than the local one");
         return TOutcome::LocalFailed;
     }
-    TSftpWriteChannel::TEnd end = writer.WriteFile(local, quint64(position), FAbort, [&](qint64 at) {
-        position = at;
-        moved(at);
-    });
+    const auto next = [&] { return nextUpload ? nextUpload().toUtf8() : QByteArray(); };
+    TSftpWriteChannel::TEnd end = writer.WriteFile(
+        local, quint64(position), FAbort,
+        [&](qint64 at) {
+            position = at;
+            moved(at);
+        },
+        next);
     if (end == TSftpWriteChannel::TEnd::Done && FAbort)
         end = TSftpWriteChannel::TEnd::Aborted;
     const int refused = writer.Status();

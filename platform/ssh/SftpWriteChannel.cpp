@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -56,15 +57,42 @@ bool TSftpWriteChannel::Ask(const QByteArray &packet, quint32 id, quint8 expecte
     return FChannel.Send(packet) && FChannel.Receive(reply) && FChannel.Answered(reply, id, expected);
 }
 
-bool TSftpWriteChannel::OpenFile(const QByteArray &path, bool truncate)
+quint32 TSftpWriteChannel::SendOpen(const QByteArray &path, bool truncate)
 {
     const quint32 id = FChannel.NextId();
     const quint32 flags = SftpPacket::OpenWrite | SftpPacket::OpenCreate | (truncate ? quint32(SftpPacket::OpenTruncate) : 0u);
+    return FChannel.Send(SftpPacket::OpenPacket(id, path, flags, NewFilePermissions)) ? id : 0;
+}
+
+bool TSftpWriteChannel::OpenFile(const QByteArray &path, bool truncate)
+{
+    if (truncate && !FAhead.Path.isEmpty() && FAhead.Path == path) {
+        FAhead.Path.clear();
+        FHandle = std::exchange(FAhead.Handle, QByteArray());
+        // Opened ahead and refused: the open is asked again for its reason.
+        if (!FHandle.isEmpty())
+            return true;
+    }
+    if (!CloseAhead())
+        return false;
+    const quint32 id = SendOpen(path, truncate);
     SftpPacket::TReply reply;
-    if (!Ask(SftpPacket::OpenPacket(id, path, flags, NewFilePermissions), id, SftpPacket::Handle, reply))
+    if (id == 0 || !FChannel.Receive(reply) || !FChannel.Answered(reply, id, SftpPacket::Handle))
         return false;
     FHandle = reply.Handle;
     return true;
+}
+
+bool TSftpWriteChannel::CloseAhead()
+{
+    FAhead.Path.clear();
+    const QByteArray handle = std::exchange(FAhead.Handle, QByteArray());
+    if (handle.isEmpty())
+        return true;
+    const quint32 id = FChannel.NextId();
+    SftpPacket::TReply reply;
+    // A refused close only concerns that file: the channel goes on.
+    return Ask(SftpPacket::ClosePacket(id, handle), id, SftpPacket::Status, reply) || IsUsable();
 }
 
 bool TSftpWriteChannel::FileSize(qint64 &size)
@@ -91,7 +119,8 @@ bool TSftpWriteChannel::CloseFile()
 }
 
 TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 offset, const std::atomic<bool> &abort,
-                                                     const std::function<void(qint64 position)> &moved)
+                                                     const std::function<void(qint64 position)> &moved,
+                                                     const std::function<QByteArray()> &nextFile)
 {
     const qsizetype headSize = SftpPacket::WriteHeadSize(FHandle);
     TFileReadAhead blocks(local, headSize, FWriteSize);
@@ -101,6 +130,7 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
     qint64 confirmed = qint64(offset);
     bool ended = false;
     quint32 closeId = 0;
+    quint32 aheadId = 0;
     TEnd end = TEnd::Done;
     for (;;) {
         while (end == TEnd::Done && !ended && pending.size() < writesInFlight) {
@@ -120,6 +150,14 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
                 closeId = FChannel.NextId();
                 if (!FChannel.Send(SftpPacket::ClosePacket(closeId, FHandle)))
                     return TEnd::RemoteFailed;
+                // The next file's open goes with it: the server answers it right behind.
+                const QByteArray ahead = nextFile ? nextFile() : QByteArray();
+                if (!ahead.isEmpty()) {
+                    aheadId = SendOpen(ahead, true);
+                    if (aheadId == 0)
+                        return TEnd::RemoteFailed;
+                    FAhead.Path = ahead;
+                }
                 break;
             }
             const quint32 id = FChannel.NextId();
@@ -129,7 +167,7 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
             pending.push_back({id, quint32(got)});
             next += quint64(got);
         }
-        if (pending.empty() && closeId == 0)
+        if (pending.empty() && closeId == 0 && aheadId == 0)
             return end;
         // Answers are matched by id: a server may answer out of order.
         SftpPacket::TReply reply;
@@ -143,6 +181,16 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
             FCloseId = closeId;
             FCloseStatus = reply.Status;
             closeId = 0;
+            continue;
+        }
+        if (aheadId != 0 && reply.Id == aheadId) {
+            if (reply.Type != SftpPacket::Handle && reply.Type != SftpPacket::Status) {
+                FChannel.Break();
+                return TEnd::RemoteFailed;
+            }
+            if (reply.Type == SftpPacket::Handle)
+                FAhead.Handle = reply.Handle;
+            aheadId = 0;
             continue;
         }
         const auto write = std::find_if(pending.begin(), pending.end(), [&](const TPendingWrite &w) { return w.Id == reply.Id; });

@@ -1,9 +1,9 @@
 // SFTP transfer threads against OpenSSH's sshd: a worker has nobody to ask about the host key,
 // so only a key stored for the host passes; downloads and uploads by password or by a key with
 // a pass phrase, a download resumed behind the part already there, the sync of a moved download
-// only, items the window offers taken one after another, progress reported while a transfer runs,
-// a key file that does not load (no dialog from the worker), and the server killed in the middle
-// of a transfer.
+// only, items the window offers taken one after another (the next upload's file opened ahead),
+// progress reported while a transfer runs, a key file that does not load (no dialog from the
+// worker), and the server killed in the middle of a transfer.
 #include "engine/globals/ovUserPrompts.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sftpstorage/ovHostFingerprints.h"
@@ -11,6 +11,7 @@
 #include "engine/threads/ovTransferHandOver.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/SmallFolder.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -294,6 +296,77 @@ TEST_F(SftpWorkerTest, OfferedItemsRunOneAfterAnotherOnTheWorker)
                   contents[i]);
     }
     EXPECT_EQ(Recorder.LogLines.filter(Q("> Connect to:")).size(), 1) << Log().toStdString();
+}
+
+// Offered uploads run one after another, the file of each taken one opened behind the close of
+// the one before: every file whole, a resumed one continued behind what the server holds, an item
+// cancelled before it started never opened on the server, and an upload whose writes the server
+// refuses failing alone while the item taken behind it goes on.
+TEST_F(SftpWorkerTest, OfferedUploadsOpenTheNextFileAhead)
+{
+    StoreHostKey(RsaFingerprint());
+    g_RetryAmount = 1;
+    const TSmallFolder small(Server, Q("small"), 1);
+    const struct
+    {
+        const char *Name;
+        qint64 Size;
+        bool Resume = false;    // half of the file on the server already
+        bool Cancelled = false; // before the worker started
+        bool Refused = false;   // into the small folder, and larger than it
+    } files[] = {
+        {"first", 5000},
+        {"empty", 0},
+        {"cancelled before it started", 7000, false, true},
+        {"larger than a write", 600000},
+        {"resumed", 90000, true},
+        {"refused", 2 << 20, false, false, true},
+        {"behind the refused one", 3000},
+        {"last", 1},
+    };
+    struct TUpload
+    {
+        TTaskInfo *Item;
+        QString Remote;
+        QByteArray Content;
+        const char *Name;
+    };
+    std::vector<TUpload> uploads;
+    for (const auto &file : files) {
+        if (file.Refused && !small.Mounted())
+            continue; // mounting a tmpfs needs root
+        const QString name = QStringLiteral("u%1.bin").arg(uploads.size());
+        const QByteArray content = PseudoRandomBytes(file.Size, 80 + quint32(uploads.size()));
+        const QString remote = Server.Root() + (file.Refused ? Q("/small/") : Q("/")) + name;
+        ASSERT_TRUE(WriteLocal(Local.filePath(name), content));
+        if (file.Resume) {
+            ASSERT_TRUE(Server.Folder().WriteFile(name, content.left(content.size() / 2)));
+        }
+        TTaskInfo *item = Items.MakeItem(ttPut, remote, Local.filePath(name), file.Size);
+        item->ResumeTransfer = file.Resume;
+        if (file.Cancelled)
+            item->SetTaskState(TTaskInfo::tsCancelled);
+        uploads.push_back({item, remote, content, file.Name});
+    }
+    std::vector<TTransferHandOver::TOffer> offers;
+    for (size_t i = 1; i < uploads.size(); ++i)
+        offers.push_back({uploads[i].Item, nullptr, TTransferLogin::Of(*uploads[i].Item), QString()});
+    TransferHandOver().Offer(&Recorder.Receiver, std::move(offers), TSettingsValue::FromGlobals());
+    Run(uploads.front().Item);
+    TransferHandOver().Forget(&Recorder.Receiver);
+    for (size_t i = 0; i < uploads.size(); ++i) {
+        const TUpload &upload = uploads[i];
+        SCOPED_TRACE(upload.Name);
+        const auto &file = *std::find_if(std::begin(files), std::end(files),
+                                         [&](const auto &AFile) { return AFile.Name == upload.Name; });
+        EXPECT_EQ(Completed(upload.Item), !file.Cancelled && !file.Refused) << Log().toStdString();
+        if (file.Cancelled) {
+            EXPECT_FALSE(QFile::exists(upload.Remote)) << "never opened on the server";
+        } else if (!file.Refused) {
+            EXPECT_EQ(ReadLocal(upload.Remote), upload.Content);
+        }
+    }
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), small.Mounted() ? 1 : 0) << Log().toStdString();
 }
 
 // A worker's reports wait to wake the window together, but never for the end of a transfer: its

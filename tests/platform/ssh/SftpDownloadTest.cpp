@@ -6,11 +6,7 @@
 #include "tests/support/TestBytes.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <libssh/sftp.h>
@@ -24,21 +20,6 @@ struct TDownloadPath
 };
 
 const TDownloadPath DownloadPaths[] = {{"reader", 0}, {"libssh", 1}};
-
-// Files below folder that some process holds open: the server's, since the tests write into
-// buffers.
-int FilesHeldOpenBelow(const QString &folder)
-{
-    int held = 0;
-    for (const QFileInfo &process : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QDir descriptors(process.filePath() + QStringLiteral("/fd"));
-        for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::Files | QDir::System)) {
-            if (descriptor.symLinkTarget().startsWith(folder + u'/'))
-                ++held;
-        }
-    }
-    return held;
-}
 
 class SftpDownloadTest : public SftpSessionFixture, public ::testing::WithParamInterface<TDownloadPath>
 {
@@ -243,10 +224,5 @@ TEST_P(SftpDownloadTest, AFileOpenedAheadIsTakenOrClosed)
             << FSftp.LastError().toStdString();
         EXPECT_EQ(second.data(), contents[c.Second]);
     }
-    // The server closes what it is asked to as the request arrives; the bound is only for a hang.
-    QElapsedTimer waited;
-    waited.start();
-    while (FilesHeldOpenBelow(FServer.Root()) > 0 && waited.elapsed() < 10000)
-        QThread::msleep(20);
-    EXPECT_EQ(FilesHeldOpenBelow(FServer.Root()), 0);
+    EXPECT_EQ(ServerFilesHeldOpen(), 0);
 }

@@ -5,6 +5,10 @@
 #include "platform/ssh/SshSession.h"
 #include "tests/fixtures/SshdServer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 class SftpSessionFixture : public ::testing::Test
@@ -24,6 +28,32 @@ protected:
     }
 
     QString Remote(const QString &name) const { return FServer.Root() + QLatin1Char('/') + name; }
+
+    /// The files below the server's folder that some process (the server) holds open, once the
+    /// server had time to close what it was asked to: it does so as the request arrives, the
+    /// bound is only for a hang.
+    int ServerFilesHeldOpen() const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        int held = 0;
+        while ((held = FilesHeldOpenBelow(FServer.Root())) > 0 && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        return held;
+    }
+
+    static int FilesHeldOpenBelow(const QString &folder)
+    {
+        int held = 0;
+        for (const QFileInfo &process : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QDir descriptors(process.filePath() + QStringLiteral("/fd"));
+            for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::Files | QDir::System)) {
+                if (descriptor.symLinkTarget().startsWith(folder + u'/'))
+                    ++held;
+            }
+        }
+        return held;
+    }
 
     SshdServer FServer;
     TSshSession FSsh;

@@ -1,18 +1,18 @@
-// Uploads through the pipelined writer against OpenSSH's sshd: content, resume, refusals, cancel,
-// and the blocking writes where the server allows no second channel.
+// Uploads through the pipelined writer against OpenSSH's sshd: content, resume, refusals, the next
+// file opened ahead, cancel, and the blocking writes where the server allows no second channel.
 #include "tests/platform/ssh/SftpSessionFixture.h"
 
-#include "tests/fixtures/TestAccount.h"
+#include "tests/fixtures/SmallFolder.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <libssh/sftp.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 namespace {
@@ -129,18 +129,9 @@ TEST_F(SftpUploadTest, AWriteRefusedMidwayFailsTheUploadAndResumeEndsIt)
 {
     Connect();
     // A file system that fills up a few MiB into the upload, with many writes still in flight.
-    ASSERT_TRUE(FServer.Folder().MakeFolder(QStringLiteral("small")));
-    const QByteArray folder = QFile::encodeName(FServer.Folder().FilePath(QStringLiteral("small")));
-    const auto options = [](int mebibytes) {
-        return QStringLiteral("size=%1m,uid=%2,gid=%3")
-            .arg(mebibytes)
-            .arg(TestAccount::Get().Uid())
-            .arg(TestAccount::Get().Gid())
-            .toLatin1();
-    };
-    if (::mount("tmpfs", folder.constData(), "tmpfs", 0, options(3).constData()) != 0)
+    TSmallFolder small(FServer, QStringLiteral("small"), 3);
+    if (!small.Mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    const auto unmount = qScopeGuard([&] { ::umount2(folder.constData(), MNT_DETACH); });
     const QString remote = Remote(QStringLiteral("small/full.bin"));
     qint64 last = 0;
     EXPECT_FALSE(FSftp.Upload(LocalSource(), remote, false, [&](qint64 position) { last = position; }));
@@ -150,9 +141,73 @@ TEST_F(SftpUploadTest, AWriteRefusedMidwayFailsTheUploadAndResumeEndsIt)
     EXPECT_LE(last, kept) << "progress only counts bytes the server kept";
     EXPECT_LT(kept, UploadSize);
     // With room again, resume ends the file from what the server kept.
-    ASSERT_EQ(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT, options(32).constData()), 0);
+    ASSERT_TRUE(small.Resize(32));
     ASSERT_TRUE(FSftp.Upload(LocalSource(), remote, true, {})) << FSftp.LastError().toStdString();
     EXPECT_TRUE(ReadAll(remote) == FContent);
+}
+
+// The file named next is opened behind the close of the one before and serves its upload without
+// a request of its own; a refusal of that open or of a write of the file before fails only the
+// file it concerns, and a file opened ahead that no upload takes is closed.
+TEST_F(SftpUploadTest, TheNextFileOpensBehindTheCloseOfTheOneBefore)
+{
+    Connect();
+    ASSERT_TRUE(FServer.Folder().MakeFolder(QStringLiteral("locked")));
+    ASSERT_EQ(::chmod(QFile::encodeName(FServer.Folder().FilePath(QStringLiteral("locked"))).constData(), 0555), 0);
+    TSmallFolder small(FServer, QStringLiteral("small"), 1);
+    const QString source = FLocal.filePath(QStringLiteral("small.bin"));
+    const QString empty = FLocal.filePath(QStringLiteral("empty.bin"));
+    // Larger than the small folder, yet every write of it and its close go out before the first
+    // refusal comes back.
+    const QString tooLarge = FLocal.filePath(QStringLiteral("too-large.bin"));
+    for (const auto &[path, size] : {std::pair{source, 40000}, std::pair{empty, 0}, std::pair{tooLarge, 2 << 20}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(FContent.left(size)) == size);
+    }
+    // There already, and longer: the upload opened ahead empties it.
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a2.bin"), FContent));
+    const struct
+    {
+        const char *Name;
+        QString Source;
+        QString Remote;
+        QString Next; // named once the file's last bytes went out
+        int Code;     // of the upload, 0: it succeeds
+        int Asked;    // for the next file
+        bool NeedsSmallFolder = false;
+    } steps[] = {
+        {"first, opened as it comes", source, QStringLiteral("a1.bin"), QStringLiteral("a2.bin"), 0, 1},
+        {"opened ahead over a longer file", source, QStringLiteral("a2.bin"), QStringLiteral("a3.bin"), 0, 1},
+        {"empty, opened ahead", empty, QStringLiteral("a3.bin"), QStringLiteral("locked/a4.bin"), 0, 1},
+        {"its open ahead refused", source, QStringLiteral("locked/a4.bin"), QStringLiteral("a5.bin"),
+         SSH_FX_PERMISSION_DENIED, 0},
+        {"opened as it comes after a refusal", source, QStringLiteral("a5.bin"), QStringLiteral("small/a6.bin"), 0, 1},
+        {"its writes refused", tooLarge, QStringLiteral("small/a6.bin"), QStringLiteral("a7.bin"), SSH_FX_FAILURE, 1, true},
+        {"opened ahead behind the refused writes", source, QStringLiteral("a7.bin"), QStringLiteral("a8.bin"), 0, 1},
+        {"another file than the one opened ahead", source, QStringLiteral("a9.bin"), QString(), 0, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Name);
+        if (step.NeedsSmallFolder && !small.Mounted())
+            continue;
+        int asked = 0;
+        const bool done = FSftp.Upload(step.Source, Remote(step.Remote), false, {}, [&] {
+            ++asked;
+            return step.Next.isEmpty() ? QString() : Remote(step.Next);
+        });
+        EXPECT_EQ(done, step.Code == 0) << FSftp.LastError().toStdString();
+        EXPECT_EQ(FSftp.LastErrorCode(), step.Code);
+        EXPECT_EQ(asked, step.Asked);
+        if (step.Code == 0) {
+            QFile sent(step.Source);
+            ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(ReadAll(Remote(step.Remote)) == sent.readAll());
+        }
+    }
+    EXPECT_EQ(FSftp.LastError(), QString());
+    EXPECT_TRUE(QFile::exists(Remote(QStringLiteral("a8.bin"))));
+    EXPECT_EQ(QFile(Remote(QStringLiteral("a8.bin"))).size(), 0) << "opened ahead, and no more";
+    EXPECT_EQ(ServerFilesHeldOpen(), 0);
 }
 
 TEST_F(SftpUploadTest, CancelInTheMiddleIsNoSuccess)
