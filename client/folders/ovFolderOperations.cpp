@@ -30,7 +30,6 @@
 #include "engine/script/ovRecordedScriptWriter.h"
 #include "engine/sites/ovSiteStore.h"
 #include "engine/storage/ovRemoteFileStorage.h"
-#include "engine/storage/ovRemoteFileStorageFactory.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/DateTime.h"
 
@@ -211,7 +210,7 @@ private:
         // success even when a file holds the name. The folder must be found; one just made is
         // not in the tree yet, so its parent is listed again. Only a folder the server says it
         // has made now is known to be empty without listing it.
-        const bool madeNow = MakeFTPDir(FForm, remoteFolder) && MadeEmptyFolder();
+        const bool madeNow = MakeFTPDir(FForm, remoteFolder) && MadeNewFolder(FForm);
         QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
         if (!node) {
             Dialogs().MessageDlg(
@@ -251,15 +250,6 @@ private:
                 return false;
         }
         return true;
-    }
-
-    /// The folder creation just done made a new folder: the FTP reply 257 (a folder that was
-    /// there already is answered otherwise).
-    bool MadeEmptyFolder() const
-    {
-        const TCustomRemoteFileStorage *storage = FForm.RemoteExplorer().FileStorage();
-        return storage && RemoteStorageFamily(storage->Protocol()) == TRemoteStorageFamily::FTP
-               && storage->StatusCode() == 257;
     }
 
     /// The remote folder holds AName (exactly) dated no earlier than the local file.
