@@ -12,6 +12,7 @@
 #include "dialogs/sites/ovServersStates.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "client/mainform/ovMainForm.h"
+#include "client/transfers/ovLoginAhead.h"
 #include "client/transfers/ovTransferBatch.h"
 #include "client/transfers/ovTransferItemMaker.h"
 #include "client/transfers/ovTransfers.h"
@@ -174,11 +175,16 @@ void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString
 {
     TaskID = 0;
     Count = 0;
-    if (!FForm || !ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
+    if (!FForm)
         return;
-    if (GoToRemoteFolder(*FForm, RemoteDir))
+    // The folder's files are queued once the window has walked it: their worker logs in meanwhile.
+    const TLoginAhead loginAhead(*FForm, ttGet);
+    if (!ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
+        return;
+    bool listed = false;
+    if (GoToRemoteFolder(*FForm, RemoteDir, false, &listed))
         MakeDownloadFolder(*FForm, FForm->RemoteExplorer().Dirs()->currentItem(), WithTrailing(LocalDir, u'/'), TaskID,
-                           Count, true);
+                           Count, true, listed);
 }
 
 void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
@@ -187,7 +193,12 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
 {
     TaskID = 0;
     Count = 0;
-    if (!FForm || !ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
+    if (!FForm)
+        return;
+    // The folder's files are queued once the window has made their folders: their worker logs in
+    // meanwhile.
+    const TLoginAhead loginAhead(*FForm, ttPut);
+    if (!ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
         return;
     QString base = RemoteDir;
     if (base.size() > 1 && base.endsWith(u'/'))

@@ -125,7 +125,9 @@ private:
                         const QString &AProxyServer, const QString &AProxyPort);
     TAutomationWait BeginWait(const std::function<void(TAutomationWait &)> &AStart);
     /// Goes to AFolder; true when the pane is there then (without regard to case unless AExact).
-    static bool GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact = false);
+    /// AListed, when given, tells whether the folder was listed on the way (it held no listing).
+    static bool GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact = false,
+                                 bool *AListed = nullptr);
 
     TfrmFTPTrakonMain *FForm;
 };

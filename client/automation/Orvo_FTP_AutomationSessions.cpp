@@ -22,6 +22,7 @@
 #include "engine/queue/ovTaskIDs.h"
 #include "engine/sites/ovSiteStore.h"
 #include "engine/storage/ovPermissionValue.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/Exception.h"
 
 #include <QDir>
@@ -103,11 +104,30 @@ void ReleaseSession(quint32 AId, TfrmFTPTrakonMain *AForm)
 
 } // namespace
 
-bool TOrvo_FTP_Automation::GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact)
+bool TOrvo_FTP_Automation::GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact,
+                                            bool *AListed)
 {
+    const auto listed = [](QTreeWidgetItem *ANode) {
+        const TCustomRemoteFileListItem *item = ANode ? TRemoteDirTree::ItemOf(ANode) : nullptr;
+        return item && item->Active();
+    };
+    // The goto lists the folder it reaches only when the tree holds no listing of it yet.
+    bool listedBefore = false;
+    if (AListed) {
+        const TRemoteDirTree *tree = AForm.RemoteExplorer().Dirs();
+        QTreeWidgetItem *node = tree->topLevelItem(0);
+        if (AFolder != QLatin1String("/")) {
+            for (const QString &part : RemoteTreeParts(AFolder, tree->IsVMS()))
+                node = FindChildNode(node, part);
+        }
+        listedBefore = listed(node);
+    }
     GotoDirectory(AForm, AFolder);
-    const QString there = GetRelativeDirectory(SelectedRemoteFolder(AForm));
+    QTreeWidgetItem *reached = SelectedRemoteFolder(AForm);
+    const QString there = GetRelativeDirectory(reached);
     const QString wanted = AFolder.size() > 1 && AFolder.endsWith(u'/') ? AFolder.chopped(1) : AFolder;
+    if (AListed)
+        *AListed = !listedBefore && listed(reached);
     return there.compare(wanted, AExact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
@@ -262,8 +282,9 @@ void TOrvo_FTP_Automation::DownloadDir(const QString &SessionID, const QString &
     TaskID = 0;
     Count = 0;
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
-    if (form && GoToRemoteFolder(*form, RemoteDir))
-        MakeDownloadFolder(*form, SelectedRemoteFolder(*form), LocalDir, TaskID, Count, true);
+    bool listed = false;
+    if (form && GoToRemoteFolder(*form, RemoteDir, false, &listed))
+        MakeDownloadFolder(*form, SelectedRemoteFolder(*form), LocalDir, TaskID, Count, true, listed);
 }
 
 void TOrvo_FTP_Automation::UploadDir(const QString &SessionID, const QString &LocalDir, const QString &RemoteDir,

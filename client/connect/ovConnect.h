@@ -92,6 +92,10 @@ public:
     /// The pause between the attempts of a hidden window; stops early on close or Cancel.
     void WaitBetweenAttempts(int ASeconds);
 
+    /// Called once per connect with the storage set up for its login, just before the first
+    /// attempt logs in (ovLoginAhead.h); empty by default.
+    std::function<void(TCustomRemoteFileStorage &)> BeforeLogin;
+
 private:
     /// What one procedure run connects.
     struct TAttempt

@@ -309,6 +309,8 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
         const QString now = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         FForm.AddLogEvent(storage, text("IDS_57", "! Connecting to %s ... (%s)", {storage->HostName(), now}));
         FForm.AddSimpleLogEvent(text("IDS_79", "Connecting to %s as %s...", {storage->HostName(), storage->Username()}));
+        if (attempt == 1 && BeforeLogin)
+            BeforeLogin(*storage);
         // A refused login leaves the control connection open: only the connect's result counts.
         bool connected = ReconnectStorage(storage);
         // Cancel, Disconnect or the window's close may have come while the connect waited.

@@ -78,8 +78,9 @@ namespace {
 class TMainFormDownloadWalk
 {
 public:
-    TMainFormDownloadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, bool ARecurse)
-        : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FRecurse(ARecurse),
+    /// AStartListed: the walk's first folder holds a listing its caller has just made.
+    TMainFormDownloadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, bool ARecurse, bool AStartListed)
+        : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FRecurse(ARecurse), FStartListed(AStartListed),
           FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
     {
     }
@@ -88,7 +89,8 @@ public:
     {
         TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
         const QPersistentModelIndex node(tree->indexFromItem(ANode));
-        RefreshNode(FForm, ANode);
+        if (ADepth > 0 || !FStartListed)
+            RefreshNode(FForm, ANode);
         QDir().mkpath(ALocalFolder);
         if (!node.isValid())
             return;
@@ -161,6 +163,7 @@ private:
     quint32 &FTaskID;
     int &FCount;
     const bool FRecurse;
+    const bool FStartListed;
     const TRemoteServerInfo *FSite;
 };
 
@@ -205,8 +208,9 @@ private:
             remoteFolder.chop(1);
         // The result of the creation is not telling: a reply that the name exists counts as
         // success even when a file holds the name. The folder must be found; one just made is
-        // not in the tree yet, so its parent is listed again.
-        MakeFTPDir(FForm, remoteFolder);
+        // not in the tree yet, so its parent is listed again. Only a folder the server says it
+        // has made now is known to be empty without listing it.
+        const bool madeNow = MakeFTPDir(FForm, remoteFolder) && MadeNewFolder(FForm);
         QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
         if (!node) {
             Dialogs().MessageDlg(
@@ -214,7 +218,8 @@ private:
                 TMsgDlgType::mtWarning, mbOK, 0);
             return false;
         }
-        RefreshNode(FForm, node);
+        if (!madeNow)
+            RefreshNode(FForm, node);
         if (FTaskID == 0)
             FTaskID = NewTaskID();
         TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
@@ -268,7 +273,7 @@ private:
 } // namespace
 
 void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, const QString &AToFolder,
-                        quint32 &ATaskID, int &ACount, bool ARecurse)
+                        quint32 &ATaskID, int &ACount, bool ARecurse, bool AFromListed)
 {
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     if (!AFromNode)
@@ -291,7 +296,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
                 ATaskID = NewTaskID();
                 ACount = 0;
                 try {
-                    TMainFormDownloadWalk(AForm, ATaskID, ACount, ARecurse)
+                    TMainFormDownloadWalk(AForm, ATaskID, ACount, ARecurse, AFromListed)
                         .Walk(tree->itemFromIndex(from), WithTrailing(AToFolder, u'/'));
                 } catch (...) {
                     BringToFront(AForm);

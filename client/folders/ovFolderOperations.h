@@ -13,11 +13,12 @@ class QTreeWidgetItem;
 class TfrmFTPTrakonMain;
 
 /// Queues the files of the remote folder AFromNode, and with ARecurse those of every folder below
-/// it, for download into AToFolder (made with its parents). One new ATaskID for the operation;
-/// ACount the files queued. The remote tree's selection is restored; Cancel of the "Generating
-/// list" window stops every level.
+/// it, for download into AToFolder (made with its parents). Every folder is listed afresh first,
+/// AFromNode itself only when the caller has not just listed it (AFromListed). One new ATaskID
+/// for the operation; ACount the files queued. The remote tree's selection is restored; Cancel of
+/// the "Generating list" window stops every level.
 void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, const QString &AToFolder,
-                        quint32 &ATaskID, int &ACount, bool ARecurse);
+                        quint32 &ATaskID, int &ACount, bool ARecurse, bool AFromListed = false);
 /// Uploads the local folder AFromPath with everything below it as a folder of its name into the
 /// remote folder AToPath. The root "/" is uploaded only under a name the user types.
 void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const QString &AToPath, quint32 &ATaskID,

@@ -44,7 +44,9 @@ public:
     {
     }
 
-    bool Walk(const QString &ALocalDir, const QString &ARemoteDir, const QStringList &ANames, int ADepth)
+    /// AMadeNow: the walk has just made the remote folder, which therefore holds nothing.
+    bool Walk(const QString &ALocalDir, const QString &ARemoteDir, const QStringList &ANames, int ADepth,
+              bool AMadeNow = false)
     {
         TRemoteExplorer &pane = FForm.RemoteExplorer();
         pane.CheckConnection();
@@ -69,7 +71,8 @@ public:
                 ++(row.IsFolder ? folders : files);
         }
         // One listing of the remote folder for the level: the walk is the only one to change it.
-        std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(FForm, remote);
+        // A folder just made has nothing to list.
+        std::unique_ptr<TCustomRemoteFileListItem> listing = AMadeNow ? nullptr : ListRemoteDirectory(FForm, remote);
         if (!tab.Valid())
             return false;
         for (const TLocalFileRow &row : rows) {
@@ -189,7 +192,9 @@ private:
         const QString remotePath = RemoteSubFolder(ARemote, ARemoteName);
         if (remotePath.isEmpty())
             return true;
-        if (!MakeRemoteDirectory(FForm, remotePath) && !FindOrLoadNodeByPath(FForm, remotePath)) {
+        const bool made = MakeRemoteDirectory(FForm, remotePath);
+        const bool madeNow = made && MadeNewFolder(FForm);
+        if (!made && !FindOrLoadNodeByPath(FForm, remotePath)) {
             Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("IDS_126"),
                                                      QStringLiteral("Directory \"%s\" could not be created on the server.")),
                                             {remotePath}),
@@ -198,17 +203,18 @@ private:
         }
         GeneratingListIncFolders();
         FMadeFolders = FMadeFolders || ADepth == 0;
-        return EnterFolder(localPath, ARemote, ARemoteName, ADepth);
+        return EnterFolder(localPath, ARemote, ARemoteName, ADepth, madeNow);
     }
 
     /// Walks the sub-folder; a folder of the top level is recorded as the upload of the local
     /// folder into ARemote, which is what the script's call does.
-    bool EnterFolder(const QString &ALocalPath, const QString &ARemote, const QString &ARemoteName, int ADepth)
+    bool EnterFolder(const QString &ALocalPath, const QString &ARemote, const QString &ARemoteName, int ADepth,
+                     bool AMadeNow = false)
     {
         if (ADepth == 0)
             TScriptWriter(&FForm).UploadDir(RecordedServer(FForm), WithTrailing(ALocalPath, u'/'), ARemote);
         const QString remotePath = RemoteSubFolder(ARemote, ARemoteName);
-        return remotePath.isEmpty() || Walk(ALocalPath, remotePath, {}, ADepth + 1);
+        return remotePath.isEmpty() || Walk(ALocalPath, remotePath, {}, ADepth + 1, AMadeNow);
     }
 
     TfrmFTPTrakonMain &FForm;

@@ -13,6 +13,7 @@
 #include "engine/globals/ovServices.h"
 #include "engine/script/ovRecordedScriptWriter.h"
 #include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
 
 #include <QPersistentModelIndex>
 
@@ -88,6 +89,13 @@ bool MakeFTPDir(TfrmFTPTrakonMain &AForm, const QString &ADir)
     bool result = false;
     SwallowExceptions([&] { result = CreateFolder(AForm, *pane.FileStorage(), ADir); });
     return result;
+}
+
+bool MadeNewFolder(TfrmFTPTrakonMain &AForm)
+{
+    const TCustomRemoteFileStorage *storage = AForm.RemoteExplorer().FileStorage();
+    return storage && RemoteStorageFamily(storage->Protocol()) == TRemoteStorageFamily::FTP
+           && storage->StatusCode() == 257;
 }
 
 void EnsureRemotePath(TfrmFTPTrakonMain &AForm, bool AFromRoot, const QString &APath)

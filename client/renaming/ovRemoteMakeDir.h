@@ -16,6 +16,9 @@ bool MakeRemoteDirectory(TfrmFTPTrakonMain &AForm, const QString &APath);
 /// The same for callers of the window without a connection check of their own: False at once
 /// when the pane is not correctly connected or ADir is empty.
 bool MakeFTPDir(TfrmFTPTrakonMain &AForm, const QString &ADir);
+/// The folder creation just done made a new folder, so nothing is in it yet: the FTP reply 257
+/// (a folder that was there already is answered otherwise). False for the other protocols.
+bool MadeNewFolder(TfrmFTPTrakonMain &AForm);
 
 /// Makes sure the remote folder APath exists. APath is relative to the root (AFromRoot) or to the
 /// selected folder; a leading "/" is ignored. When the tree already holds the path nothing is sent;

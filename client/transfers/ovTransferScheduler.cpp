@@ -133,6 +133,11 @@ void TTransferScheduler::StartQueuedTransfers(TPanels APanels)
             list.RepaintNode(node);
             continue;
         }
+        if (IdleThreads().AwaitsLoginFor(*item)) {
+            // A worker logs in for it: it and the items behind it wait for that worker's parking.
+            OfferFrom(row);
+            return;
+        }
         if (!pools.TryAcquire(*family)) {
             // The family is exhausted: the rest waits for the next pass or a worker that goes on.
             OfferFrom(row);

@@ -14,6 +14,9 @@
 // when it has the worker's login, without waiting for the next pass. Each pass lays the offers
 // out afresh; moving or sorting rows withdraws them and removing a row its own, so the order
 // stays the list's.
+//
+// A worker that logs in ahead of its items (ovLoginAhead.h) holds the items of its login back
+// until it has parked, as an exhausted family does: then the pass hands it the first of them.
 #include <QPointer>
 #include <QtGlobal>
 

@@ -35,6 +35,7 @@ protected:
                          TDateTime AFileDate, qint64 AFileSize, PVirtualNode ANode, bool APassive) override;
     void DoTransfer() override;
 
+    bool LogIn() override;
     bool RunAttempt() override;
     /// The engine's "not ready": the engine is aborted and the attempts run again.
     bool RerunsAfterError(const QString &AMessage) override;

@@ -21,6 +21,24 @@ void TFTPStorageThread::WaitEngineIdle()
         ProcessThreadMessages();
 }
 
+bool TFTPStorageThread::LogIn()
+{
+    TFTPFileStorage *storage = RemoteFileStorage();
+    TSslFtpClient *engine = Engine();
+    QString line = MessageText(strSTARTCONNECT);
+    if (storage->OnDisplay())
+        storage->OnDisplay()(storage, line);
+    SendMessage(WM_DIALUP_REQUEST);
+    if (!engine->Connect())
+        return false;
+    storage->ProtectDataChannel();
+    if (engine->CodePage() == 65001) {
+        engine->SetNewOpts(QStringLiteral("UTF8 ON"));
+        engine->Opts();
+    }
+    return engine->Connected();
+}
+
 bool TFTPStorageThread::RunAttempt()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
@@ -32,19 +50,8 @@ bool TFTPStorageThread::RunAttempt()
     if (held)
         TransferSucceeded();
     WaitEngineIdle();
-    if (!held && !storage->Connected()) {
-        QString line = MessageText(strSTARTCONNECT);
-        if (storage->OnDisplay())
-            storage->OnDisplay()(storage, line);
-        SendMessage(WM_DIALUP_REQUEST);
-        if (engine->Connect()) {
-            storage->ProtectDataChannel();
-            if (engine->CodePage() == 65001) {
-                engine->SetNewOpts(QStringLiteral("UTF8 ON"));
-                engine->Opts();
-            }
-        }
-    }
+    if (!held && !storage->Connected())
+        LogIn();
     DispatchThreadMessages();
     if (!held && engine->Connected() && CanContinue())
         SplitOnceSizeKnown();

@@ -5,6 +5,7 @@
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/storage/ovRemoteFileStorage.h"
+#include "engine/storage/ovRemoteFileStorageFactory.h"
 #include "engine/threads/ovLoadedParts.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "engine/threads/ovTransferHandOver.h"
@@ -39,11 +40,18 @@ TCustomRemoteFileStorageThread::TCustomRemoteFileStorageThread(TMessageReceiver 
                                                                TTaskInfo *ATaskInfo, int ASubPart)
     : FParentWnd(AParentWnd), FParentItem(AItem), TI(ATaskInfo)
 {
-    FSubPart = ASubPart;
+    FSubPart = ASubPart == LoginAheadPart ? 0 : ASubPart;
     // The window's settings now; a part thread that a worker starts gets the worker's.
     FSettings = ThreadSettings();
-    // The scheduler took a token for this item; further parts start without one.
-    FHoldsToken = ASubPart < 2;
+    // The scheduler took a token for this item; further parts start without one, and so does a
+    // worker that logs in ahead of its items.
+    FHoldsToken = ASubPart >= 0 && ASubPart < 2;
+    if (ASubPart == LoginAheadPart) {
+        // In the pool from now on, so that the scheduler lets items of its login wait for it;
+        // not ready for one before it has parked.
+        FLoggingInAhead = true;
+        IdleThreads().Add(this);
+    }
     if (TI) {
         FProtocol = TI->Protocol;
         if (TI->ServerInfo)
@@ -135,11 +143,15 @@ void TCustomRemoteFileStorageThread::Execute()
         inbox->moveToThread(this);
         FInbox = inbox;
     }
-    PrepareOrFail([this] {
-        CreateStorage();
-        if (TI)
-            PrepareItem();
-    });
+    if (FLoggingInAhead) {
+        LogInAndPark();
+    } else {
+        PrepareOrFail([this] {
+            CreateStorage();
+            if (TI)
+                PrepareItem();
+        });
+    }
     QElapsedTimer idle;
     idle.start();
     while (!Terminated() && !QCoreApplication::closingDown()) {
@@ -211,6 +223,42 @@ const TTaskInfo *TCustomRemoteFileStorageThread::TakeHandedItemAhead()
     return FTakenAhead ? FTakenAhead->Item : nullptr;
 }
 
+TCustomRemoteFileStorageThread *TCustomRemoteFileStorageThread::LogInAhead(TMessageReceiver *AParentWnd,
+                                                                          std::unique_ptr<TTaskInfoContainer> ALogin)
+{
+    TTaskInfo *item = ALogin && ALogin->TaskInfoItems().Count() == 1 ? ALogin->TaskInfoItems().Items(0) : nullptr;
+    const TRemoteFileStorageThreadClass create = item ? GetRemoteFileStorageThreadClass(item->Protocol) : nullptr;
+    if (!create)
+        return nullptr;
+    TCustomRemoteFileStorageThread *thread = create(AParentWnd, nullptr, item, LoginAheadPart);
+    // The thread reads the item through TI only; the container stays where the item is.
+    thread->FLoginItems = std::move(ALogin);
+    return thread;
+}
+
+void TCustomRemoteFileStorageThread::LogInAndPark()
+{
+    bool loggedIn = false;
+    try {
+        CreateStorage();
+        TCustomRemoteFileStorage *storage = FRemoteFileStorage.get();
+        storage->SetOnDisplay([this](QObject *ASender, QString &AText) { DoDisplay(ASender, AText); });
+        storage->SetOnSessionClosed([this](QObject *ASender, quint16 AErrCode) { DoSessionClosed(ASender, AErrCode); });
+        // From here on the thread holds no item: its messages name none.
+        TI = nullptr;
+        loggedIn = CanContinue() && LogIn();
+    } catch (...) {
+        loggedIn = false;
+    }
+    TI = nullptr;
+    if (loggedIn && CanContinue()) {
+        ParkAfterSuccess();
+    } else {
+        // Ending takes it out of the pool before its last message: the items go to a new worker.
+        Terminate();
+    }
+}
+
 QString TCustomRemoteFileStorageThread::NextHandedDownload() const
 {
     if (!FHoldsToken.load() || !FParentWnd || Terminated())
@@ -244,6 +292,8 @@ void TCustomRemoteFileStorageThread::ParkAfterSuccess()
     IdleThreads().Add(this);
     ReleaseToken();
     FReady = true;
+    // Ready for an item: the scheduler no longer needs to hold its items back for it.
+    FLoggingInAhead = false;
     // An item cancelled between its parts' end and their join parks its first part unjoined.
     DiscardUnjoinedParts();
     // A parked thread holds no item: the main window may let it go once this has been handled.

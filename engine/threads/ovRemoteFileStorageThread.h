@@ -11,6 +11,10 @@
 // its token back exactly once: when it parks or when it ends unparked. The further part threads
 // of a segmented download hold none.
 //
+// A worker may also be started to log in ahead (LogInAhead): it makes its storage and logs in
+// with the login of an item to come, then parks like a worker whose transfer went well, holding
+// no token. The scheduler lets items of that login wait for it meanwhile.
+//
 // Items: the container keeps an item (hidden from views if it must go) until the
 // WM_TRANSFER_THREAD_FINISHED of every thread that was given it has been handled; workers and
 // the messages in flight rely on that rule.
@@ -40,6 +44,7 @@ class TCustomRemoteFileStorage;
 class TMessageReceiver;
 class TRemoteServerInfo;
 class TTaskInfo;
+class TTaskInfoContainer;
 
 /// The item's node in the main window's transfer view: carried back in messages, never
 /// dereferenced by a worker.
@@ -121,6 +126,15 @@ public:
     /// Ends the thread; its storage disconnects on the thread itself.
     void Disconnect();
 
+    /// Main window's thread: starts a worker of the protocol of ALogin's one item that logs in
+    /// with that item's login at once and then parks in IdleThreads, ready for the first item
+    /// with the same login. It holds no token and keeps ALogin (the item is only read for the
+    /// login). Null when ALogin does not hold exactly one item of a protocol with a worker.
+    static TCustomRemoteFileStorageThread *LogInAhead(TMessageReceiver *AParentWnd,
+                                                      std::unique_ptr<TTaskInfoContainer> ALogin);
+    /// Started by LogInAhead and not parked yet: items of its login wait for it.
+    bool LogsInAhead() const { return FLoggingInAhead.load(); }
+
     TRemoteConnectionProtocol Protocol() const { return FProtocol; }
     int SubPart() const { return FSubPart.load(); }
     /// The thread's storage while it runs (worker thread only).
@@ -149,6 +163,9 @@ protected:
     virtual void FileTransferred();
     virtual void TransferFailed();
     virtual void ConnectStorage();
+    /// Logs the storage in, as an attempt does before its transfer; true when it is connected.
+    /// The base cannot: a worker of its class never logs in ahead.
+    virtual bool LogIn() { return false; }
     virtual void UpdateProgress();
     virtual void AttemptFailed();
     virtual void CryptProgress(qint64 APosition, qint64 ATotal);
@@ -298,7 +315,16 @@ private:
     void TakeOver(TMessageReceiver *AParentWnd, PVirtualNode AItem, TTaskInfo *ATaskInfo, int ASubPart,
                   TSettingsPtr ASettings);
 
+    /// The sub-part a worker of LogInAhead is made with: no part, no item to prepare.
+    static constexpr int LoginAheadPart = -1;
+
+    /// LogInAhead's body on the worker's thread: the storage, the login, then parking.
+    void LogInAndPark();
+
     std::atomic<int> FIdleState{isBusy};
+    std::atomic<bool> FLoggingInAhead{false};
+    /// The container of LogInAhead's login item (main window's thread).
+    std::unique_ptr<TTaskInfoContainer> FLoginItems;
     std::atomic<bool> FHoldsToken{false};
     /// The item TakeHandedItemAhead took, until TakeHandedItem goes on with it.
     std::optional<TTransferHandOver::THanded> FTakenAhead;

@@ -97,6 +97,28 @@ TCustomRemoteFileStorageThread *TIdleThreadPool::TakeFor(const TTaskInfo &AItem)
     return nullptr;
 }
 
+bool TIdleThreadPool::AnyFor(const TTaskInfo &AItem, bool (*AWhich)(TCustomRemoteFileStorageThread &)) const
+{
+    std::lock_guard lock(FMutex);
+    if (FThreads.empty())
+        return false;
+    const TTransferLogin login = TTransferLogin::Of(AItem);
+    return std::any_of(FThreads.begin(), FThreads.end(), [&](TCustomRemoteFileStorageThread *AThread) {
+        return AWhich(*AThread) && AThread->LoggedInAs(login);
+    });
+}
+
+bool TIdleThreadPool::AwaitsLoginFor(const TTaskInfo &AItem) const
+{
+    return AnyFor(AItem, [](TCustomRemoteFileStorageThread &AThread) { return AThread.LogsInAhead(); });
+}
+
+bool TIdleThreadPool::HasThreadFor(const TTaskInfo &AItem) const
+{
+    return AnyFor(AItem,
+                  [](TCustomRemoteFileStorageThread &AThread) { return AThread.LogsInAhead() || AThread.Ready(); });
+}
+
 bool TIdleThreadPool::Contains(TCustomRemoteFileStorageThread *AThread) const
 {
     std::lock_guard lock(FMutex);

@@ -42,10 +42,17 @@ public:
     /// port, user, password, TLS settings and proxy; exact comparison) and claims it, so that its idle end can no longer happen; null when there is
     /// none. Hand it the item with Restart.
     TCustomRemoteFileStorageThread *TakeFor(const TTaskInfo &AItem);
+    /// A thread that logs in ahead with the item's login is in the pool and has not parked yet.
+    bool AwaitsLoginFor(const TTaskInfo &AItem) const;
+    /// A thread with the item's login is parked and ready, or logs in ahead.
+    bool HasThreadFor(const TTaskInfo &AItem) const;
     bool Contains(TCustomRemoteFileStorageThread *AThread) const;
     int Count() const;
 
 private:
+    /// A thread with the item's login that AWhich accepts.
+    bool AnyFor(const TTaskInfo &AItem, bool (*AWhich)(TCustomRemoteFileStorageThread &)) const;
+
     mutable std::mutex FMutex;
     std::vector<TCustomRemoteFileStorageThread *> FThreads;
 };

@@ -5,7 +5,10 @@
 #include "client/automation/Orvo_FTP_Automation.h"
 #include "client/automation/ovAutomationServer.h"
 #include "client/mainform/ovMainUnit.h"
+#include "client/browsing/ovRemoteBrowsing.h"
 #include "client/panes/ovRemoteDirTree.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
 #include "client/transfers/ovTransferCommands.h"
 #include "client/transfers/ovTransfers.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
@@ -20,6 +23,7 @@
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/TreeDigest.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -424,6 +428,64 @@ TEST_P(AutomationBusTest, AHiddenClientAnswersTheFolderWarningAndTheCallFails)
     EXPECT_EQ(LinesStarting(Q("V ! No one to answer in hidden mode: ")).size(), 1) << Lines.join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo(RemoteRoot() + Q("日本語")).isFile());
     EXPECT_FALSE(Window->RunningFromScript);
+}
+
+// A hidden client not connected yet: the worker of the folder's files logs in while the window
+// does, and the folder's files go over it (two logins in all); the walks list no folder twice
+// and none the upload has just made, yet the window shows an uploaded folder's files.
+TEST_P(AutomationBusTest, AHiddenFolderCallLogsItsWorkerInAlongsideTheWindow)
+{
+    ASSERT_TRUE(PutRemote(Q("down/a.bin"), PseudoRandomBytes(3000, 41)));
+    ASSERT_TRUE(PutRemote(Q("down/sub/b.bin"), PseudoRandomBytes(5000, 42)));
+    ASSERT_TRUE(PutLocal(Q("up/c.bin"), PseudoRandomBytes(4000, 43)));
+    ASSERT_TRUE(PutLocal(Q("up/sub/d.bin"), PseudoRandomBytes(6000, 44)));
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    // vsftpd's log of the conversation from AFrom on (pyftpdlib keeps none).
+    const auto conversation = [this](qint64 AFrom) {
+        QFile log(Server->LogPath());
+        return GetParam() == TAutomationFtpServer::Vsftpd && log.open(QIODevice::ReadOnly) && log.seek(AFrom)
+                   ? log.readAll()
+                   : QByteArray();
+    };
+    const struct
+    {
+        const char *Member;
+        QString Local;
+        QString Remote;
+        QString Copy;
+        QString Source;
+    } cases[] = {
+        {"DownloadDirWait", LocalRoot() + Q("got"), RemoteCase() + Q("/down"), LocalRoot() + Q("got"),
+         RemoteRoot() + Q("down")},
+        {"UploadDirWait", LocalRoot() + Q("up"), RemoteCase() + Q("/put"), RemoteRoot() + Q("put/up"),
+         LocalRoot() + Q("up")},
+    };
+    SetHiddenMode(true);
+    const auto visible = qScopeGuard([] { SetHiddenMode(false); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Member);
+        Pane().Disconnect();
+        ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return !Pane().CorrectConnected(); }));
+        const qint64 before = GetParam() == TAutomationFtpServer::Vsftpd ? QFileInfo(Server->LogPath()).size() : 0;
+        const QDBusMessage reply =
+            Call(Q(c.Member), {SitePath, QString(), QString(), QString(), QString(), c.Local, c.Remote});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.arguments(), QVariantList{0}) << Lines.join(u'\n').toStdString();
+        ASSERT_TRUE(RunToEnd());
+        EXPECT_EQ(TreeDigest(c.Copy), TreeDigest(c.Source));
+        EXPECT_EQ(TreeDigest(c.Copy).size(), 2);
+        if (const QByteArray said = conversation(before); !said.isEmpty()) {
+            EXPECT_EQ(said.count("\"USER "), 2) << "the window's and one worker's";
+            // The worker logs in before the window lists anything, not after the walk.
+            const qsizetype secondUser = said.indexOf("\"USER ", said.indexOf("\"USER ") + 1);
+            EXPECT_LT(secondUser, said.indexOf("\"LIST")) << said.toStdString();
+        }
+    }
+    ASSERT_TRUE(GotoDirectory(*Window, RemoteCase() + Q("/put/up/sub"))) << Lines.join(u'\n').toStdString();
+    QStringList shown;
+    for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
+        shown << row.Caption;
+    EXPECT_EQ(shown, QStringList{Q("d.bin")});
 }
 
 TEST_P(AutomationBusTest, WaitOutlastsTheBusDefaultTimeout)

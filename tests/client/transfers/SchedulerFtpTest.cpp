@@ -123,6 +123,27 @@ TEST_F(SchedulerFtpTest, OneThreadServesTwoItemsOfTheSameLoginWithOneLogin)
     EXPECT_EQ(Logins(), 1);
 }
 
+// While a worker logs in ahead for its login an item waits, as behind an exhausted family; once
+// the worker has parked, a pass starts the item on it: one login in all.
+TEST_F(SchedulerFtpTest, AnItemWaitsForTheWorkerThatLogsInAheadForIt)
+{
+    g_MaxThreadsCount = 1;
+    TTaskInfo *item = AddFtp(0);
+    TTransferWorkers &workers = Window->Transfers().Workers();
+    TCustomRemoteFileStorageThread *ahead =
+        TCustomRemoteFileStorageThread::LogInAhead(workers.Receiver(), Sites.MakeLogin());
+    ASSERT_NE(ahead, nullptr);
+    workers.Adopt(ahead);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] {
+        // The window's workers report to no one here: the passes are the test's.
+        if (item->TaskState() == TTaskInfo::tsPending)
+            Pass();
+        return item->TaskState() == TTaskInfo::tsCompleted;
+    }));
+    EXPECT_EQ(ReadLocal(item->LocalFile), PseudoRandomBytes(2000, 0));
+    EXPECT_EQ(Logins(), 1);
+}
+
 TEST_F(SchedulerFtpTest, AParkedWorkerIsGivenAnItemNoWorkerWasOffered)
 {
     g_MaxThreadsCount = 1;

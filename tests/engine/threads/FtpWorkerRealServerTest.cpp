@@ -556,6 +556,65 @@ TEST_P(FtpWorkerTest, ParkedThreadSetsTypeAndFolderOnlyWhenTheyChange)
 }
 
 // Without the user's trust the fixture's self-signed certificate fails the transfer.
+// A worker that logs in ahead parks ready with no token and no item; the first item of its
+// login runs on it without a login of its own. One whose login is refused ends and leaves the
+// parked ones, so that the items go to a worker of their own.
+TEST_P(FtpWorkerTest, ALoginAheadServesTheFirstItemOfItsLogin)
+{
+    const QByteArray content = PseudoRandomBytes(70000, 29);
+    ASSERT_TRUE(Server->WriteFile(Q("ahead.bin"), content));
+    TTaskInfo *download = Items.MakeItem(ttGet, Q("/ahead.bin"), Local.filePath(Q("ahead.bin")), content.size());
+    const struct
+    {
+        const char *Name;
+        QString Password; // empty: the site's
+        bool Parks;
+    } cases[] = {
+        {"logged in", QString(), true},
+        {"refused", Q("not the password"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        TCustomRemoteFileStorageThread *taken = nullptr;
+        Recorder.OnParked = [&](TCustomRemoteFileStorageThread *AThread) {
+            if (taken)
+                return;
+            EXPECT_TRUE(AThread->Ready());
+            EXPECT_FALSE(AThread->LogsInAhead());
+            EXPECT_FALSE(IdleThreads().AwaitsLoginFor(*download));
+            EXPECT_EQ(FreeTokens(), 3) << "it holds no token";
+            taken = IdleThreads().TakeFor(*download);
+            ASSERT_EQ(taken, AThread);
+            ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+            EXPECT_TRUE(taken->Restart(&Recorder.Receiver, nullptr, download, 0));
+        };
+        TCustomRemoteFileStorageThread *thread =
+            TCustomRemoteFileStorageThread::LogInAhead(&Recorder.Receiver, Items.MakeLogin(c.Password));
+        ASSERT_NE(thread, nullptr);
+        Recorder.Live.insert(thread);
+        const bool sameLogin = c.Password.isEmpty();
+        EXPECT_EQ(IdleThreads().HasThreadFor(*download), sameLogin);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+
+        EXPECT_EQ(taken == thread, c.Parks);
+        EXPECT_EQ(ReadLocal(download->LocalFile) == content, c.Parks);
+        EXPECT_EQ(Recorder.Count(WM_DIALUP_REQUEST), 1) << "one login in all";
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 1);
+        if (c.Parks) {
+            EXPECT_EQ(Recorder.Numbers(download),
+                      (std::vector<int>{WM_TRANSFER_STATUS, WM_TRANSFER_DONE, WM_TRANSFER_COMPLETED}));
+        } else {
+            EXPECT_TRUE(Recorder.Numbers(download).empty()) << "no message names an item";
+        }
+        EXPECT_FALSE(IdleThreads().AwaitsLoginFor(*download));
+        EXPECT_EQ(FreeTokens(), 3);
+        QFile::remove(download->LocalFile);
+        download->SetTaskState(TTaskInfo::tsPending);
+    }
+}
+
 TEST_P(FtpWorkerTest, UntrustedCertificateFails)
 {
     if (GetParam().Tls == FtpTls::None)

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <memory>
+
 struct TTransferItems
 {
     TRemoteServers Sites{nullptr};
@@ -27,25 +29,45 @@ struct TTransferItems
         return Site;
     }
 
+    /// A container of one item that gives the site's login, not pending: what a worker that
+    /// logs in ahead is started with. APassword replaces the site's when given.
+    std::unique_ptr<TTaskInfoContainer> MakeLogin(const QString &APassword = QString()) const
+    {
+        auto login = std::make_unique<TTaskInfoContainer>();
+        TTaskInfo *item = login->TaskInfoItems().Add();
+        FillLogin(*item);
+        if (!APassword.isEmpty())
+            item->Password = APassword;
+        item->SetTaskState(TTaskInfo::tsStopped);
+        return login;
+    }
+
     TTaskInfo *MakeItem(TTaskType ADirection, const QString &ARemote, const QString &ALocal, qint64 ASize = 0)
     {
         TTaskInfo *item = Container.TaskInfoItems().Add();
+        FillLogin(*item);
         item->TaskType = ADirection;
-        item->Protocol = Site->Protocol();
-        item->Hostname = Site->Hostname;
-        item->Port = Site->Port;
-        item->Username = Site->Username;
-        item->Password = Site->Password;
-        item->Authentication = Site->Authentication;
-        item->Passive = true;
         item->Binary = true;
         item->RemoteURL = ARemote;
         item->LocalFile = ALocal;
         item->SetFilesize(ASize);
-        item->ServerInfo = Site;
         return item;
     }
+
+private:
+    void FillLogin(TTaskInfo &AItem) const
+    {
+        AItem.Protocol = Site->Protocol();
+        AItem.Hostname = Site->Hostname;
+        AItem.Port = Site->Port;
+        AItem.Username = Site->Username;
+        AItem.Password = Site->Password;
+        AItem.Authentication = Site->Authentication;
+        AItem.Passive = true;
+        AItem.ServerInfo = Site;
+    }
 };
+
 
 inline QByteArray ReadLocal(const QString &APath)
 {
