@@ -25,10 +25,30 @@ TLoginAhead::~TLoginAhead()
     FForm.Connector().BeforeLogin = nullptr;
 }
 
+namespace {
+
+// A worker asks nobody: only a login that needs no answer from the user is made ahead.
+bool LoginKnown(const TCustomRemoteFileStorage &AStorage)
+{
+    if (!AStorage.Password().isEmpty())
+        return true;
+    switch (RemoteStorageFamily(AStorage.Protocol())) {
+    case TRemoteStorageFamily::FTP:
+        return IsAnonymousLogin(AStorage.Username());
+    case TRemoteStorageFamily::SFTP:
+        return AStorage.Authentication() == 2; // the key alone
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TLoginAhead::Start(TCustomRemoteFileStorage &AStorage)
 {
-    if (FStarted || RemoteStorageFamily(AStorage.Protocol()) != TRemoteStorageFamily::FTP
-        || (AStorage.Password().isEmpty() && !IsAnonymousLogin(AStorage.Username())))
+    const TRemoteStorageFamily family = RemoteStorageFamily(AStorage.Protocol());
+    if (FStarted || (family != TRemoteStorageFamily::FTP && family != TRemoteStorageFamily::SFTP)
+        || !LoginKnown(AStorage))
         return;
     FStarted = true;
     // The login of the items to come is that of an item the storage makes now.

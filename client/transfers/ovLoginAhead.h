@@ -8,8 +8,9 @@
 // connection of its own; the window's connection stays the window's.
 //
 // Only a hidden window does this: there no question of the connect (password, certificate)
-// waits for a user, so the worker logs in with what the window logs in with. Only the FTP
-// family, and only when the login is known without asking.
+// waits for a user, so the worker logs in with what the window logs in with. Only the FTP family
+// and SFTP, and only when the login is known without asking (a password, an anonymous FTP login,
+// an SSH key alone).
 #include "engine/storage/ovRemoteFileStorageTypes.h"
 
 class TCustomRemoteFileStorage;

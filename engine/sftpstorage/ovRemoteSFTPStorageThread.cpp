@@ -93,6 +93,12 @@ bool TSFTPStorageThread::RunAttempt()
     return storage->Connected() && Transfer(false);
 }
 
+bool TSFTPStorageThread::LogIn()
+{
+    ConnectStorage();
+    return RemoteFileStorage()->Connected();
+}
+
 QString TSFTPStorageThread::UploadTakenAhead()
 {
     const TTaskInfo *next = TakeHandedItemAhead();

@@ -24,6 +24,7 @@ protected:
                          TDateTime AFileDate, qint64 AFileSize, PVirtualNode ANode, bool APassive) override;
     void DoTransfer() override;
     bool RunAttempt() override;
+    bool LogIn() override;
 
 private:
     /// The transfer call with its log lines; AResume goes on behind what is there already.

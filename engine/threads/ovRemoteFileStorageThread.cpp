@@ -445,7 +445,8 @@ void TCustomRemoteFileStorageThread::ConnectStorage()
     if (!wasConnected) {
         display(startConnect);
         SendMessage(WM_DIALUP_REQUEST);
-        ProcessThreadMessages();
+        // The window has answered the sent message: only what it posted meanwhile is waiting.
+        DispatchThreadMessages();
     }
     if (!CanContinue())
         return;

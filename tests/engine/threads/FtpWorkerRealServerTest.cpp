@@ -555,7 +555,6 @@ TEST_P(FtpWorkerTest, ParkedThreadSetsTypeAndFolderOnlyWhenTheyChange)
     EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))), QStringList()) << commands.toStdString();
 }
 
-// Without the user's trust the fixture's self-signed certificate fails the transfer.
 // A worker that logs in ahead parks ready with no token and no item; the first item of its
 // login runs on it without a login of its own. One whose login is refused ends and leaves the
 // parked ones, so that the items go to a worker of their own.
@@ -615,6 +614,7 @@ TEST_P(FtpWorkerTest, ALoginAheadServesTheFirstItemOfItsLogin)
     }
 }
 
+// Without the user's trust the fixture's self-signed certificate fails the transfer.
 TEST_P(FtpWorkerTest, UntrustedCertificateFails)
 {
     if (GetParam().Tls == FtpTls::None)

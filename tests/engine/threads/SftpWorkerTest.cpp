@@ -264,6 +264,64 @@ TEST_F(SftpWorkerTest, SeveralFilesOverOneLogin)
     EXPECT_EQ(IdleThreads().Count(), 0);
 }
 
+// A worker that logs in ahead, by password or by a key alone, parks with no token; the first item
+// of its login runs on it without a login of its own.
+TEST_F(SftpWorkerTest, ALoginAheadServesTheFirstItemOfItsLogin)
+{
+    StoreHostKey(RsaFingerprint());
+    const QByteArray content = PseudoRandomBytes(90000, 31);
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("ahead.bin"), content));
+    const struct
+    {
+        const char *Name;
+        quint8 Authentication;
+        const char *Accepted;
+    } cases[] = {
+        {"password", 1, "Accepted password for"},
+        {"key", 2, "Accepted publickey for"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        Recorder.LogLines.clear();
+        const auto withLogin = [&](TTaskInfo &AItem) {
+            AItem.Authentication = c.Authentication;
+            if (c.Authentication == 2) {
+                AItem.Password.clear();
+                AItem.PrivateKey = Server.PrivateKeyPath();
+            }
+        };
+        const QString local = Local.filePath(QString::fromLatin1(c.Name));
+        TTaskInfo *download = Items.MakeItem(ttGet, Remote("ahead.bin"), local, content.size());
+        withLogin(*download);
+        std::unique_ptr<TTaskInfoContainer> login = Items.MakeLogin();
+        withLogin(*login->TaskInfoItems().Items(0));
+        const qsizetype acceptedBefore = Server.Process().Output().count(QLatin1String(c.Accepted));
+        TCustomRemoteFileStorageThread *taken = nullptr;
+        Recorder.OnParked = [&](TCustomRemoteFileStorageThread *AThread) {
+            if (taken)
+                return;
+            EXPECT_FALSE(AThread->LogsInAhead());
+            EXPECT_EQ(TransferTokenPools().Pool(TTokenFamily::tfSFTP)->Available(), 2) << "it holds no token";
+            taken = IdleThreads().TakeFor(*download);
+            ASSERT_EQ(taken, AThread);
+            ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfSFTP));
+            EXPECT_TRUE(taken->Restart(&Recorder.Receiver, nullptr, download, 0));
+        };
+        TCustomRemoteFileStorageThread *thread =
+            TCustomRemoteFileStorageThread::LogInAhead(&Recorder.Receiver, std::move(login));
+        ASSERT_NE(thread, nullptr);
+        Recorder.Live.insert(thread);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+        EXPECT_EQ(taken, thread);
+        EXPECT_TRUE(Completed(download)) << Log().toStdString();
+        EXPECT_EQ(ReadLocal(local), content);
+        EXPECT_EQ(Recorder.LogLines.filter(Q("> Connect to:")).size(), 1) << Log().toStdString();
+        EXPECT_EQ(Server.Process().Output().count(QLatin1String(c.Accepted)) - acceptedBefore, 1)
+            << Server.Diagnostics();
+    }
+}
+
 // Items the window offers go to the worker one after another; the open of each next download goes
 // out behind the download before it, past an upload in between.
 TEST_F(SftpWorkerTest, OfferedItemsRunOneAfterAnotherOnTheWorker)
