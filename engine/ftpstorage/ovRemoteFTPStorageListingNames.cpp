@@ -4,7 +4,6 @@
 #include "ftp/listing/IdFTPList.h"
 
 #include <algorithm>
-#include <utility>
 
 void TListingNames::Receive(QByteArrayView ABytes)
 {
@@ -14,7 +13,8 @@ void TListingNames::Receive(QByteArrayView ABytes)
 TRemoteListingText TListingNames::Finish()
 {
     FSplitter.Finish([this](QByteArrayView ALine) { AddLine(ALine); });
-    return std::exchange(FLines, TRemoteListingText());
+    std::sort(FMarkedLines.begin(), FMarkedLines.end());
+    return FLines;
 }
 
 TRemoteListingText TListingNames::Lines(QByteArrayView ABytes)
@@ -34,18 +34,30 @@ void TListingNames::AddLine(QByteArrayView ALine)
     // The line's bytes where they are: only the decoded line is new.
     const QByteArray bytes = QByteArray::fromRawData(ALine.data(), ALine.size());
     const QString line = FtpDecodeName(bytes, FCodePage);
-    FReadAsUtf8.insert(line, FtpIsValidUtf8(bytes));
+    FMarkedLines.emplace_back(qHash(line, QHashSeed::globalSeed()),
+                              FLines.Count() * 2 + (FtpIsValidUtf8(bytes) ? 1 : 0));
     FLines.Append(line);
 }
 
 void TListingNames::RememberName(const TIdFTPListItem &AItem) const
 {
-    if (FReadAsUtf8.isEmpty())
+    if (FMarkedLines.empty())
         return;
-    const auto line = FReadAsUtf8.constFind(AItem.Data());
-    if (line == FReadAsUtf8.constEnd())
+    struct TByHash
+    {
+        bool operator()(const TMarkedLine &ALine, size_t AHash) const { return ALine.first < AHash; }
+        bool operator()(size_t AHash, const TMarkedLine &ALine) const { return AHash < ALine.first; }
+    };
+    const auto [first, last] = std::equal_range(FMarkedLines.cbegin(), FMarkedLines.cend(),
+                                                qHash(AItem.Data(), QHashSeed::globalSeed()), TByHash());
+    // Of equal lines the last one counts.
+    auto line = last;
+    while (line != first && FLines.Line((line - 1)->second / 2, FPlace) != AItem.Data())
+        --line;
+    if (line == first)
         return;
+    const bool utf8 = (line - 1)->second % 2 == 1;
     // A recursive listing names the entry by its path; the last part is the entry's own.
     const QString name = AItem.FileName().mid(AItem.FileName().lastIndexOf(u'/') + 1);
-    FtpRememberNameBytes(name, FtpNameBytes(name, line.value(), FCodePage), FCodePage);
+    FtpRememberNameBytes(name, FtpNameBytes(name, utf8, FCodePage), FCodePage);
 }

@@ -152,8 +152,9 @@ private:
     /// AKnownSize: the remote file's size as its listing gave it, 0 where unknown.
     bool Get(bool AResume, bool ASourceKept, qint64 AKnownSize);
     bool Put(bool AResume);
-    /// The listing lines of APath into FFileList.
-    bool List(const QString &APath);
+    /// The listing lines of APath, packed as each entry's line is made; a link's line ends with
+    /// the arrow by which the parser knows it (SFTP gives no target).
+    bool List(const QString &APath, TRemoteListingText &ALines);
     QString Resolve(const QString &APath);
     bool ReadAttributes(TSftpEntry &AEntry);
 
@@ -162,10 +163,8 @@ private:
     qint32 FSFTPResult = 0;
     /// The path the server made of the last path resolved.
     QString FRemPath;
-    /// The lines of the last List.
-    QString FFileList;
     /// The lines of the last listing of RequestDirectoryContent.
-    QString FListing;
+    TRemoteListingText FListing;
     THostFingerprintEvent FOnHostFingerprint;
     QString FNextDownload;
     std::function<QString()> FNextUpload;

@@ -387,15 +387,20 @@ bool TSFTPFileStorage::Put(bool AResume)
     return result;
 }
 
-bool TSFTPFileStorage::List(const QString &APath)
+bool TSFTPFileStorage::List(const QString &APath, TRemoteListingText &ALines)
 {
-    FFileList.clear();
     return Request([&] {
         QList<TSftpEntry> entries;
         const bool ok = FConnection.Sftp.ListDirectory(APath.trimmed().isEmpty() ? QStringLiteral(".") : APath, entries);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (const TSftpEntry &entry : entries)
-            FFileList += SftpListingLine(entry, now);
+        for (const TSftpEntry &entry : entries) {
+            // One line an entry: the name's line breaks are replaced.
+            QString line = SftpListingLine(entry, now);
+            line.chop(2); // "\r\n"
+            if (line.startsWith(u'l'))
+                line += QLatin1String(" -> ");
+            ALines.Append(line);
+        }
         return Done(ok);
     });
 }
@@ -408,9 +413,10 @@ bool TSFTPFileStorage::RequestDirectoryContent()
     // The lines stay in the storage: a listing never goes into a local file, whatever
     // LocalFileName holds.
     Display(QStringLiteral("> DIR"));
-    if (!List(FHostDirName))
+    TRemoteListingText lines;
+    if (!List(FHostDirName, lines))
         return false;
-    FListing = FFileList;
+    FListing = std::move(lines);
     Display(u'<' + MainText(QStringLiteral("strSC_11"), QStringLiteral(" Received directory listing")));
     return true;
 }
@@ -495,7 +501,8 @@ bool TSFTPFileStorage::chmod(const TRemoteAttributes &AAttributes)
 void TSFTPFileStorage::DummyCommand()
 {
     if (QRandomGenerator::global()->bounded(2) == 0) {
-        List(FConnection.RemotePath);
+        TRemoteListingText ignored;
+        List(FConnection.RemotePath, ignored);
     } else {
         QString resolved;
         Request([&] { return Done(FConnection.Sftp.RealPath(FConnection.RemotePath.isEmpty() ? QStringLiteral(".")

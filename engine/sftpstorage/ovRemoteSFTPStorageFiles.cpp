@@ -9,13 +9,7 @@
 
 void TSFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem)
 {
-    QStringList lines = SplitListingLines(FListing);
-    // SFTP lines carry no link target; the marker still tells the parser it is a link.
-    for (QString &line : lines) {
-        if (line.startsWith(u'l'))
-            line += QLatin1String(" -> ");
-    }
-    LoadListingLines(AItem, TRemoteListingText::FromLines(lines));
+    LoadListingLines(AItem, FListing);
 }
 
 bool TSFTPFileStorage::Cwd()

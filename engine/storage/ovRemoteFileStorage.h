@@ -242,9 +242,6 @@ bool IsAnonymousLogin(const QString &AUserName);
 /// "Save password with profile configuration?" unless the answer is remembered.
 void OfferToSavePassword(TRemoteServerInfo &ASite, const QString &APassword);
 
-/// The lines of a listing text, whatever its line ends; no empty last line.
-QStringList SplitListingLines(const QString &AText);
-
 /// Restores a storage's host file name and local file name when it goes, also after an
 /// exception.
 class TStorageNamesKeeper

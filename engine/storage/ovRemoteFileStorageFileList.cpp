@@ -2,7 +2,20 @@
 
 #include "ftp/listing/IdFTPListTypes.h"
 
-TCustomRemoteFileListItem::TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner) : FOwnerList(AOwner) {}
+namespace {
+
+// A string of its own, no longer than the text.
+QString CompactCopy(const QString &AText)
+{
+    return AText.isEmpty() ? AText : QString(AText.constData(), AText.size());
+}
+
+} // namespace
+
+TCustomRemoteFileListItem::TCustomRemoteFileListItem(TCustomRemoteFileList *AOwner)
+    : FPlace(reinterpret_cast<std::uintptr_t>(AOwner))
+{
+}
 
 TCustomRemoteFileListItem::TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteServerInfo)
     : TCustomRemoteFileListItem(static_cast<TCustomRemoteFileList *>(nullptr))
@@ -10,7 +23,33 @@ TCustomRemoteFileListItem::TCustomRemoteFileListItem(TRemoteServerInfo *ARemoteS
     SetRemoteServerInfo(ARemoteServerInfo);
 }
 
-TCustomRemoteFileListItem::~TCustomRemoteFileListItem() = default;
+TCustomRemoteFileListItem::~TCustomRemoteFileListItem()
+{
+    delete FolderPart();
+}
+
+TCustomRemoteFileListItem::TFolderPart *TCustomRemoteFileListItem::FolderPart() const
+{
+    return (FPlace & 1) ? reinterpret_cast<TFolderPart *>(FPlace - 1) : nullptr;
+}
+
+TCustomRemoteFileList *TCustomRemoteFileListItem::OwnerList() const
+{
+    const TFolderPart *folder = FolderPart();
+    return folder ? folder->OwnerList : reinterpret_cast<TCustomRemoteFileList *>(FPlace);
+}
+
+bool TCustomRemoteFileListItem::Active() const
+{
+    const TFolderPart *folder = FolderPart();
+    return folder && folder->Active;
+}
+
+void TCustomRemoteFileListItem::SetActive(bool Value)
+{
+    if (Value || FolderPart())
+        Folder().Active = Value;
+}
 
 void TCustomRemoteFileListItem::Assign(const TIdFTPListItem &source)
 {
@@ -36,19 +75,31 @@ void TCustomRemoteFileListItem::AssignValues(const TIdFTPListItemBase &source)
     FItemType = source.ItemType();
     FSize = source.Size();
     FModifiedDate = source.ModifiedDate();
-    SetFileName(Pooled(source.FileName()));
+    // A folder's name also names its node in the window's tree, which keeps it after this list
+    // went: from the pool it would keep a whole block of other names alive with it.
+    SetFileName(IsFolder() ? CompactCopy(source.FileName()) : Pooled(source.FileName()));
     SetLocalFileName(source.LocalFileName());
 }
 
 QString TCustomRemoteFileListItem::Pooled(const QString &AText) const
 {
-    return FOwnerList ? FOwnerList->Names().Copy(AText) : AText;
+    TCustomRemoteFileList *list = OwnerList();
+    return list ? list->Names().Copy(AText) : AText;
+}
+
+const TRemoteItemOwnership *TCustomRemoteFileListItem::Ownership() const
+{
+    if (FOwnership)
+        return OwnerList()->Ownerships().At(FOwnership);
+    const TFolderPart *folder = FolderPart();
+    return folder ? folder->Ownership.data() : nullptr;
 }
 
 const QString &TCustomRemoteFileListItem::FileOwner() const
 {
     static const QString none;
-    return FOwnership ? FOwnership->Owner : none;
+    const TRemoteItemOwnership *texts = Ownership();
+    return texts ? texts->Owner : none;
 }
 
 void TCustomRemoteFileListItem::SetFileOwner(const QString &Value)
@@ -59,7 +110,8 @@ void TCustomRemoteFileListItem::SetFileOwner(const QString &Value)
 const QString &TCustomRemoteFileListItem::FileGroup() const
 {
     static const QString none;
-    return FOwnership ? FOwnership->Group : none;
+    const TRemoteItemOwnership *texts = Ownership();
+    return texts ? texts->Group : none;
 }
 
 void TCustomRemoteFileListItem::SetFileGroup(const QString &Value)
@@ -70,7 +122,8 @@ void TCustomRemoteFileListItem::SetFileGroup(const QString &Value)
 const QString &TCustomRemoteFileListItem::PermissionDisplay() const
 {
     static const QString none;
-    return FOwnership ? FOwnership->Permissions : none;
+    const TRemoteItemOwnership *texts = Ownership();
+    return texts ? texts->Permissions : none;
 }
 
 void TCustomRemoteFileListItem::SetPermissionDisplay(const QString &Value)
@@ -82,44 +135,59 @@ void TCustomRemoteFileListItem::SetOwnership(const QString &AOwner, const QStrin
 {
     // Copies first: the texts may be the ones the item holds now.
     const TRemoteItemOwnership texts{{}, AOwner, AGroup, APermissions};
-    FOwnership = FOwnerList ? FOwnerList->Ownerships().Shared(texts) : UnsharedOwnership(texts);
+    if (TCustomRemoteFileList *list = OwnerList()) {
+        FOwnership = list->Ownerships().Shared(texts);
+        return;
+    }
+    TRemoteItemOwnershipRef own = UnsharedOwnership(texts);
+    if (own || FolderPart())
+        Folder().Ownership = std::move(own);
 }
 
 TCustomRemoteFileListItem::TFolderPart &TCustomRemoteFileListItem::Folder()
 {
-    if (!FFolder)
-        FFolder = std::make_unique<TFolderPart>();
-    return *FFolder;
+    if (TFolderPart *folder = FolderPart())
+        return *folder;
+    auto *folder = new TFolderPart;
+    folder->OwnerList = OwnerList();
+    FPlace = reinterpret_cast<std::uintptr_t>(folder) | 1;
+    return *folder;
 }
 
 QStringList TCustomRemoteFileListItem::ListResult() const
 {
-    return FFolder ? FFolder->ListResult.Lines() : QStringList();
+    const TFolderPart *folder = FolderPart();
+    return folder ? folder->ListResult.Lines() : QStringList();
 }
 
 void TCustomRemoteFileListItem::SetListResult(const TRemoteListingText &Value)
 {
-    if (FFolder || !Value.IsEmpty())
+    if (FolderPart() || !Value.IsEmpty())
         Folder().ListResult = Value;
 }
 
 TRemoteServerInfo *TCustomRemoteFileListItem::RemoteServerInfo() const
 {
-    if (FFolder && FFolder->OwnSite)
-        return FFolder->Site;
-    return FOwnerList ? FOwnerList->RemoteServerInfo() : nullptr;
+    const TFolderPart *folder = FolderPart();
+    if (folder && folder->OwnSite)
+        return folder->Site;
+    const TCustomRemoteFileList *list = OwnerList();
+    return list ? list->RemoteServerInfo() : nullptr;
 }
 
 void TCustomRemoteFileListItem::SetRemoteServerInfo(TRemoteServerInfo *Value)
 {
     // The many items of a list have the list's site and keep none of their own.
-    const bool listed = Value == (FOwnerList ? FOwnerList->RemoteServerInfo() : nullptr);
-    if (!listed || FFolder) {
-        Folder().OwnSite = !listed;
-        FFolder->Site = Value;
+    const TCustomRemoteFileList *list = OwnerList();
+    const bool listed = Value == (list ? list->RemoteServerInfo() : nullptr);
+    if (!listed || FolderPart()) {
+        TFolderPart &folder = Folder();
+        folder.OwnSite = !listed;
+        folder.Site = Value;
     }
-    if (FFolder && FFolder->SubItems)
-        FFolder->SubItems->SetRemoteServerInfo(Value);
+    const TFolderPart *folder = FolderPart();
+    if (folder && folder->SubItems)
+        folder->SubItems->SetRemoteServerInfo(Value);
 }
 
 TCustomRemoteFileList *TCustomRemoteFileListItem::SubItems()
@@ -178,6 +246,7 @@ void TCustomRemoteFileList::Clear()
         item->~TCustomRemoteFileListItem();
     FItems.clear();
     FStore.Clear();
+    FOwnerships.Clear();
 }
 
 void TCustomRemoteFileList::DeleteWhere(const std::function<bool(const TCustomRemoteFileListItem &)> &AMatch)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -19,8 +20,8 @@ class TCustomRemoteFileList;
 class TRemoteServerInfo;
 
 /// One remote directory entry. Freeing it frees its whole subtree; the site is shared. A long
-/// folder holds many of them: what only folders use waits behind one pointer, and the texts
-/// most entries share (owner, group, permissions) come from the folder's pool.
+/// folder holds many of them: what only folders use waits behind the pointer to the list, and
+/// the texts most entries share (owner, group, permissions) are a number in the folder's pool.
 class TCustomRemoteFileListItem : public TIdFTPListItemBase
 {
 public:
@@ -32,13 +33,15 @@ public:
 
     /// Copies the listing values (kind, size, date, names, permission text) and, from owner and
     /// Unix entries, the owner, group and link target. The raw line stays behind (the folder
-    /// keeps its lines); availability flags and this class's other fields stay as they are.
+    /// keeps its lines); availability flags and this class's other fields stay as they are. A
+    /// folder's name is a string of its own, the other names come from the list's pool.
     void Assign(const TIdFTPListItem &source);
     /// The same values of another remote item but its owner, group and link target.
     void Assign(const TCustomRemoteFileListItem &source);
 
-    bool Active() const { return FActive; }
-    void SetActive(bool Value) { FActive = Value; }
+    /// Whether the folder's entries are loaded; a file item never is.
+    bool Active() const;
+    void SetActive(bool Value);
     /// The owner and group names, shared with the folder's other entries of the same ones.
     const QString &FileOwner() const;
     void SetFileOwner(const QString &Value);
@@ -62,7 +65,7 @@ public:
     /// none).
     TCustomRemoteFileList *SubItems();
     /// The list that holds the item; null for a root item.
-    TCustomRemoteFileList *OwnerList() const { return FOwnerList; }
+    TCustomRemoteFileList *OwnerList() const;
 
     bool IsFolder() const { return FItemType == ditDirectory || FItemType == ditSymbolicLinkDir; }
     bool IsLink() const { return FItemType == ditSymbolicLink || FItemType == ditSymbolicLinkDir; }
@@ -76,14 +79,18 @@ protected:
     virtual std::unique_ptr<TCustomRemoteFileList> MakeSubItems();
 
 private:
-    /// What only a folder has, and the rare site of an item's own.
+    /// What only a folder has, and what an item without a list keeps itself.
     struct TFolderPart
     {
+        TCustomRemoteFileList *OwnerList = nullptr;
         std::unique_ptr<TCustomRemoteFileList> SubItems;
         TRemoteListingText ListResult;
+        bool Active = false;
         // A root item's site, or one set on the item that is not its list's.
         bool OwnSite = false;
         TRemoteServerInfo *Site = nullptr;
+        // The texts of an item without a list, which has no pool.
+        TRemoteItemOwnershipRef Ownership;
     };
 
     /// The values an entry and an item have in common.
@@ -92,13 +99,16 @@ private:
     QString Pooled(const QString &AText) const;
     /// Sets the three texts through the list's pool.
     void SetOwnership(const QString &AOwner, const QString &AGroup, const QString &APermissions);
+    const TRemoteItemOwnership *Ownership() const;
+    /// The folder part when the item has one.
+    TFolderPart *FolderPart() const;
     TFolderPart &Folder();
 
-    // First, in the base's padding.
-    bool FActive = false;
-    std::unique_ptr<TFolderPart> FFolder;
-    TCustomRemoteFileList *FOwnerList;
-    TRemoteItemOwnershipRef FOwnership;
+    // In the base's padding: the number of the item's texts in its list's pool, 0 for none.
+    TRemoteOwnershipPool::TIndex FOwnership = 0;
+    // The list, or the folder part (which names the list) with the lowest bit set: most items
+    // have no folder part, and the two pointers would cost one more word each.
+    std::uintptr_t FPlace;
 };
 
 /// The entries of one remote folder; owns them. They are made in a few large blocks of the list

@@ -7,18 +7,7 @@
 #include "engine/storage/ovRemoteLinkPath.h"
 #include "ftp/listing/IdFTPListParseBaseRegistry.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
-
-QStringList SplitListingLines(const QString &AText)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = AText.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 namespace {
 

@@ -21,17 +21,25 @@ TRemoteItemOwnershipRef UnsharedOwnership(const TRemoteItemOwnership &ATexts)
     return TRemoteItemOwnershipRef(new TRemoteItemOwnership(ATexts));
 }
 
-TRemoteItemOwnershipRef TRemoteOwnershipPool::Shared(const TRemoteItemOwnership &ATexts)
+TRemoteOwnershipPool::TIndex TRemoteOwnershipPool::Shared(const TRemoteItemOwnership &ATexts)
 {
-    // A listing with new texts on every line must not grow the pool without end.
-    constexpr qsizetype MaxSets = 1024;
+    // A listing with new texts on every line keeps one set an entry, as unshared texts would,
+    // but does not grow the lookup without end.
+    constexpr qsizetype MaxFound = 1024;
     if (isEmpty(ATexts))
-        return {};
-    const auto found = FSets.constFind(ATexts);
-    if (found != FSets.constEnd())
+        return 0;
+    const auto found = FFound.constFind(ATexts);
+    if (found != FFound.constEnd())
         return found.value();
-    TRemoteItemOwnershipRef made = UnsharedOwnership(ATexts);
-    if (FSets.size() < MaxSets)
-        FSets.insert(*made, made);
-    return made;
+    FSets.push_back(UnsharedOwnership(ATexts));
+    const auto index = TIndex(FSets.size());
+    if (FFound.size() < MaxFound)
+        FFound.insert(*FSets.back(), index);
+    return index;
+}
+
+void TRemoteOwnershipPool::Clear()
+{
+    FFound.clear();
+    FSets.clear();
 }

@@ -6,6 +6,8 @@
 #include <QSharedData>
 #include <QString>
 
+#include <vector>
+
 struct TRemoteItemOwnership : QSharedData
 {
     QString Owner;
@@ -23,15 +25,27 @@ size_t qHash(const TRemoteItemOwnership &AKey, size_t ASeed = 0);
 /// An entry's texts; null when all three are empty.
 using TRemoteItemOwnershipRef = QExplicitlySharedDataPointer<const TRemoteItemOwnership>;
 
-/// The sets of one folder's entries.
+/// The sets of one folder's entries, numbered from 1: an entry keeps the number, not a pointer.
 class TRemoteOwnershipPool
 {
 public:
-    /// The pool's copy of the set (a new one once the pool is full); null for three empty texts.
-    TRemoteItemOwnershipRef Shared(const TRemoteItemOwnership &ATexts);
+    using TIndex = quint32;
+
+    /// The number of the pool's copy of the set (a new one once the pool has many); 0 for
+    /// three empty texts.
+    TIndex Shared(const TRemoteItemOwnership &ATexts);
+    /// The set of a number; null for 0.
+    const TRemoteItemOwnership *At(TIndex AIndex) const
+    {
+        return AIndex ? FSets[AIndex - 1].data() : nullptr;
+    }
+    /// Forgets every set; no entry may keep a number.
+    void Clear();
 
 private:
-    QHash<TRemoteItemOwnership, TRemoteItemOwnershipRef> FSets;
+    // Each set on its own: the entries' texts stay where they are while the pool grows.
+    std::vector<TRemoteItemOwnershipRef> FSets;
+    QHash<TRemoteItemOwnership, TIndex> FFound;
 };
 
 /// A set of texts on its own, shared with no other entry; null for three empty texts.

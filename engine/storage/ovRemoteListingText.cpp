@@ -152,7 +152,12 @@ QStringList TRemoteListingText::ReadLines(qsizetype AFirst, qsizetype ACount, TP
 QString TRemoteListingText::Line(qsizetype AIndex) const
 {
     TPlace place;
-    return ReadLines(AIndex, 1, place).value(0);
+    return Line(AIndex, place);
+}
+
+QString TRemoteListingText::Line(qsizetype AIndex, TPlace &APlace) const
+{
+    return ReadLines(AIndex, 1, APlace).value(0);
 }
 
 QStringList TRemoteListingText::Lines(qsizetype AFirst, qsizetype ACount) const

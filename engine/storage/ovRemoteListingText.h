@@ -41,9 +41,20 @@ public:
     /// Appends a line given as its UTF-8.
     void AppendUtf8(QByteArrayView ALine);
 
+    /// Where a reading stands: the unpacked block it reads in and the line it is at. Lines read
+    /// in order through one place unpack each block once.
+    struct TPlace
+    {
+        qsizetype Block = -1;
+        QByteArray Bytes;
+        qsizetype Line = 0;
+        qsizetype Offset = 0;
+    };
+
     qsizetype Count() const { return FCount; }
     bool IsEmpty() const { return FCount == 0; }
     QString Line(qsizetype AIndex) const;
+    QString Line(qsizetype AIndex, TPlace &APlace) const;
     /// ACount lines from AFirst on (fewer at the end).
     QStringList Lines(qsizetype AFirst = 0, qsizetype ACount = -1) const;
     /// Whether a line holds more than blanks.
@@ -57,15 +68,6 @@ private:
         QByteArray Packed;
         qsizetype FirstLine = 0;
     };
-    /// Where a reading stands: the unpacked block it reads in and the line it is at.
-    struct TPlace
-    {
-        qsizetype Block = -1;
-        QByteArray Bytes;
-        qsizetype Line = 0;
-        qsizetype Offset = 0;
-    };
-
     /// Hands the UTF-8 of ACount lines from AFirst on to ALine until it answers false.
     void ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &APlace,
                    const std::function<bool(QByteArrayView ALine)> &ALine) const;

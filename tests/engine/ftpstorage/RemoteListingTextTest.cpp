@@ -2,6 +2,8 @@
 // or part by part, whatever they hold.
 #include "engine/ftpstorage/ovRemoteFTPStorageListingNames.h"
 #include "engine/storage/ovRemoteListingText.h"
+#include "ftp/engine/OverbyteIcsFtpCliNames.h"
+#include "ftp/listing/IdFTPList.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,48 @@ TEST(RemoteListingText, SplitsListingBytesReceivedInPiecesAsWhole)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         names.Receive(QByteArrayView(bytes).sliced(i, 1));
     EXPECT_EQ(names.Finish().Lines(), lines);
+}
+
+// A listing's names go back to the server in the bytes of the line they were read from, also far
+// into a long listing; of two lines read alike the later one counts, and an entry whose text is
+// no line of the listing leaves its name to the code page.
+TEST(ListingNames, NamesGoBackInTheBytesOfTheirLine)
+{
+    const QByteArray prefix = "-rw-r--r-- 1 u g 5 Mar 01 12:00 ";
+    QByteArray listing;
+    constexpr int kUtf8Lines = 20000; // several packed blocks
+    for (int i = 0; i < kUtf8Lines; ++i)
+        listing += prefix + "n\xC3\xA4me-" + QByteArray::number(i) + "\r\n";
+    listing += prefix + "caf\xC3\xA9 twice\r\n" + prefix + "caf\xE9 twice\r\n" + prefix + "gr\xFC\xDF-once\r\n";
+    TListingNames names(0); // commands in Windows-1252
+    const TRemoteListingText lines = names.Lines(listing);
+    ASSERT_EQ(lines.Count(), kUtf8Lines + 3);
+    const auto parsed = [&](const QString &AData, const QString &AName) {
+        TIdFTPListItem entry;
+        entry.SetData(AData);
+        entry.SetFileName(AName);
+        names.RememberName(entry);
+    };
+    for (int i = 0; i < kUtf8Lines; i += 997)
+        parsed(lines.Line(i), QStringLiteral("n\u00e4me-%1").arg(i));
+    parsed(lines.Line(kUtf8Lines), QStringLiteral("caf\u00e9 twice"));
+    parsed(lines.Line(kUtf8Lines + 2), QStringLiteral("gr\u00fc\u00df-once"));
+    parsed(QStringLiteral("no such line \u00e4"), QStringLiteral("n\u00e4me-no-line"));
+
+    const struct
+    {
+        QString Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {QStringLiteral("n\u00e4me-0"), "n\xC3\xA4me-0"},
+        {QStringLiteral("n\u00e4me-19940"), "n\xC3\xA4me-19940"},
+        {QStringLiteral("caf\u00e9 twice"), "caf\xE9 twice"},
+        {QStringLiteral("gr\u00fc\u00df-once"), "gr\xFC\xDF-once"},
+        {QStringLiteral("n\u00e4me-no-line"), "n\xE4me-no-line"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FtpEncodeCommandLine(QStringLiteral("DELE ") + c.Name, 0), QByteArray("DELE ") + c.Bytes)
+            << c.Name.toStdString();
 }
 
 } // namespace

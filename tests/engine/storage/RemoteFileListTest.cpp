@@ -238,6 +238,28 @@ TEST(FTPFileList, NamesOutliveTheirFolderAndChangeAlone)
     EXPECT_EQ(target, QStringLiteral("target/11"));
 }
 
+// The window's tree keeps a folder's name after the folder's list went: such a name holds no
+// block of the other entries' names.
+TEST(FTPFileList, AFolderNameHoldsNoOtherNames)
+{
+    const TIdDirItemType kinds[] = {ditFile, ditDirectory, ditSymbolicLink, ditSymbolicLinkDir, ditCharDev};
+    TFTPFileListItem root;
+    TCustomRemoteFileList *list = root.SubItems();
+    for (int i = 0; i < 20; ++i) {
+        TIdUnixBaseFTPListItem source;
+        source.SetItemType(kinds[i % std::size(kinds)]);
+        source.SetFileName(QStringLiteral("entry-%1").arg(i));
+        list->Add()->Assign(source);
+    }
+    for (int i = 0; i < list->Count(); ++i) {
+        const TCustomRemoteFileListItem *item = list->Items(i);
+        ASSERT_EQ(item->FileName(), QStringLiteral("entry-%1").arg(i));
+        if (item->IsFolder()) {
+            EXPECT_LT(item->FileName().capacity(), 2 * item->FileName().size()) << i;
+        }
+    }
+}
+
 // A name left alone in its block (the pool and every other name gone) is changed in place or
 // moved out like any string, without reaching past its own text.
 TEST(RemoteNamePool, ANameAloneInItsBlockChangesLikeAnyString)
