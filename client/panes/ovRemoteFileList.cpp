@@ -9,6 +9,7 @@
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/panes/ovRemoteExplorerPage.h"
 #include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSelectedRowRuns.h"
 #include "client/panes/ovSortListView.h"
 #include "client/remoteops/ovRemoteDelete.h"
 #include "client/transfers/ovTransferBatch.h"
@@ -89,8 +90,10 @@ TListPlace RememberPlace(const TSortListView &AList, const TRemoteFileListModel 
     const QModelIndex current = AList.currentIndex();
     if (current.isValid() && size_t(current.row()) < rows.size())
         place.CurrentCaption = rows[size_t(current.row())].Caption;
-    for (const QModelIndex &index : AList.selectionModel()->selectedRows())
-        place.SelectedCaptions.insert(rows.at(size_t(index.row())).Caption);
+    for (const TRowRun &run : SelectedRowRuns(*AList.selectionModel())) {
+        for (int row = run.First; row <= run.Last; ++row)
+            place.SelectedCaptions.insert(rows.at(size_t(row)).Caption);
+    }
     return place;
 }
 
@@ -155,13 +158,7 @@ bool ReloadNode(TfrmFTPTrakonMain &AForm, const QPointer<TRemoteExplorerPage> &A
     // The child nodes point at the entries the load replaces.
     qDeleteAll(ANode->takeChildren());
     LoadRequestedDirectoryContent(AForm, storage, item);
-    TCustomRemoteFileList *entries = item->SubItems();
-    for (int i = 0; i < entries->Count(); ++i) {
-        TCustomRemoteFileListItem *entry = entries->Items(i);
-        if (entry->IsFolder())
-            TRemoteDirTree::NewNode(ANode, entry->FileName(), entry);
-    }
-    ANode->sortChildren(0, Qt::AscendingOrder);
+    TRemoteDirTree::AddFolderNodes(ANode, *item->SubItems());
     return true;
 }
 
