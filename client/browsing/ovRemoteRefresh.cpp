@@ -121,6 +121,9 @@ void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         const TDetachedFileRows detached = shown ? DetachFileRows(AForm) : TDetachedFileRows();
         tree->setUpdatesEnabled(false);
         const bool selectionGone = DropGoneChildNodes(*tree, *ANode, *fresh->SubItems());
+        // The shown folder went with them: its rows point at entries the merge frees.
+        if (selectionGone)
+            pane.ActivePage()->FileRows()->Clear();
         MergeEntries(*storage, *item->SubItems(), *fresh->SubItems());
         AddNewChildNodes(*tree, *ANode, *item->SubItems());
         tree->setUpdatesEnabled(true);
