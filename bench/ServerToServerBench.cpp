@@ -96,7 +96,7 @@ TRemoteServerInfo *AddTargetSite(const VsftpdServer &AServer)
 /// Selects the copied file's row in the page's list.
 bool SelectCopiedFile(TRemoteExplorerPage &APage)
 {
-    const std::vector<TRemoteFileRow> &rows = APage.FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = APage.FileRows()->Rows();
     for (size_t row = 0; row < rows.size(); ++row) {
         if (rows[row].Caption == CopiedName) {
             APage.Files()->selectionModel()->select(APage.Files()->model()->index(int(row), 0),

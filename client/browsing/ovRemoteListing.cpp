@@ -138,11 +138,15 @@ bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage 
 bool LoadRequestedDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage,
                                    TCustomRemoteFileListItem *AItem)
 {
-    // The load frees the folder's entries: the rows shown from them go first, and a long folder's
-    // rows are not held beside its new listing.
+    // The load frees the folder's entries: the rows and the child nodes shown from them go first,
+    // and a long folder's rows and nodes are not held beside its new listing.
     TRemoteExplorerPage *page = AForm.RemoteExplorer().ActivePage();
-    if (page && TRemoteDirTree::ItemOf(page->Dirs()->currentItem()) == AItem)
+    QTreeWidgetItem *shown = page ? page->Dirs()->currentItem() : nullptr;
+    if (shown && TRemoteDirTree::ItemOf(shown) == AItem) {
         page->FileRows()->Clear();
+        TTreeEventsDetached quiet(*page->Dirs());
+        qDeleteAll(shown->takeChildren());
+    }
     try {
         AStorage->LoadRequestedDirectoryContent(AItem);
         return true;
@@ -228,14 +232,7 @@ void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
     {
         TTreeEventsDetached quiet(*tree);
         TUpdatesBatched batched(*tree);
-        TCustomRemoteFileList *entries = item->SubItems();
-        for (int i = 0; i < entries->Count(); ++i) {
-            TCustomRemoteFileListItem *entry = entries->Items(i);
-            if (entry->IsFolder()) {
-                TRemoteDirTree::NewNode(ANode, entry->FileName(), entry);
-            }
-        }
-        ANode->sortChildren(0, Qt::AscendingOrder);
+        TRemoteDirTree::AddFolderNodes(ANode, *item->SubItems());
     }
     if (!paneTree)
         return;

@@ -20,7 +20,8 @@ bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &AHo
 bool RequestAndLoadDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem *AItem);
 /// The storage fills AItem from the listing it received. A listing it cannot read leaves AItem
 /// empty and logs the error with the advice about the server class; False then. When AItem is
-/// the shown folder, its rows are emptied first (the caller shows the new entries).
+/// the shown folder, its rows and child nodes are emptied first (the caller shows the new
+/// entries and makes their nodes).
 bool LoadRequestedDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage *AStorage,
                                    TCustomRemoteFileListItem *AItem);
 /// Puts the received listing into ANode (null: the selected node) of the active tab and gives it

@@ -61,7 +61,7 @@ void FillRemoteRow(TfrmFTPTrakonMain &AForm, int ARow, const TCustomRemoteFileLi
     // The rows point into the shown folder's cached listing: the entry there takes the values,
     // so that the row never points at the caller's item.
     TCustomRemoteFileList *entries = folder->SubItems();
-    const int index = entries->IndexOf(model.Rows()[size_t(ARow)].Entry);
+    const int index = entries->IndexOf(model.EntryAt(ARow));
     TCustomRemoteFileListItem *entry = index >= 0 ? entries->Items(index) : storage->CreateFileListItem(entries);
     entry->Assign(AItem);
     model.SetRow(ARow, {entry, entry->FileName()});

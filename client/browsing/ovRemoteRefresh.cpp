@@ -46,27 +46,35 @@ void MergeEntries(TCustomRemoteFileStorage &AStorage, TCustomRemoteFileList &ACa
     }
 }
 
-// Child nodes follow the entries: nodes of gone names go, new folders get nodes. True when the
-// selected node was among the nodes that went.
-bool MergeChildNodes(TRemoteDirTree &ATree, QTreeWidgetItem &ANode, TCustomRemoteFileList &AEntries)
+// Child nodes follow the listing: nodes of names it lacks go before the merge frees their entries
+// (a node reads its name from its entry). True when the selected node was among them.
+bool DropGoneChildNodes(TRemoteDirTree &ATree, QTreeWidgetItem &ANode, const TCustomRemoteFileList &AFresh)
 {
     bool selectionGone = false;
     TTreeEventsDetached quiet(ATree);
     QSet<QString> names;
-    names.reserve(AEntries.Count());
-    for (int i = 0; i < AEntries.Count(); ++i)
-        names.insert(AEntries.Items(i)->FileName());
-    QSet<QString> nodes;
+    names.reserve(AFresh.Count());
+    for (int i = 0; i < AFresh.Count(); ++i)
+        names.insert(AFresh.Items(i)->FileName());
     for (int i = ANode.childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *child = ANode.child(i);
         if (!names.contains(child->text(0))) {
             selectionGone = selectionGone || IsWithin(ATree.currentItem(), child);
             TRemoteDirTree::SetItemOf(child, nullptr);
             delete ANode.takeChild(i);
-        } else {
-            nodes.insert(child->text(0));
         }
     }
+    return selectionGone;
+}
+
+// New folders among the merged entries get nodes.
+void AddNewChildNodes(TRemoteDirTree &ATree, QTreeWidgetItem &ANode, TCustomRemoteFileList &AEntries)
+{
+    TTreeEventsDetached quiet(ATree);
+    QSet<QString> nodes;
+    nodes.reserve(ANode.childCount());
+    for (int i = 0; i < ANode.childCount(); ++i)
+        nodes.insert(ANode.child(i)->text(0));
     for (int i = 0; i < AEntries.Count(); ++i) {
         TCustomRemoteFileListItem *entry = AEntries.Items(i);
         if (entry->IsFolder() && !nodes.contains(entry->FileName())) {
@@ -76,7 +84,6 @@ bool MergeChildNodes(TRemoteDirTree &ATree, QTreeWidgetItem &ANode, TCustomRemot
     }
     ANode.setExpanded(true);
     ANode.sortChildren(0, Qt::AscendingOrder);
-    return selectionGone;
 }
 
 } // namespace
@@ -112,9 +119,13 @@ void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         // The shown rows point at entries the merge frees: they leave the list first.
         const bool shown = ANode == tree->currentItem();
         const TDetachedFileRows detached = shown ? DetachFileRows(AForm) : TDetachedFileRows();
-        MergeEntries(*storage, *item->SubItems(), *fresh->SubItems());
         tree->setUpdatesEnabled(false);
-        const bool selectionGone = MergeChildNodes(*tree, *ANode, *item->SubItems());
+        const bool selectionGone = DropGoneChildNodes(*tree, *ANode, *fresh->SubItems());
+        // The shown folder went with them: its rows point at entries the merge frees.
+        if (selectionGone)
+            pane.ActivePage()->FileRows()->Clear();
+        MergeEntries(*storage, *item->SubItems(), *fresh->SubItems());
+        AddNewChildNodes(*tree, *ANode, *item->SubItems());
         tree->setUpdatesEnabled(true);
         if (selectionGone) {
             // The shown folder went on the server: its parent takes its place.

@@ -45,7 +45,7 @@ void CopyURL(TfrmFTPTrakonMain &AForm)
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     TCustomRemoteFileStorage *storage = pane.FileStorage();
     const QModelIndexList selected = pane.Files()->selectionModel()->selectedRows();
-    const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = pane.ActivePage()->FileRows()->Rows();
     if (!storage || selected.size() != 1 || size_t(selected.first().row()) >= rows.size())
         return;
     const QString url = RemoteFileURL(storage->Protocol(), storage->Username(), storage->HostName(),

@@ -47,7 +47,7 @@ QString TPaneFolderSource::PathOf(const QTreeWidgetItem *ANode) const
 QStringList TPaneFolderSource::SelectedNames() const
 {
     const TRemoteExplorerPage *page = FForm.RemoteExplorer().ActivePage();
-    const std::vector<TRemoteFileRow> &rows = page->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = page->FileRows()->Rows();
     QStringList names;
     for (const QModelIndex &index : page->Files()->selectionModel()->selectedRows()) {
         if (size_t(index.row()) < rows.size())

@@ -67,14 +67,14 @@ void SortStably(typename std::vector<TRow>::iterator AFirst, typename std::vecto
 
 // The type texts of the rows with an entry as ranks in their order without regard to case: equal
 // texts share a rank, and while sorting a long folder holds a number per row instead of a text.
-std::vector<uint32_t> TypeRanks(const std::vector<TRemoteFileRow> &ARows)
+std::vector<uint32_t> TypeRanks(const std::vector<const TCustomRemoteFileListItem *> &AEntries)
 {
-    std::vector<uint32_t> ranks(ARows.size());
+    std::vector<uint32_t> ranks(AEntries.size());
     QHash<QString, uint32_t> idOfText;
-    for (size_t i = 0; i < ARows.size(); ++i) {
-        if (!ARows[i].Entry)
+    for (size_t i = 0; i < AEntries.size(); ++i) {
+        if (!AEntries[i])
             continue;
-        const QString text = RemoteListItemText(*ARows[i].Entry, 3);
+        const QString text = RemoteListItemText(*AEntries[i], 3);
         auto found = idOfText.constFind(text);
         if (found == idOfText.constEnd())
             found = idOfText.insert(text, uint32_t(idOfText.size()));
@@ -93,30 +93,35 @@ std::vector<uint32_t> TypeRanks(const std::vector<TRemoteFileRow> &ARows)
             ++rank;
         rankOfId[byText[i]] = rank;
     }
-    for (size_t i = 0; i < ARows.size(); ++i) {
-        if (ARows[i].Entry)
+    for (size_t i = 0; i < AEntries.size(); ++i) {
+        if (AEntries[i])
             ranks[i] = rankOfId[ranks[i]];
     }
     return ranks;
 }
 
-// Puts ARows in the order of ASource: the row at place i becomes the one that was at ASource[i].
-// The moves go round the permutation's cycles, so that no second copy of the rows is made.
-void MoveRowsInto(std::vector<TRemoteFileRow> &ARows, std::vector<uint32_t> &ASource)
+// Entries compared as their rows: a null entry equals any.
+int CompareEntries(const TCustomRemoteFileListItem *A, const TCustomRemoteFileListItem *B, int AParameter)
 {
-    for (size_t i = 0; i < ARows.size(); ++i) {
-        if (ASource[i] == i)
-            continue;
-        TRemoteFileRow first = std::move(ARows[i]);
-        size_t place = i;
-        while (ASource[place] != i) {
-            const size_t from = ASource[place];
-            ARows[place] = std::move(ARows[from]);
-            ASource[place] = uint32_t(place);
-            place = from;
-        }
-        ARows[place] = std::move(first);
-        ASource[place] = uint32_t(place);
+    if (!A || !B)
+        return 0;
+    const TSortKey key = DecodeParameter(AParameter);
+    if (A->IsFolder() != B->IsFolder())
+        return CompareKinds(A->IsFolder(), B->IsFolder(), key.Base);
+    // Only files show a size.
+    const auto size = [](const TCustomRemoteFileListItem *AEntry) { return AEntry->ItemType() == ditFile ? AEntry->Size() : 0; };
+    const auto text = [&key](const TCustomRemoteFileListItem *AEntry) { return RemoteListItemText(*AEntry, key.Column); };
+    switch (key.Column) {
+    case 0:
+        return key.Base * CompareNames(A->FileName(), B->FileName());
+    case 1:
+        return key.Base * Sign(size(A) <=> size(B));
+    case 2: {
+        const double a = A->ModifiedDate(), b = B->ModifiedDate();
+        return key.Base * (a < b ? -1 : b < a ? 1 : 0);
+    }
+    default:
+        return key.Base * CompareText(text(A), text(B));
     }
 }
 
@@ -147,26 +152,7 @@ int LocalFileCompare(const TLocalFileRow &A, const TLocalFileRow &B, int AParame
 
 int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int AParameter)
 {
-    if (!A.Entry || !B.Entry)
-        return 0;
-    const TSortKey key = DecodeParameter(AParameter);
-    if (A.Entry->IsFolder() != B.Entry->IsFolder())
-        return CompareKinds(A.Entry->IsFolder(), B.Entry->IsFolder(), key.Base);
-    // Only files show a size.
-    const auto size = [](const TRemoteFileRow &ARow) { return ARow.Entry->ItemType() == ditFile ? ARow.Entry->Size() : 0; };
-    const auto text = [&key](const TRemoteFileRow &ARow) { return RemoteListItemText(*ARow.Entry, key.Column); };
-    switch (key.Column) {
-    case 0:
-        return key.Base * CompareNames(A.Entry->FileName(), B.Entry->FileName());
-    case 1:
-        return key.Base * Sign(size(A) <=> size(B));
-    case 2: {
-        const double a = A.Entry->ModifiedDate(), b = B.Entry->ModifiedDate();
-        return key.Base * (a < b ? -1 : b < a ? 1 : 0);
-    }
-    default:
-        return key.Base * CompareText(text(A), text(B));
-    }
+    return CompareEntries(A.Entry, B.Entry, AParameter);
 }
 
 int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int ADirection)
@@ -184,37 +170,34 @@ void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter)
     SortStably<TLocalFileRow>(ARows.begin(), ARows.end(), &LocalFileCompare, AParameter);
 }
 
-void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter)
+std::vector<uint32_t> SortedRemoteRowOrder(const std::vector<const TCustomRemoteFileListItem *> &AEntries, int AParameter)
 {
-    // The places of the rows with an entry are sorted, then the rows moved: the sort's buffer
-    // holds numbers rather than rows. Rows without an entry keep their places.
+    // The places of the rows with an entry are sorted: the sort's buffer holds numbers rather
+    // than rows. Rows without an entry keep their places.
     std::vector<uint32_t> order;
-    order.reserve(ARows.size());
-    for (size_t i = 0; i < ARows.size(); ++i) {
-        if (ARows[i].Entry)
+    order.reserve(AEntries.size());
+    for (size_t i = 0; i < AEntries.size(); ++i) {
+        if (AEntries[i])
             order.push_back(uint32_t(i));
     }
     const TSortKey key = DecodeParameter(AParameter);
     if (key.Column == 3) {
-        const std::vector<uint32_t> ranks = TypeRanks(ARows);
+        const std::vector<uint32_t> ranks = TypeRanks(AEntries);
         std::stable_sort(order.begin(), order.end(), [&](uint32_t A, uint32_t B) {
-            const bool aFolder = ARows[A].Entry->IsFolder(), bFolder = ARows[B].Entry->IsFolder();
+            const bool aFolder = AEntries[A]->IsFolder(), bFolder = AEntries[B]->IsFolder();
             if (aFolder != bFolder)
                 return CompareKinds(aFolder, bFolder, key.Base) < 0;
             return key.Base * Sign(ranks[A] <=> ranks[B]) < 0;
         });
     } else {
         std::stable_sort(order.begin(), order.end(),
-                         [&](uint32_t A, uint32_t B) { return RemoteFileCompare(ARows[A], ARows[B], AParameter) < 0; });
+                         [&](uint32_t A, uint32_t B) { return CompareEntries(AEntries[A], AEntries[B], AParameter) < 0; });
     }
-    std::vector<uint32_t> source;
-    if (order.size() == ARows.size()) {
-        source = std::move(order);
-    } else {
-        source.resize(ARows.size());
-        size_t next = 0;
-        for (size_t i = 0; i < ARows.size(); ++i)
-            source[i] = ARows[i].Entry ? order[next++] : uint32_t(i);
-    }
-    MoveRowsInto(ARows, source);
+    if (order.size() == AEntries.size())
+        return order;
+    std::vector<uint32_t> source(AEntries.size());
+    size_t next = 0;
+    for (size_t i = 0; i < AEntries.size(); ++i)
+        source[i] = AEntries[i] ? order[next++] : uint32_t(i);
+    return source;
 }

@@ -7,6 +7,7 @@
 // compare equal keep the order they had.
 #include "engine/panes/ovFileListRows.h"
 
+#include <cstdint>
 #include <vector>
 
 /// The parameter a list hands its compare routine: sign(order) * (|order| * 16 + column).
@@ -25,6 +26,30 @@ int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int APar
 int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int ADirection);
 
 void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter);
-/// Rows without an entry keep their places; the others are sorted among the remaining places.
-/// Sorting by type looks up every row's type text once.
-void SortFileRows(std::vector<TRemoteFileRow> &ARows, int AParameter);
+/// The sorted order of remote rows given by their entries, as RemoteFileCompare orders them:
+/// place i takes the row that was at place [i]. Rows without an entry (null) keep their places;
+/// the others are sorted among the remaining places. Sorting by type looks up every row's type
+/// text once.
+std::vector<uint32_t> SortedRemoteRowOrder(const std::vector<const TCustomRemoteFileListItem *> &AEntries, int AParameter);
+
+/// Puts ARows in the order ASource gives: the row at place i becomes the one that was at
+/// ASource[i]. The moves go round the permutation's cycles, so that no second copy of the rows
+/// is made; ASource ends as the order of the places.
+template <class T>
+void MoveRowsInto(std::vector<T> &ARows, std::vector<uint32_t> &ASource)
+{
+    for (size_t i = 0; i < ARows.size(); ++i) {
+        if (ASource[i] == i)
+            continue;
+        T first = std::move(ARows[i]);
+        size_t place = i;
+        while (ASource[place] != i) {
+            const size_t from = ASource[place];
+            ARows[place] = std::move(ARows[from]);
+            ASource[place] = uint32_t(place);
+            place = from;
+        }
+        ARows[place] = std::move(first);
+        ASource[place] = uint32_t(place);
+    }
+}

@@ -16,38 +16,55 @@ QIcon FolderPicture(const QWidget &ATree)
     return QIcon::fromTheme(QStringLiteral("folder"), ATree.style()->standardIcon(QStyle::SP_DirIcon));
 }
 
-// A folder node keeping its entry in a member and answering the folder picture while it has no
-// other: it needs no list of values.
+constexpr int FolderNodeType = QTreeWidgetItem::UserType + 1;
+
+// A folder node keeping its entry in a member, named by it and answering the folder picture
+// while it has no other: a listing of many folders gives as many nodes, and they need no list of
+// values. A name given that differs from the entry's, and the entry's name when the node is
+// given another entry, are kept as the node's own.
 class TFolderNode : public QTreeWidgetItem
 {
 public:
-    TFolderNode(QTreeWidgetItem *AParent, const QString &AName) : QTreeWidgetItem(AParent, {AName}) {}
+    TFolderNode(const QString &AName, TCustomRemoteFileListItem *AItem) : QTreeWidgetItem(FolderNodeType), FItem(AItem)
+    {
+        if (!FItem || FItem->FileName() != AName)
+            QTreeWidgetItem::setData(0, Qt::DisplayRole, AName);
+    }
 
     QVariant data(int AColumn, int ARole) const override
     {
         if (AColumn == 0 && ARole == ItemRole)
             return QVariant::fromValue(static_cast<void *>(FItem));
         const QVariant value = QTreeWidgetItem::data(AColumn, ARole);
-        if (AColumn == 0 && ARole == Qt::DecorationRole && !value.isValid() && treeWidget())
+        if (AColumn != 0 || value.isValid())
+            return value;
+        if ((ARole == Qt::DisplayRole || ARole == Qt::EditRole) && FItem)
+            return FItem->FileName();
+        if (ARole == Qt::DecorationRole && treeWidget())
             return FolderPicture(*treeWidget());
         return value;
     }
     void setData(int AColumn, int ARole, const QVariant &AValue) override
     {
-        if (AColumn == 0 && ARole == ItemRole)
-            FItem = static_cast<TCustomRemoteFileListItem *>(AValue.value<void *>());
-        else
+        if (AColumn != 0 || ARole != ItemRole) {
             QTreeWidgetItem::setData(AColumn, ARole, AValue);
+            return;
+        }
+        auto *item = static_cast<TCustomRemoteFileListItem *>(AValue.value<void *>());
+        if (FItem && item != FItem && !QTreeWidgetItem::data(0, Qt::DisplayRole).isValid())
+            QTreeWidgetItem::setData(0, Qt::DisplayRole, FItem->FileName());
+        FItem = item;
     }
 
 private:
-    TCustomRemoteFileListItem *FItem = nullptr;
+    TCustomRemoteFileListItem *FItem;
 };
 
 // Gives the node and the nodes below it the folder picture where they have none.
 void GiveFolderPicture(QTreeWidgetItem *ANode, const QIcon &AFolder)
 {
-    if (ANode->icon(0).isNull())
+    // A folder node answers the picture itself.
+    if (ANode->type() != FolderNodeType && ANode->icon(0).isNull())
         ANode->setIcon(0, AFolder);
     for (int i = 0; i < ANode->childCount(); ++i)
         GiveFolderPicture(ANode->child(i), AFolder);
@@ -108,9 +125,23 @@ void TRemoteDirTree::SetItemOf(QTreeWidgetItem *ANode, TCustomRemoteFileListItem
 
 QTreeWidgetItem *TRemoteDirTree::NewNode(QTreeWidgetItem *AParent, const QString &AName, TCustomRemoteFileListItem *AItem)
 {
-    auto *node = new TFolderNode(AParent, AName);
-    SetItemOf(node, AItem);
+    // Made whole before it joins the tree: the tree asks a node joining it for its picture.
+    auto *node = new TFolderNode(AName, AItem);
+    AParent->addChild(node);
     return node;
+}
+
+void TRemoteDirTree::AddFolderNodes(QTreeWidgetItem *AParent, TCustomRemoteFileList &AEntries)
+{
+    QList<QTreeWidgetItem *> nodes;
+    for (int i = 0; i < AEntries.Count(); ++i) {
+        TCustomRemoteFileListItem *entry = AEntries.Items(i);
+        if (entry->IsFolder())
+            nodes.append(new TFolderNode(entry->FileName(), entry));
+    }
+    // In one insertion: the tree and its view hear of them once.
+    AParent->addChildren(nodes);
+    AParent->sortChildren(0, Qt::AscendingOrder);
 }
 
 void TRemoteDirTree::SetRootItem(std::unique_ptr<TCustomRemoteFileListItem> AItem)

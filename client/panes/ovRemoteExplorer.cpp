@@ -213,7 +213,7 @@ TCustomRemoteFileListItem *TRemoteExplorer::SelectedDirectory() const
 TCustomRemoteFileListItem *TRemoteExplorer::SelectedFile() const
 {
     const QModelIndex current = Files()->currentIndex();
-    const std::vector<TRemoteFileRow> &rows = ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = ActivePage()->FileRows()->Rows();
     if (!current.isValid() || !Files()->selectionModel()->isSelected(current) || size_t(current.row()) >= rows.size())
         return nullptr;
     return const_cast<TCustomRemoteFileListItem *>(rows[size_t(current.row())].Entry);

@@ -9,6 +9,7 @@
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/panes/ovRemoteExplorerPage.h"
 #include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSelectedRowRuns.h"
 #include "client/panes/ovSortListView.h"
 #include "client/remoteops/ovRemoteDelete.h"
 #include "client/transfers/ovTransferBatch.h"
@@ -82,22 +83,24 @@ private:
 TListPlace RememberPlace(const TSortListView &AList, const TRemoteFileListModel &ARows)
 {
     TListPlace place;
-    const std::vector<TRemoteFileRow> &rows = ARows.Rows();
+    const int count = ARows.rowCount();
     const int top = AList.TopIndex();
-    if (top >= 0 && size_t(top) < rows.size())
-        place.TopCaption = rows[size_t(top)].Caption;
+    if (top >= 0 && top < count)
+        place.TopCaption = ARows.CaptionAt(top);
     const QModelIndex current = AList.currentIndex();
-    if (current.isValid() && size_t(current.row()) < rows.size())
-        place.CurrentCaption = rows[size_t(current.row())].Caption;
-    for (const QModelIndex &index : AList.selectionModel()->selectedRows())
-        place.SelectedCaptions.insert(rows.at(size_t(index.row())).Caption);
+    if (current.isValid() && current.row() < count)
+        place.CurrentCaption = ARows.CaptionAt(current.row());
+    for (const TRowRun &run : SelectedRowRuns(*AList.selectionModel())) {
+        for (int row = run.First; row <= run.Last && row < count; ++row)
+            place.SelectedCaptions.insert(ARows.CaptionAt(row));
+    }
     return place;
 }
 
 void RestorePlace(TSortListView &AList, const TRemoteFileListModel &ARows, const TListPlace &APlace)
 {
     QItemSelection selection;
-    const std::vector<TRemoteFileRow> &rows = ARows.Rows();
+    const int count = ARows.rowCount();
     const int lastColumn = ARows.columnCount() - 1;
     // Selected rows that follow each other make one range: a range holds kept indexes, which the
     // model updates on every change, so a long folder selected whole must not make one per row.
@@ -107,18 +110,18 @@ void RestorePlace(TSortListView &AList, const TRemoteFileListModel &ARows, const
             selection.select(ARows.index(runStart, 0), ARows.index(AEnd, lastColumn));
         runStart = -1;
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = int(i);
-        if (!APlace.SelectedCaptions.contains(rows[i].Caption))
+    for (int row = 0; row < count; ++row) {
+        const QString caption = ARows.CaptionAt(row);
+        if (!APlace.SelectedCaptions.contains(caption))
             endRun(row - 1);
         else if (runStart < 0)
             runStart = row;
-        if (!APlace.CurrentCaption.isEmpty() && rows[i].Caption == APlace.CurrentCaption)
+        if (!APlace.CurrentCaption.isEmpty() && caption == APlace.CurrentCaption)
             AList.selectionModel()->setCurrentIndex(ARows.index(row, 0), QItemSelectionModel::NoUpdate);
-        if (!APlace.TopCaption.isEmpty() && rows[i].Caption == APlace.TopCaption)
+        if (!APlace.TopCaption.isEmpty() && caption == APlace.TopCaption)
             AList.ScrollItemToTop(row);
     }
-    endRun(int(rows.size()) - 1);
+    endRun(count - 1);
     AList.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -155,13 +158,7 @@ bool ReloadNode(TfrmFTPTrakonMain &AForm, const QPointer<TRemoteExplorerPage> &A
     // The child nodes point at the entries the load replaces.
     qDeleteAll(ANode->takeChildren());
     LoadRequestedDirectoryContent(AForm, storage, item);
-    TCustomRemoteFileList *entries = item->SubItems();
-    for (int i = 0; i < entries->Count(); ++i) {
-        TCustomRemoteFileListItem *entry = entries->Items(i);
-        if (entry->IsFolder())
-            TRemoteDirTree::NewNode(ANode, entry->FileName(), entry);
-    }
-    ANode->sortChildren(0, Qt::AscendingOrder);
+    TRemoteDirTree::AddFolderNodes(ANode, *item->SubItems());
     return true;
 }
 
@@ -201,7 +198,7 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
     rows.Clear();
     TCustomRemoteFileList *entries = TRemoteDirTree::ItemOf(ANode)->SubItems();
     const int count = entries->Count();
-    std::vector<TRemoteFileRow> shown;
+    std::vector<const TCustomRemoteFileListItem *> shown;
     shown.reserve(size_t(count));
     bool stopped = false;
     for (int i = 0; i < count; ++i) {
@@ -212,9 +209,9 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
         }
         const TCustomRemoteFileListItem *entry = entries->Items(i);
         if (FilterAccepts(g_FilterRemote, *entry))
-            shown.push_back({entry, entry->FileName()});
+            shown.push_back(entry);
     }
-    rows.SetRows(std::move(shown));
+    rows.SetEntryRows(std::move(shown));
     if (!stopped) {
         list.MakeSort();
         if (sameFolder)
@@ -232,8 +229,8 @@ TDetachedFileRows DetachFileRows(TfrmFTPTrakonMain &AForm)
     TDetachedFileRows detached;
     detached.Place = RememberPlace(*page->Files(), model);
     detached.Captions.reserve(qsizetype(model.Rows().size()));
-    for (const TRemoteFileRow &row : model.Rows())
-        detached.Captions.append(row.Caption);
+    for (int row = 0; row < model.rowCount(); ++row)
+        detached.Captions.append(model.CaptionAt(row));
     model.Clear();
     return detached;
 }
@@ -254,7 +251,7 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder,
         if (!entryOfName.contains(entry->FileName()))
             entryOfName.insert(entry->FileName(), entry);
     }
-    std::vector<TRemoteFileRow> rows;
+    std::vector<const TCustomRemoteFileListItem *> rows;
     rows.reserve(size_t(count));
     QSet<const TCustomRemoteFileListItem *> withRow;
     withRow.reserve(count);
@@ -262,15 +259,15 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder,
         const auto found = entryOfName.constFind(caption);
         if (found == entryOfName.constEnd())
             continue;
-        rows.push_back({found.value(), caption});
+        rows.push_back(found.value());
         withRow.insert(found.value());
     }
     for (int i = 0; i < count; ++i) {
         const TCustomRemoteFileListItem *entry = entries->Items(i);
         if (!withRow.contains(entry))
-            rows.push_back({entry, entry->FileName()});
+            rows.push_back(entry);
     }
-    model.SetRows(std::move(rows));
+    model.SetEntryRows(std::move(rows));
     list.MakeSort();
     RestorePlace(list, model, ADetached.Place);
 }

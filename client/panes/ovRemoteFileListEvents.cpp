@@ -10,6 +10,7 @@
 #include "client/panes/ovRemoteExplorerPage.h"
 #include "client/panes/ovRemoteFileListModel.h"
 #include "client/panes/ovRemoteStatusBar.h"
+#include "client/panes/ovSelectedRowRuns.h"
 #include "client/panes/ovSortListView.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
@@ -146,9 +147,11 @@ void TRemoteFileListEvents::SelectionChanged()
     if (QAction *downloadTo = Action(FForm, "actRemoteExplorerDownloadTo"); download && downloadTo) {
         const TRemoteExplorerPage *page = FForm.RemoteExplorer().ActivePage();
         bool folderSelected = false;
-        for (const QModelIndex &index : page->Files()->selectionModel()->selectedRows()) {
-            const TCustomRemoteFileListItem *entry = page->FileRows()->EntryAt(index.row());
-            folderSelected = folderSelected || (entry && entry->IsFolder());
+        for (const TRowRun &run : SelectedRowRuns(*page->Files()->selectionModel())) {
+            for (int row = run.First; row <= run.Last && !folderSelected; ++row) {
+                const TCustomRemoteFileListItem *entry = page->FileRows()->EntryAt(row);
+                folderSelected = entry && entry->IsFolder();
+            }
         }
         downloadTo->setEnabled(download->isEnabled() && !folderSelected);
     }
@@ -179,9 +182,11 @@ void TRemoteFileListEvents::FillActionStates(TfrmFTPTrakonMain &AForm, TActionSt
     ASnapshot.RemoteTreeSelected = node != nullptr;
     ASnapshot.RemoteTreeSelectedHasParent = HasParentFolder(node);
     ASnapshot.RemoteTreeSelectedCount = int(page->Dirs()->selectedItems().size());
-    for (const QModelIndex &index : page->Files()->selectionModel()->selectedRows()) {
-        if (const TCustomRemoteFileListItem *entry = page->FileRows()->EntryAt(index.row()))
-            ASnapshot.RemoteSelection << TRemoteEntryState{entry->IsFolder(), entry->IsDeviceFile()};
+    for (const TRowRun &run : SelectedRowRuns(*page->Files()->selectionModel())) {
+        for (int row = run.First; row <= run.Last; ++row) {
+            if (const TCustomRemoteFileListItem *entry = page->FileRows()->EntryAt(row))
+                ASnapshot.RemoteSelection << TRemoteEntryState{entry->IsFolder(), entry->IsDeviceFile()};
+        }
     }
     if (page->Dirs()->hasFocus())
         ASnapshot.ActiveControl = TActiveControl::RemoteTree;

@@ -2,6 +2,7 @@
 
 #include "client/panes/ovFileListCompare.h"
 #include "client/panes/ovRemoteListItem.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
 
 namespace {
 
@@ -18,34 +19,105 @@ QVariant Alignment(int AColumn)
 
 } // namespace
 
-void TRemoteFileListModel::SetRows(std::vector<TRemoteFileRow> ARows)
+void TRemoteFileListModel::SetRows(const std::vector<TRemoteFileRow> &ARows)
 {
     beginResetModel();
-    FRows = std::move(ARows);
+    FEntries.clear();
+    FEntries.reserve(ARows.size());
+    std::vector<QString> captions;
+    captions.reserve(ARows.size());
+    for (const TRemoteFileRow &row : ARows) {
+        FEntries.push_back(row.Entry);
+        captions.push_back(row.Caption);
+    }
+    KeepCaptions(std::move(captions));
     endResetModel();
 }
 
-void TRemoteFileListModel::SetRow(int ARow, TRemoteFileRow ARowValue)
+void TRemoteFileListModel::SetEntryRows(std::vector<const TCustomRemoteFileListItem *> AEntries)
 {
-    if (ARow < 0 || size_t(ARow) >= FRows.size())
+    beginResetModel();
+    FEntries = std::move(AEntries);
+    FCaptions.clear();
+    endResetModel();
+}
+
+void TRemoteFileListModel::KeepCaptions(std::vector<QString> ACaptions)
+{
+    FCaptions.clear();
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+        if (!FEntries[i] || FEntries[i]->FileName() != ACaptions[i]) {
+            FCaptions = std::move(ACaptions);
+            return;
+        }
+    }
+}
+
+void TRemoteFileListModel::SetRow(int ARow, const TRemoteFileRow &ARowValue)
+{
+    if (ARow < 0 || size_t(ARow) >= FEntries.size())
         return;
-    FRows[size_t(ARow)] = std::move(ARowValue);
+    if (FCaptions.empty() && (!ARowValue.Entry || ARowValue.Entry->FileName() != ARowValue.Caption)) {
+        std::vector<QString> captions;
+        captions.reserve(FEntries.size());
+        for (int row = 0; row < int(FEntries.size()); ++row)
+            captions.push_back(CaptionAt(row));
+        FCaptions = std::move(captions);
+    }
+    FEntries[size_t(ARow)] = ARowValue.Entry;
+    if (!FCaptions.empty())
+        FCaptions[size_t(ARow)] = ARowValue.Caption;
     emit dataChanged(index(ARow, 0), index(ARow, ColumnCount - 1));
+}
+
+void TRemoteFileListModel::RemoveRow(const QString &ACaption)
+{
+    for (int row = 0; row < int(FEntries.size()); ++row) {
+        if (CaptionAt(row) != ACaption)
+            continue;
+        beginResetModel();
+        FEntries.erase(FEntries.begin() + row);
+        if (!FCaptions.empty())
+            FCaptions.erase(FCaptions.begin() + row);
+        endResetModel();
+        return;
+    }
+}
+
+TRemoteFileRow TRemoteFileListModel::Row(int ARow) const
+{
+    return {EntryAt(ARow), CaptionAt(ARow)};
 }
 
 const TCustomRemoteFileListItem *TRemoteFileListModel::EntryAt(int ARow) const
 {
-    return ARow >= 0 && size_t(ARow) < FRows.size() ? FRows[size_t(ARow)].Entry : nullptr;
+    return ARow >= 0 && size_t(ARow) < FEntries.size() ? FEntries[size_t(ARow)] : nullptr;
+}
+
+QString TRemoteFileListModel::CaptionAt(int ARow) const
+{
+    if (ARow < 0 || size_t(ARow) >= FEntries.size())
+        return {};
+    if (!FCaptions.empty())
+        return FCaptions[size_t(ARow)];
+    return FEntries[size_t(ARow)] ? FEntries[size_t(ARow)]->FileName() : QString();
 }
 
 void TRemoteFileListModel::SortRows(int AParameter)
 {
-    ReorderRows([this](int ARow) { return FRows[size_t(ARow)].Caption; }, [&] { SortFileRows(FRows, AParameter); });
+    ReorderRows([this](int ARow) { return CaptionAt(ARow); }, [&] {
+        std::vector<uint32_t> source = SortedRemoteRowOrder(FEntries, AParameter);
+        if (!FCaptions.empty()) {
+            std::vector<uint32_t> copy = source;
+            MoveRowsInto(FCaptions, copy);
+        }
+        MoveRowsInto(FEntries, source);
+    });
 }
 
 int TRemoteFileListModel::rowCount(const QModelIndex &AParent) const
 {
-    return AParent.isValid() ? 0 : int(FRows.size());
+    return AParent.isValid() ? 0 : int(FEntries.size());
 }
 
 int TRemoteFileListModel::columnCount(const QModelIndex &AParent) const
@@ -55,18 +127,18 @@ int TRemoteFileListModel::columnCount(const QModelIndex &AParent) const
 
 QVariant TRemoteFileListModel::data(const QModelIndex &AIndex, int ARole) const
 {
-    if (!AIndex.isValid() || size_t(AIndex.row()) >= FRows.size())
+    if (!AIndex.isValid() || size_t(AIndex.row()) >= FEntries.size())
         return {};
-    const TRemoteFileRow &row = FRows[size_t(AIndex.row())];
+    const TCustomRemoteFileListItem *entry = FEntries[size_t(AIndex.row())];
     switch (ARole) {
     case Qt::EditRole:
-        return AIndex.column() == ColName ? QVariant(row.Caption) : QVariant();
+        return AIndex.column() == ColName ? QVariant(CaptionAt(AIndex.row())) : QVariant();
     case Qt::DisplayRole:
         if (AIndex.column() == ColName)
-            return row.Caption;
-        return row.Entry ? RemoteListItemText(*row.Entry, AIndex.column()) : QString();
+            return CaptionAt(AIndex.row());
+        return entry ? RemoteListItemText(*entry, AIndex.column()) : QString();
     case Qt::DecorationRole:
-        return AIndex.column() == ColName && row.Entry ? QVariant(RemoteListItemIcon(*row.Entry)) : QVariant();
+        return AIndex.column() == ColName && entry ? QVariant(RemoteListItemIcon(*entry)) : QVariant();
     case Qt::TextAlignmentRole:
         return Alignment(AIndex.column());
     default:

@@ -5,6 +5,7 @@
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/panes/ovRemoteExplorerPage.h"
 #include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSelectedRowRuns.h"
 #include "client/panes/ovSortListView.h"
 #include "client/panes/ovStatusPanelFit.h"
 #include "engine/options/OrvoGlobalsSettings.h"
@@ -47,7 +48,7 @@ QString SelectionText(const TRemoteExplorerPage &APage)
                           .replace(QLatin1String("%s"), node->text(0))
                     : QString();
     }
-    const qsizetype selected = APage.Files()->selectionModel()->selectedRows().size();
+    const qsizetype selected = SelectedRowCount(*APage.Files()->selectionModel());
     if (selected > 0)
         return Counted("IDS_477", "%d item(s) selected", selected);
     const int rows = APage.FileRows()->rowCount();

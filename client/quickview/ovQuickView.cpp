@@ -139,7 +139,7 @@ void RenewQuickViewRow(TfrmFTPTrakonMain &AForm, const QString &ARemoteFolder, c
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     if (!item || SelectedDirectoryPath(pane.Dirs()->currentItem()) != ARemoteFolder)
         return;
-    const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = pane.ActivePage()->FileRows()->Rows();
     for (size_t row = 0; row < rows.size(); ++row) {
         if (rows[row].Caption == ACaption) {
             FillRemoteRow(AForm, int(row), *item);
@@ -169,7 +169,7 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
     TCustomRemoteFileStorage *storage = pane.FileStorage();
     if (!storage || !storage->Connected())
         return;
-    const std::vector<TRemoteFileRow> &rows = pane.ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = pane.ActivePage()->FileRows()->Rows();
     const size_t index = size_t(selected.first().row());
     if (index >= rows.size() || !rows[index].Entry || rows[index].Entry->IsFolder())
         return;

@@ -140,13 +140,7 @@ bool IsPreparingToDelete(const TRemoteExplorer &APane)
 
 void RemoveFileRow(TRemoteExplorer &APane, const QString &ACaption)
 {
-    TRemoteFileListModel &model = *APane.ActivePage()->FileRows();
-    std::vector<TRemoteFileRow> rows = model.Rows();
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TRemoteFileRow &ARow) { return ARow.Caption == ACaption; });
-    if (row == rows.end())
-        return;
-    rows.erase(row);
-    model.SetRows(std::move(rows));
+    APane.ActivePage()->FileRows()->RemoveRow(ACaption);
 }
 
 TModalResult AskDelete(TfrmFTPTrakonMain &AForm, const QString &AQuestion, bool ACheckBox)

@@ -43,7 +43,7 @@ bool NameTaken(TfrmFTPTrakonMain &AForm, const QString &AFolder, const QString &
 void SelectRemoteRow(TRemoteExplorer &APane, const QString &AName)
 {
     TSortListView *list = APane.Files();
-    const std::vector<TRemoteFileRow> &rows = APane.ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = APane.ActivePage()->FileRows()->Rows();
     QItemSelectionModel *selection = list->selectionModel();
     selection->clear();
     for (size_t row = 0; row < rows.size(); ++row) {

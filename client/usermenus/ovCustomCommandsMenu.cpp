@@ -36,7 +36,7 @@ QString SelectedRowCaption(const TRemoteExplorer &APane)
 {
     const TSortListView *files = APane.Files();
     const QModelIndex current = files->currentIndex();
-    const std::vector<TRemoteFileRow> &rows = APane.ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = APane.ActivePage()->FileRows()->Rows();
     if (!current.isValid() || !files->selectionModel()->isSelected(current) || size_t(current.row()) >= rows.size())
         return QString();
     return rows[size_t(current.row())].Caption;

@@ -169,7 +169,7 @@ TEST_F(BrowsingVsftpdTest, PathBoxGoToDirectoryAndLinks)
     EXPECT_EQ(SelectedPath(), Q("/a/b"));
 
     // Enter on a folder row opens it; the list keeps the focus.
-    const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = Pane().ActivePage()->FileRows()->Rows();
     const auto folder = std::find_if(rows.begin(), rows.end(), [](const TRemoteFileRow &ARow) { return ARow.Caption == Q("d"); });
     ASSERT_NE(folder, rows.end());
     Pane().Files()->setFocus();

@@ -120,6 +120,9 @@ TEST_F(RefreshTest, AReloadOfTheShownFolderLeavesNoRowOnItsFormerEntries)
     // The load replaced the folder's entries: a row on a former one would be read by the next paint.
     for (const TRemoteFileRow &row : Pane().ActivePage()->FileRows()->Rows())
         EXPECT_GE(folder->SubItems()->IndexOf(row.Entry), 0) << row.Caption.toStdString();
+    // Nor a child node, which reads its name from its entry when painted.
+    for (int i = 0; i < Selected()->childCount(); ++i)
+        EXPECT_GE(folder->SubItems()->IndexOf(TRemoteDirTree::ItemOf(Selected()->child(i))), 0) << i;
     RefreshFiles(window, Selected(), false);
     EXPECT_EQ(RowNames(), shown);
 
@@ -138,7 +141,7 @@ TEST_F(RefreshTest, AMergeRefreshLeavesNoRowOnTheEntriesItFrees)
     ASSERT_TRUE(GotoDirectory(window, Q("/a/b")));
     ASSERT_EQ(RowNames(), QStringList({Q("c.txt"), Q("d")}));
     QTreeWidgetItem *folder = Selected();
-    const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
+    const TRemoteFileListModel::TRows rows = Pane().ActivePage()->FileRows()->Rows();
     Pane().Files()->selectRow(rows[0].Caption == Q("c.txt") ? 0 : 1);
     ASSERT_TRUE(QDir(Root + Q("/a/b/d")).removeRecursively());
     // Removing the gone folder's node runs handlers while the merge is under way: a row left on

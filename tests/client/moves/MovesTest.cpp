@@ -69,7 +69,7 @@ protected:
         RefreshRemoteNode(*Window, FindTreeNodeByPath(*Window, Base.isEmpty() ? Q("/") : Base));
         if (!GotoDirectory(*Window, Base + AFolder))
             return false;
-        const std::vector<TRemoteFileRow> &rows = Pane().ActivePage()->FileRows()->Rows();
+        const TRemoteFileListModel::TRows rows = Pane().ActivePage()->FileRows()->Rows();
         QItemSelectionModel *selection = Pane().Files()->selectionModel();
         selection->clear();
         int found = 0;

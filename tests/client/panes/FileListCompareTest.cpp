@@ -189,7 +189,11 @@ TEST(FileListCompare, ShuffledListsSortToValidOrder)
             for (size_t i = 0; i < remoteRows.size(); ++i)
                 if (!remoteRows[i].Entry)
                     withoutEntry.push_back(i);
-            SortFileRows(remoteRows, parameter);
+            std::vector<const TCustomRemoteFileListItem *> entries;
+            for (const TRemoteFileRow &row : remoteRows)
+                entries.push_back(row.Entry);
+            std::vector<uint32_t> sorted = SortedRemoteRowOrder(entries, parameter);
+            MoveRowsInto(remoteRows, sorted);
             for (size_t place : withoutEntry)
                 EXPECT_EQ(remoteRows[place].Entry, nullptr);
             std::vector<TRemoteFileRow> withEntry;

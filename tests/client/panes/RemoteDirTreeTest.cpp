@@ -6,6 +6,9 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 // Every node gets the folder picture, whether its folder was listed or not, and however the node
 // came into the tree: made under a node of the tree, or added with nodes made before.
 TEST(RemoteDirTree, EveryNodeHasTheFolderPicture)
@@ -42,4 +45,70 @@ TEST(RemoteDirTree, NodesOfEntriesHoldTheirEntryAndPicture)
     TRemoteDirTree::SetItemOf(node, nullptr);
     EXPECT_EQ(TRemoteDirTree::ItemOf(node), nullptr);
     EXPECT_EQ(TRemoteDirTree::ItemOf(root->child(0)), &doc);
+}
+
+// A node made for an entry of the same name reads its name from the entry; a name of its own is
+// kept when it was given one that differs, when it is renamed, and when its entry is taken away.
+TEST(RemoteDirTree, NodesReadTheirNameFromTheirEntry)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *EntryName;
+        const char *GivenName;
+        std::function<void(QTreeWidgetItem &, TCustomRemoteFileListItem &)> Then;
+        const char *Shown;
+    };
+    const TCase cases[] = {
+        {"the entry's name", "pub", "pub", [](auto &, auto &) {}, "pub"},
+        {"follows its entry", "pub", "pub", [](auto &, auto &AEntry) { AEntry.SetFileName(QStringLiteral("doc")); }, "doc"},
+        {"a name given that differs", "pub", "shown", [](auto &, auto &) {}, "shown"},
+        {"renamed", "pub", "pub", [](auto &ANode, auto &) { ANode.setText(0, QStringLiteral("new")); }, "new"},
+        {"entry taken away", "pub", "pub", [](auto &ANode, auto &) { TRemoteDirTree::SetItemOf(&ANode, nullptr); }, "pub"},
+        {"entry replaced", "pub", "pub",
+         [](auto &ANode, auto &) {
+             static TCustomRemoteFileListItem other;
+             other.SetFileName(QStringLiteral("other"));
+             TRemoteDirTree::SetItemOf(&ANode, &other);
+         },
+         "pub"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomRemoteFileListItem entry;
+        entry.SetFileName(QLatin1String(c.EntryName));
+        TRemoteDirTree tree;
+        auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("/")});
+        QTreeWidgetItem *node = TRemoteDirTree::NewNode(root, QLatin1String(c.GivenName), &entry);
+        c.Then(*node, entry);
+        EXPECT_EQ(node->text(0), QLatin1String(c.Shown));
+        EXPECT_EQ(node->data(0, Qt::EditRole).toString(), QLatin1String(c.Shown));
+        tree.clear();
+    }
+}
+
+// The folders of a listing, and links to folders, get a node each, sorted by name and holding
+// their entries; files and links to files get none.
+TEST(RemoteDirTree, FolderNodesOfAListing)
+{
+    TCustomRemoteFileListItem folder;
+    TCustomRemoteFileList &entries = *folder.SubItems();
+    const std::pair<const char *, TIdDirItemType> listed[] = {
+        {"zeta", ditDirectory}, {"a.txt", ditFile}, {"beta", ditSymbolicLinkDir}, {"link", ditSymbolicLink}, {"alpha", ditDirectory}};
+    for (const auto &[name, type] : listed) {
+        TCustomRemoteFileListItem *entry = entries.Add();
+        entry->SetFileName(QLatin1String(name));
+        entry->SetItemType(type);
+    }
+    TRemoteDirTree tree;
+    auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("/")});
+    TRemoteDirTree::AddFolderNodes(root, entries);
+    QStringList names;
+    for (int i = 0; i < root->childCount(); ++i) {
+        names << root->child(i)->text(0);
+        EXPECT_EQ(TRemoteDirTree::ItemOf(root->child(i))->FileName(), root->child(i)->text(0));
+        EXPECT_FALSE(root->child(i)->icon(0).isNull());
+    }
+    EXPECT_EQ(names, QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("zeta")}));
+    tree.clear();
 }

@@ -131,6 +131,53 @@ TEST_F(RemoteFileRows, KeptIndexesFollowTheirRowsWhenSorted)
     EXPECT_EQ(model.Rows()[size_t(last.row())].Caption, Q("b.txt"));
 }
 
+// Rows named by their entries and rows whose shown name is their own (a row without an entry, a
+// name that is not the entry's) read back the same after a sort, a row replaced and a row removed.
+TEST_F(RemoteFileRows, ShownNamesSurviveSortReplaceAndRemove)
+{
+    const auto folder = ParsedFolder({FileLine(Q("c.txt"), 3), FileLine(Q("a.txt"), 1), FileLine(Q("b.txt"), 2)});
+    const TCustomRemoteFileList &entries = *folder->SubItems();
+    const TCustomRemoteFileListItem *c = entries.Items(0), *a = entries.Items(1), *b = entries.Items(2);
+    struct TCase
+    {
+        const char *Name;
+        std::vector<TRemoteFileRow> Rows;
+        QStringList Sorted;                    // by name ascending
+        TRemoteFileRow Replaced;               // put over row 0 after the sort
+        QString Removed;
+        QStringList Left;
+    };
+    const TCase cases[] = {
+        {"named by entries", {{c, Q("c.txt")}, {a, Q("a.txt")}, {b, Q("b.txt")}},
+         {Q("a.txt"), Q("b.txt"), Q("c.txt")}, {a, Q("a.txt")}, Q("b.txt"), {Q("a.txt"), Q("c.txt")}},
+        {"a row without an entry keeps its place", {{c, Q("c.txt")}, {nullptr, Q("..")}, {a, Q("a.txt")}},
+         {Q("a.txt"), Q(".."), Q("c.txt")}, {b, Q("b.txt")}, Q(".."), {Q("b.txt"), Q("c.txt")}},
+        {"a name of its own", {{c, Q("c.txt")}, {a, Q("shown a")}},
+         {Q("shown a"), Q("c.txt")}, {a, Q("a.txt")}, Q("c.txt"), {Q("a.txt")}},
+        {"a name of its own put over a row", {{c, Q("c.txt")}, {a, Q("a.txt")}},
+         {Q("a.txt"), Q("c.txt")}, {b, Q("renamed")}, Q("a.txt"), {Q("renamed"), Q("c.txt")}},
+    };
+    const auto captions = [](const TRemoteFileListModel &AModel) {
+        QStringList names;
+        for (const TRemoteFileRow &row : AModel.Rows())
+            names << row.Caption;
+        return names;
+    };
+    for (const TCase &t : cases) {
+        SCOPED_TRACE(t.Name);
+        TRemoteFileListModel model;
+        model.SetRows(t.Rows);
+        model.SortRows(16);
+        EXPECT_EQ(captions(model), t.Sorted);
+        model.SetRow(0, t.Replaced);
+        EXPECT_EQ(model.EntryAt(0), t.Replaced.Entry);
+        EXPECT_EQ(model.CaptionAt(0), t.Replaced.Caption);
+        model.RemoveRow(t.Removed);
+        EXPECT_EQ(captions(model), t.Left);
+        EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), t.Left.first());
+    }
+}
+
 TEST_F(RemoteFileRows, FilterTable)
 {
     const auto folder = ParsedFolder({FileLine(Q("exact.bin"), 100), FileLine(Q("small.bin"), 99),

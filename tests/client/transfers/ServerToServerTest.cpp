@@ -67,7 +67,7 @@ protected:
     /// Selects the rows of the page's list with these captions; false when one is missing.
     static bool Select(TRemoteExplorerPage &APage, const QStringList &ANames)
     {
-        const std::vector<TRemoteFileRow> &rows = APage.FileRows()->Rows();
+        const TRemoteFileListModel::TRows rows = APage.FileRows()->Rows();
         QItemSelectionModel *selection = APage.Files()->selectionModel();
         selection->clearSelection();
         int found = 0;
