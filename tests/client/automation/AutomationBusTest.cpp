@@ -475,7 +475,10 @@ TEST_P(AutomationBusTest, AHiddenFolderCallLogsItsWorkerInAlongsideTheWindow)
         EXPECT_EQ(TreeDigest(c.Copy), TreeDigest(c.Source));
         EXPECT_EQ(TreeDigest(c.Copy).size(), 2);
         if (const QByteArray said = conversation(before); !said.isEmpty()) {
-            EXPECT_EQ(said.count("\"USER "), 2) << "the window's and one worker's";
+            // The window's and one worker's; a third only where the walk outlasts the 3 s a parked
+            // worker waits for its item (a heavily loaded machine), then the item's own worker.
+            const qsizetype logins = said.count("\"USER ");
+            EXPECT_TRUE(logins == 2 || logins == 3) << logins;
             // The worker logs in before the window lists anything, not after the walk.
             const qsizetype secondUser = said.indexOf("\"USER ", said.indexOf("\"USER ") + 1);
             EXPECT_LT(secondUser, said.indexOf("\"LIST")) << said.toStdString();
