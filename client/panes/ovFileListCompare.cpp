@@ -39,8 +39,14 @@ int CompareText(const QString &A, const QString &B)
 
 QStringView WithoutExtension(const QString &AName)
 {
-    const qsizetype dot = AName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QStringView(AName) : QStringView(AName).left(dot);
+    // A plain scan from the end: QString::lastIndexOf goes through its general search, which
+    // was the costliest step of sorting a long folder by name.
+    const QChar *begin = AName.constData();
+    for (const QChar *at = begin + AName.size(); at != begin;) {
+        if (*--at == u'.')
+            return QStringView(begin, at - begin);
+    }
+    return AName;
 }
 
 // The same rule for every row: the names without extension, then the whole names.
