@@ -18,17 +18,17 @@ QIcon FolderPicture(const QWidget &ATree)
 
 constexpr int FolderNodeType = QTreeWidgetItem::UserType + 1;
 
-// A folder node keeping its entry in a member, named by it and answering the folder picture
-// while it has no other: a listing of many folders gives as many nodes, and they need no list of
-// values. A name given that differs from the entry's, and the entry's name when the node is
-// given another entry, are kept as the node's own.
+// A folder node keeping its entry and its name in members and answering the folder picture while
+// it has no other: a listing of many folders gives as many nodes, and they need no list of
+// values. The name shares the text of the entry's name but never reads the entry: a node can
+// outlive its entry for a while (a walk that lists a folder again frees the entries its nodes
+// were made from), and the tree may paint it meanwhile. A name set later is kept as a value.
 class TFolderNode : public QTreeWidgetItem
 {
 public:
-    TFolderNode(const QString &AName, TCustomRemoteFileListItem *AItem) : QTreeWidgetItem(FolderNodeType), FItem(AItem)
+    TFolderNode(const QString &AName, TCustomRemoteFileListItem *AItem)
+        : QTreeWidgetItem(FolderNodeType), FName(AName), FItem(AItem)
     {
-        if (!FItem || FItem->FileName() != AName)
-            QTreeWidgetItem::setData(0, Qt::DisplayRole, AName);
     }
 
     QVariant data(int AColumn, int ARole) const override
@@ -38,25 +38,22 @@ public:
         const QVariant value = QTreeWidgetItem::data(AColumn, ARole);
         if (AColumn != 0 || value.isValid())
             return value;
-        if ((ARole == Qt::DisplayRole || ARole == Qt::EditRole) && FItem)
-            return FItem->FileName();
+        if (ARole == Qt::DisplayRole || ARole == Qt::EditRole)
+            return FName;
         if (ARole == Qt::DecorationRole && treeWidget())
             return FolderPicture(*treeWidget());
         return value;
     }
     void setData(int AColumn, int ARole, const QVariant &AValue) override
     {
-        if (AColumn != 0 || ARole != ItemRole) {
+        if (AColumn == 0 && ARole == ItemRole)
+            FItem = static_cast<TCustomRemoteFileListItem *>(AValue.value<void *>());
+        else
             QTreeWidgetItem::setData(AColumn, ARole, AValue);
-            return;
-        }
-        auto *item = static_cast<TCustomRemoteFileListItem *>(AValue.value<void *>());
-        if (FItem && item != FItem && !QTreeWidgetItem::data(0, Qt::DisplayRole).isValid())
-            QTreeWidgetItem::setData(0, Qt::DisplayRole, FItem->FileName());
-        FItem = item;
     }
 
 private:
+    QString FName;
     TCustomRemoteFileListItem *FItem;
 };
 

@@ -26,10 +26,8 @@ public:
     static TCustomRemoteFileListItem *ItemOf(const QTreeWidgetItem *ANode);
     static void SetItemOf(QTreeWidgetItem *ANode, TCustomRemoteFileListItem *AItem);
     /// A new node named AName for AItem's folder, the last child of AParent. It holds the entry
-    /// and shows the folder picture without values of its own, and takes its name from the entry
-    /// when the two are the same: a listing of many folders gives as many nodes. Such a node
-    /// reads its entry for its name, so its entry lives as long as the node or is taken from it
-    /// first (SetItemOf null keeps the name).
+    /// and shows the folder picture without a stored one: a listing of many folders gives as
+    /// many nodes. It never reads the entry for what it shows.
     static QTreeWidgetItem *NewNode(QTreeWidgetItem *AParent, const QString &AName, TCustomRemoteFileListItem *AItem);
     /// A node per folder among AEntries under AParent, and AParent's children sorted by name.
     static void AddFolderNodes(QTreeWidgetItem *AParent, TCustomRemoteFileList &AEntries);

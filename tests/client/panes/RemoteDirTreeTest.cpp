@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 // Every node gets the folder picture, whether its folder was listed or not, and however the node
@@ -47,39 +48,30 @@ TEST(RemoteDirTree, NodesOfEntriesHoldTheirEntryAndPicture)
     EXPECT_EQ(TRemoteDirTree::ItemOf(root->child(0)), &doc);
 }
 
-// A node made for an entry of the same name reads its name from the entry; a name of its own is
-// kept when it was given one that differs, when it is renamed, and when its entry is taken away.
-TEST(RemoteDirTree, NodesReadTheirNameFromTheirEntry)
+// A node shows the name it was given whatever becomes of its entry: a walk that lists a folder
+// again frees the entries its nodes were made from, and the tree may paint them before they go.
+TEST(RemoteDirTree, ANodeShowsItsNameWithoutReadingItsEntry)
 {
     struct TCase
     {
         const char *Name;
-        const char *EntryName;
-        const char *GivenName;
-        std::function<void(QTreeWidgetItem &, TCustomRemoteFileListItem &)> Then;
+        std::function<void(QTreeWidgetItem &, std::unique_ptr<TCustomRemoteFileListItem> &)> Then;
         const char *Shown;
     };
     const TCase cases[] = {
-        {"the entry's name", "pub", "pub", [](auto &, auto &) {}, "pub"},
-        {"follows its entry", "pub", "pub", [](auto &, auto &AEntry) { AEntry.SetFileName(QStringLiteral("doc")); }, "doc"},
-        {"a name given that differs", "pub", "shown", [](auto &, auto &) {}, "shown"},
-        {"renamed", "pub", "pub", [](auto &ANode, auto &) { ANode.setText(0, QStringLiteral("new")); }, "new"},
-        {"entry taken away", "pub", "pub", [](auto &ANode, auto &) { TRemoteDirTree::SetItemOf(&ANode, nullptr); }, "pub"},
-        {"entry replaced", "pub", "pub",
-         [](auto &ANode, auto &) {
-             static TCustomRemoteFileListItem other;
-             other.SetFileName(QStringLiteral("other"));
-             TRemoteDirTree::SetItemOf(&ANode, &other);
-         },
-         "pub"},
+        {"as made", [](auto &, auto &) {}, "pub"},
+        {"entry renamed", [](auto &, auto &AEntry) { AEntry->SetFileName(QStringLiteral("doc")); }, "pub"},
+        {"entry freed", [](auto &, auto &AEntry) { AEntry.reset(); }, "pub"},
+        {"node renamed", [](auto &ANode, auto &) { ANode.setText(0, QStringLiteral("new")); }, "new"},
+        {"entry taken away", [](auto &ANode, auto &) { TRemoteDirTree::SetItemOf(&ANode, nullptr); }, "pub"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        TCustomRemoteFileListItem entry;
-        entry.SetFileName(QLatin1String(c.EntryName));
+        auto entry = std::make_unique<TCustomRemoteFileListItem>();
+        entry->SetFileName(QStringLiteral("pub"));
         TRemoteDirTree tree;
         auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("/")});
-        QTreeWidgetItem *node = TRemoteDirTree::NewNode(root, QLatin1String(c.GivenName), &entry);
+        QTreeWidgetItem *node = TRemoteDirTree::NewNode(root, QStringLiteral("pub"), entry.get());
         c.Then(*node, entry);
         EXPECT_EQ(node->text(0), QLatin1String(c.Shown));
         EXPECT_EQ(node->data(0, Qt::EditRole).toString(), QLatin1String(c.Shown));
