@@ -207,7 +207,8 @@ TEST_F(ScriptRunnerTest, AFailingCallStopsTheScriptAtItsLine)
                                        "OrvoFTP.CreateFolder \"-1\", \"/b\"\r\n");
     const TRunResult result = Run(path);
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Errors, path + Q("(5): the folder is gone\n"));
+    // The first line; Qt's D-Bus thread can add a warning of its own as the runner ends.
+    EXPECT_EQ(result.Errors.section(u'\n', 0, 0), path + Q("(5): the folder is gone")) << result.Errors.toStdString();
     EXPECT_EQ(Object.Calls, QStringList({Q("CreateFolder(ss): -1|/a"), Q("DeleteFolder(ss): -1|/gone")}));
 }
 
