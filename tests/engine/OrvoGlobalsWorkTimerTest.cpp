@@ -1,5 +1,6 @@
 #include "engine/globals/OrvoGlobalsWorkTimer.h"
 #include "platform/messaging/WorkerThread.h"
+#include "tests/platform/messaging/PumpUntil.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -11,19 +12,6 @@
 namespace {
 
 using TWorkList = TWorkTimer::TExecutionWorkList;
-
-// Pumps the main thread until the condition holds; false after ten seconds.
-template <typename Condition>
-bool PumpUntil(Condition condition)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        TWorkerThread::PumpMessages(20);
-    }
-    return true;
-}
 
 void PumpFor(int AMs)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Pumps the calling thread's messages in the messaging tests.
+// Pumps the calling thread's messages in the tests of messages and timers.
 #include "platform/messaging/WorkerThread.h"
 
 #include <QDeadlineTimer>
