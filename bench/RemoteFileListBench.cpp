@@ -3,12 +3,12 @@
 // sorted and painted), the time of the rows alone from the cached listing, and the memory per
 // entry with the view (RSS after the connect that shows the folder, less RSS before it).
 // Aim: under 1 s to shown, under 1 KB per entry in all.
-// Then a Unix listing of 200,000 and of 2,000,000 lines from the scripted FTP server: the peak
-// memory of the process from before the connect to the rows shown; the time and the peak memory
-// of the listing received again, to its entries parsed (loaded as the window loads a shown folder,
-// its rows emptied first) and to its rows shown; at the end, how
-// much longer the larger listing took. Aim: at most 11x the time for 10x the lines, and a peak
-// under 400 MiB.
+// Then a Unix listing of 200,000 and of 2,000,000 lines from the scripted FTP server, five runs
+// each: the peak memory of the process from before the connect to the rows shown; the time and
+// the peak memory of the listing received again, to its entries parsed (loaded as the window
+// loads a shown folder, its rows emptied first) and to its rows shown; at the end, how much
+// longer the larger listing took (the fastest run of each). Aim: at most 11x the time for 10x
+// the lines, and a peak under 400 MiB.
 //
 //   build/release/bench/RemoteFileListBench [benchmark flags]
 #include "bench/BenchVsftpdSite.h"
@@ -36,9 +36,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -114,11 +116,16 @@ void ListLargeFolder(benchmark::State &state)
 
 BENCHMARK(ListLargeFolder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Seconds from a listing received again to its rows shown, by line count.
-std::map<int, double> &ShownSeconds()
+// Seconds from a listing received again to its rows shown, by line count, a value per run.
+std::map<int, std::vector<double>> &ShownSeconds()
 {
-    static std::map<int, double> seconds;
+    static std::map<int, std::vector<double>> seconds;
     return seconds;
+}
+
+double Fastest(const std::vector<double> &ASeconds)
+{
+    return *std::min_element(ASeconds.begin(), ASeconds.end());
 }
 
 // The listing's bytes as the server sends them, in a file for the scripted server.
@@ -152,7 +159,7 @@ QString ListingScript(const QString &AListing)
                               .arg(AListing);
     return QStringLiteral("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
                           "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n")
-           + block + block + QStringLiteral("silence\n");
+           + block + block + QStringLiteral("expect QUIT\nsend 221 bye\nsilence\n");
 }
 
 void ShowLargeListing(benchmark::State &state)
@@ -222,7 +229,7 @@ void ShowLargeListing(benchmark::State &state)
         std::fprintf(stderr, "%s\n", qPrintable(server.Transcript().mid(0, 40).join(u'\n')));
         return;
     }
-    ShownSeconds()[entries] = shownMs / 1000;
+    ShownSeconds()[entries].push_back(shownMs / 1000);
     state.counters["parsed_ms"] = parsedMs;
     state.counters["shown_ms"] = shownMs;
     state.counters["peak_rss_MiB"] = peakMiB;
@@ -232,16 +239,25 @@ void ShowLargeListing(benchmark::State &state)
 constexpr int kLines = 200000;
 constexpr int kManyLines = 2000000;
 
-BENCHMARK(ShowLargeListing)->Arg(kLines)->Arg(kManyLines)->ArgName("lines")->Unit(benchmark::kMillisecond)->Iterations(1);
+// Single runs swing by half their time on a shared machine (the stalls of a run's page faults):
+// the ratio is that of the fastest runs, the cost of the work itself.
+BENCHMARK(ShowLargeListing)
+    ->Arg(kLines)
+    ->Arg(kManyLines)
+    ->ArgName("lines")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     const int result = RunWindowBenchmarks(argc, argv);
-    const std::map<int, double> &seconds = ShownSeconds();
+    const std::map<int, std::vector<double>> &seconds = ShownSeconds();
     if (seconds.count(kLines) && seconds.count(kManyLines))
-        std::printf("Unix listing shown, %d lines against %d: %.2fx the time (linear: %.0fx)\n", kManyLines, kLines,
-                    seconds.at(kManyLines) / seconds.at(kLines), double(kManyLines) / kLines);
+        std::printf("Unix listing shown, %d lines against %d: %.2fx the time, fastest of %zu runs each (linear: %.0fx)\n",
+                    kManyLines, kLines, Fastest(seconds.at(kManyLines)) / Fastest(seconds.at(kLines)),
+                    seconds.at(kLines).size(), double(kManyLines) / kLines);
     return result;
 }

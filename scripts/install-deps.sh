@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config clang libclang-rt-14-dev lld
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqscintilla2-qt6-dev libgl-dev
   libssl-dev libssh-dev libcurl4-openssl-dev libarchive-dev zlib1g-dev libbz2-dev liblzma-dev libgcab-dev
+  libzstd-dev
   libcanberra-dev
   # the Debian package: CPack reads the libraries it needs through dpkg-shlibdeps
   dpkg-dev

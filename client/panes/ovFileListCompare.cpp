@@ -1,5 +1,6 @@
 #include "client/panes/ovFileListCompare.h"
 
+#include "client/panes/ovParallelStableSort.h"
 #include "client/panes/ovRemoteListItem.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 
@@ -31,9 +32,26 @@ int Sign(std::strong_ordering AOrder)
     return AOrder < 0 ? -1 : AOrder > 0 ? 1 : 0;
 }
 
-int CompareText(const QString &A, const QString &B)
+char16_t AsciiLower(char16_t AChar)
 {
-    const int result = QString::compare(A, B, Qt::CaseInsensitive);
+    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
+}
+
+// Qt's comparison without regard to case, which folds every character through the Unicode
+// tables; the ASCII characters a long folder's names mostly begin with are folded here instead.
+// The answer is Qt's: an ASCII character is never half of a pair, so Qt goes on where this stops.
+int CompareCaseless(QStringView A, QStringView B)
+{
+    const qsizetype common = std::min(A.size(), B.size());
+    qsizetype at = 0;
+    for (; at < common; ++at) {
+        const char16_t a = A[at].unicode(), b = B[at].unicode();
+        if ((a | b) >= 0x80)
+            break;
+        if (a != b && AsciiLower(a) != AsciiLower(b))
+            return AsciiLower(a) < AsciiLower(b) ? -1 : 1;
+    }
+    const int result = A.sliced(at).compare(B.sliced(at), Qt::CaseInsensitive);
     return result < 0 ? -1 : result > 0 ? 1 : 0;
 }
 
@@ -52,10 +70,8 @@ QStringView WithoutExtension(const QString &AName)
 // The same rule for every row: the names without extension, then the whole names.
 int CompareNames(const QString &A, const QString &B)
 {
-    const int result = WithoutExtension(A).compare(WithoutExtension(B), Qt::CaseInsensitive);
-    if (result != 0)
-        return result < 0 ? -1 : 1;
-    return CompareText(A, B);
+    const int result = CompareCaseless(WithoutExtension(A), WithoutExtension(B));
+    return result != 0 ? result : CompareCaseless(A, B);
 }
 
 // 0 when both rows are of one kind, else folders first when ascending.
@@ -91,11 +107,11 @@ std::vector<uint32_t> TypeRanks(const std::vector<const TCustomRemoteFileListIte
         texts[it.value()] = it.key();
     std::vector<uint32_t> byText(texts.size());
     std::iota(byText.begin(), byText.end(), 0u);
-    std::sort(byText.begin(), byText.end(), [&](uint32_t A, uint32_t B) { return CompareText(texts[A], texts[B]) < 0; });
+    std::sort(byText.begin(), byText.end(), [&](uint32_t A, uint32_t B) { return CompareCaseless(texts[A], texts[B]) < 0; });
     std::vector<uint32_t> rankOfId(texts.size());
     uint32_t rank = 0;
     for (size_t i = 0; i < byText.size(); ++i) {
-        if (i > 0 && CompareText(texts[byText[i - 1]], texts[byText[i]]) != 0)
+        if (i > 0 && CompareCaseless(texts[byText[i - 1]], texts[byText[i]]) != 0)
             ++rank;
         rankOfId[byText[i]] = rank;
     }
@@ -127,11 +143,28 @@ int CompareEntries(const TCustomRemoteFileListItem *A, const TCustomRemoteFileLi
         return key.Base * (a < b ? -1 : b < a ? 1 : 0);
     }
     default:
-        return key.Base * CompareText(text(A), text(B));
+        return key.Base * CompareCaseless(text(A), text(B));
     }
 }
 
 } // namespace
+
+void SortRemoteRows(std::vector<const TCustomRemoteFileListItem *> &AEntries, int AParameter)
+{
+    // Rows that all have an entry are sorted as they stand: each comparison reaches the entries
+    // without going through a list of places, which a long folder pays for in cache misses. The
+    // type column goes by ranks of the type texts, which only the list of places can use.
+    const bool allEntries = std::find(AEntries.cbegin(), AEntries.cend(), nullptr) == AEntries.cend();
+    if (allEntries && DecodeParameter(AParameter).Column != 3) {
+        ParallelStableSort(AEntries.begin(), AEntries.end(),
+                           [&](const TCustomRemoteFileListItem *A, const TCustomRemoteFileListItem *B) {
+                               return CompareEntries(A, B, AParameter) < 0;
+                           });
+        return;
+    }
+    std::vector<uint32_t> source = SortedRemoteRowOrder(AEntries, AParameter);
+    MoveRowsInto(AEntries, source);
+}
 
 int FileSortParameter(int ASortColumn, int ASortOrder)
 {
@@ -152,7 +185,7 @@ int LocalFileCompare(const TLocalFileRow &A, const TLocalFileRow &B, int AParame
     case 2:
         return key.Base * Sign(A.Modified <=> B.Modified);
     default:
-        return key.Base * CompareText(A.ColumnText(key.Column), B.ColumnText(key.Column));
+        return key.Base * CompareCaseless(A.ColumnText(key.Column), B.ColumnText(key.Column));
     }
 }
 
@@ -168,7 +201,7 @@ int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int
         const qint64 a = A.value(0).toLongLong(), b = B.value(0).toLongLong();
         return ADirection * Sign(a <=> b);
     }
-    return ADirection * CompareText(A.value(AColumn), B.value(AColumn));
+    return ADirection * CompareCaseless(A.value(AColumn), B.value(AColumn));
 }
 
 void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter)
@@ -189,15 +222,15 @@ std::vector<uint32_t> SortedRemoteRowOrder(const std::vector<const TCustomRemote
     const TSortKey key = DecodeParameter(AParameter);
     if (key.Column == 3) {
         const std::vector<uint32_t> ranks = TypeRanks(AEntries);
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t A, uint32_t B) {
+        ParallelStableSort(order.begin(), order.end(), [&](uint32_t A, uint32_t B) {
             const bool aFolder = AEntries[A]->IsFolder(), bFolder = AEntries[B]->IsFolder();
             if (aFolder != bFolder)
                 return CompareKinds(aFolder, bFolder, key.Base) < 0;
             return key.Base * Sign(ranks[A] <=> ranks[B]) < 0;
         });
     } else {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](uint32_t A, uint32_t B) { return CompareEntries(AEntries[A], AEntries[B], AParameter) < 0; });
+        ParallelStableSort(order.begin(), order.end(),
+                           [&](uint32_t A, uint32_t B) { return CompareEntries(AEntries[A], AEntries[B], AParameter) < 0; });
     }
     if (order.size() == AEntries.size())
         return order;

@@ -32,6 +32,9 @@ void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter);
 /// text once.
 std::vector<uint32_t> SortedRemoteRowOrder(const std::vector<const TCustomRemoteFileListItem *> &AEntries, int AParameter);
 
+/// Puts rows given by their entries in the order SortedRemoteRowOrder gives.
+void SortRemoteRows(std::vector<const TCustomRemoteFileListItem *> &AEntries, int AParameter);
+
 /// Puts ARows in the order ASource gives: the row at place i becomes the one that was at
 /// ASource[i]. The moves go round the permutation's cycles, so that no second copy of the rows
 /// is made; ASource ends as the order of the places.

@@ -5,6 +5,7 @@
 #include "client/mainform/ovMainForm.h"
 #include "client/mainform/ovMainStatusText.h"
 #include "client/mainform/ovMainUnit.h"
+#include "client/panes/ovFileListCompare.h"
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/panes/ovRemoteExplorerPage.h"
@@ -211,9 +212,13 @@ void RefreshFiles(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode, bool AForceR
         if (FilterAccepts(g_FilterRemote, *entry))
             shown.push_back(entry);
     }
+    // Sorted before they become rows: the sort's working room is given back before the view
+    // lays out a row each.
+    if (!stopped)
+        SortRemoteRows(shown, list.SortParameter());
     rows.SetEntryRows(std::move(shown));
     if (!stopped) {
-        list.MakeSort();
+        list.DrawSort();
         if (sameFolder)
             RestorePlace(list, rows, place);
         else
@@ -267,7 +272,8 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder,
         if (!withRow.contains(entry))
             rows.push_back(entry);
     }
+    SortRemoteRows(rows, list.SortParameter());
     model.SetEntryRows(std::move(rows));
-    list.MakeSort();
+    list.DrawSort();
     RestorePlace(list, model, ADetached.Place);
 }

@@ -64,7 +64,12 @@ void TSortListView::MakeSort()
 {
     DrawSort();
     if (auto *rows = dynamic_cast<ISortableRows *>(model()))
-        rows->SortRows(FileSortParameter(SortColumn, SortOrder));
+        rows->SortRows(SortParameter());
+}
+
+int TSortListView::SortParameter() const
+{
+    return FileSortParameter(SortColumn, SortOrder);
 }
 
 void TSortListView::SortBy(int AColumn)

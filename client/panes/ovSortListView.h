@@ -34,6 +34,8 @@ public:
     void DrawSort();
     /// DrawSort, then the rows sorted by SortColumn and SortOrder.
     void MakeSort();
+    /// SortColumn and SortOrder as the rows' compare routines take them.
+    int SortParameter() const;
     /// Sorts by AColumn: the sort column again reverses the order, another one sorts ascending.
     void SortBy(int AColumn);
     /// Makes the row the top row, when there is such a row.

@@ -1,13 +1,40 @@
 #include "engine/storage/ovRemoteListingText.h"
 
+#include <zstd.h>
+
 #include <algorithm>
+#include <new>
 
 namespace {
 
 // A block is packed once it holds this much; a short listing stays unpacked.
 constexpr qsizetype kBlockBytes = 256 * 1024;
-// The fastest level: listing lines pack well anyway, and a long listing must not wait for it.
+// The fastest level: listing lines still pack about tenfold, and a long listing must not wait.
 constexpr int kPackLevel = 1;
+
+// Packing and unpacking text packed here fail only when memory runs out.
+QByteArray Pack(const QByteArray &AText)
+{
+    QByteArray packed(qsizetype(ZSTD_compressBound(size_t(AText.size()))), Qt::Uninitialized);
+    const size_t size =
+        ZSTD_compress(packed.data(), size_t(packed.size()), AText.constData(), size_t(AText.size()), kPackLevel);
+    if (ZSTD_isError(size))
+        throw std::bad_alloc();
+    packed.resize(qsizetype(size));
+    packed.squeeze();
+    return packed;
+}
+
+QByteArray Unpack(const QByteArray &APacked)
+{
+    const unsigned long long size = ZSTD_getFrameContentSize(APacked.constData(), size_t(APacked.size()));
+    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
+        throw std::bad_alloc();
+    QByteArray text(qsizetype(size), Qt::Uninitialized);
+    if (ZSTD_isError(ZSTD_decompress(text.data(), size_t(size), APacked.constData(), size_t(APacked.size()))))
+        throw std::bad_alloc();
+    return text;
+}
 
 void appendLength(QByteArray &AOut, quint64 ALength)
 {
@@ -88,10 +115,7 @@ void TRemoteListingText::AppendUtf8(QByteArrayView ALine)
     ++FCount;
     if (FOpen.size() < kBlockBytes)
         return;
-    QByteArray packed = qCompress(FOpen, kPackLevel);
-    // The packing leaves room for the worst case.
-    packed.squeeze();
-    FBlocks.append({std::move(packed), FOpenFirstLine});
+    FBlocks.append({Pack(FOpen), FOpenFirstLine});
     FOpen.resize(0);
     FOpenFirstLine = FCount;
 }
@@ -115,7 +139,7 @@ void TRemoteListingText::ReadLines(qsizetype AFirst, qsizetype ACount, TPlace &A
         const qsizetype blockFirst = open ? FOpenFirstLine : FBlocks.at(block).FirstLine;
         if (APlace.Block != block || APlace.Line > line) {
             APlace.Block = block;
-            APlace.Bytes = open ? FOpen : qUncompress(FBlocks.at(block).Packed);
+            APlace.Bytes = open ? FOpen : Unpack(FBlocks.at(block).Packed);
             APlace.Line = blockFirst;
             APlace.Offset = 0;
         } else if (open) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Ascending = 1, Descending = -1;
@@ -83,6 +85,29 @@ TEST(FileListCompare, LocalTable)
         {"order 2 doubles the base", File("a", 1), File("b", 2), 1, 2, -1},
     };
     ExpectCompareTable(cases, &LocalFileCompare);
+}
+
+// Names and texts order as Qt orders them without regard to case, whatever mix of ASCII and other
+// characters (accents, a pair of surrogates, a character whose fold is ASCII) they hold and
+// wherever the mix begins.
+TEST(FileListCompare, TextOrderIsQtsCaselessOrder)
+{
+    const QStringList texts = {QString(), u"a"_s, u"A"_s, u"_"_s, u"Z"_s, u"z"_s, u"[x"_s, u"ab"_s, u"aB"_s,
+                               u"abc"_s, u"ab\u00e9"_s, u"AB\u00c9"_s, u"ab\u00e9z"_s, u"\u00e9"_s, u"\u00c9a"_s,
+                               u"\u212a"_s, u"k"_s, u"Ka"_s, u"a\U0001d538"_s, u"a\U0001d552"_s, u"a\uffff"_s,
+                               u"stra\u00dfe"_s, u"STRASSE"_s, u"file10"_s, u"FILE9"_s};
+    const auto qtSign = [](const QString &A, const QString &B) {
+        return Sign(QString::compare(A, B, Qt::CaseInsensitive));
+    };
+    for (const QString &a : texts) {
+        for (const QString &b : texts) {
+            SCOPED_TRACE((a + u" | "_s + b).toStdString());
+            TLocalFileRow rowA = File(a), rowB = File(b);
+            EXPECT_EQ(Sign(LocalFileCompare(rowA, rowB, FileSortParameter(3, Ascending))), qtSign(a, b)) << "type texts";
+            const int names = LocalFileCompare(rowA, rowB, FileSortParameter(0, Ascending));
+            EXPECT_EQ(Sign(names), qtSign(a, b)) << "names without a dot compare whole";
+        }
+    }
 }
 
 TEST(FileListCompare, SortParameter)
