@@ -80,13 +80,6 @@ int CompareKinds(bool AFolder, bool BFolder, int ABase)
     return ABase * (int(BFolder) - int(AFolder));
 }
 
-template<class TRow>
-void SortStably(typename std::vector<TRow>::iterator AFirst, typename std::vector<TRow>::iterator ALast,
-                int (*ACompare)(const TRow &, const TRow &, int), int AParameter)
-{
-    std::stable_sort(AFirst, ALast, [&](const TRow &A, const TRow &B) { return ACompare(A, B, AParameter) < 0; });
-}
-
 // The type texts of the rows with an entry as ranks in their order without regard to case: equal
 // texts share a rank, and while sorting a long folder holds a number per row instead of a text.
 std::vector<uint32_t> TypeRanks(const std::vector<const TCustomRemoteFileListItem *> &AEntries)
@@ -204,9 +197,13 @@ int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int
     return ADirection * CompareCaseless(A.value(AColumn), B.value(AColumn));
 }
 
-void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter)
+std::vector<uint32_t> SortedLocalRowOrder(const std::vector<TLocalFileRow> &ARows, int AParameter)
 {
-    SortStably<TLocalFileRow>(ARows.begin(), ARows.end(), &LocalFileCompare, AParameter);
+    std::vector<uint32_t> order(ARows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t A, uint32_t B) { return LocalFileCompare(ARows[A], ARows[B], AParameter) < 0; });
+    return order;
 }
 
 std::vector<uint32_t> SortedRemoteRowOrder(const std::vector<const TCustomRemoteFileListItem *> &AEntries, int AParameter)

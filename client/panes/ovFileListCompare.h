@@ -3,8 +3,8 @@
 //
 // The routines answer below, at or above 0 like a three-way comparison and are strict weak
 // orderings, so that any sort may use them: equal sizes and equal dates compare equal and both
-// rows go through the same name rule. A list sorts with them stably (SortFileRows), so rows that
-// compare equal keep the order they had.
+// rows go through the same name rule. A list sorts with them stably (SortedLocalRowOrder,
+// SortedRemoteRowOrder), so rows that compare equal keep the order they had.
 #include "engine/panes/ovFileListRows.h"
 
 #include <cstdint>
@@ -25,7 +25,9 @@ int RemoteFileCompare(const TRemoteFileRow &A, const TRemoteFileRow &B, int APar
 /// is none counts as 0), the others as text without regard to case; times ADirection (+1 or -1).
 int TaskListCompare(const QStringList &A, const QStringList &B, int AColumn, int ADirection);
 
-void SortFileRows(std::vector<TLocalFileRow> &ARows, int AParameter);
+/// The sorted order of local rows, as LocalFileCompare orders them: place i takes the row that
+/// was at place [i].
+std::vector<uint32_t> SortedLocalRowOrder(const std::vector<TLocalFileRow> &ARows, int AParameter);
 /// The sorted order of remote rows given by their entries, as RemoteFileCompare orders them:
 /// place i takes the row that was at place [i]. Rows without an entry (null) keep their places;
 /// the others are sorted among the remaining places. Sorting by type looks up every row's type

@@ -38,7 +38,8 @@ void TLocalFileListModel::SortRows(int AParameter)
         for (size_t i = 0; i < FRows.size(); ++i)
             TypeName(int(i));
     }
-    ReorderRows([this](int ARow) { return FRows[size_t(ARow)].Name; }, [&] { SortFileRows(FRows, AParameter); });
+    ReorderRows([&] { return SortedLocalRowOrder(FRows, AParameter); },
+                [&](std::vector<uint32_t> &ASource) { MoveRowsInto(FRows, ASource); });
 }
 
 int TLocalFileListModel::rowCount(const QModelIndex &AParent) const

@@ -105,14 +105,14 @@ QString TRemoteFileListModel::CaptionAt(int ARow) const
 
 void TRemoteFileListModel::SortRows(int AParameter)
 {
-    ReorderRows([this](int ARow) { return CaptionAt(ARow); }, [&] {
-        std::vector<uint32_t> source = SortedRemoteRowOrder(FEntries, AParameter);
-        if (!FCaptions.empty()) {
-            std::vector<uint32_t> copy = source;
-            MoveRowsInto(FCaptions, copy);
-        }
-        MoveRowsInto(FEntries, source);
-    });
+    ReorderRows([&] { return SortedRemoteRowOrder(FEntries, AParameter); },
+                [&](std::vector<uint32_t> &ASource) {
+                    if (!FCaptions.empty()) {
+                        std::vector<uint32_t> copy = ASource;
+                        MoveRowsInto(FCaptions, copy);
+                    }
+                    MoveRowsInto(FEntries, ASource);
+                });
 }
 
 int TRemoteFileListModel::rowCount(const QModelIndex &AParent) const

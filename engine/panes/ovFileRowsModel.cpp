@@ -2,37 +2,29 @@
 
 #include <QHash>
 
-#include <vector>
-
-void TFileRowsModel::ReorderRows(const std::function<QString(int)> &ANameOf, const std::function<void()> &AReorder)
+void TFileRowsModel::ReorderRows(const std::function<std::vector<uint32_t>()> &AOrder,
+                                 const std::function<void(std::vector<uint32_t> &ASource)> &AMove)
 {
     // Only rows move: the views and the selection keep one index per row, not one per cell.
     emit layoutAboutToBeChanged({}, VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<QString> names;
-    names.reserve(size_t(before.size()));
-    for (const QModelIndex &index : before)
-        names.push_back(ANameOf(index.row()));
-    AReorder();
-    if (before.isEmpty()) {
-        emit layoutChanged({}, VerticalSortHint);
-        return;
+    std::vector<uint32_t> source = AOrder();
+    // The new places of the kept rows only: one pass over the order, a long list is not hashed.
+    std::vector<bool> kept(source.size());
+    QHash<uint32_t, int> placeOf;
+    for (const QModelIndex &index : before) {
+        kept[size_t(index.row())] = true;
+        placeOf.insert(uint32_t(index.row()), index.row());
     }
-    // Only the names of the kept indexes are looked for: a long list is not hashed whole.
-    QHash<QString, int> rowOfName;
-    rowOfName.reserve(qsizetype(names.size()));
-    for (const QString &name : names)
-        rowOfName.insert(name, 0);
-    const int count = rowCount();
-    for (int row = 0; row < count; ++row) {
-        const auto found = rowOfName.find(ANameOf(row));
-        if (found != rowOfName.end())
-            *found = row;
+    for (size_t place = 0; place < source.size() && !placeOf.isEmpty(); ++place) {
+        if (kept[source[place]])
+            placeOf[source[place]] = int(place);
     }
     QModelIndexList after;
     after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(rowOfName.value(names[size_t(i)]), before[i].column());
+    for (const QModelIndex &index : before)
+        after << this->index(placeOf.value(uint32_t(index.row())), index.column());
+    AMove(source);
     changePersistentIndexList(before, after);
     emit layoutChanged({}, VerticalSortHint);
 }

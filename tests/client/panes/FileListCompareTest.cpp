@@ -206,7 +206,8 @@ TEST(FileListCompare, ShuffledListsSortToValidOrder)
             SCOPED_TRACE(testing::Message() << "column " << column << " order " << order);
             const int parameter = FileSortParameter(column, order);
             std::shuffle(local.begin(), local.end(), random);
-            SortFileRows(local, parameter);
+            std::vector<uint32_t> localOrder = SortedLocalRowOrder(local, parameter);
+            MoveRowsInto(local, localOrder);
             ExpectSorted(local, [&](const TLocalFileRow &A, const TLocalFileRow &B) { return LocalFileCompare(A, B, parameter); });
 
             std::shuffle(remoteRows.begin(), remoteRows.end(), random);

@@ -1,6 +1,7 @@
 // The rows of the remote file list by entry kind, and the remote filter, on parsed entries.
 #include "engine/panes/ovFilesFilterMatch.h"
 #include "engine/panes/ovFileListRows.h"
+#include "client/panes/ovFileListCompare.h"
 #include "client/panes/ovRemoteFileListModel.h"
 #include "client/panes/ovRemoteListItem.h"
 #include "engine/options/OrvoGlobalsSettings.h"
@@ -129,6 +130,22 @@ TEST_F(RemoteFileRows, KeptIndexesFollowTheirRowsWhenSorted)
     EXPECT_EQ(first.column(), 2);
     EXPECT_EQ(model.Rows()[size_t(first.row())].Caption, Q("c.txt"));
     EXPECT_EQ(model.Rows()[size_t(last.row())].Caption, Q("b.txt"));
+}
+
+// A listing may name two entries alike: each kept index follows its own row, not the first row
+// of that name.
+TEST_F(RemoteFileRows, KeptIndexesFollowRowsOfTheSameName)
+{
+    const auto folder = ParsedFolder({FileLine(Q("twin"), 3), FileLine(Q("twin"), 1), FileLine(Q("other"), 2)});
+    const TCustomRemoteFileList &entries = *folder->SubItems();
+    TRemoteFileListModel model;
+    model.SetEntryRows({entries.Items(0), entries.Items(1), entries.Items(2)});
+    const QPersistentModelIndex larger(model.index(0, 0));
+    const QPersistentModelIndex smaller(model.index(1, 0));
+    model.SortRows(FileSortParameter(1, 1)); // by size: 1, 2, 3
+    EXPECT_EQ(smaller.row(), 0);
+    EXPECT_EQ(larger.row(), 2);
+    EXPECT_EQ(model.Rows()[size_t(larger.row())].Entry, entries.Items(0));
 }
 
 // Rows named by their entries and rows whose shown name is their own (a row without an entry, a
