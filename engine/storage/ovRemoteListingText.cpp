@@ -9,7 +9,8 @@ namespace {
 
 // A block is packed once it holds this much; a short listing stays unpacked.
 constexpr qsizetype kBlockBytes = 256 * 1024;
-// The fastest level: listing lines still pack about tenfold, and a long listing must not wait.
+// The fastest of the regular levels: listing lines still pack about tenfold, and a long listing
+// must not wait for its packing.
 constexpr int kPackLevel = 1;
 
 // Packing and unpacking text packed here fail only when memory runs out.
