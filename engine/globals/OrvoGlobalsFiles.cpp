@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 QString GetServersFileName(bool Personal, bool ForceNew)
 {
     const QString folder = Personal ? GetServersUserFolder() : GetServersCommonFolder();
@@ -72,9 +75,15 @@ int GetTimeZoneBias()
 
 bool SetFileTimeStamp(const QString &Path, TDateTime Value)
 {
-    QFile file(Path);
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
-           && file.setFileTime(DateTimeToQDateTime(Value), QFileDevice::FileModificationTime);
+    // By name: a file its owner may not write (a read-only download) takes its date too, and
+    // nothing is opened. The access time stays.
+    const qint64 milliseconds = DateTimeToQDateTime(Value).toMSecsSinceEpoch();
+    const qint64 seconds = milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0);
+    timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(seconds);
+    times[1].tv_nsec = long(milliseconds - seconds * 1000) * 1000000;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(Path).constData(), times, 0) == 0;
 }
 
 TDateTime ClearMilliseconds(TDateTime Value)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,37 @@ TEST_F(OrvoGlobalsFiles, ShrinkingDeletesTheOldestFilesFirst)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("quick/link"))).isSymLink());
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("outside"))));
     ShrinkFolderToSize(path(QStringLiteral("missing")), 0);
+}
+
+// A file takes the date it is given to the millisecond, also one its owner may not write and
+// dates before 1970; a missing file fails.
+TEST_F(OrvoGlobalsFiles, SettingAFileDate)
+{
+    struct TCase
+    {
+        const char *Name;
+        TDateTime Date;
+        bool ReadOnly;
+    };
+    const TCase cases[] = {
+        {"writable", EncodeDate(2024, 3, 5) + EncodeTime(13, 14, 15, 250), false},
+        {"read-only", EncodeDate(2019, 12, 31) + EncodeTime(23, 59, 59, 999), true},
+        {"before 1970", EncodeDate(1969, 7, 20) + EncodeTime(20, 17, 40, 500), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = path(QString::fromLatin1(c.Name));
+        write(QString::fromLatin1(c.Name), "x", 0);
+        if (c.ReadOnly) {
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        }
+        const QDateTime accessed = QFileInfo(file).lastRead();
+        EXPECT_TRUE(SetFileTimeStamp(file, c.Date));
+        const QFileInfo info(file);
+        EXPECT_EQ(info.lastModified(), DateTimeToQDateTime(c.Date));
+        EXPECT_EQ(info.lastRead(), accessed);
+    }
+    EXPECT_FALSE(SetFileTimeStamp(path(QStringLiteral("missing")), Now()));
 }
 
 TEST_F(OrvoGlobalsFiles, SizesTimesAndSitesFileNames)
