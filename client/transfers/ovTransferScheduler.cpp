@@ -179,8 +179,7 @@ void TTransferScheduler::OfferFrom(int ARow)
         // A pass fails it; the items behind it wait for that.
         if (!TokenFamilyOf(item->Protocol))
             break;
-        offers.push_back({item, list.NodeAt(row), TTransferLogin::Of(*item),
-                          item->TaskType == ttGet ? item->RemoteURL : QString()});
+        offers.push_back(TTransferHandOver::TOffer::Of(item, list.NodeAt(row)));
     }
     TransferHandOver().Offer(FTransfers.Workers().Receiver(), std::move(offers), TSettingsValue::FromGlobals());
 }

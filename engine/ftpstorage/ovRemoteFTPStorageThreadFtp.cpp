@@ -3,6 +3,7 @@
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
 #include "engine/ftpstorage/ovRemoteFTPStorageTransfer.h"
 #include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/OrvoGlobalsNames.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "engine/translations/ovMessageTexts.h"
@@ -124,11 +125,24 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     request.IsVMS = FIsVMS;
     request.StallSeconds = FSettings->g_TimeOut;
     request.SourceKept = !TI->DoDeleteSource;
+    request.NextRemoteFile = NextFileStartingWithData();
     request.OnDataStart = [this](qint64 AFileSize) { DataStarts(AFileSize); };
     request.OnStartOver = [this] { NoteDownloadStart(); };
     request.Pump = [this] { ProcessThreadMessages(); };
     request.CanContinue = [this] { return CanContinue(); };
     return request;
+}
+
+QString TFTPStorageThread::NextFileStartingWithData() const
+{
+    // Commands of this item after its transfer: its source's deletion, an upload's date or check.
+    if (FSubPart != 0 || TI->DoDeleteSource || (FTaskType == ttPut && (TI->PreserveUploadTime || TI->DoXCRC)))
+        return {};
+    // A download of unknown size asks for its size first, a file of the other type for its type.
+    const std::optional<TTransferHandOver::TOffer> next = NextHandedOffer();
+    if (!next || (next->Download && next->Size <= 0) || next->Binary != RemoteFileStorage()->Binary())
+        return {};
+    return WithoutDoubleSlashes(next->RemoteFile);
 }
 
 void TFTPStorageThread::DataStarts(qint64 AFileSize)

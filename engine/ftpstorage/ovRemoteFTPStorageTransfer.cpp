@@ -371,8 +371,19 @@ void TFtpFileTransfer::DataDone(quint16 AErrCode)
         // request that ended well.
         ok = AErrCode != 0 ? FProgress >= FRequest.RangeLength : FProgress > 0;
         code = AErrCode != 0 ? AErrCode : 426;
+    } else if (ok) {
+        SendNextPassiveAhead();
     }
     EndData(ok, code);
+}
+
+void TFtpFileTransfer::SendNextPassiveAhead()
+{
+    if (FRequest.NextRemoteFile.isEmpty())
+        return;
+    const QString folder = SplitRemoteFilePath(FRequest.NextRemoteFile, FRequest.IsVMS).Folder;
+    if (!folder.isEmpty() && Engine()->Session().InFolder(folder))
+        Engine()->SendPassiveAhead();
 }
 
 void TFtpFileTransfer::SizeChecked(quint16 AErrCode)

@@ -65,6 +65,9 @@ private:
     void DataDone(quint16 AErrCode);
     /// The server's SIZE has come after a count that differed from the caller's size.
     void SizeChecked(quint16 AErrCode);
+    /// The next file of this folder starts with its passive command: sent now, the server opens
+    /// that data port while this file settles.
+    void SendNextPassiveAhead();
     /// A download's part file settles, then the transfer ends.
     void EndData(bool AOk, int ACode);
     /// The server refused to go on from the resume offset: the whole file in this call.

@@ -28,6 +28,9 @@ struct TFileTransferRequest
     /// The remote file stays after a download (no move): a crash that loses the new local file's
     /// bytes loses nothing that cannot be fetched again, so they need not be synced first.
     bool SourceKept = false;
+    /// The remote file of the transfer that follows on this connection as soon as this one ends,
+    /// when the caller knows it and sends nothing between the two.
+    QString NextRemoteFile{};
 
     /// The data is about to flow, with the file's size as now known (0 when unknown).
     std::function<void(qint64 AFileSize)> OnDataStart{};

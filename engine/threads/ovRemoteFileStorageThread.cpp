@@ -266,6 +266,13 @@ QString TCustomRemoteFileStorageThread::NextHandedDownload() const
     return TransferHandOver().NextDownload(FParentWnd, FLogin);
 }
 
+std::optional<TTransferHandOver::TOffer> TCustomRemoteFileStorageThread::NextHandedOffer() const
+{
+    if (!FHoldsToken.load() || !FParentWnd || Terminated())
+        return std::nullopt;
+    return TransferHandOver().NextOffer(FParentWnd, FLogin);
+}
+
 void TCustomRemoteFileStorageThread::PrepareItem()
 {
     PrepareTransfer(TI->RemoteURL, TI->LocalFile, TI->TaskType, TI->FileDate, TI->Filesize(), FParentItem, TI->Passive);

@@ -253,6 +253,8 @@ protected:
     /// The remote file of the download this thread is likely to take next from its window, for
     /// a storage that prepares it ahead; empty when there is none.
     QString NextHandedDownload() const;
+    /// The offer this thread is likely to take next; none when there is none.
+    std::optional<TTransferHandOver::TOffer> NextHandedOffer() const;
     /// Takes the next item its window offers now, while the item at hand still ends, for a storage
     /// that opens its file ahead: the thread goes on with it whatever the item at hand comes to.
     /// Null when there is none. Callable while the worker waits for its storage's call.

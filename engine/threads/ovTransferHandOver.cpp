@@ -77,15 +77,37 @@ std::optional<TTransferHandOver::THanded> TTransferHandOver::Take(const TMessage
     return std::nullopt;
 }
 
-QString TTransferHandOver::NextDownload(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const
+TTransferHandOver::TOffer TTransferHandOver::TOffer::Of(TTaskInfo *AItem, PVirtualNode ANode)
 {
-    std::lock_guard lock(FMutex);
+    const bool moves = AItem->TaskType == ttGet || AItem->TaskType == ttPut;
+    return {AItem,         ANode, TTransferLogin::Of(*AItem), moves ? AItem->RemoteURL : QString(), AItem->TaskType == ttGet,
+            AItem->Binary, AItem->Filesize()};
+}
+
+const TTransferHandOver::TOffer *TTransferHandOver::FirstPending(const TMessageReceiver *AWindow,
+                                                                  const TTransferLogin &ALogin) const
+{
     for (const TEntry &entry : FOffers) {
         const quint8 state = entry.Window == AWindow ? entry.Offer.Item->TaskState() : 0;
         if (state == TTaskInfo::tsPending || state == TTaskInfo::tsPendingSecondLeg)
-            return entry.Offer.Login == ALogin ? entry.Offer.DownloadFile : QString();
+            return entry.Offer.Login == ALogin ? &entry.Offer : nullptr;
     }
-    return {};
+    return nullptr;
+}
+
+QString TTransferHandOver::NextDownload(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const
+{
+    std::lock_guard lock(FMutex);
+    const TOffer *offer = FirstPending(AWindow, ALogin);
+    return offer && offer->Download ? offer->RemoteFile : QString();
+}
+
+std::optional<TTransferHandOver::TOffer> TTransferHandOver::NextOffer(const TMessageReceiver *AWindow,
+                                                                      const TTransferLogin &ALogin) const
+{
+    std::lock_guard lock(FMutex);
+    const TOffer *offer = FirstPending(AWindow, ALogin);
+    return offer ? std::optional<TOffer>(*offer) : std::nullopt;
 }
 
 TTransferHandOver &TransferHandOver()

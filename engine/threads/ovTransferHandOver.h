@@ -36,8 +36,15 @@ public:
         TTaskInfo *Item = nullptr;
         PVirtualNode Node = nullptr;
         TTransferLogin Login;
-        /// The remote file of a download item (empty for any other), read on the window's thread.
-        QString DownloadFile;
+        /// What a worker may prepare ahead, read on the window's thread: the remote file of a
+        /// download or upload item (empty for any other), its type and its size (0: unknown).
+        QString RemoteFile;
+        bool Download = false;
+        bool Binary = true;
+        qint64 Size = 0;
+
+        /// Window's thread: the offer of an item in the row ANode.
+        static TOffer Of(TTaskInfo *AItem, PVirtualNode ANode);
     };
     /// What a worker takes: the item, its row and the window's settings when it was offered.
     struct THanded
@@ -71,8 +78,14 @@ public:
     /// Worker's thread: the remote file of the window's first pending offer when it is a download
     /// with ALogin, which a worker may prepare ahead; empty otherwise. Nothing is taken.
     QString NextDownload(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const;
+    /// Worker's thread: a copy of the window's first pending offer when it has ALogin, whose item
+    /// the worker must not read. Nothing is taken.
+    std::optional<TOffer> NextOffer(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const;
 
 private:
+    /// The window's first pending offer when it has ALogin; null otherwise. FMutex held.
+    const TOffer *FirstPending(const TMessageReceiver *AWindow, const TTransferLogin &ALogin) const;
+
     struct TEntry
     {
         const TMessageReceiver *Window;

@@ -234,6 +234,13 @@ void TCustomFtpCli::IssueCommand(TFtpRequest request, TFtpFct fct, const QString
             return;
         }
     }
+    AwaitReply(request, fct, ok, doneName, std::move(doneAsync));
+    SendCommandLine(command);
+}
+
+void TCustomFtpCli::AwaitReply(TFtpRequest request, TFtpFct fct, std::initializer_list<int> ok, const char *doneName,
+                               TProc doneAsync)
+{
     if (!FRequestDoneFlag) {
         // ABOR or QUIT sent while another request waits: that request is cut short.
         FInterrupted = true;
@@ -250,12 +257,14 @@ void TCustomFtpCli::IssueCommand(TFtpRequest request, TFtpFct fct, const QString
     FErrorMessage.clear();
     FLocalWriteFailed = false;
     SetEngineState(ftpWaitingResponse);
-    SendCommandLine(command);
 }
 
 void TCustomFtpCli::SendCommandLine(const QString &commandLine)
 {
     QString line = commandLine;
+    // The server may answer a passive command sent ahead before this one: that answer is
+    // passed over (IsEarlierReply), the data port it names left unused.
+    FPassiveAhead = TPassiveAhead::None;
     if (OnCommand)
         OnCommand(this, line);
     // A CR, LF or NUL in a value would let it add commands of its own to the session.
@@ -308,6 +317,11 @@ void TCustomFtpCli::ShowLastReply()
 void TCustomFtpCli::CheckReply()
 {
     ShowLastReply();
+    SettleReply();
+}
+
+void TCustomFtpCli::SettleReply()
+{
     if (FOkResponses.empty()) {
         FRequestResult = FStatusCode < 500 ? 0 : FStatusCode;
     } else {
@@ -478,6 +492,10 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
         FPendingReplies = qMax(0, FPendingReplies - 1);
     if (IsEarlierReply(code, owed)) {
         ShowLastReply();
+        return;
+    }
+    if (FPassiveAhead == TPassiveAhead::Sent && FRequestDoneFlag && (code < 100 || code >= 200)) {
+        KeepPassiveAhead(code);
         return;
     }
     switch (FState) {

@@ -32,6 +32,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/net/SslWSocket.h"
 
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QObject>
 #include <QPointer>
@@ -335,6 +336,12 @@ public:
     // --- Data-connection steps (PortAsync: OverbyteIcsFtpCliData.cpp, the others:
     // OverbyteIcsFtpCliTransfer.cpp) ---
     virtual void PortAsync();
+    /// Sends the passive command (PASV, EPSV over IPv6) of the next transfer now, while no request
+    /// runs: the server opens its data port while the caller settles the last file. The next
+    /// passive Port step takes that answer instead of asking again; any other command sent first
+    /// drops it. False, with nothing sent, unless the engine is passive, connected and idle with
+    /// no reply owed.
+    bool SendPassiveAhead();
     virtual void ExecGetAsync();
     virtual void ExecPutAsync();
     virtual void ExecAppendAsync();
@@ -374,6 +381,9 @@ protected:
     /// Fct is noted as the last function once the command is accepted.
     void IssueCommand(TFtpRequest request, TFtpFct fct, const QString &command, std::initializer_list<int> ok,
                       const char *doneName = nullptr, TProc doneAsync = {});
+    /// IssueCommand's step without its command: the reply to a command sent before ends it.
+    void AwaitReply(TFtpRequest request, TFtpFct fct, std::initializer_list<int> ok, const char *doneName = nullptr,
+                    TProc doneAsync = {});
     /// The one place where command lines go out: refuses CR, LF and NUL (the step then ends
     /// with 550 and nothing is sent), masks secrets in what is displayed, counts the replies
     /// the server owes.
@@ -381,6 +391,8 @@ protected:
     void ShowLastReply();
     /// Checks the final line of a reply against the accepted codes, then ends the step.
     void CheckReply();
+    /// CheckReply on a reply shown already.
+    void SettleReply();
     /// Steps of CheckReply that a TLS engine extends; true when it took over the step's end.
     virtual bool HandleReplyExtension() { return false; }
     /// Reads results out of a successful reply (SIZE, MDTM, PWD ...; OverbyteIcsFtpCliCommands.cpp).
@@ -405,6 +417,12 @@ protected:
     /// True for a final reply that answers a command sent before the one now waiting; Owed is
     /// the count of replies owed when it came.
     bool IsEarlierReply(int code, int owed);
+    /// The answer to the passive command sent ahead, come while no request runs: a passive
+    /// reply is kept for the next Port step.
+    void KeepPassiveAhead(int code);
+    /// The Port step goes on with the passive command sent ahead, when there is one still fresh;
+    /// false: it must send its own.
+    bool TakePassiveAhead(std::initializer_list<int> ok);
     /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file
     /// (OverbyteIcsFtpCliCommands.cpp).
     void StartStreamedCommand(TFtpRequest request, TFtpFct fct, const QString &verb);
@@ -525,6 +543,17 @@ protected:
     int FPendingReplies = 0;
     /// Replies that may still come for a transfer that ABOR ended on ABOR's own reply.
     int FLateReplies = 0;
+    /// The passive command sent ahead (SendPassiveAhead): unanswered yet, or answered with the
+    /// passive reply kept in FPasvResponse.
+    enum class TPassiveAhead
+    {
+        None,
+        Sent,
+        Answered,
+    };
+    TPassiveAhead FPassiveAhead = TPassiveAhead::None;
+    /// Since the passive command went ahead: a server may close a data port left unused.
+    QElapsedTimer FPassiveAheadAge;
     /// ABOR or QUIT interrupted a running request: it ends with 426 at their reply.
     bool FInterrupted = false;
     bool FLocalWriteFailed = false;

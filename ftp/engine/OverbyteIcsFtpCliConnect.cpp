@@ -30,6 +30,7 @@ void TCustomFtpCli::OpenAsync()
     FTracker.Reset();
     FPendingReplies = 0;
     FLateReplies = 0;
+    FPassiveAhead = TPassiveAhead::None;
     FControlSocket->SetSocketFamily(FSocketFamily);
     FControlSocket->SetSocketErrs(FSocketErrs);
     FControlSocket->SetSocksAuthentication(socksNoAuthentication);
@@ -156,6 +157,7 @@ void TCustomFtpCli::HandleControlClosed(int error)
     FTracker.Reset();
     FPendingReplies = 0;
     FLateReplies = 0;
+    FPassiveAhead = TPassiveAhead::None;
     if (FConnected) {
         FConnected = false;
         if (FState != ftpAbort)

@@ -74,10 +74,12 @@ void TCustomFtpCli::PortAsync()
 
     if (FPassive) {
         FByteCount = 0;
-        if (ipv6)
-            IssueCommand(ftpPortAsync, ftpFctPort, QStringLiteral("EPSV"), {200, 229});
-        else
+        if (ipv6) {
+            if (!TakePassiveAhead({200, 229}))
+                IssueCommand(ftpPortAsync, ftpFctPort, QStringLiteral("EPSV"), {200, 229});
+        } else if (!TakePassiveAhead({200, 227})) {
             IssueCommand(ftpPortAsync, ftpFctPort, QStringLiteral("PASV"), {200, 227});
+        }
         return;
     }
 
@@ -134,6 +136,50 @@ void TCustomFtpCli::PortAsync()
         IssueCommand(ftpPortAsync, ftpFctPort, command, {200, 229});
     else
         IssueCommand(ftpPortAsync, ftpFctPort, command, {200, 227});
+}
+
+namespace {
+
+// A data port the server opened longer ago may have been closed by it.
+constexpr qint64 PassiveAheadLifeMs = 5000;
+
+} // namespace
+
+bool TCustomFtpCli::SendPassiveAhead()
+{
+    if (!FPassive || !FConnected || !FRequestDoneFlag || FState != ftpReady || FPendingReplies != 0
+        || FLateReplies != 0 || FControlSocket->State() != wsConnected)
+        return false;
+    SendCommandLine(ControlIsIPv6() ? QStringLiteral("EPSV") : QStringLiteral("PASV"));
+    FPassiveAhead = TPassiveAhead::Sent;
+    FPassiveAheadAge.start();
+    return true;
+}
+
+void TCustomFtpCli::KeepPassiveAhead(int code)
+{
+    ShowLastReply();
+    const bool passive = (code == 227 && !ControlIsIPv6()) || (code == 229 && ControlIsIPv6());
+    FPassiveAhead = passive ? TPassiveAhead::Answered : TPassiveAhead::None;
+    if (passive)
+        FPasvResponse = FLastResponse;
+}
+
+bool TCustomFtpCli::TakePassiveAhead(std::initializer_list<int> ok)
+{
+    const TPassiveAhead ahead = FPassiveAhead;
+    if (ahead == TPassiveAhead::None || FPassiveAheadAge.elapsed() > PassiveAheadLifeMs)
+        return false;
+    FPassiveAhead = TPassiveAhead::None;
+    TriggerDisplay(QStringLiteral("! The passive command sent ahead serves this transfer"));
+    AwaitReply(ftpPortAsync, ftpFctPort, ok);
+    // Unanswered yet: its answer, the next reply, ends this step as if the step had sent it.
+    if (ahead == TPassiveAhead::Sent)
+        return true;
+    FLastResponse = FPasvResponse;
+    FStatusCode = FPasvResponse.left(3).toInt();
+    SettleReply();
+    return true;
 }
 
 bool TCustomFtpCli::ReadPasvReply(QString &address, quint16 &port)

@@ -5,6 +5,7 @@
 #include "engine/archive/ovArchiveManager.h"
 #include "engine/ciphers/hashtools.h"
 #include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovTransferHandOver.h"
 #include "engine/threads/ovTransferLogin.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
@@ -553,6 +554,52 @@ TEST_P(FtpWorkerTest, ParkedThreadSetsTypeAndFolderOnlyWhenTheyChange)
               (QStringList{Q("> CWD /a/"), Q("> CWD /new/"), Q("> CWD /new/"), Q("> CWD /a/")}))
         << commands.toStdString();
     EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))), QStringList()) << commands.toStdString();
+}
+
+// Items the window offers run one after another on the worker. The passive command of a file in
+// the folder of the one before goes out as soon as that one's transfer has ended; a file in
+// another folder asks after its CWD, a download of unknown size after its SIZE. No passive
+// command is sent for nothing.
+TEST_P(FtpWorkerTest, OfferedFilesOfOneFolderAskForTheirDataPortAhead)
+{
+    const struct
+    {
+        TTaskType Direction;
+        const char *Remote;
+        const char *Local;
+        int Size;
+    } files[] = {
+        {ttGet, "/a/1.bin", "1.bin", 20000}, {ttGet, "/a/2.bin", "2.bin", 0},     {ttPut, "/a/3.bin", "3.bin", 7000},
+        {ttGet, "/b/4.bin", "4.bin", 3000},  {ttGet, "/a/5.bin", "5.bin", 50000}, {ttGet, "/a/6.bin", "6.bin", 9000},
+    };
+    std::vector<TTaskInfo *> items;
+    std::vector<QByteArray> contents;
+    for (const auto &file : files) {
+        contents.push_back(PseudoRandomBytes(file.Size, 70 + quint32(items.size())));
+        const QString local = Local.filePath(Q(file.Local));
+        ASSERT_TRUE(file.Direction == ttPut ? WriteLocal(local, contents.back())
+                                            : Server->WriteFile(Q(file.Remote).mid(1), contents.back()));
+        items.push_back(Items.MakeItem(file.Direction, Q(file.Remote), local, file.Size));
+    }
+    std::vector<TTransferHandOver::TOffer> offers;
+    for (size_t i = 1; i < items.size(); ++i)
+        offers.push_back(TTransferHandOver::TOffer::Of(items[i], nullptr));
+    TransferHandOver().Offer(&Recorder.Receiver, std::move(offers), TSettingsValue::FromGlobals());
+    Start(items.front());
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    TransferHandOver().Forget(&Recorder.Receiver);
+
+    const QString log = Recorder.LogLines.join(u'\n');
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(files[i].Remote);
+        const bool upload = files[i].Direction == ttPut;
+        EXPECT_EQ(ReadLocal(upload ? Server->FilePath(Q(files[i].Remote).mid(1)) : items[i]->LocalFile), contents[i]);
+    }
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), int(items.size())) << log.toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> (PASV|EPSV)$"))).size(), items.size()) << log.toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(Q("! The passive command sent ahead serves this transfer")).size(), 2)
+        << log.toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(Q("> USER ")).size(), 1) << log.toStdString();
 }
 
 // A worker that logs in ahead parks ready with no token and no item; the first item of its

@@ -341,8 +341,7 @@ TEST_F(SftpWorkerTest, OfferedItemsRunOneAfterAnotherOnTheWorker)
     }
     std::vector<TTransferHandOver::TOffer> offers;
     for (size_t i = 1; i < items.size(); ++i)
-        offers.push_back({items[i], nullptr, TTransferLogin::Of(*items[i]),
-                          items[i]->TaskType == ttGet ? items[i]->RemoteURL : QString()});
+        offers.push_back(TTransferHandOver::TOffer::Of(items[i], nullptr));
     TransferHandOver().Offer(&Recorder.Receiver, std::move(offers), TSettingsValue::FromGlobals());
     Run(items.front());
     TransferHandOver().Forget(&Recorder.Receiver);
@@ -408,7 +407,7 @@ TEST_F(SftpWorkerTest, OfferedUploadsOpenTheNextFileAhead)
     }
     std::vector<TTransferHandOver::TOffer> offers;
     for (size_t i = 1; i < uploads.size(); ++i)
-        offers.push_back({uploads[i].Item, nullptr, TTransferLogin::Of(*uploads[i].Item), QString()});
+        offers.push_back(TTransferHandOver::TOffer::Of(uploads[i].Item, nullptr));
     TransferHandOver().Offer(&Recorder.Receiver, std::move(offers), TSettingsValue::FromGlobals());
     Run(uploads.front().Item);
     TransferHandOver().Forget(&Recorder.Receiver);

@@ -38,8 +38,7 @@ protected:
     {
         std::vector<TTransferHandOver::TOffer> offers;
         for (TTaskInfo *item : AItems)
-            offers.push_back(
-                {item, nullptr, TTransferLogin::Of(*item), item->TaskType == ttGet ? item->RemoteURL : QString()});
+            offers.push_back(TTransferHandOver::TOffer::Of(item, nullptr));
         TransferHandOver().Offer(&AWindow, std::move(offers), nullptr);
     }
     static TTransferLogin Login(const char *AHost)
@@ -147,4 +146,29 @@ TEST_F(TransferHandOverTest, TheNextDownloadIsTheFirstPendingOfferOfTheLoginAndS
     EXPECT_EQ(TransferHandOver().NextDownload(&Window, Login("b")), QStringLiteral("/b/4"))
         << "items no longer pending are passed over";
     EXPECT_EQ(TransferHandOver().OfferCount(&Window), 3);
+}
+
+TEST_F(TransferHandOverTest, TheNextOfferIsACopyOfTheFirstPendingOneOfTheLogin)
+{
+    const std::vector<TTaskInfo *> items = Items({"a", "a", "b"});
+    items[0]->Binary = false;
+    items[0]->SetFilesize(1234);
+    items[2]->TaskType = ttSynchronize;
+    Offer(Window, items);
+    std::optional<TTransferHandOver::TOffer> next = TransferHandOver().NextOffer(&Window, Login("a"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->RemoteFile, QStringLiteral("/a/0"));
+    EXPECT_TRUE(next->Download);
+    EXPECT_FALSE(next->Binary);
+    EXPECT_EQ(next->Size, 1234);
+    EXPECT_EQ(Take(Window, "a"), items[0]) << "looking took nothing";
+    next = TransferHandOver().NextOffer(&Window, Login("a"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->RemoteFile, QStringLiteral("/a/1")) << "an upload";
+    EXPECT_FALSE(next->Download);
+    EXPECT_FALSE(TransferHandOver().NextOffer(&Window, Login("b"))) << "the first offer is for another login";
+    EXPECT_EQ(Take(Window, "a"), items[1]);
+    next = TransferHandOver().NextOffer(&Window, Login("b"));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->RemoteFile, QString()) << "an item that moves no file";
 }
