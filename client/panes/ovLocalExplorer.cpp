@@ -2,6 +2,7 @@
 
 #include "client/mainform/ovWindowRoutines.h"
 #include "client/panes/ovFileListCompare.h"
+#include "client/panes/ovFolderTreeIcons.h"
 #include "client/panes/ovLocalFileListModel.h"
 #include "client/panes/ovPaneStatusBar.h"
 #include "client/panes/ovPathBoxCompletion.h"
@@ -76,6 +77,9 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
 {
     ShowPopup = [](QMenu *AMenu, const QPoint &APosition) { AMenu->exec(APosition); };
     FDirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    // Shared by every tree, so that it outlives each model's reading thread.
+    static TFolderTreeIcons icons;
+    FDirModel->setIconProvider(&icons);
     FDirModel->setRootPath(QStringLiteral("/"));
     FDirs->setModel(FDirModel);
     for (int column = 1; column < FDirModel->columnCount(); ++column)

@@ -29,6 +29,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 class LocalExplorer : public testing::Test
@@ -402,6 +405,45 @@ TEST_F(LocalExplorer, TheTreeShowsTheStartFolder)
     EXPECT_TRUE(pane.Dirs()->viewport()->rect().intersects(pane.Dirs()->visualRect(current)))
         << waiting.join(u',').toStdString() << " viewport " << pane.Dirs()->viewport()->height() << " item at "
         << pane.Dirs()->visualRect(current).y() << " scrolled " << pane.Dirs()->verticalScrollBar()->value();
+}
+
+// The tree lists folders only: reading a folder opens none of its files, not even one whose
+// name gives no type (the stock icons would sniff its content).
+TEST_F(LocalExplorer, TheTreeOpensNoFileOfAFolderItReads)
+{
+    const QString folder = Root.filePath(QStringLiteral("one"));
+    for (const char *name : {"script", "notes", "picture.png"}) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\necho hi\n") > 0);
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_OPEN), 0);
+    auto *model = static_cast<QFileSystemModel *>(Pane.Dirs()->model());
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &Pane,
+                     [&](const QString &APath) { loaded = loaded || QDir(APath) == QDir(folder); });
+    const QModelIndex index = model->index(folder);
+    model->fetchMore(index);
+    Pane.Dirs()->expand(index);
+    QDeadlineTimer deadline(20000); // the limit of a hung listing
+    while (!loaded && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(loaded);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QStringList opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t count; (count = ::read(watch, events, sizeof events)) > 0;) {
+        for (char *at = events; at < events + count;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            if (event->len > 0)
+                opened << QFile::decodeName(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
 }
 
 // Folders made beside the selected one are listed and then sorted in front of it.
