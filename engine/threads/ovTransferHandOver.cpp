@@ -79,9 +79,13 @@ std::optional<TTransferHandOver::THanded> TTransferHandOver::Take(const TMessage
 
 TTransferHandOver::TOffer TTransferHandOver::TOffer::Of(TTaskInfo *AItem, PVirtualNode ANode)
 {
-    const bool moves = AItem->TaskType == ttGet || AItem->TaskType == ttPut;
-    return {AItem,         ANode, TTransferLogin::Of(*AItem), moves ? AItem->RemoteURL : QString(), AItem->TaskType == ttGet,
-            AItem->Binary, AItem->Filesize()};
+    TOffer offer{AItem, ANode, TTransferLogin::Of(*AItem)};
+    if (AItem->TaskType == ttGet || AItem->TaskType == ttPut)
+        offer.RemoteFile = AItem->RemoteURL;
+    offer.Download = AItem->TaskType == ttGet;
+    offer.Binary = AItem->Binary;
+    offer.Size = AItem->Filesize();
+    return offer;
 }
 
 const TTransferHandOver::TOffer *TTransferHandOver::FirstPending(const TMessageReceiver *AWindow,
