@@ -2,6 +2,7 @@
 
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPersistentModelIndex>
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr int ItemRole = Qt::UserRole + 1;
-
-QIcon FolderPicture(const QWidget &ATree)
-{
-    return QIcon::fromTheme(QStringLiteral("folder"), ATree.style()->standardIcon(QStyle::SP_DirIcon));
-}
 
 constexpr int FolderNodeType = QTreeWidgetItem::UserType + 1;
 
@@ -41,7 +37,7 @@ public:
         if (ARole == Qt::DisplayRole || ARole == Qt::EditRole)
             return FName;
         if (ARole == Qt::DecorationRole && treeWidget())
-            return FolderPicture(*treeWidget());
+            return static_cast<const TRemoteDirTree *>(treeWidget())->FolderPicture();
         return value;
     }
     void setData(int AColumn, int ARole, const QVariant &AValue) override
@@ -74,7 +70,7 @@ void GiveFolderPicture(QTreeWidgetItem *ANode, const QIcon &AFolder)
 void TRemoteDirTree::rowsInserted(const QModelIndex &AParent, int AStart, int AEnd)
 {
     QTreeWidget::rowsInserted(AParent, AStart, AEnd);
-    const QIcon folder = FolderPicture(*this);
+    const QIcon &folder = FolderPicture();
     QTreeWidgetItem *parent = AParent.isValid() ? itemFromIndex(AParent) : invisibleRootItem();
     for (int row = AStart; parent && row <= AEnd && row < parent->childCount(); ++row)
         GiveFolderPicture(parent->child(row), folder);
@@ -101,6 +97,20 @@ TRemoteDirTree::TRemoteDirTree(QWidget *AParent) : QTreeWidget(AParent)
     // folders then needs no text measured per node.
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this, &TRemoteDirTree::CurrentChanged);
+}
+
+const QIcon &TRemoteDirTree::FolderPicture() const
+{
+    if (FFolderPicture.isNull())
+        FFolderPicture = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirIcon));
+    return FFolderPicture;
+}
+
+void TRemoteDirTree::changeEvent(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::StyleChange)
+        FFolderPicture = QIcon();
+    QTreeWidget::changeEvent(AEvent);
 }
 
 TRemoteDirTree::~TRemoteDirTree()

@@ -1,6 +1,7 @@
 #pragma once
 // The folder tree of a remote page. Each node carries the remote entry of its folder; the entries
 // belong to the tree's root item, which the tree owns.
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <functional>
@@ -56,13 +57,19 @@ public:
     /// its cached listing and is marked not loaded.
     void EmptyNode(QTreeWidgetItem *ANode);
 
+    /// The picture of every folder node: made once, as the style's pictures are read from their
+    /// files each time they are asked for.
+    const QIcon &FolderPicture() const;
+
 protected:
     void rowsInserted(const QModelIndex &AParent, int AStart, int AEnd) override;
+    void changeEvent(QEvent *AEvent) override;
 
 private:
     void CurrentChanged(QTreeWidgetItem *ACurrent, QTreeWidgetItem *APrevious);
 
     std::unique_ptr<TCustomRemoteFileListItem> FRootItem;
+    mutable QIcon FFolderPicture;
     int FDetached = 0;
     bool FVMS = false;
 };

@@ -11,17 +11,22 @@
 #include <utility>
 
 // Every node gets the folder picture, whether its folder was listed or not, and however the node
-// came into the tree: made under a node of the tree, or added with nodes made before.
+// came into the tree: made under a node of the tree, or added with nodes made before. They share
+// one picture, read from its files once rather than at every node and every paint.
 TEST(RemoteDirTree, EveryNodeHasTheFolderPicture)
 {
     TRemoteDirTree tree;
+    TCustomRemoteFileListItem entry;
     auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("/")});
     auto *listed = new QTreeWidgetItem(root, {QStringLiteral("pub")});
     auto *branch = new QTreeWidgetItem({QStringLiteral("home")});
     auto *below = new QTreeWidgetItem(branch, {QStringLiteral("user")});
     root->addChild(branch);
-    for (const QTreeWidgetItem *node : {root, listed, branch, below})
+    QTreeWidgetItem *ofEntry = TRemoteDirTree::NewNode(root, QStringLiteral("doc"), &entry);
+    for (const QTreeWidgetItem *node : {root, listed, branch, below, ofEntry}) {
         EXPECT_FALSE(node->icon(0).isNull()) << node->text(0).toStdString();
+        EXPECT_EQ(node->icon(0).cacheKey(), root->icon(0).cacheKey()) << node->text(0).toStdString();
+    }
 }
 
 // A node made for an entry's folder holds the entry until it is taken away, shows the folder
