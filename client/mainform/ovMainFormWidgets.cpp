@@ -3,13 +3,13 @@
 // fill their areas.
 #include "client/mainform/ovMainForm.h"
 
+#include "client/layout/ovStyleIcon.h"
 #include "client/log/ovLogArea.h"
 #include "client/panes/ovLocalExplorer.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/transfers/ovTransfers.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
@@ -112,7 +112,6 @@ void TfrmFTPTrakonMain::CreateWidgets()
     FTaskPlannerMenu = menuBar()->addMenu(QStringLiteral("Task &Planner"));
     menuBar()->addMenu(QStringLiteral("&Help"))->setObjectName(QStringLiteral("mnuHelp"));
 
-    QStyle *style = QApplication::style();
     const struct
     {
         const char *Name;
@@ -130,7 +129,7 @@ void TfrmFTPTrakonMain::CreateWidgets()
     toolbar->setObjectName(QStringLiteral("tlbMain"));
     for (const auto &button : buttons) {
         QAction *item = action(button.Name);
-        item->setIcon(style->standardIcon(button.Icon));
+        item->setIcon(StyleIcon(button.Icon));
         toolbar->addAction(item);
     }
     // The sites to connect to drop down from the Connect button.

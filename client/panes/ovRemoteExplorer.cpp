@@ -2,6 +2,7 @@
 // and the ends of a connection.
 #include "client/panes/ovRemoteExplorer.h"
 
+#include "client/layout/ovStyleIcon.h"
 #include "client/mainform/ovActionStateRefresher.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/mainform/ovMainUnit.h"
@@ -47,7 +48,7 @@ TRemoteExplorer::TRemoteExplorer(TfrmFTPTrakonMain &AForm)
     // One of the actions the action lock controls, made before the pane.
     FDisconnectAction = FForm.findChild<QAction *>(QStringLiteral("aDisconnect"));
     QAction *up = PaneAction(&FForm, "actRemoteExplorerUp", MainText(QStringLiteral("actRemoteExplorerUp"), QStringLiteral("Up")));
-    up->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowUp));
+    up->setIcon(StyleIcon(QStyle::SP_ArrowUp));
     QAction *duplicate = PaneAction(&FForm, "aDuplicate", QStringLiteral("D&uplicate connection"));
     FCancelAction = PaneAction(&FForm, "aCancel", QStringLiteral("Cancel pending connections"));
     // Only a running connect has something to cancel; connecting enables it.

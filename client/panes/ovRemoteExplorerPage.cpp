@@ -1,12 +1,12 @@
 #include "client/panes/ovRemoteExplorerPage.h"
 
+#include "client/layout/ovStyleIcon.h"
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteFileListModel.h"
 #include "client/panes/ovSortListView.h"
 #include "engine/globals/ovServices.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -31,7 +31,7 @@ QToolButton *HistoryButton(const QString &AText, QStyle::StandardPixmap AIcon)
     auto *button = new QToolButton;
     button->setText(AText);
     button->setToolTip(AText);
-    button->setIcon(QApplication::style()->standardIcon(AIcon));
+    button->setIcon(StyleIcon(AIcon));
     button->setPopupMode(QToolButton::MenuButtonPopup);
     button->setMenu(new QMenu(button));
     button->setEnabled(false);
