@@ -36,8 +36,9 @@ public:
             return value;
         if (ARole == Qt::DisplayRole || ARole == Qt::EditRole)
             return FName;
-        if (ARole == Qt::DecorationRole && treeWidget())
-            return static_cast<const TRemoteDirTree *>(treeWidget())->FolderPicture();
+        const auto *tree = ARole == Qt::DecorationRole ? dynamic_cast<const TRemoteDirTree *>(treeWidget()) : nullptr;
+        if (tree)
+            return tree->FolderPicture();
         return value;
     }
     void setData(int AColumn, int ARole, const QVariant &AValue) override
