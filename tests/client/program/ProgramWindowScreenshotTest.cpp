@@ -32,9 +32,10 @@ TEST(ProgramWindow, ScreenshotOnXvfb)
     const QDeadlineTimer deadline(StartTimeoutMs);
     QStringList windows;
     while ((windows = FindShownWindows(MainWindowTitle, environment)).isEmpty() && !deadline.hasExpired() &&
-           program->state() == QProcess::Running)
-        QThread::msleep(50);
-    ASSERT_EQ(windows.size(), 1);
+           !program->waitForFinished(50)) {
+    }
+    ASSERT_EQ(windows.size(), 1) << "the program " << (program->state() == QProcess::Running ? "runs" : "ended")
+                                 << "; Xvfb on " << server.Display().toStdString() << " wrote: " << server.Errors().toStdString();
     const QString id = windows.front();
 
     // The window may be up before its first frame is painted, the splash still showing over it,
