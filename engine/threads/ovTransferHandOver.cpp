@@ -79,13 +79,14 @@ std::optional<TTransferHandOver::THanded> TTransferHandOver::Take(const TMessage
 
 TTransferHandOver::TOffer TTransferHandOver::TOffer::Of(TTaskInfo *AItem, PVirtualNode ANode)
 {
-    TOffer offer{AItem, ANode, TTransferLogin::Of(*AItem)};
-    if (AItem->TaskType == ttGet || AItem->TaskType == ttPut)
-        offer.RemoteFile = AItem->RemoteURL;
-    offer.Download = AItem->TaskType == ttGet;
-    offer.Binary = AItem->Binary;
-    offer.Size = AItem->Filesize();
-    return offer;
+    const bool fileItem = AItem->TaskType == ttGet || AItem->TaskType == ttPut;
+    return TOffer{AItem,
+                  ANode,
+                  TTransferLogin::Of(*AItem),
+                  fileItem ? AItem->RemoteURL : QString(),
+                  AItem->TaskType == ttGet,
+                  AItem->Binary,
+                  AItem->Filesize()};
 }
 
 const TTransferHandOver::TOffer *TTransferHandOver::FirstPending(const TMessageReceiver *AWindow,
