@@ -1,9 +1,11 @@
 #pragma once
 // A fresh X server (Xvfb) for tests and benchmarks that need a real display.
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -29,10 +31,10 @@ public:
     ~XvfbServer() { Stop(); }
     QString Display() const { return QLatin1Char(':') + FDisplay; }
     // What Xvfb wrote to its error output, for a test's failure message.
-    QString Errors()
+    QString Errors() const
     {
-        FErrors += QString::fromLocal8Bit(FProcess.readAllStandardError());
-        return FErrors;
+        QFile log(ErrorFile());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
     }
 
     // The environment for a Qt program drawing on this server.
@@ -51,6 +53,8 @@ private:
     bool StartOnce()
     {
         FDisplay.clear();
+        // A file, not a pipe nobody reads while the test waits: a full pipe would stop the server.
+        FProcess.setStandardErrorFile(ErrorFile(), QIODevice::Append);
         FProcess.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                 QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                                                 QStringLiteral("tcp")});
@@ -94,10 +98,11 @@ private:
         if (!FProcess.waitForFinished(5000))
             FProcess.kill();
         FProcess.waitForFinished(5000);
-        FErrors += QString::fromLocal8Bit(FProcess.readAllStandardError());
     }
 
+    QString ErrorFile() const { return FLogFolder.filePath(QStringLiteral("xvfb.log")); }
+
+    QTemporaryDir FLogFolder;
     QProcess FProcess;
     QString FDisplay;
-    QString FErrors;
 };
