@@ -150,7 +150,9 @@ TEST_F(MainFormTest, DeferredStartUp)
         const QString program = Folder.filePath(QLatin1String(c.Name)) + u'/';
         ASSERT_TRUE(QDir().mkpath(program));
         const QString marker = program + QStringLiteral("started");
-        WriteFile(program + QStringLiteral("ovUpdater"), "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/started\"\n");
+        // The marker appears whole: it is read as soon as it exists.
+        WriteFile(program + QStringLiteral("ovUpdater"),
+                  "#!/bin/sh\ncd \"$(dirname \"$0\")\"\necho \"$@\" > started.tmp\nmv started.tmp started\n");
         QFile::setPermissions(program + QStringLiteral("ovUpdater"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString list = program + QStringLiteral("list.otf");
         if (QByteArray(c.TasksFile) == "exists")

@@ -38,6 +38,14 @@ QString Recorded(const QString &AName)
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+// A stand-in program that writes its arguments into the file AName, which appears whole: the
+// test reads it as soon as it exists.
+QByteArray RecordingScript(const QString &AName)
+{
+    const QByteArray name = AName.toUtf8();
+    return "#!/bin/sh\necho \"$@\" > \"" + name + ".tmp\"\nmv \"" + name + ".tmp\" \"" + name + "\"\n";
+}
+
 // Puts stand-ins for xdg-open and the plain-text editor in place through PATH and the XDG
 // folders, each writing its arguments into a file.
 class ExternalEditor : public ::testing::Test
@@ -49,8 +57,8 @@ protected:
         FOldData = qgetenv("XDG_DATA_HOME");
         FOldConfig = qgetenv("XDG_CONFIG_HOME");
         const QString bin = Dir.filePath(Q("bin"));
-        Write(bin + Q("/xdg-open"), "#!/bin/sh\necho \"$@\" > \"" + Dir.filePath(Q("opened")).toUtf8() + "\"\n", true);
-        Write(bin + Q("/plain-editor"), "#!/bin/sh\necho \"$@\" > \"" + Dir.filePath(Q("edited")).toUtf8() + "\"\n", true);
+        Write(bin + Q("/xdg-open"), RecordingScript(Dir.filePath(Q("opened"))), true);
+        Write(bin + Q("/plain-editor"), RecordingScript(Dir.filePath(Q("edited"))), true);
         Write(Dir.filePath(Q("data/applications/plain-editor.desktop")),
               "[Desktop Entry]\nType=Application\nName=Plain\nExec=" + bin.toUtf8() + "/plain-editor --new %F\n");
         Write(Dir.filePath(Q("config/mimeapps.list")), "[Default Applications]\ntext/plain=plain-editor.desktop;\n");
