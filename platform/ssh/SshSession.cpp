@@ -33,6 +33,14 @@ bool TSshSession::Fail(const QString &what)
     return false;
 }
 
+// A blocking login call returns "again" when the server did not answer within the time-out;
+// libssh's own error still tells of the step before, so it is left out.
+bool TSshSession::NoAnswer()
+{
+    FLastError = QStringLiteral("The server did not answer for %1 seconds").arg(FTimeout);
+    return false;
+}
+
 bool TSshSession::Configure()
 {
     const QByteArray host = FHost.toUtf8();
@@ -122,6 +130,8 @@ bool TSshSession::Authenticate()
     int rc = ssh_userauth_none(FSession, nullptr);
     if (rc == SSH_AUTH_SUCCESS)
         return true;
+    if (rc == SSH_AUTH_AGAIN)
+        return NoAnswer();
     if (rc == SSH_AUTH_ERROR)
         return Fail(QStringLiteral("Login failed"));
     const int methods = ssh_userauth_list(FSession, nullptr);
@@ -132,6 +142,8 @@ bool TSshSession::Authenticate()
             rc = ssh_userauth_publickey(FSession, nullptr, FKey.Handle());
             if (rc == SSH_AUTH_SUCCESS)
                 return true;
+            if (rc == SSH_AUTH_AGAIN)
+                return NoAnswer();
             if (rc == SSH_AUTH_ERROR || FAuthentication == TSshAuthentication::PublicKey)
                 return Fail(QStringLiteral("The server refused the key"));
         }
@@ -147,15 +159,22 @@ bool TSshSession::AuthenticateByPassword(int methods)
         const int rc = ssh_userauth_password(FSession, nullptr, FPassword.toUtf8().constData());
         if (rc == SSH_AUTH_SUCCESS)
             return true;
+        if (rc == SSH_AUTH_AGAIN)
+            return NoAnswer();
         if (rc == SSH_AUTH_ERROR)
             return Fail(QStringLiteral("Login failed"));
     }
-    if ((methods & SSH_AUTH_METHOD_INTERACTIVE) && AuthenticateByKeyboard())
-        return true;
+    if (methods & SSH_AUTH_METHOD_INTERACTIVE) {
+        const int rc = AuthenticateByKeyboard();
+        if (rc == SSH_AUTH_SUCCESS)
+            return true;
+        if (rc == SSH_AUTH_AGAIN)
+            return NoAnswer();
+    }
     return Fail(QStringLiteral("Login incorrect"));
 }
 
-bool TSshSession::AuthenticateByKeyboard()
+int TSshSession::AuthenticateByKeyboard()
 {
     // The only answer known is the password: it goes to hidden prompts, once.
     bool answered = false;
@@ -166,14 +185,14 @@ bool TSshSession::AuthenticateByKeyboard()
             char echo = 0;
             ssh_userauth_kbdint_getprompt(FSession, unsigned(i), &echo);
             if (echo || answered)
-                return false;
+                return SSH_AUTH_DENIED;
             if (ssh_userauth_kbdint_setanswer(FSession, unsigned(i), FPassword.toUtf8().constData()) < 0)
-                return false;
+                return SSH_AUTH_DENIED;
         }
         answered = answered || prompts > 0;
         rc = ssh_userauth_kbdint(FSession, nullptr, nullptr);
     }
-    return rc == SSH_AUTH_SUCCESS;
+    return rc == SSH_AUTH_INFO ? SSH_AUTH_DENIED : rc;
 }
 
 void TSshSession::Attach(TSftpSession *sftp)

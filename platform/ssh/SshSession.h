@@ -79,8 +79,9 @@ private:
     bool ConnectThroughProxy();
     bool Authenticate();
     bool AuthenticateByPassword(int methods);
-    bool AuthenticateByKeyboard();
+    int AuthenticateByKeyboard();
     bool Fail(const QString &what);
+    bool NoAnswer();
 
     ssh_session_struct *FSession = nullptr;
     QString FHost;

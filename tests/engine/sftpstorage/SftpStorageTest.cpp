@@ -602,7 +602,9 @@ TEST_F(SftpStorage, ServerSilentInTheMiddleOfATransferEndsAtTheTimeOut)
 {
     const qint64 size = 8 * 1024 * 1024;
     ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(size)));
-    g_TimeOut = 2;
+    // One time-out serves the login and the transfer: it must leave room for a login on a
+    // loaded machine.
+    g_TimeOut = 6;
     TStallingRelay relay(FServer.Port());
     FStorage = NewStorage();
     FStorage->SetPort(QString::number(relay.Port()));

@@ -2,6 +2,7 @@
 
 #include "tests/fixtures/RunCommand.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/fixtures/StallingRelay.h"
 
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -167,4 +168,22 @@ TEST_F(SshSessionTest, HostKeyAlgorithmsDecideWhichServerKeyIsReached)
             EXPECT_EQ(session.Fingerprint(), c.Expected);
         }
     }
+}
+
+// A server that falls silent during the login is a time-out, not a wrong password: the user
+// would otherwise be sent to check a password that was never judged.
+TEST_F(SshSessionTest, ServerSilentDuringTheLoginEndsAtTheTimeOut)
+{
+    TStallingRelay relay(FServer.Port());
+    TSshSession session;
+    Prepare(session);
+    session.SetPort(relay.Port());
+    session.SetTimeout(1);
+    EXPECT_FALSE(session.Connect([&](const QString &) {
+        relay.StallAfter(0);
+        return true;
+    }));
+    EXPECT_FALSE(session.IsConnected());
+    EXPECT_TRUE(session.LastError().startsWith(QStringLiteral("The server did not answer for 1 seconds")))
+        << session.LastError().toStdString();
 }
