@@ -7,6 +7,7 @@
 #include "engine/window/ovActionStates.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QApplication>
 #include <QFile>
@@ -185,16 +186,21 @@ TEST_F(LocalExplorer, EnterGoesToTheTypedPathUnlessACompletionIsPicked)
     const struct
     {
         const char *Name;
+        const char *Typed;
         bool Pick;
         const char *Goes;
-    } cases[] = {{"typed prefix of a visited path", false, "th"}, {"completion picked", true, "three"}};
+    } cases[] = {{"typed prefix of a visited path", "th", false, "th"}, {"completion picked", "thr", true, "three"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         Pane.SetSelectedFolder(Folder("one"));
         box.lineEdit()->clear();
-        TypeText(box, Root.filePath(QStringLiteral("th")));
-        if (c.Pick)
+        TypeText(box, Root.filePath(QString::fromUtf8(c.Typed)));
+        if (c.Pick) {
+            // Whether the list stayed open while typing depends on the window system's focus.
+            box.completer()->complete();
+            ASSERT_EQ(box.completer()->completionCount(), 1);
             PressKey(box, Qt::Key_Down);
+        }
         PressKey(box, Qt::Key_Return);
         EXPECT_EQ(Pane.SelectedLocalFolder(), Folder(QString::fromUtf8(c.Goes)));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

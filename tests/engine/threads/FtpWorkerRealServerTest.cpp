@@ -357,7 +357,7 @@ TEST_P(FtpWorkerTest, DecryptAndUnpackAfterDownload)
     EXPECT_FALSE(QFile::exists(Local.filePath(Q("notes.txt.enc"))));
     EXPECT_EQ(ReadLocal(Local.filePath(Q("unpacked/notes.txt"))), plain);
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2);
-    QFile::remove(archive);
+    QDir(QFileInfo(archive).path()).removeRecursively(); // the packing run's own folder
 }
 
 // A file that cannot be decrypted or unpacked fails its item with the reason; a name the archive
@@ -375,7 +375,7 @@ TEST_P(FtpWorkerTest, FailedDecryptOrUnpackFailsTheItemAndTakenNamesAskTheWindow
     ASSERT_TRUE(Server->WriteFile(Q("notes.txt.enc"), ReadLocal(work.filePath(Q("notes.txt.enc")))));
     ASSERT_TRUE(Server->WriteFile(Q("notes.zip"), ReadLocal(archive)));
     ASSERT_TRUE(Server->WriteFile(Q("broken.zip"), "no archive at all"));
-    QFile::remove(archive);
+    QDir(QFileInfo(archive).path()).removeRecursively(); // the packing run's own folder
     for (const QString &folder : {Q("skip"), Q("replace"), Q("broken")})
         QDir().mkpath(Local.filePath(folder));
     ASSERT_TRUE(WriteLocal(Local.filePath(Q("skip/notes.txt")), "mine"));

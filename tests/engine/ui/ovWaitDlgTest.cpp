@@ -4,7 +4,9 @@
 #include "tests/support/MessageTextsScope.h"
 #include "tests/support/Screenshot.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -152,7 +154,9 @@ TEST_F(WaitDialog, PackingAFolderShowsItsItemsAndTheRun)
     dialog.Tag = 1;
     dialog.SetFilesCount(1);
     dialog.show();
-    EXPECT_FALSE(PackFolder(dir.filePath(QStringLiteral("f")), akZip, &dialog).isEmpty());
+    const QString archive = PackFolder(dir.filePath(QStringLiteral("f")), akZip, &dialog);
+    ASSERT_FALSE(archive.isEmpty());
+    QDir(QFileInfo(archive).path()).removeRecursively(); // the packing run's own folder
     EXPECT_EQ(dialog.lblText->text(), QStringLiteral("f/a.bin"));
     EXPECT_EQ(dialog.ProgressBar->value(), 100);
     EXPECT_EQ(dialog.ProgressBar2->value(), 100);
