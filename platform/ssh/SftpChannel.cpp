@@ -3,14 +3,28 @@
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
 
-// What one read of the channel takes at most: a whole answer of a 64 KiB read.
-constexpr int ReceiveBufferSize = 80 * 1024;
+constexpr quint32 LargestTransferSize = 256 * 1024;
+// What a packet around the largest read or write holds besides the data, as OpenSSH's client
+// reserves.
+constexpr quint64 PacketReserve = 1024;
+// What one read of the channel takes at most: a whole answer of the largest read.
+constexpr int ReceiveBufferSize = LargestTransferSize + 16 * 1024;
+
+quint32 TransferSize(const SftpPacket::TReply &limits, quint64 maxLength)
+{
+    quint64 size = maxLength > 0 ? std::min<quint64>(maxLength, LargestTransferSize) : TSftpChannel::DefaultTransferSize;
+    if (limits.MaxPacketLength > PacketReserve)
+        size = std::min(size, limits.MaxPacketLength - PacketReserve);
+    return quint32(size);
+}
 
 } // namespace
 
@@ -57,6 +71,17 @@ bool TSftpChannel::Start()
     if (!Send(SftpPacket::InitPacket()) || !Receive(reply) || reply.Type != SftpPacket::Version || reply.Version < 3)
         return false;
     FExtensions = reply.Extensions;
+    return !Offers(SftpPacket::LimitsExtension) || LearnTransferSizes();
+}
+
+bool TSftpChannel::LearnTransferSizes()
+{
+    const quint32 id = NextId();
+    SftpPacket::TReply reply;
+    if (!Send(SftpPacket::LimitsPacket(id)) || !Receive(reply) || !Answered(reply, id, SftpPacket::ExtendedReply))
+        return IsUsable();
+    FReadSize = TransferSize(reply, reply.MaxReadLength);
+    FWriteSize = TransferSize(reply, reply.MaxWriteLength);
     return true;
 }
 

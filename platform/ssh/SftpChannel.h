@@ -21,8 +21,16 @@ public:
     TSftpChannel(const TSftpChannel &) = delete;
     TSftpChannel &operator=(const TSftpChannel &) = delete;
 
-    // Opens the channel and its SFTP subsystem; false when the server refuses either.
+    // The size of a read or write where the server names no limit: what servers take.
+    static constexpr quint32 DefaultTransferSize = 64 * 1024;
+
+    // Opens the channel and its SFTP subsystem, and asks for the server's limits where it offers
+    // them; false when the server refuses the channel or the subsystem.
     bool Start();
+    // The size of each read and each write: up to what the server takes, as OpenSSH's client
+    // sends them (255 KiB to OpenSSH's server), for fewer requests to answer; at most 256 KiB.
+    quint32 ReadSize() const { return FReadSize; }
+    quint32 WriteSize() const { return FWriteSize; }
     // Whether the server named the extension in its version answer.
     bool Offers(const QByteArray &extension) const { return FExtensions.contains(extension); }
     // False once the channel failed or lost step with the server: its owner needs another.
@@ -50,12 +58,18 @@ public:
     static void AcknowledgeAtOnce(ssh_session_struct *ssh);
 
 private:
+    // Sizes the reads and writes to the server's limits; a server that refuses the question
+    // keeps the default sizes. False when the channel failed meanwhile.
+    bool LearnTransferSizes();
+
     ssh_session_struct *FSsh;
     ssh_channel_struct *FChannel = nullptr;
     SftpPacket::TReplyReader FReader;
     std::vector<char> FBuffer;
     QList<QByteArray> FExtensions;
     quint32 FNextId = 1;
+    quint32 FReadSize = DefaultTransferSize;
+    quint32 FWriteSize = DefaultTransferSize;
     int FStatus = 0;
     bool FBroken = false;
 };

@@ -193,7 +193,7 @@ TReplyReader::TResult TReplyReader::Next(TReply &reply)
     case ExtendedReply:
         // Packet, read and write lengths, open handles.
         reply.MaxPacketLength = body.Uint64();
-        body.Uint64();
+        reply.MaxReadLength = body.Uint64();
         reply.MaxWriteLength = body.Uint64();
         break;
     default:

@@ -62,9 +62,10 @@ struct TReply
     qint64 Size = -1;    // ATTRS with a size
     // VERSION: the names of the extensions the server announces.
     QList<QByteArray> Extensions;
-    // EXTENDED_REPLY, to the only extended request an upload sends (LimitsPacket): the largest
-    // packet and the largest write the server takes; 0 where it names no limit.
+    // EXTENDED_REPLY, to the only extended request sent (LimitsPacket): the largest packet, read
+    // and write the server takes; 0 where it names no limit.
     quint64 MaxPacketLength = 0;
+    quint64 MaxReadLength = 0;
     quint64 MaxWriteLength = 0;
 };
 

@@ -116,7 +116,8 @@ TSftpReadChannel::TEnd TSftpReadChannel::ReadFile(QIODevice &local, quint64 offs
         if (end == TEnd::Done && abort)
             end = TEnd::Aborted;
         while (end == TEnd::Done && !ended && reads.size() < ReadsInFlight && next <= horizon) {
-            const quint32 length = next < horizon ? quint32(std::min<quint64>(BlockSize, horizon - next)) : BlockSize;
+            const quint32 block = FChannel.ReadSize();
+            const quint32 length = next < horizon ? quint32(std::min<quint64>(block, horizon - next)) : block;
             if (!request(next, length))
                 return TEnd::RemoteFailed;
             next += length;

@@ -14,9 +14,8 @@ class QIODevice;
 class TSftpReadChannel
 {
 public:
-    // The size of a read, and the reads kept in flight: the round trip then costs once per file,
-    // not once per block. libssh's reads, where the server allows no reader, use them as well.
-    static constexpr quint32 BlockSize = 64 * 1024;
+    // The reads kept in flight: the round trip then costs once per file, not once per block.
+    // libssh's reads, where the server allows no reader, keep as many.
     static constexpr size_t ReadsInFlight = 32;
 
     explicit TSftpReadChannel(ssh_session_struct *ssh) : FChannel(ssh) {}

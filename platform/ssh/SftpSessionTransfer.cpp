@@ -194,7 +194,7 @@ TSftpSession::TOutcome TSftpSession::DownloadBlocking(TRemoteFile &remote, QIODe
     quint64 next = quint64(offset);
     quint64 horizon = quint64(remote.Size);
     std::deque<TRead> reads;
-    std::vector<char> buffer(TSftpReadChannel::BlockSize);
+    std::vector<char> buffer(TSftpChannel::DefaultTransferSize);
     bool ended = false;
     const auto request = [&](quint64 at, quint32 length) {
         sftp_seek64(file, at);
@@ -213,7 +213,7 @@ TSftpSession::TOutcome TSftpSession::DownloadBlocking(TRemoteFile &remote, QIODe
     };
     while (outcome == TOutcome::Done) {
         while (!ended && !FAbort && reads.size() < TSftpReadChannel::ReadsInFlight && next <= horizon) {
-            constexpr quint32 block = TSftpReadChannel::BlockSize;
+            constexpr quint32 block = TSftpChannel::DefaultTransferSize;
             const quint32 length = next < horizon ? quint32(std::min<quint64>(block, horizon - next)) : block;
             if (!request(next, length)) {
                 outcome = TOutcome::RemoteFailed;

@@ -12,14 +12,7 @@
 
 namespace {
 
-// The size of the writes where the server names no limit: that of the blocking upload, which
-// servers take. Where it names one, writes go up to it, as OpenSSH's client sends them (255 KiB
-// to OpenSSH's server): fewer requests for the server to answer. Enough bytes in flight that the
-// server never waits for the next write.
-constexpr quint32 DefaultWriteSize = 64 * 1024;
-constexpr quint32 LargestWriteSize = 256 * 1024;
-// What a packet around the largest write holds besides the data, as OpenSSH's client reserves.
-constexpr quint64 PacketReserve = 1024;
+// Enough bytes in flight that the server never waits for the next write.
 constexpr quint64 BytesInFlight = 4 * 1024 * 1024;
 constexpr quint32 NewFilePermissions = 0644;
 
@@ -30,27 +23,6 @@ struct TPendingWrite
 };
 
 } // namespace
-
-TSftpWriteChannel::TSftpWriteChannel(ssh_session_struct *ssh) : FChannel(ssh), FWriteSize(DefaultWriteSize) {}
-
-bool TSftpWriteChannel::Start()
-{
-    return FChannel.Start() && (!FChannel.Offers(SftpPacket::LimitsExtension) || LearnWriteSize());
-}
-
-bool TSftpWriteChannel::LearnWriteSize()
-{
-    const quint32 id = FChannel.NextId();
-    SftpPacket::TReply reply;
-    // A server that refuses the question keeps the default size.
-    if (!Ask(SftpPacket::LimitsPacket(id), id, SftpPacket::ExtendedReply, reply))
-        return IsUsable();
-    quint64 size = reply.MaxWriteLength > 0 ? std::min<quint64>(reply.MaxWriteLength, LargestWriteSize) : DefaultWriteSize;
-    if (reply.MaxPacketLength > PacketReserve)
-        size = std::min(size, reply.MaxPacketLength - PacketReserve);
-    FWriteSize = quint32(size);
-    return true;
-}
 
 bool TSftpWriteChannel::Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply)
 {
@@ -123,8 +95,8 @@ TSftpWriteChannel::TEnd TSftpWriteChannel::WriteFile(QIODevice &local, quint64 o
                                                      const std::function<QByteArray()> &nextFile)
 {
     const qsizetype headSize = SftpPacket::WriteHeadSize(FHandle);
-    TFileReadAhead blocks(local, headSize, FWriteSize);
-    const size_t writesInFlight = std::max<size_t>(BytesInFlight / FWriteSize, 2);
+    TFileReadAhead blocks(local, headSize, FChannel.WriteSize());
+    const size_t writesInFlight = std::max<size_t>(BytesInFlight / FChannel.WriteSize(), 2);
     std::deque<TPendingWrite> pending;
     quint64 next = offset;
     qint64 confirmed = qint64(offset);

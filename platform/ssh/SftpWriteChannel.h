@@ -17,12 +17,12 @@ struct ssh_session_struct;
 class TSftpWriteChannel
 {
 public:
-    explicit TSftpWriteChannel(ssh_session_struct *ssh);
+    explicit TSftpWriteChannel(ssh_session_struct *ssh) : FChannel(ssh) {}
     TSftpWriteChannel(const TSftpWriteChannel &) = delete;
     TSftpWriteChannel &operator=(const TSftpWriteChannel &) = delete;
 
     // Opens the channel and its SFTP subsystem; false when the server refuses either.
-    bool Start();
+    bool Start() { return FChannel.Start(); }
     // False once the channel failed or lost step with the server: the next upload needs another.
     bool IsUsable() const { return FChannel.IsUsable(); }
     // The SFTP status (SSH_FX_*) of the last refused request; 0 when the channel itself failed.
@@ -53,16 +53,12 @@ private:
     // Sends one request and waits for its answer: of type expected, or a STATUS that is kept in
     // Status(). False for a STATUS (other than OK where expected is STATUS) and for a failure.
     bool Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply);
-    // Sizes the writes to the server's limits; false when the channel failed meanwhile.
-    bool LearnWriteSize();
     // Sends the open of path (emptied when truncate) and answers its request id; 0 when the
     // channel failed.
     quint32 SendOpen(const QByteArray &path, bool truncate);
 
     TSftpChannel FChannel;
     QByteArray FHandle;
-    // The size of each write (LearnWriteSize).
-    quint32 FWriteSize;
     // The close WriteFile sent and collected (0: none) and its answer.
     quint32 FCloseId = 0;
     quint32 FCloseStatus = 0;

@@ -40,9 +40,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, SftpDownloadTest, ::testing::ValuesIn(DownloadPa
 
 TEST_P(SftpDownloadTest, FilesOfEverySizeComeWholeAndLeaveNoAnswerBehind)
 {
-    // Around the 64 KiB of a read, empty, and more than the reads one window holds.
+    // Around the 64 KiB of libssh's reads and the 255 KiB of the reader's (OpenSSH's limit),
+    // empty, and more than the reads kept in flight.
     const qint64 block = 64 * 1024;
-    const qint64 sizes[] = {0, 1, 1024, block - 1, block, block + 1, 100 * 1024, 40 * block + 7};
+    const qint64 largeBlock = 255 * 1024;
+    const qint64 sizes[] = {0, 1, 1024, block - 1, block, block + 1, 100 * 1024, largeBlock - 1, largeBlock,
+                            largeBlock + 1, 40 * block + 7, 40 * largeBlock + 7};
     quint32 seed = 0;
     for (const qint64 size : sizes) {
         SCOPED_TRACE(size);

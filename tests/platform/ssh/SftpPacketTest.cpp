@@ -145,19 +145,21 @@ TEST(SftpPacket, ReadsTheExtensionsAndLimitsOfTheServer)
         R Result;
         QList<QByteArray> Extensions;
         quint64 MaxPacketLength;
+        quint64 MaxReadLength;
         quint64 MaxWriteLength;
     } cases[] = {
-        {"version without extensions", Hex("00000005" "02" "00000003"), R::Ready, {}, 0, 0},
+        {"version without extensions", Hex("00000005" "02" "00000003"), R::Ready, {}, 0, 0, 0},
         {"version with two extensions",
          Hex("00000029" "02" "00000003" "00000012" "6c696d697473406f70656e7373682e636f6d" "00000001" "31" "00000001" "61"
              "00000000"),
-         R::Ready, {"limits@openssh.com", "a"}, 0, 0},
+         R::Ready, {"limits@openssh.com", "a"}, 0, 0, 0},
         {"extension without its data", Hex("0000000f" "02" "00000003" "00000001" "61" "00000000" "00"), R::Malformed, {}, 0,
-         0},
+         0, 0},
         {"limits",
-         Hex("00000025" "c9" "00000004" "0000000000040000" "000000000003fc00" "000000000003fc00" "0000000000000000"),
-         R::Ready, {}, 0x40000, 0x3fc00},
-        {"limits cut short", Hex("00000015" "c9" "00000004" "0000000000040000" "000000000003fc00"), R::Malformed, {}, 0, 0},
+         Hex("00000025" "c9" "00000004" "0000000000040000" "000000000003fc00" "000000000003f800" "0000000000000000"),
+         R::Ready, {}, 0x40000, 0x3fc00, 0x3f800},
+        {"limits cut short", Hex("00000015" "c9" "00000004" "0000000000040000" "000000000003fc00"), R::Malformed, {}, 0, 0,
+         0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -169,6 +171,7 @@ TEST(SftpPacket, ReadsTheExtensionsAndLimitsOfTheServer)
             continue;
         EXPECT_EQ(reply.Extensions, c.Extensions);
         EXPECT_EQ(reply.MaxPacketLength, c.MaxPacketLength);
+        EXPECT_EQ(reply.MaxReadLength, c.MaxReadLength);
         EXPECT_EQ(reply.MaxWriteLength, c.MaxWriteLength);
     }
 }
