@@ -4,6 +4,7 @@
 #include "client/mainform/ovMainForm.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/panes/ovSortListView.h"
+#include "client/taskplanner/ovServiceSocketWait.h"
 #include "dialogs/common/ovDialogs.h"
 #include "engine/globals/OrvoGlobalsTaskService.h"
 #include "engine/sites/ovSiteStore.h"
@@ -73,7 +74,14 @@ TTaskServiceControl ServiceProgramControl()
 {
     return {[] { return IsTaskServiceRunning(); },
             [](QObject &AContext, std::function<void(bool)> ADone) {
-                StartTaskServiceAsync(OpenTaskServiceBackend(), AContext, std::move(ADone));
+                StartTaskServiceAsync(OpenTaskServiceBackend(), AContext,
+                                      [&AContext, ADone = std::move(ADone)](bool ARuns) mutable {
+                                          if (!ARuns) {
+                                              ADone(false);
+                                              return;
+                                          }
+                                          AwaitServiceSocket(AContext, [ADone = std::move(ADone)] { ADone(true); });
+                                      });
             },
             [](QObject &AContext, std::function<void(bool)> ADone) {
                 StopTaskServiceAsync(OpenTaskServiceBackend(), AContext, std::move(ADone));
