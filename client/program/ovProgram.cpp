@@ -15,6 +15,7 @@
 #include "engine/options/ovOptions.h"
 #include "engine/options/ovRuntimeFolder.h"
 #include "platform/messaging/MessageReceiver.h"
+#include "platform/messaging/WorkerThread.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -174,6 +175,7 @@ int runProgramBlock(int argc, char **argv, const QStringList &AParams, const TMa
 
 int RunProgram(int argc, char **argv, const TMainFormFactory &CreateMainForm)
 {
+    TWorkerThread::UseQtEventLoops();
     const QStringList params = commandLineParams(argc, argv);
     TMainUnitScope unit(params);
     try {

@@ -26,6 +26,15 @@ bool TWorkerThread::Terminated() const
     return FTerminated;
 }
 
+void TWorkerThread::UseQtEventLoops()
+{
+    // A worker opens and closes socket notifiers with every data connection: GLib's loop wakes
+    // itself with a system call at each such change and at each posted event, Qt's own loop at
+    // most once per pass. Qt reads this when it starts a thread.
+    if (qEnvironmentVariableIsEmpty("QT_NO_THREADED_GLIB"))
+        qputenv("QT_NO_THREADED_GLIB", "1");
+}
+
 void TWorkerThread::PumpMessages(int AMaxWaitMs)
 {
     if (QAbstractEventDispatcher::instance() == nullptr) {

@@ -24,6 +24,11 @@ public:
     /// Qt runs, the main thread included.
     static void PumpMessages(int AMaxWaitMs);
 
+    /// Threads started after this call run Qt's own event loop instead of GLib's (the main
+    /// thread keeps GLib's, which the desktop's integration expects). Called by each program's
+    /// main before its first thread starts.
+    static void UseQtEventLoops();
+
 protected:
     /// The thread's body; the default runs the event loop until Terminate().
     virtual void Execute();

@@ -6,6 +6,7 @@
 // its cases do one process each.
 #include "CaseEnvironment.h"
 #include "TestDataFolders.h"
+#include "platform/messaging/WorkerThread.h"
 
 #ifdef ORVO_TEST_WIDGETS
 #include <QApplication>
@@ -36,6 +37,8 @@ int main(int argc, char **argv)
     // never copy over or delete the real user's files.
     QDir().mkpath(root.filePath(QStringLiteral("home")));
     qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+    // The threads under test run the event loop the programs give them.
+    TWorkerThread::UseQtEventLoops();
 
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
