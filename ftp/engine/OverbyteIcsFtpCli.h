@@ -530,6 +530,8 @@ protected:
     TNextStep FDoneAsync;   // replaces the end of the step after the reply check (QUIT)
     TNextStep FNextRequest; // runs when a step ends with 0: the composite sequencer
     bool FConnected = false;
+    /// The family of the control connection's own end, learnt when it connects.
+    bool FControlIPv6 = false;
     QString FCurrDnsResultAddr;
     int FCurrDnsResult = -1;
     int FTotDnsResult = 0;

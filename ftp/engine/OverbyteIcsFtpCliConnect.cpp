@@ -128,6 +128,7 @@ void TCustomFtpCli::HandleControlConnected(int error)
     if (!error) {
         FConnected = true;
         FLastAddrOK = FDnsResult;
+        FControlIPv6 = QHostAddress(FControlSocket->GetXAddr()).protocol() == QAbstractSocket::IPv6Protocol;
         return; // the banner goes on
     }
     QString text;

@@ -41,7 +41,7 @@ QString TCustomFtpCli::DataPeerAddress() const
 
 bool TCustomFtpCli::ControlIsIPv6() const
 {
-    return QHostAddress(FControlSocket->GetXAddr()).protocol() == QAbstractSocket::IPv6Protocol;
+    return FControlIPv6;
 }
 
 void TCustomFtpCli::ReleaseDataSocket()
