@@ -8,12 +8,12 @@
 #include "platform/core/Exception.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
+#include "tests/support/RuntimeFolderScope.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,19 +62,15 @@ class ProgramBlock : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FRuntime.isValid());
-        FSavedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FRuntime.path()));
+        ASSERT_TRUE(FRuntime.IsValid());
     }
     void TearDown() override
     {
-        qputenv("XDG_RUNTIME_DIR", FSavedRuntime);
         ResetSettingsToDefaults();
         SetHiddenMode(false);
     }
 
-    QTemporaryDir FRuntime;
-    QByteArray FSavedRuntime;
+    RuntimeFolderScope FRuntime;
 };
 
 struct StartCase
@@ -151,7 +147,7 @@ TEST_F(ProgramBlock, AnEscapingExceptionGivesExitCodeOne)
 // A folder that others can reach holds no lock and no socket: the start runs alone.
 TEST_F(ProgramBlock, StartsAloneWithoutAPrivateFolder)
 {
-    const QString folder = FRuntime.filePath(QStringLiteral("OrvoFtp10"));
+    const QString folder = FRuntime.FilePath(QStringLiteral("OrvoFtp10"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |

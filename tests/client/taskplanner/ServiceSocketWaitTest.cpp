@@ -3,34 +3,21 @@
 #include "client/taskplanner/ovServiceSocketWait.h"
 #include "engine/tasks/ovPipeMessage.h"
 #include "platform/service/PipeServer.h"
+#include "tests/support/RuntimeFolderScope.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <memory>
 
 namespace {
 
 class ServiceSocketWait : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FFolder.isValid());
-        ::chmod(QFile::encodeName(FFolder.path()).constData(), 0700);
-        FSavedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FFolder.path()));
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", FSavedRuntime); }
+    void SetUp() override { ASSERT_TRUE(FRuntime.IsValid()); }
 
-    QTemporaryDir FFolder;
-    QByteArray FSavedRuntime;
+    RuntimeFolderScope FRuntime;
 };
 
 } // namespace

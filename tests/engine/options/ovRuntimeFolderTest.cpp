@@ -1,5 +1,6 @@
 // The private runtime folder: made closed to others, refused when someone else could reach it.
 #include "engine/options/ovRuntimeFolder.h"
+#include "tests/support/RuntimeFolderScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +19,11 @@ namespace {
 class RuntimeFolder : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FRuntime.isValid());
-        FSaved = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(FRuntime.path()));
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", FSaved); }
+    void SetUp() override { ASSERT_TRUE(FRuntime.IsValid()); }
 
-    QString folder() const { return FRuntime.filePath(QStringLiteral("OrvoFtp10")); }
+    QString folder() const { return FRuntime.FilePath(QStringLiteral("OrvoFtp10")); }
 
-    QTemporaryDir FRuntime;
-    QByteArray FSaved;
+    RuntimeFolderScope FRuntime;
 };
 
 mode_t modeOf(const QString &path)
@@ -63,7 +57,7 @@ TEST_F(RuntimeFolder, IsRefusedWhenOthersCouldReachIt)
         SCOPED_TRACE(row.Name);
         QDir(folder()).removeRecursively();
         QFile::remove(folder());
-        const QString target = row.Link ? FRuntime.filePath(QStringLiteral("target")) : folder();
+        const QString target = row.Link ? FRuntime.FilePath(QStringLiteral("target")) : folder();
         ASSERT_TRUE(QDir().mkpath(target));
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), row.Mode), 0);
         if (row.Link) {

@@ -4,12 +4,12 @@
 #include "platform/messaging/WorkerThread.h"
 #include "platform/service/PeerCredentials.h"
 #include "platform/service/PipeServer.h"
+#include "tests/support/RuntimeFolderScope.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -75,16 +75,12 @@ class PipeConnectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.isValid());
-        ::chmod(QFile::encodeName(Folder.path()).constData(), 0700);
-        FSavedRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Folder.path()));
+        ASSERT_TRUE(Runtime.IsValid());
         QString error;
         ASSERT_TRUE(Server.Listen(TaskPlannerSocketPath(), error)) << error.toStdString();
         QObject::connect(&Server, &TPipeServer::PipeMessage,
                          [this](TPipeConnection *AClient, const QByteArray &AMessage) { Received[AClient] << AMessage; });
     }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", FSavedRuntime); }
 
     /// A connection whose frames the test writes by hand.
     std::unique_ptr<QLocalSocket> Connect()
@@ -111,12 +107,9 @@ protected:
         TWorkerThread::PumpMessages(0);
     }
 
-    QTemporaryDir Folder;
+    RuntimeFolderScope Runtime;
     TPipeServer Server;
     std::map<TPipeConnection *, QList<QByteArray>> Received;
-
-private:
-    QByteArray FSavedRuntime;
 };
 
 } // namespace
@@ -316,7 +309,7 @@ TEST_F(PipeConnectionTest, TheClientTrustsOnlyAPrivateSocket)
 
     // A folder open to others is no private runtime folder.
     client.Disconnect();
-    ::chmod(QFile::encodeName(Folder.path() + QStringLiteral("/OrvoFtp10")).constData(), 0755);
+    ::chmod(QFile::encodeName(Runtime.FilePath(QStringLiteral("OrvoFtp10"))).constData(), 0755);
     EXPECT_FALSE(client.Connect(2000));
 }
 
@@ -328,7 +321,7 @@ TEST_F(PipeConnectionTest, AStaleSocketFileIsReplacedButALiveOneIsNot)
     EXPECT_FALSE(error.isEmpty());
 
     // The file a server left when it ended without closing.
-    const QString path = Folder.path() + QStringLiteral("/stale");
+    const QString path = Runtime.FilePath(QStringLiteral("stale"));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
