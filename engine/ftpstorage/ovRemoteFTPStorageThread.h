@@ -48,9 +48,9 @@ private:
     bool SplitRemotePath();
     void WaitEngineIdle();
     TFileTransferRequest TransferRequest();
-    /// The remote file of the item this thread is likely to take next, when nothing goes to the
-    /// server between this item's transfer and that item's passive command; empty otherwise.
-    QString NextFileStartingWithData() const;
+    /// The item this thread is likely to take next, when nothing goes to the server between this
+    /// item's transfer and that item's passive command.
+    std::optional<TTransferHandOver::TOffer> NextOfferStartingWithData() const;
     /// A download queued before its size was known (size 0) that segmentation wants: asks SIZE
     /// and, for a file above the part size, splits it now and goes on as its first part.
     void SplitOnceSizeKnown();

@@ -125,7 +125,10 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     request.IsVMS = FIsVMS;
     request.StallSeconds = FSettings->g_TimeOut;
     request.SourceKept = !TI->DoDeleteSource;
-    request.NextRemoteFile = NextFileStartingWithData();
+    if (const std::optional<TTransferHandOver::TOffer> next = NextOfferStartingWithData()) {
+        request.NextRemoteFile = WithoutDoubleSlashes(next->RemoteFile);
+        request.NextDownload = next->Download;
+    }
     request.OnDataStart = [this](qint64 AFileSize) { DataStarts(AFileSize); };
     request.OnStartOver = [this] { NoteDownloadStart(); };
     request.Pump = [this] { ProcessThreadMessages(); };
@@ -133,16 +136,16 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     return request;
 }
 
-QString TFTPStorageThread::NextFileStartingWithData() const
+std::optional<TTransferHandOver::TOffer> TFTPStorageThread::NextOfferStartingWithData() const
 {
     // Commands of this item after its transfer: its source's deletion, an upload's date or check.
     if (FSubPart != 0 || TI->DoDeleteSource || (FTaskType == ttPut && (TI->PreserveUploadTime || TI->DoXCRC)))
-        return {};
+        return std::nullopt;
     // A download of unknown size asks for its size first, a file of the other type for its type.
-    const std::optional<TTransferHandOver::TOffer> next = NextHandedOffer();
+    std::optional<TTransferHandOver::TOffer> next = NextHandedOffer();
     if (!next || (next->Download && next->Size <= 0) || next->Binary != RemoteFileStorage()->Binary())
-        return {};
-    return WithoutDoubleSlashes(next->RemoteFile);
+        return std::nullopt;
+    return next;
 }
 
 void TFTPStorageThread::DataStarts(qint64 AFileSize)

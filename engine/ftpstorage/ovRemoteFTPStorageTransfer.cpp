@@ -38,6 +38,10 @@ bool FtpEngineIdle(TFtpState AState)
 
 namespace {
 
+// A server slower than this to answer the passive command sent ahead gains nothing from the
+// RETR that would follow it.
+constexpr qint64 RetrieveAheadWaitMs = 1000;
+
 qint64 TransferClockMs()
 {
     static QElapsedTimer clock = [] {
@@ -157,6 +161,8 @@ TFileTransferResult TFtpFileTransfer::Run()
     // file keeps what came.
     if (FPart)
         SettlePartFile(false);
+    // The next file's RETR goes before this file's end is reported and the next one set up.
+    AwaitRetrieveAhead();
     FResult.Progress = FProgress;
     FResult.FileSize = FFileSize;
     return FResult;
@@ -381,9 +387,19 @@ void TFtpFileTransfer::SendNextPassiveAhead()
 {
     if (FRequest.NextRemoteFile.isEmpty())
         return;
-    const QString folder = SplitRemoteFilePath(FRequest.NextRemoteFile, FRequest.IsVMS).Folder;
-    if (!folder.isEmpty() && Engine()->Session().InFolder(folder))
-        Engine()->SendPassiveAhead();
+    const TRemotePathParts next = SplitRemoteFilePath(FRequest.NextRemoteFile, FRequest.IsVMS);
+    if (next.Folder.isEmpty() || !Engine()->Session().InFolder(next.Folder))
+        return;
+    // A folder's downloads follow each other: the next one's RETR goes too.
+    Engine()->SendPassiveAhead(FRequest.NextDownload && FStorage.Binary() ? next.Name : QString());
+}
+
+void TFtpFileTransfer::AwaitRetrieveAhead() const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (Engine()->RetrieveAheadAwaitsPassive() && CanContinue() && waited.elapsed() < RetrieveAheadWaitMs)
+        Pump();
 }
 
 void TFtpFileTransfer::SizeChecked(quint16 AErrCode)

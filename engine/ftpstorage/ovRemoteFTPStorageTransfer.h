@@ -66,8 +66,10 @@ private:
     /// The server's SIZE has come after a count that differed from the caller's size.
     void SizeChecked(quint16 AErrCode);
     /// The next file of this folder starts with its passive command: sent now, the server opens
-    /// that data port while this file settles.
+    /// that data port while this file settles. A download's next RETR follows its answer.
     void SendNextPassiveAhead();
+    /// Until the RETR sent ahead has gone: the server sends the next file while this one ends.
+    void AwaitRetrieveAhead() const;
     /// A download's part file settles, then the transfer ends.
     void EndData(bool AOk, int ACode);
     /// The server refused to go on from the resume offset: the whole file in this call.

@@ -31,6 +31,8 @@ struct TFileTransferRequest
     /// The remote file of the transfer that follows on this connection as soon as this one ends,
     /// when the caller knows it and sends nothing between the two.
     QString NextRemoteFile{};
+    /// That transfer is a download.
+    bool NextDownload = false;
 
     /// The data is about to flow, with the file's size as now known (0 when unknown).
     std::function<void(qint64 AFileSize)> OnDataStart{};

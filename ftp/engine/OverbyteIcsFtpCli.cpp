@@ -265,6 +265,8 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
     // The server may answer a passive command sent ahead before this one: that answer is
     // passed over (IsEarlierReply), the data port it names left unused.
     FPassiveAhead = TPassiveAhead::None;
+    if (FRetrieveAhead.State != TRetrieveAhead::TState::None)
+        DropRetrieveAhead();
     if (OnCommand)
         OnCommand(this, line);
     // A CR, LF or NUL in a value would let it add commands of its own to the session.
@@ -492,6 +494,11 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
         FPendingReplies = qMax(0, FPendingReplies - 1);
     if (IsEarlierReply(code, owed)) {
         ShowLastReply();
+        return;
+    }
+    if (FRetrieveAhead.State == TRetrieveAhead::TState::Sent
+        || FRetrieveAhead.State == TRetrieveAhead::TState::Taken) {
+        KeepRetrieveAheadReply();
         return;
     }
     if (FPassiveAhead == TPassiveAhead::Sent && FRequestDoneFlag && (code < 100 || code >= 200)) {

@@ -36,6 +36,7 @@
 #include <QIODevice>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <initializer_list>
@@ -341,7 +342,13 @@ public:
     /// passive Port step takes that answer instead of asking again; any other command sent first
     /// drops it. False, with nothing sent, unless the engine is passive, connected and idle with
     /// no reply owed.
-    bool SendPassiveAhead();
+    /// With ANextRetrieve, the name of the next file to download in the session's folder, the
+    /// RETR of that file goes as soon as the passive reply is in (over a direct connection, in
+    /// binary, data unprotected and uncompressed): its bytes wait in the data socket until a
+    /// plain GetAsync of that name takes them. Any other request drops it.
+    bool SendPassiveAhead(const QString &ANextRetrieve = QString());
+    /// The passive command sent ahead with a file to retrieve is still unanswered.
+    bool RetrieveAheadAwaitsPassive() const;
     virtual void ExecGetAsync();
     virtual void ExecPutAsync();
     virtual void ExecAppendAsync();
@@ -423,6 +430,40 @@ protected:
     /// The Port step goes on with the passive command sent ahead, when there is one still fresh;
     /// false: it must send its own.
     bool TakePassiveAhead(std::initializer_list<int> ok);
+
+    // --- The RETR sent ahead (OverbyteIcsFtpCliRetrieveAhead.cpp) ---
+    /// The passive reply to the command sent ahead has come: the file named ahead is asked for.
+    void StartRetrieveAhead();
+    /// A reply to the RETR sent ahead, come before a download took it.
+    void KeepRetrieveAheadReply();
+    /// The Port step of a plain download of the file asked for ahead: it is served by that RETR.
+    bool TakeRetrieveAheadPort();
+    /// The download step goes on from what the RETR sent ahead has had: its data connection,
+    /// its replies and the close of its connection, in the order a download sees them.
+    void ResumeRetrieveAhead();
+    /// Any other command: the RETR sent ahead is not wanted. Its data connection is closed and
+    /// its replies still to come are passed over as answers to an earlier command.
+    void DropRetrieveAhead();
+    struct TRetrieveAhead
+    {
+        enum class TState
+        {
+            None,
+            AwaitingPassive, // the passive command went ahead, its reply has not come
+            Sent,            // the RETR went; no download has taken it
+            Taken,           // a download's Port step took it, its RETR step comes next
+        };
+        TState State = TState::None;
+        QString Name;
+        /// Replies to the RETR come before the download took it: the preliminary one, the final one.
+        QStringList Replies;
+        bool Connected = false;
+        int ConnectError = 0;
+        bool Closed = false;
+        int CloseError = 0;
+        QElapsedTimer Age;
+    };
+    TRetrieveAhead FRetrieveAhead;
     /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file
     /// (OverbyteIcsFtpCliCommands.cpp).
     void StartStreamedCommand(TFtpRequest request, TFtpFct fct, const QString &verb);
@@ -583,6 +624,8 @@ protected:
     /// A data connection is open (connected, or accepted in active mode): TLS starts here
     /// when data connections are protected.
     virtual void StartDataTls() {}
+    /// Downloads run over TLS.
+    virtual bool DownloadsProtected() const { return false; }
     /// Where a passive data connection goes: the address the control connection reached.
     QString DataPeerAddress() const;
     /// The control connection runs over IPv6 (whatever SocketFamily allowed).
@@ -590,6 +633,8 @@ protected:
     /// Reads the kept 227 or 229 reply (by its code, uploads too); false (the step ended with
     /// 550) when it cannot be read.
     bool ReadPasvReply(QString &address, quint16 &port);
+    /// The same reading, false with nothing ended.
+    bool ParsePasvReply(QString &address, quint16 &port);
     void DataSessionAvailable(bool upload);
     void DataConnected(bool upload, int error);
     void ReportTransferStats();

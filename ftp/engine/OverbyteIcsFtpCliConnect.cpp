@@ -31,6 +31,7 @@ void TCustomFtpCli::OpenAsync()
     FPendingReplies = 0;
     FLateReplies = 0;
     FPassiveAhead = TPassiveAhead::None;
+    DropRetrieveAhead();
     FControlSocket->SetSocketFamily(FSocketFamily);
     FControlSocket->SetSocketErrs(FSocketErrs);
     FControlSocket->SetSocksAuthentication(socksNoAuthentication);
@@ -159,6 +160,7 @@ void TCustomFtpCli::HandleControlClosed(int error)
     FPendingReplies = 0;
     FLateReplies = 0;
     FPassiveAhead = TPassiveAhead::None;
+    DropRetrieveAhead();
     if (FConnected) {
         FConnected = false;
         if (FState != ftpAbort)

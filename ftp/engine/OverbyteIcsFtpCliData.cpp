@@ -63,6 +63,10 @@ void TCustomFtpCli::PortAsync()
         RaiseEngineError(QStringLiteral("FTP component not connected"));
         return;
     }
+    // Its data connection is open already. The step may run the whole download before it
+    // returns: nothing of the transfer is set after it.
+    if (FPassive && TakeRetrieveAheadPort())
+        return;
     ReleaseDataSocket();
     FDataSocket->Close();
     const bool ipv6 = ControlIsIPv6();
@@ -145,7 +149,7 @@ constexpr qint64 PassiveAheadLifeMs = 5000;
 
 } // namespace
 
-bool TCustomFtpCli::SendPassiveAhead()
+bool TCustomFtpCli::SendPassiveAhead(const QString &ANextRetrieve)
 {
     if (!FPassive || !FConnected || !FRequestDoneFlag || FState != ftpReady || FPendingReplies != 0
         || FLateReplies != 0 || FControlSocket->State() != wsConnected)
@@ -153,7 +157,16 @@ bool TCustomFtpCli::SendPassiveAhead()
     SendCommandLine(ControlIsIPv6() ? QStringLiteral("EPSV") : QStringLiteral("PASV"));
     FPassiveAhead = TPassiveAhead::Sent;
     FPassiveAheadAge.start();
+    if (!ANextRetrieve.isEmpty()) {
+        FRetrieveAhead.State = TRetrieveAhead::TState::AwaitingPassive;
+        FRetrieveAhead.Name = ANextRetrieve;
+    }
     return true;
+}
+
+bool TCustomFtpCli::RetrieveAheadAwaitsPassive() const
+{
+    return FRetrieveAhead.State == TRetrieveAhead::TState::AwaitingPassive && FPassiveAhead == TPassiveAhead::Sent;
 }
 
 void TCustomFtpCli::KeepPassiveAhead(int code)
@@ -163,6 +176,12 @@ void TCustomFtpCli::KeepPassiveAhead(int code)
     FPassiveAhead = passive ? TPassiveAhead::Answered : TPassiveAhead::None;
     if (passive)
         FPasvResponse = FLastResponse;
+    if (FRetrieveAhead.State != TRetrieveAhead::TState::AwaitingPassive)
+        return;
+    if (passive)
+        StartRetrieveAhead();
+    else
+        FRetrieveAhead = {};
 }
 
 bool TCustomFtpCli::TakePassiveAhead(std::initializer_list<int> ok)
@@ -171,6 +190,8 @@ bool TCustomFtpCli::TakePassiveAhead(std::initializer_list<int> ok)
     if (ahead == TPassiveAhead::None || FPassiveAheadAge.elapsed() > PassiveAheadLifeMs)
         return false;
     FPassiveAhead = TPassiveAhead::None;
+    // Its answer serves this Port step: no RETR goes ahead on it.
+    FRetrieveAhead = {};
     TriggerDisplay(QStringLiteral("! The passive command sent ahead serves this transfer"));
     AwaitReply(ftpPortAsync, ftpFctPort, ok);
     // Unanswered yet: its answer, the next reply, ends this step as if the step had sent it.
@@ -183,6 +204,14 @@ bool TCustomFtpCli::TakePassiveAhead(std::initializer_list<int> ok)
 }
 
 bool TCustomFtpCli::ReadPasvReply(QString &address, quint16 &port)
+{
+    if (ParsePasvReply(address, port))
+        return true;
+    FailStep(QStringLiteral("550 Unable to read passive reply: ") + FPasvResponse);
+    return false;
+}
+
+bool TCustomFtpCli::ParsePasvReply(QString &address, quint16 &port)
 {
     const QString peer = DataPeerAddress();
     if (FPasvResponse.startsWith(QLatin1String("229"))) {
@@ -208,7 +237,6 @@ bool TCustomFtpCli::ReadPasvReply(QString &address, quint16 &port)
         address = peer;
         return true;
     }
-    FailStep(QStringLiteral("550 Unable to read passive reply: ") + FPasvResponse);
     return false;
 }
 

@@ -56,6 +56,7 @@ protected:
     bool HandleReplyExtension() override;
     void HandleControlConnected(int error) override;
     void StartDataTls() override;
+    bool DownloadsProtected() const override { return FProtDataFlag; }
     /// Starts the TLS handshake on the control connection (client mode, server name
     /// HostName); the step ends when it is done. Raises when TLS cannot start.
     virtual void StartControlTls();

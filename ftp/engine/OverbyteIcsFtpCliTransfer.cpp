@@ -152,6 +152,10 @@ void TCustomFtpCli::StartDownloadCommand(TFtpRequest request, const QString &com
     FDataSocket->OnSessionAvailable = [this](TWSocket *, int) { DataSessionAvailable(false); };
     if (!FDisplayFileFlag)
         FinishLocalStream();
+    if (FRetrieveAhead.State == TRetrieveAhead::TState::Taken) {
+        ResumeRetrieveAhead();
+        return;
+    }
 
     if (FPassive) {
         QString address;

@@ -557,7 +557,8 @@ TEST_P(FtpWorkerTest, ParkedThreadSetsTypeAndFolderOnlyWhenTheyChange)
 }
 
 // Items the window offers run one after another on the worker. The passive command of a file in
-// the folder of the one before goes out as soon as that one's transfer has ended; a file in
+// the folder of the one before goes out as soon as that one's transfer has ended, and for a
+// download over a plain connection its RETR as soon as the passive reply is in; a file in
 // another folder asks after its CWD, a download of unknown size after its SIZE. No passive
 // command is sent for nothing.
 TEST_P(FtpWorkerTest, OfferedFilesOfOneFolderAskForTheirDataPortAhead)
@@ -571,6 +572,7 @@ TEST_P(FtpWorkerTest, OfferedFilesOfOneFolderAskForTheirDataPortAhead)
     } files[] = {
         {ttGet, "/a/1.bin", "1.bin", 20000}, {ttGet, "/a/2.bin", "2.bin", 0},     {ttPut, "/a/3.bin", "3.bin", 7000},
         {ttGet, "/b/4.bin", "4.bin", 3000},  {ttGet, "/a/5.bin", "5.bin", 50000}, {ttGet, "/a/6.bin", "6.bin", 9000},
+        {ttGet, "/a/7.bin", "7.bin", 1},     {ttGet, "/a/8.bin", "8.bin", 300000},
     };
     std::vector<TTaskInfo *> items;
     std::vector<QByteArray> contents;
@@ -597,7 +599,13 @@ TEST_P(FtpWorkerTest, OfferedFilesOfOneFolderAskForTheirDataPortAhead)
     }
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), int(items.size())) << log.toStdString();
     EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> (PASV|EPSV)$"))).size(), items.size()) << log.toStdString();
-    EXPECT_EQ(Recorder.LogLines.filter(Q("! The passive command sent ahead serves this transfer")).size(), 2)
+    // Over a plain connection the downloads 6 to 8 have had their RETR sent ahead too; over TLS
+    // only their passive command.
+    const bool plain = GetParam().Tls == FtpTls::None;
+    EXPECT_EQ(Recorder.LogLines.filter(Q("! The passive command sent ahead serves this transfer")).size(),
+              plain ? 1 : 4)
+        << log.toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(Q("! The RETR sent ahead serves this transfer")).size(), plain ? 3 : 0)
         << log.toStdString();
     EXPECT_EQ(Recorder.LogLines.filter(Q("> USER ")).size(), 1) << log.toStdString();
 }
