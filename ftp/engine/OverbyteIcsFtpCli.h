@@ -432,6 +432,8 @@ protected:
     bool TakePassiveAhead(std::initializer_list<int> ok);
 
     // --- The RETR sent ahead (OverbyteIcsFtpCliRetrieveAhead.cpp) ---
+    /// The session and the connection let the RETR of AName go ahead.
+    bool CanRetrieveAhead(const QString &AName) const;
     /// The passive reply to the command sent ahead has come: the file named ahead is asked for.
     void StartRetrieveAhead();
     /// A reply to the RETR sent ahead, come before a download took it.

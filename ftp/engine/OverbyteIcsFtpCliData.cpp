@@ -157,7 +157,7 @@ bool TCustomFtpCli::SendPassiveAhead(const QString &ANextRetrieve)
     SendCommandLine(ControlIsIPv6() ? QStringLiteral("EPSV") : QStringLiteral("PASV"));
     FPassiveAhead = TPassiveAhead::Sent;
     FPassiveAheadAge.start();
-    if (!ANextRetrieve.isEmpty()) {
+    if (CanRetrieveAhead(ANextRetrieve)) {
         FRetrieveAhead.State = TRetrieveAhead::TState::AwaitingPassive;
         FRetrieveAhead.Name = ANextRetrieve;
     }

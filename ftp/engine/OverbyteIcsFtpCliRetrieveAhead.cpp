@@ -16,16 +16,21 @@ bool SafeArgument(const QString &AName)
 
 } // namespace
 
+bool TCustomFtpCli::CanRetrieveAhead(const QString &AName) const
+{
+    // Only a plain binary stream goes ahead: other settings have the download set the session
+    // up first, or its data connection needs a handshake of its own.
+    return SafeArgument(AName) && FBinary && FSession.TypeIs(true) && !ModeZActive() && !DownloadsProtected()
+        && FConnectionType == ftpDirect;
+}
+
 void TCustomFtpCli::StartRetrieveAhead()
 {
     const QString name = FRetrieveAhead.Name;
     FRetrieveAhead = {};
     QString address;
     quint16 port = 0;
-    // Only a plain binary stream goes ahead: other settings have the download set the session
-    // up first, or its data connection needs a handshake of its own.
-    if (!SafeArgument(name) || !FBinary || !FSession.TypeIs(true) || ModeZActive() || DownloadsProtected() || FConnectionType != ftpDirect
-        || !FRequestDoneFlag || FState != ftpReady || FControlSocket->State() != wsConnected
+    if (!CanRetrieveAhead(name) || !FRequestDoneFlag || FState != ftpReady || FControlSocket->State() != wsConnected
         || !ParsePasvReply(address, port))
         return;
     ReleaseDataSocket();

@@ -180,6 +180,7 @@ TEST(FtpRetrieveAheadRefused, OnlyABinarySessionSendsTheRetrAhead)
     AheadGet(h, Q("a"), dir.path());
     ASSERT_TRUE(h.WaitDone(1));
     ASSERT_TRUE(h.Engine->SendPassiveAhead(Q("b")));
+    EXPECT_FALSE(h.Engine->RetrieveAheadAwaitsPassive());
     TEngineHarness::PumpFor(300);
     EXPECT_FALSE(h.Display.contains(Q("> RETR b"))) << h.Display.join(u'\n').toStdString();
     AheadGet(h, Q("b"), dir.path());
