@@ -269,8 +269,7 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
         DropRetrieveAhead();
     if (OnCommand)
         OnCommand(this, line);
-    // A CR, LF or NUL in a value would let it add commands of its own to the session.
-    if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0))) {
+    if (FtpBreaksCommandLine(line)) {
         SetNextStep(FNextRequest);
         SetNextStep(FDoneAsync);
         FailStep(QStringLiteral("550 Command not sent: it holds a CR, LF or NUL character"));

@@ -122,3 +122,8 @@ QByteArray FtpEncodeCommandLine(const QString &line, unsigned codePage)
     }
     return result;
 }
+
+bool FtpBreaksCommandLine(const QString &line)
+{
+    return line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0));
+}

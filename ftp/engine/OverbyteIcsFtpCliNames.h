@@ -24,3 +24,6 @@ void FtpRememberReplyPath(const QByteArray &reply, unsigned codePage);
 /// A command line in the code page, but every kept name that stands as a whole path component
 /// (after the start, a "/" or a blank, up to a "/" or the end) as its own bytes.
 QByteArray FtpEncodeCommandLine(const QString &line, unsigned codePage);
+
+/// A CR, LF or NUL in a command line would let a value add commands of its own to the session.
+bool FtpBreaksCommandLine(const QString &line);

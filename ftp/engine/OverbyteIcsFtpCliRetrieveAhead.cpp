@@ -4,15 +4,12 @@
 // the data socket and its replies are kept; any other command drops it.
 #include "ftp/engine/OverbyteIcsFtpCli.h"
 
+#include "ftp/engine/OverbyteIcsFtpCliNames.h"
+
 namespace {
 
 // A server may give up on a data connection left unread for long.
 constexpr qint64 RetrieveAheadLifeMs = 5000;
-
-bool SafeArgument(const QString &AName)
-{
-    return !AName.isEmpty() && !AName.contains(u'\r') && !AName.contains(u'\n') && !AName.contains(QChar(0));
-}
 
 } // namespace
 
@@ -20,8 +17,8 @@ bool TCustomFtpCli::CanRetrieveAhead(const QString &AName) const
 {
     // Only a plain binary stream goes ahead: other settings have the download set the session
     // up first, or its data connection needs a handshake of its own.
-    return SafeArgument(AName) && FBinary && FSession.TypeIs(true) && !ModeZActive() && !DownloadsProtected()
-        && FConnectionType == ftpDirect;
+    return !AName.isEmpty() && !FtpBreaksCommandLine(AName) && FBinary && FSession.TypeIs(true) && !ModeZActive()
+        && !DownloadsProtected() && FConnectionType == ftpDirect;
 }
 
 void TCustomFtpCli::StartRetrieveAhead()
