@@ -1,5 +1,6 @@
 #include "client/panes/ovLocalExplorer.h"
 
+#include "client/mainform/ovMainUnit.h"
 #include "client/mainform/ovWindowRoutines.h"
 #include "client/panes/ovFileListCompare.h"
 #include "client/panes/ovFolderTreeIcons.h"
@@ -80,6 +81,9 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     // Shared by every tree, so that it outlives each model's reading thread.
     static TFolderTreeIcons icons;
     FDirModel->setIconProvider(&icons);
+    // Nobody sees the tree of a hidden client: a watch on each folder it opened is only cost,
+    // and adding one to a folder of many names (a busy /tmp) takes the kernel tens of ms.
+    FDirModel->setOption(QFileSystemModel::DontWatchForChanges, IsHiddenMode());
     FDirModel->setRootPath(QStringLiteral("/"));
     FDirs->setModel(FDirModel);
     for (int column = 1; column < FDirModel->columnCount(); ++column)
