@@ -2,13 +2,20 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QPointer>
+#include <QStyleOption>
+
+#include <optional>
 
 namespace {
 
 class TStyleIconEngine : public QIconEngine
 {
 public:
-    explicit TStyleIconEngine(QStyle::StandardPixmap AName) : FName(AName) {}
+    TStyleIconEngine(QStyle::StandardPixmap AName, QStyle *AStyle, std::optional<Qt::LayoutDirection> ADirection)
+        : FName(AName), FStyle(AStyle), FDirection(ADirection)
+    {
+    }
 
     void paint(QPainter *APainter, const QRect &ARect, QIcon::Mode AMode, QIcon::State AState) override
     {
@@ -16,6 +23,9 @@ public:
     }
     QSize actualSize(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
     {
+        // The style's pictures come in sizes up to 128 pixels, each shrunk to the size asked.
+        if (!FRead && FStyle)
+            return ASize;
         return Icon().actualSize(ASize, AMode, AState);
     }
     QPixmap pixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
@@ -27,7 +37,9 @@ public:
         return Icon().availableSizes(AMode, AState);
     }
     QString iconName() override { return Icon().name(); }
-    bool isNull() override { return Icon().isNull(); }
+    // Measuring a button asks whether it has a picture: a picture the style names is taken to
+    // exist until it is read, so that a layout reads none.
+    bool isNull() override { return FRead && FIcon.isNull(); }
     QString key() const override { return QStringLiteral("TStyleIconEngine"); }
     QIconEngine *clone() const override { return new TStyleIconEngine(*this); }
 
@@ -35,13 +47,22 @@ private:
     const QIcon &Icon()
     {
         if (!FRead) {
-            FIcon = QApplication::style()->standardIcon(FName);
+            const QStyle *style = FStyle ? FStyle.data() : QApplication::style();
+            if (FDirection) {
+                QStyleOption option;
+                option.direction = *FDirection;
+                FIcon = style->standardIcon(FName, &option);
+            } else {
+                FIcon = style->standardIcon(FName);
+            }
             FRead = true;
         }
         return FIcon;
     }
 
     QStyle::StandardPixmap FName;
+    QPointer<QStyle> FStyle;
+    std::optional<Qt::LayoutDirection> FDirection;
     QIcon FIcon;
     bool FRead = false;
 };
@@ -50,5 +71,10 @@ private:
 
 QIcon StyleIcon(QStyle::StandardPixmap AName)
 {
-    return QIcon(new TStyleIconEngine(AName));
+    return QIcon(new TStyleIconEngine(AName, nullptr, std::nullopt));
+}
+
+QIcon StyleIcon(QStyle::StandardPixmap AName, QStyle *AStyle, Qt::LayoutDirection ADirection)
+{
+    return QIcon(new TStyleIconEngine(AName, AStyle, ADirection));
 }

@@ -81,8 +81,9 @@ TLocalExplorer::TLocalExplorer(QWidget *AParent)
     // Shared by every tree, so that it outlives each model's reading thread.
     static TFolderTreeIcons icons;
     FDirModel->setIconProvider(&icons);
-    // Nobody sees the tree of a hidden client: a watch on each folder it opened is only cost,
-    // and adding one to a folder of many names (a busy /tmp) takes the kernel tens of ms.
+    // Nobody sees the tree of a hidden client until a script shows it: a watch on each folder it
+    // opened is only cost, and adding one to a folder of many names (a busy /tmp) takes the
+    // kernel tens of ms. The folders opened once it shows are watched.
     FDirModel->setOption(QFileSystemModel::DontWatchForChanges, IsHiddenMode());
     FDirModel->setRootPath(QStringLiteral("/"));
     FDirs->setModel(FDirModel);
@@ -521,7 +522,9 @@ bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)
         UpdateStatusBar();
     }
     // A folder selected before the tree was shown was scrolled to in a viewport of no size.
-    if (AEvent->type() == QEvent::Show && AWatched == FDirs)
+    if (AEvent->type() == QEvent::Show && AWatched == FDirs) {
+        FDirModel->setOption(QFileSystemModel::DontWatchForChanges, false);
         ShowCurrentFolder();
+    }
     return QWidget::eventFilter(AWatched, AEvent);
 }

@@ -8,6 +8,7 @@
 #include "engine/program/ovSingleInstance.h"
 #include "client/program/ovSplashMain.h"
 #include "engine/program/ovTerminationSignal.h"
+#include "client/layout/ovLazyIconStyle.h"
 #include "client/layout/ovVisualStyle.h"
 #include "dialogs/common/ovDialogs.h"
 #include "engine/options/OrvoGlobalsSettings.h"
@@ -129,6 +130,8 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
 
     LoadOptions();
     ApplyVisualStyle(g_Theme);
+    if (IsHiddenMode())
+        UseLazyStyleIcons();
     {
         std::unique_ptr<TfrmSplashMain> splash;
         if (!IsHiddenMode()) {
