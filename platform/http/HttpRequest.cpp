@@ -1,10 +1,8 @@
 #include "platform/http/HttpRequest.h"
 
-#include "platform/http/CurlGlobal.h"
+#include "platform/http/CurlLibrary.h"
 
 #include <QIODevice>
-
-#include <curl/curl.h>
 
 #include <memory>
 
@@ -83,47 +81,50 @@ int Progress(void *AUser, curl_off_t, curl_off_t ANow, curl_off_t, curl_off_t AS
 
 struct TCurlDeleter
 {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+    const TCurlLibrary *Curl;
+    void operator()(CURL *c) const { Curl->EasyCleanup(c); }
+    void operator()(curl_slist *l) const { Curl->SlistFreeAll(l); }
 };
 
 } // namespace
 
 THttpResponse THttpRequest::Perform() const
 {
-    InitCurlOnce();
     THttpResponse response;
+    const TCurlLibrary *lib = LoadCurl(response.Error);
+    if (!lib)
+        return response;
     TTransfer transfer{*this, response};
-    std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, TCurlDeleter> curl(lib->EasyInit(), TCurlDeleter{lib});
     if (!curl) {
         response.Error = QStringLiteral("Cannot start an HTTP request");
         return response;
     }
     CURL *c = curl.get();
     const QByteArray url = Url.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->EasySetOpt(c, CURLOPT_URL, url.constData());
+    lib->EasySetOpt(c, CURLOPT_NOSIGNAL, 1L);
+    lib->EasySetOpt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->EasySetOpt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->EasySetOpt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray caFile = CAFile.toLocal8Bit();
     if (!CAFile.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+        lib->EasySetOpt(c, CURLOPT_CAINFO, caFile.constData());
     if (!UserAgent.isEmpty())
-        curl_easy_setopt(c, CURLOPT_USERAGENT, UserAgent.constData());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeout));
+        lib->EasySetOpt(c, CURLOPT_USERAGENT, UserAgent.constData());
+    lib->EasySetOpt(c, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeout));
     if (StallTimeout > 0) {
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(StallTimeout));
+        lib->EasySetOpt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        lib->EasySetOpt(c, CURLOPT_LOW_SPEED_TIME, long(StallTimeout));
     }
     if (FollowRedirects) {
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        lib->EasySetOpt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        lib->EasySetOpt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
 
-    std::unique_ptr<curl_slist, TCurlDeleter> headers;
-    auto addHeader = [&headers](const QByteArray &ALine) {
-        headers.reset(curl_slist_append(headers.release(), ALine.constData()));
+    std::unique_ptr<curl_slist, TCurlDeleter> headers(nullptr, TCurlDeleter{lib});
+    auto addHeader = [&headers, lib](const QByteArray &ALine) {
+        headers.reset(lib->SlistAppend(headers.release(), ALine.constData()));
     };
     // The server answers at once; waiting for "100 Continue" only delays uploads.
     addHeader("Expect:");
@@ -135,31 +136,31 @@ THttpResponse THttpRequest::Perform() const
         }
         addHeader(value.isEmpty() ? name + ':' : name + ": " + value);
     }
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    lib->EasySetOpt(c, CURLOPT_HTTPHEADER, headers.get());
 
     const bool hasBody = Method != "GET" && Method != "HEAD";
     if (hasBody) {
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadBody);
-        curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(BodyDevice ? BodySize : Body.size()));
+        lib->EasySetOpt(c, CURLOPT_UPLOAD, 0L);
+        lib->EasySetOpt(c, CURLOPT_POST, 1L);
+        lib->EasySetOpt(c, CURLOPT_READFUNCTION, &ReadBody);
+        lib->EasySetOpt(c, CURLOPT_READDATA, &transfer);
+        lib->EasySetOpt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(BodyDevice ? BodySize : Body.size()));
     }
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, Method.constData());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &ReadHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    lib->EasySetOpt(c, CURLOPT_CUSTOMREQUEST, Method.constData());
+    lib->EasySetOpt(c, CURLOPT_WRITEFUNCTION, &WriteBody);
+    lib->EasySetOpt(c, CURLOPT_WRITEDATA, &transfer);
+    lib->EasySetOpt(c, CURLOPT_HEADERFUNCTION, &ReadHeader);
+    lib->EasySetOpt(c, CURLOPT_HEADERDATA, &transfer);
+    lib->EasySetOpt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    lib->EasySetOpt(c, CURLOPT_XFERINFODATA, &transfer);
+    lib->EasySetOpt(c, CURLOPT_NOPROGRESS, 0L);
 
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(c);
+    lib->EasySetOpt(c, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = lib->EasyPerform(c);
     if (code == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        lib->EasyGetInfo(c, CURLINFO_RESPONSE_CODE, &status);
         response.StatusCode = int(status);
         response.Completed = true;
     } else if (response.Aborted) {
@@ -167,7 +168,7 @@ THttpResponse THttpRequest::Perform() const
     } else if (transfer.LocalFailure) {
         response.Error = QStringLiteral("Local file error");
     } else {
-        response.Error = QString::fromUtf8(*error ? error : curl_easy_strerror(code));
+        response.Error = QString::fromUtf8(*error ? error : lib->EasyStrError(code));
     }
     return response;
 }

@@ -1,11 +1,9 @@
 #include "platform/http/SmtpClient.h"
 
-#include "platform/http/CurlGlobal.h"
+#include "platform/http/CurlLibrary.h"
 
 #include <QRegularExpression>
 #include <QUuid>
-
-#include <curl/curl.h>
 
 #include <memory>
 
@@ -134,8 +132,11 @@ QByteArray SmtpMessage(const QString &AFromName, const QString &AFrom, const QSt
 
 TSmtpResult SendSmtpMail(const TSmtpRequest &ARequest)
 {
-    InitCurlOnce();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    QString unloaded;
+    const TCurlLibrary *lib = LoadCurl(unloaded);
+    if (!lib)
+        return {TSmtpOutcome::ConnectFailed, unloaded};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(lib->EasyInit(), lib->EasyCleanup);
     if (!curl)
         return {TSmtpOutcome::ConnectFailed, QStringLiteral("libcurl could not start")};
     CURL *handle = curl.get();
@@ -143,49 +144,49 @@ TSmtpResult SendSmtpMail(const TSmtpRequest &ARequest)
     const QByteArray url = (ARequest.Tls == TSmtpTls::Implicit ? QStringLiteral("smtps://") : QStringLiteral("smtp://"))
                                .toUtf8()
                            + host.toUtf8() + ':' + QByteArray::number(ARequest.Port);
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ARequest.ConnectTimeout));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(ARequest.TotalTimeout));
+    lib->EasySetOpt(handle, CURLOPT_URL, url.constData());
+    lib->EasySetOpt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib->EasySetOpt(handle, CURLOPT_VERBOSE, 0L);
+    lib->EasySetOpt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ARequest.ConnectTimeout));
+    lib->EasySetOpt(handle, CURLOPT_TIMEOUT, static_cast<long>(ARequest.TotalTimeout));
     // The report names files: it goes protected wherever the server can. A server that offers
     // STARTTLS and then fails the handshake or the verification fails the mail.
     if (ARequest.Tls != TSmtpTls::Implicit)
-        curl_easy_setopt(handle, CURLOPT_USE_SSL,
+        lib->EasySetOpt(handle, CURLOPT_USE_SSL,
                          static_cast<long>(ARequest.Tls == TSmtpTls::StartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     const QByteArray caFile = ARequest.CAFile.toUtf8();
     if (!caFile.isEmpty())
-        curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+        lib->EasySetOpt(handle, CURLOPT_CAINFO, caFile.constData());
 
     const QByteArray user = ARequest.User.toUtf8();
     const QByteArray password = ARequest.Password.toUtf8();
     if (!user.isEmpty()) {
-        curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(handle, CURLOPT_LOGIN_OPTIONS,
+        lib->EasySetOpt(handle, CURLOPT_USERNAME, user.constData());
+        lib->EasySetOpt(handle, CURLOPT_PASSWORD, password.constData());
+        lib->EasySetOpt(handle, CURLOPT_LOGIN_OPTIONS,
                          ARequest.AuthenticationType == 2 ? "AUTH=*" : "AUTH=LOGIN;AUTH=PLAIN");
     }
 
     const QByteArray from = angleAddress(ARequest.From);
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
+    lib->EasySetOpt(handle, CURLOPT_MAIL_FROM, from.constData());
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(
-        curl_slist_append(nullptr, angleAddress(ARequest.To).constData()), curl_slist_free_all);
-    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+        lib->SlistAppend(nullptr, angleAddress(ARequest.To).constData()), lib->SlistFreeAll);
+    lib->EasySetOpt(handle, CURLOPT_MAIL_RCPT, recipients.get());
 
     TUpload upload{&ARequest.Message};
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ARequest.Message.size()));
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &ARequest);
+    lib->EasySetOpt(handle, CURLOPT_UPLOAD, 1L);
+    lib->EasySetOpt(handle, CURLOPT_READFUNCTION, readUpload);
+    lib->EasySetOpt(handle, CURLOPT_READDATA, &upload);
+    lib->EasySetOpt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ARequest.Message.size()));
+    lib->EasySetOpt(handle, CURLOPT_NOPROGRESS, 0L);
+    lib->EasySetOpt(handle, CURLOPT_XFERINFOFUNCTION, progress);
+    lib->EasySetOpt(handle, CURLOPT_XFERINFODATA, &ARequest);
 
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(handle);
+    lib->EasySetOpt(handle, CURLOPT_ERRORBUFFER, error);
+    const CURLcode code = lib->EasyPerform(handle);
     if (code == CURLE_OK)
         return {TSmtpOutcome::Sent, QString()};
-    const QString text = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(code));
+    const QString text = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(lib->EasyStrError(code));
     return {outcomeOf(code), text};
 }
