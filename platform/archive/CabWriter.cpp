@@ -1,13 +1,81 @@
 #include "platform/archive/CabWriter.h"
 
+#include "platform/core/LibraryFunction.h"
+
 #include <QFile>
 
 // GLib names a struct member "signals", which Qt defines as a keyword.
 #undef signals
 #include <libgcab.h>
 
+namespace {
+
+// libgcab and the GIO it writes through, loaded when the first cabinet is made rather than with
+// the program: with the libraries they bring they made every start a few ms slower, and few runs
+// pack a cabinet.
+struct TGcabLibrary
+{
+    decltype(&gcab_cabinet_new) CabinetNew = nullptr;
+    decltype(&gcab_folder_new) FolderNew = nullptr;
+    decltype(&gcab_cabinet_add_folder) CabinetAddFolder = nullptr;
+    decltype(&gcab_file_new_with_file) FileNewWithFile = nullptr;
+    decltype(&gcab_folder_add_file) FolderAddFile = nullptr;
+    decltype(&gcab_cabinet_write_simple) CabinetWriteSimple = nullptr;
+    decltype(&g_object_unref) ObjectUnref = nullptr;
+    decltype(&g_error_free) ErrorFree = nullptr;
+    decltype(&g_cancellable_new) CancellableNew = nullptr;
+    decltype(&g_cancellable_cancel) CancellableCancel = nullptr;
+    decltype(&g_cancellable_is_cancelled) CancellableIsCancelled = nullptr;
+    decltype(&g_file_new_for_path) FileNewForPath = nullptr;
+    decltype(&g_file_replace) FileReplace = nullptr;
+    decltype(&g_output_stream_close) OutputStreamClose = nullptr;
+};
+
+struct TLoadedGcab
+{
+    TGcabLibrary Functions;
+    QString Error;
+};
+
+TLoadedGcab loadGcab()
+{
+    TLoadedGcab loaded;
+    // Stays loaded for the process: QLibrary unloads nothing when it goes. Its handle also finds
+    // the functions of the GLib libraries it is built on.
+    QLibrary library(QStringLiteral("gcab-1.0"), 0);
+    if (!library.load()) {
+        loaded.Error = QStringLiteral("libgcab could not be loaded: ") + library.errorString();
+        return loaded;
+    }
+    TGcabLibrary &f = loaded.Functions;
+    const auto found = [&library](auto &AFunction, const char *AName) {
+        return ResolveLibraryFunction(library, AFunction, AName);
+    };
+    if (!found(f.CabinetNew, "gcab_cabinet_new") || !found(f.FolderNew, "gcab_folder_new")
+        || !found(f.CabinetAddFolder, "gcab_cabinet_add_folder") || !found(f.FileNewWithFile, "gcab_file_new_with_file")
+        || !found(f.FolderAddFile, "gcab_folder_add_file") || !found(f.CabinetWriteSimple, "gcab_cabinet_write_simple")
+        || !found(f.ObjectUnref, "g_object_unref") || !found(f.ErrorFree, "g_error_free")
+        || !found(f.CancellableNew, "g_cancellable_new") || !found(f.CancellableCancel, "g_cancellable_cancel")
+        || !found(f.CancellableIsCancelled, "g_cancellable_is_cancelled")
+        || !found(f.FileNewForPath, "g_file_new_for_path") || !found(f.FileReplace, "g_file_replace")
+        || !found(f.OutputStreamClose, "g_output_stream_close"))
+        loaded.Error = QStringLiteral("libgcab lacks a function: ") + library.errorString();
+    return loaded;
+}
+
+const TGcabLibrary &gcabLibrary()
+{
+    static const TLoadedGcab loaded = loadGcab();
+    if (!loaded.Error.isEmpty())
+        throw EArchiveError(loaded.Error);
+    return loaded.Functions;
+}
+
+} // namespace
+
 struct TCabWriter::TData
 {
+    const TGcabLibrary &Gcab;
     GCabCabinet *Cabinet = nullptr;
     GCabFolder *Folder = nullptr;
     GCancellable *Cancellable = nullptr;
@@ -16,11 +84,11 @@ struct TCabWriter::TData
 
 namespace {
 
-[[noreturn]] void failWith(const QString &what, GError *error)
+[[noreturn]] void failWith(const TGcabLibrary &AGcab, const QString &what, GError *error)
 {
     const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
     if (error)
-        g_error_free(error);
+        AGcab.ErrorFree(error);
     throw EArchiveError(QStringLiteral("%1: %2").arg(what, text));
 }
 
@@ -28,61 +96,71 @@ gboolean fileStep(GCabFile *, gpointer userData)
 {
     auto *data = static_cast<TCabWriter::TData *>(userData);
     if (*data->Progress && !(*data->Progress)())
-        g_cancellable_cancel(data->Cancellable);
+        data->Gcab.CancellableCancel(data->Cancellable);
     return TRUE;
+}
+
+// A file stream is an output stream: GObject's instances hold their parent's first.
+GOutputStream *outputStream(GFileOutputStream *AStream)
+{
+    return reinterpret_cast<GOutputStream *>(AStream);
 }
 
 } // namespace
 
-TCabWriter::TCabWriter() : FData(std::make_unique<TData>())
+TCabWriter::TCabWriter() : FData(std::make_unique<TData>(TData{gcabLibrary()}))
 {
-    FData->Cabinet = gcab_cabinet_new();
-    FData->Folder = gcab_folder_new(GCAB_COMPRESSION_MSZIP);
-    FData->Cancellable = g_cancellable_new();
+    const TGcabLibrary &gcab = FData->Gcab;
+    FData->Cabinet = gcab.CabinetNew();
+    FData->Folder = gcab.FolderNew(GCAB_COMPRESSION_MSZIP);
+    FData->Cancellable = gcab.CancellableNew();
     GError *error = nullptr;
-    if (!gcab_cabinet_add_folder(FData->Cabinet, FData->Folder, &error))
-        failWith(QStringLiteral("Cannot make a cabinet"), error);
+    if (!gcab.CabinetAddFolder(FData->Cabinet, FData->Folder, &error))
+        failWith(gcab, QStringLiteral("Cannot make a cabinet"), error);
 }
 
 TCabWriter::~TCabWriter()
 {
-    g_object_unref(FData->Cancellable);
-    g_object_unref(FData->Folder);
-    g_object_unref(FData->Cabinet);
+    const TGcabLibrary &gcab = FData->Gcab;
+    gcab.ObjectUnref(FData->Cancellable);
+    gcab.ObjectUnref(FData->Folder);
+    gcab.ObjectUnref(FData->Cabinet);
 }
 
 void TCabWriter::AddFile(const QString &diskFile, const QString &name)
 {
-    GFile *file = g_file_new_for_path(QFile::encodeName(diskFile).constData());
-    GCabFile *cabFile = gcab_file_new_with_file(name.toUtf8().constData(), file);
-    g_object_unref(file);
+    const TGcabLibrary &gcab = FData->Gcab;
+    GFile *file = gcab.FileNewForPath(QFile::encodeName(diskFile).constData());
+    GCabFile *cabFile = gcab.FileNewWithFile(name.toUtf8().constData(), file);
+    gcab.ObjectUnref(file);
     GError *error = nullptr;
-    const gboolean added = gcab_folder_add_file(FData->Folder, cabFile, FALSE, nullptr, &error);
-    g_object_unref(cabFile);
+    const gboolean added = gcab.FolderAddFile(FData->Folder, cabFile, FALSE, nullptr, &error);
+    gcab.ObjectUnref(cabFile);
     if (!added)
-        failWith(QStringLiteral("Cannot add \"%1\" to a cabinet").arg(diskFile), error);
+        failWith(gcab, QStringLiteral("Cannot add \"%1\" to a cabinet").arg(diskFile), error);
 }
 
 bool TCabWriter::Write(const QString &fileName, const std::function<bool()> &progress)
 {
-    GFile *target = g_file_new_for_path(QFile::encodeName(fileName).constData());
+    const TGcabLibrary &gcab = FData->Gcab;
+    GFile *target = gcab.FileNewForPath(QFile::encodeName(fileName).constData());
     GError *error = nullptr;
-    GFileOutputStream *stream = g_file_replace(target, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error);
-    g_object_unref(target);
+    GFileOutputStream *stream = gcab.FileReplace(target, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error);
+    gcab.ObjectUnref(target);
     if (!stream)
-        failWith(QStringLiteral("Cannot create \"%1\"").arg(fileName), error);
+        failWith(gcab, QStringLiteral("Cannot create \"%1\"").arg(fileName), error);
     FData->Progress = &progress;
-    const gboolean written = gcab_cabinet_write_simple(FData->Cabinet, G_OUTPUT_STREAM(stream), fileStep, FData.get(),
-                                                       FData->Cancellable, &error);
+    const gboolean written = gcab.CabinetWriteSimple(FData->Cabinet, outputStream(stream), fileStep, FData.get(),
+                                                     FData->Cancellable, &error);
     FData->Progress = nullptr;
-    const gboolean closed = written && g_output_stream_close(G_OUTPUT_STREAM(stream), nullptr, &error);
-    g_object_unref(stream);
-    if (g_cancellable_is_cancelled(FData->Cancellable)) {
+    const gboolean closed = written && gcab.OutputStreamClose(outputStream(stream), nullptr, &error);
+    gcab.ObjectUnref(stream);
+    if (gcab.CancellableIsCancelled(FData->Cancellable)) {
         if (error)
-            g_error_free(error);
+            gcab.ErrorFree(error);
         return false;
     }
     if (!written || !closed)
-        failWith(QStringLiteral("Cannot write the cabinet \"%1\"").arg(fileName), error);
+        failWith(gcab, QStringLiteral("Cannot write the cabinet \"%1\"").arg(fileName), error);
     return true;
 }

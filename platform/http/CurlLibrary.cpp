@@ -1,6 +1,6 @@
 #include "platform/http/CurlLibrary.h"
 
-#include <QLibrary>
+#include "platform/core/LibraryFunction.h"
 
 namespace {
 
@@ -9,13 +9,6 @@ struct TLoadedCurl
     TCurlLibrary Functions;
     QString Error;
 };
-
-template <typename TFunction>
-bool resolve(QLibrary &ALibrary, TFunction &AFunction, const char *AName)
-{
-    AFunction = reinterpret_cast<TFunction>(ALibrary.resolve(AName));
-    return AFunction != nullptr;
-}
 
 TLoadedCurl load()
 {
@@ -27,14 +20,15 @@ TLoadedCurl load()
         return loaded;
     }
     TCurlLibrary &f = loaded.Functions;
+    const auto found = [&library](auto &AFunction, const char *AName) {
+        return ResolveLibraryFunction(library, AFunction, AName);
+    };
     decltype(&curl_global_init) globalInit = nullptr;
-    if (!resolve(library, globalInit, "curl_global_init") || !resolve(library, f.EasyInit, "curl_easy_init")
-        || !resolve(library, f.EasySetOpt, "curl_easy_setopt") || !resolve(library, f.EasyPerform, "curl_easy_perform")
-        || !resolve(library, f.EasyGetInfo, "curl_easy_getinfo")
-        || !resolve(library, f.EasyStrError, "curl_easy_strerror")
-        || !resolve(library, f.EasyCleanup, "curl_easy_cleanup")
-        || !resolve(library, f.SlistAppend, "curl_slist_append")
-        || !resolve(library, f.SlistFreeAll, "curl_slist_free_all")) {
+    if (!found(globalInit, "curl_global_init") || !found(f.EasyInit, "curl_easy_init")
+        || !found(f.EasySetOpt, "curl_easy_setopt") || !found(f.EasyPerform, "curl_easy_perform")
+        || !found(f.EasyGetInfo, "curl_easy_getinfo") || !found(f.EasyStrError, "curl_easy_strerror")
+        || !found(f.EasyCleanup, "curl_easy_cleanup") || !found(f.SlistAppend, "curl_slist_append")
+        || !found(f.SlistFreeAll, "curl_slist_free_all")) {
         loaded.Error = QStringLiteral("libcurl lacks a function: ") + library.errorString();
         return loaded;
     }
