@@ -1,5 +1,7 @@
 #include "platform/sound/SoundPlayer.h"
 
+#include "platform/core/LibraryFunction.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QThread>
@@ -9,6 +11,28 @@
 #include <utility>
 
 namespace {
+
+// libcanberra, loaded when the first sound plays rather than with the program: with the
+// libraries it brings it made every start about a millisecond slower.
+struct TCanberraLibrary
+{
+    decltype(&ca_context_create) Create = nullptr;
+    decltype(&ca_context_change_props) ChangeProps = nullptr;
+    decltype(&ca_context_play) Play = nullptr;
+    decltype(&ca_context_destroy) Destroy = nullptr;
+};
+
+bool loadCanberra(TCanberraLibrary &AFunctions)
+{
+    // Stays loaded for the process: QLibrary unloads nothing when it goes.
+    QLibrary library(QStringLiteral("canberra"), 0);
+    const auto found = [&library](auto &AFunction, const char *AName) {
+        return ResolveLibraryFunction(library, AFunction, AName);
+    };
+    return library.load() && found(AFunctions.Create, "ca_context_create")
+           && found(AFunctions.ChangeProps, "ca_context_change_props") && found(AFunctions.Play, "ca_context_play")
+           && found(AFunctions.Destroy, "ca_context_destroy");
+}
 
 // One canberra context, used only on the player's own thread.
 class TCanberraPlayer : public ISoundPlayer
@@ -43,29 +67,30 @@ private:
     {
         if (FHandle)
             return true;
-        if (FFailed || ca_context_create(&FHandle) != CA_SUCCESS) {
+        if (FFailed || !loadCanberra(FCanberra) || FCanberra.Create(&FHandle) != CA_SUCCESS) {
             FFailed = true;
             FHandle = nullptr;
             return false;
         }
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
-        ca_context_change_props(FHandle, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
+        FCanberra.ChangeProps(FHandle, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
         return true;
     }
     int PlayId(const QByteArray &AId)
     {
-        return ca_context_play(FHandle, 0, CA_PROP_EVENT_ID, AId.constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
-                               "volatile", nullptr);
+        return FCanberra.Play(FHandle, 0, CA_PROP_EVENT_ID, AId.constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
+                              "volatile", nullptr);
     }
     void Close()
     {
         if (FHandle)
-            ca_context_destroy(FHandle);
+            FCanberra.Destroy(FHandle);
         FHandle = nullptr;
     }
 
     QThread FThread;
     QObject FContext;
+    TCanberraLibrary FCanberra;
     ca_context *FHandle = nullptr;
     bool FFailed = false;
 };
