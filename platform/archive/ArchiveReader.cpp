@@ -1,31 +1,30 @@
 #include "platform/archive/ArchiveReader.h"
 
+#include "platform/archive/ArchiveLibrary.h"
 #include "platform/archive/ArchiveText.h"
 
 #include <QFile>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 TArchiveReader::TArchiveReader(const QString &fileName, TFormat format)
-    : FArchive(archive_read_new(), archive_read_free), FFileName(fileName)
+    : FArchive(ArchiveLibrary().archive_read_new(), ArchiveLibrary().archive_read_free), FFileName(fileName)
 {
+    const TArchiveLibrary &lib = ArchiveLibrary();
     if (!FArchive)
         throw EArchiveError(QStringLiteral("Out of memory reading \"%1\"").arg(fileName));
     switch (format) {
     case TFormat::Zip:
         // Both zip readers: the seekable one follows the central directory (also behind the stub
         // of a self-extracting archive), the streaming one reads what has none.
-        archive_read_support_format_zip(FArchive.get());
+        lib.archive_read_support_format_zip(FArchive.get());
         break;
     case TFormat::Tar:
-        archive_read_support_format_tar(FArchive.get());
+        lib.archive_read_support_format_tar(FArchive.get());
         break;
     case TFormat::Cab:
-        archive_read_support_format_cab(FArchive.get());
+        lib.archive_read_support_format_cab(FArchive.get());
         break;
     }
-    if (archive_read_open_filename(FArchive.get(), QFile::encodeName(fileName).constData(), 64 * 1024) != ARCHIVE_OK)
+    if (lib.archive_read_open_filename(FArchive.get(), QFile::encodeName(fileName).constData(), 64 * 1024) != ARCHIVE_OK)
         Fail();
 }
 
@@ -33,47 +32,50 @@ TArchiveReader::~TArchiveReader() = default;
 
 void TArchiveReader::Fail() const
 {
-    const char *text = archive_error_string(FArchive.get());
+    const TArchiveLibrary &lib = ArchiveLibrary();
+    const char *text = lib.archive_error_string(FArchive.get());
     throw EArchiveError(QStringLiteral("Cannot read the archive \"%1\": %2")
                             .arg(FFileName, text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error")));
 }
 
 bool TArchiveReader::Next(TArchiveEntry &entry)
 {
+    const TArchiveLibrary &lib = ArchiveLibrary();
     archive_entry *header = nullptr;
-    const int result = archive_read_next_header(FArchive.get(), &header);
+    const int result = lib.archive_read_next_header(FArchive.get(), &header);
     if (result == ARCHIVE_EOF)
         return false;
     if (result < ARCHIVE_WARN)
         Fail();
 
     // The bytes as stored: libarchive hands UTF-8 names through in a UTF-8 locale, which Qt sets.
-    const char *name = archive_entry_pathname(header);
+    const char *name = lib.archive_entry_pathname(header);
     entry.Name = DecodeArchiveName(QByteArray(name ? name : ""));
     entry.LinkTarget.clear();
-    if (const char *hardLink = archive_entry_hardlink(header)) {
+    if (const char *hardLink = lib.archive_entry_hardlink(header)) {
         entry.Kind = TArchiveEntryKind::HardLink;
         entry.LinkTarget = DecodeArchiveName(QByteArray(hardLink));
     } else {
-        switch (archive_entry_filetype(header)) {
+        switch (lib.archive_entry_filetype(header)) {
         case AE_IFREG: entry.Kind = TArchiveEntryKind::File; break;
         case AE_IFDIR: entry.Kind = TArchiveEntryKind::Folder; break;
         case AE_IFLNK:
             entry.Kind = TArchiveEntryKind::SymLink;
-            entry.LinkTarget = DecodeArchiveName(QByteArray(archive_entry_symlink(header) ? archive_entry_symlink(header) : ""));
+            entry.LinkTarget = DecodeArchiveName(QByteArray(lib.archive_entry_symlink(header) ? lib.archive_entry_symlink(header) : ""));
             break;
         default: entry.Kind = TArchiveEntryKind::Other; break;
         }
     }
-    entry.Size = archive_entry_size_is_set(header) ? archive_entry_size(header) : 0;
-    entry.HasModTime = archive_entry_mtime_is_set(header);
-    entry.ModTime = entry.HasModTime ? archive_entry_mtime(header) : 0;
+    entry.Size = lib.archive_entry_size_is_set(header) ? lib.archive_entry_size(header) : 0;
+    entry.HasModTime = lib.archive_entry_mtime_is_set(header);
+    entry.ModTime = entry.HasModTime ? lib.archive_entry_mtime(header) : 0;
     return true;
 }
 
 qint64 TArchiveReader::Read(char *buffer, qint64 size)
 {
-    const la_ssize_t count = archive_read_data(FArchive.get(), buffer, static_cast<size_t>(size));
+    const TArchiveLibrary &lib = ArchiveLibrary();
+    const la_ssize_t count = lib.archive_read_data(FArchive.get(), buffer, static_cast<size_t>(size));
     if (count < 0)
         Fail();
     return count;

@@ -1,12 +1,11 @@
 #include "platform/archive/ArchiveWriter.h"
 
+#include "platform/archive/ArchiveLibrary.h"
 #include "platform/archive/FileDescriptor.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <archive.h>
-#include <archive_entry.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -17,25 +16,26 @@ namespace {
 
 struct EntryDeleter
 {
-    void operator()(archive_entry *entry) const { archive_entry_free(entry); }
+    void operator()(archive_entry *entry) const { ArchiveLibrary().archive_entry_free(entry); }
 };
 
 } // namespace
 
 TArchiveWriter::TArchiveWriter(const QString &fileName, TFormat format)
-    : FArchive(archive_write_new(), archive_write_free), FFileName(fileName)
+    : FArchive(ArchiveLibrary().archive_write_new(), ArchiveLibrary().archive_write_free), FFileName(fileName)
 {
+    const TArchiveLibrary &lib = ArchiveLibrary();
     if (!FArchive)
         throw EArchiveError(QStringLiteral("Out of memory writing \"%1\"").arg(fileName));
     if (format == TFormat::Zip) {
-        archive_write_set_format_zip(FArchive.get());
-        archive_write_set_options(FArchive.get(), "zip:compression=deflate,zip:hdrcharset=UTF-8");
+        lib.archive_write_set_format_zip(FArchive.get());
+        lib.archive_write_set_options(FArchive.get(), "zip:compression=deflate,zip:hdrcharset=UTF-8");
     } else {
         // ustar where it suffices; pax headers carry long and non-ASCII names and large sizes.
-        archive_write_set_format_pax_restricted(FArchive.get());
+        lib.archive_write_set_format_pax_restricted(FArchive.get());
     }
-    archive_write_add_filter_none(FArchive.get());
-    if (archive_write_open_filename(FArchive.get(), QFile::encodeName(fileName).constData()) != ARCHIVE_OK)
+    lib.archive_write_add_filter_none(FArchive.get());
+    if (lib.archive_write_open_filename(FArchive.get(), QFile::encodeName(fileName).constData()) != ARCHIVE_OK)
         Fail();
 }
 
@@ -43,27 +43,29 @@ TArchiveWriter::~TArchiveWriter() = default;
 
 void TArchiveWriter::Fail() const
 {
-    const char *text = archive_error_string(FArchive.get());
+    const TArchiveLibrary &lib = ArchiveLibrary();
+    const char *text = lib.archive_error_string(FArchive.get());
     throw EArchiveError(QStringLiteral("Cannot write the archive \"%1\": %2")
                             .arg(FFileName, text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error")));
 }
 
 void TArchiveWriter::WriteHeader(const QString &name, const QString &diskPath, bool folder, int fd)
 {
+    const TArchiveLibrary &lib = ArchiveLibrary();
     struct stat info{};
     if ((fd >= 0 ? ::fstat(fd, &info) : ::stat(QFile::encodeName(diskPath).constData(), &info)) != 0)
         ThrowFileError("Cannot read the attributes of", diskPath);
-    const std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
-    archive_entry_copy_stat(entry.get(), &info);
-    archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
-    archive_entry_set_perm(entry.get(), info.st_mode & 07777);
+    const std::unique_ptr<archive_entry, EntryDeleter> entry(lib.archive_entry_new());
+    lib.archive_entry_copy_stat(entry.get(), &info);
+    lib.archive_entry_set_filetype(entry.get(), folder ? AE_IFDIR : AE_IFREG);
+    lib.archive_entry_set_perm(entry.get(), info.st_mode & 07777);
     if (folder)
-        archive_entry_set_size(entry.get(), 0);
+        lib.archive_entry_set_size(entry.get(), 0);
     // Owners stay out: an archive for upload carries no local user names or ids.
-    archive_entry_set_uid(entry.get(), 0);
-    archive_entry_set_gid(entry.get(), 0);
-    archive_entry_update_pathname_utf8(entry.get(), (folder ? name + QLatin1Char('/') : name).toUtf8().constData());
-    if (archive_write_header(FArchive.get(), entry.get()) < ARCHIVE_WARN)
+    lib.archive_entry_set_uid(entry.get(), 0);
+    lib.archive_entry_set_gid(entry.get(), 0);
+    lib.archive_entry_update_pathname_utf8(entry.get(), (folder ? name + QLatin1Char('/') : name).toUtf8().constData());
+    if (lib.archive_write_header(FArchive.get(), entry.get()) < ARCHIVE_WARN)
         Fail();
 }
 
@@ -74,6 +76,7 @@ void TArchiveWriter::AddFolder(const QString &name, const QString &diskFolder)
 
 bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const TArchiveBlockProgress &progress)
 {
+    const TArchiveLibrary &lib = ArchiveLibrary();
     const TFileDescriptor file(::open(QFile::encodeName(diskFile).constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         ThrowFileError("Cannot open", diskFile);
@@ -94,7 +97,7 @@ bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const
             throw EArchiveError(QStringLiteral("The file \"%1\" became shorter while it was packed").arg(diskFile));
         // The header holds the size: bytes beyond it (a file that grew) are left out.
         const qint64 take = std::min<qint64>(count, size - done);
-        if (archive_write_data(FArchive.get(), buffer.get(), static_cast<size_t>(take)) < 0)
+        if (lib.archive_write_data(FArchive.get(), buffer.get(), static_cast<size_t>(take)) < 0)
             Fail();
         done += take;
         if (progress && !progress(done, size))
@@ -105,6 +108,7 @@ bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const
 
 void TArchiveWriter::Close()
 {
-    if (archive_write_close(FArchive.get()) != ARCHIVE_OK)
+    const TArchiveLibrary &lib = ArchiveLibrary();
+    if (lib.archive_write_close(FArchive.get()) != ARCHIVE_OK)
         Fail();
 }

@@ -168,8 +168,8 @@ TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
 
     const QString fields = QString::fromUtf8(RunToEnd(Q("dpkg-deb"), {Q("-f"), package, Q("Package"), Q("Depends")}, exitCode));
     EXPECT_TRUE(fields.startsWith(Q("Package: orvo-ftp\n"))) << fields.toStdString();
-    EXPECT_TRUE(fields.contains(
-        Q("Depends: qt6-qpa-plugins, libqt6svg6, adwaita-icon-theme, libcurl4, libgcab-1.0-0, libcanberra0")))
+    EXPECT_TRUE(fields.contains(Q("Depends: qt6-qpa-plugins, libqt6svg6, adwaita-icon-theme, libcurl4, libarchive13, "
+                                  "libgcab-1.0-0, libcanberra0")))
         << fields.toStdString();
 
     // Unpacked into a root of its own, the package's client finds its service.
