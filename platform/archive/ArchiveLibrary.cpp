@@ -1,38 +1,18 @@
 #include "platform/archive/ArchiveLibrary.h"
 
 #include "platform/archive/ArchiveError.h"
-#include "platform/core/LibraryFunction.h"
-
-namespace {
-
-struct TLoadedArchive
-{
-    TArchiveLibrary Functions;
-    QString Error;
-};
-
-TLoadedArchive load()
-{
-    TLoadedArchive loaded;
-    // Stays loaded for the process: QLibrary unloads nothing when it goes.
-    QLibrary library(QStringLiteral("archive"), 13);
-    if (!library.load()) {
-        loaded.Error = QStringLiteral("libarchive could not be loaded: ") + library.errorString();
-        return loaded;
-    }
-#define ORVO_ARCHIVE_RESOLVE(AName)                                                                                 \
-    if (loaded.Error.isEmpty() && !ResolveLibraryFunction(library, loaded.Functions.AName, #AName))                \
-        loaded.Error = QStringLiteral("libarchive lacks a function: ") + library.errorString();
-    ORVO_ARCHIVE_FUNCTIONS(ORVO_ARCHIVE_RESOLVE)
-#undef ORVO_ARCHIVE_RESOLVE
-    return loaded;
-}
-
-} // namespace
+#include "platform/core/LoadedLibrary.h"
 
 const TArchiveLibrary &ArchiveLibrary()
 {
-    static const TLoadedArchive loaded = load();
+    static const TLoadedLibrary<TArchiveLibrary> loaded = LoadLibraryFunctions<TArchiveLibrary>(
+        QStringLiteral("libarchive"), QStringLiteral("archive"), 13, [](TArchiveLibrary &f, auto found) {
+            bool all = true;
+#define ORVO_ARCHIVE_RESOLVE(AName) all = all && found(f.AName, #AName);
+            ORVO_ARCHIVE_FUNCTIONS(ORVO_ARCHIVE_RESOLVE)
+#undef ORVO_ARCHIVE_RESOLVE
+            return all;
+        });
     if (!loaded.Error.isEmpty())
         throw EArchiveError(loaded.Error);
     return loaded.Functions;

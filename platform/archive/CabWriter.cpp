@@ -1,6 +1,6 @@
 #include "platform/archive/CabWriter.h"
 
-#include "platform/core/LibraryFunction.h"
+#include "platform/core/LoadedLibrary.h"
 
 #include <QFile>
 
@@ -31,41 +31,22 @@ struct TGcabLibrary
     decltype(&g_output_stream_close) OutputStreamClose = nullptr;
 };
 
-struct TLoadedGcab
-{
-    TGcabLibrary Functions;
-    QString Error;
-};
-
-TLoadedGcab loadGcab()
-{
-    TLoadedGcab loaded;
-    // Stays loaded for the process: QLibrary unloads nothing when it goes. Its handle also finds
-    // the functions of the GLib libraries it is built on.
-    QLibrary library(QStringLiteral("gcab-1.0"), 0);
-    if (!library.load()) {
-        loaded.Error = QStringLiteral("libgcab could not be loaded: ") + library.errorString();
-        return loaded;
-    }
-    TGcabLibrary &f = loaded.Functions;
-    const auto found = [&library](auto &AFunction, const char *AName) {
-        return ResolveLibraryFunction(library, AFunction, AName);
-    };
-    if (!found(f.CabinetNew, "gcab_cabinet_new") || !found(f.FolderNew, "gcab_folder_new")
-        || !found(f.CabinetAddFolder, "gcab_cabinet_add_folder") || !found(f.FileNewWithFile, "gcab_file_new_with_file")
-        || !found(f.FolderAddFile, "gcab_folder_add_file") || !found(f.CabinetWriteSimple, "gcab_cabinet_write_simple")
-        || !found(f.ObjectUnref, "g_object_unref") || !found(f.ErrorFree, "g_error_free")
-        || !found(f.CancellableNew, "g_cancellable_new") || !found(f.CancellableCancel, "g_cancellable_cancel")
-        || !found(f.CancellableIsCancelled, "g_cancellable_is_cancelled")
-        || !found(f.FileNewForPath, "g_file_new_for_path") || !found(f.FileReplace, "g_file_replace")
-        || !found(f.OutputStreamClose, "g_output_stream_close"))
-        loaded.Error = QStringLiteral("libgcab lacks a function: ") + library.errorString();
-    return loaded;
-}
-
 const TGcabLibrary &gcabLibrary()
 {
-    static const TLoadedGcab loaded = loadGcab();
+    // Its handle also finds the functions of the GLib libraries it is built on.
+    static const TLoadedLibrary<TGcabLibrary> loaded = LoadLibraryFunctions<TGcabLibrary>(
+        QStringLiteral("libgcab"), QStringLiteral("gcab-1.0"), 0, [](TGcabLibrary &f, auto found) {
+            return found(f.CabinetNew, "gcab_cabinet_new") && found(f.FolderNew, "gcab_folder_new")
+                   && found(f.CabinetAddFolder, "gcab_cabinet_add_folder")
+                   && found(f.FileNewWithFile, "gcab_file_new_with_file")
+                   && found(f.FolderAddFile, "gcab_folder_add_file")
+                   && found(f.CabinetWriteSimple, "gcab_cabinet_write_simple")
+                   && found(f.ObjectUnref, "g_object_unref") && found(f.ErrorFree, "g_error_free")
+                   && found(f.CancellableNew, "g_cancellable_new") && found(f.CancellableCancel, "g_cancellable_cancel")
+                   && found(f.CancellableIsCancelled, "g_cancellable_is_cancelled")
+                   && found(f.FileNewForPath, "g_file_new_for_path") && found(f.FileReplace, "g_file_replace")
+                   && found(f.OutputStreamClose, "g_output_stream_close");
+        });
     if (!loaded.Error.isEmpty())
         throw EArchiveError(loaded.Error);
     return loaded.Functions;

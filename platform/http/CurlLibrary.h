@@ -8,6 +8,7 @@
 
 struct TCurlLibrary
 {
+    decltype(&curl_global_init) GlobalInit = nullptr;
     decltype(&curl_easy_init) EasyInit = nullptr;
     decltype(&curl_easy_setopt) EasySetOpt = nullptr;
     decltype(&curl_easy_perform) EasyPerform = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/sound/SoundPlayer.h"
 
-#include "platform/core/LibraryFunction.h"
+#include "platform/core/LoadedLibrary.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -22,16 +22,14 @@ struct TCanberraLibrary
     decltype(&ca_context_destroy) Destroy = nullptr;
 };
 
-bool loadCanberra(TCanberraLibrary &AFunctions)
+const TCanberraLibrary *canberraLibrary()
 {
-    // Stays loaded for the process: QLibrary unloads nothing when it goes.
-    QLibrary library(QStringLiteral("canberra"), 0);
-    const auto found = [&library](auto &AFunction, const char *AName) {
-        return ResolveLibraryFunction(library, AFunction, AName);
-    };
-    return library.load() && found(AFunctions.Create, "ca_context_create")
-           && found(AFunctions.ChangeProps, "ca_context_change_props") && found(AFunctions.Play, "ca_context_play")
-           && found(AFunctions.Destroy, "ca_context_destroy");
+    static const TLoadedLibrary<TCanberraLibrary> loaded = LoadLibraryFunctions<TCanberraLibrary>(
+        QStringLiteral("libcanberra"), QStringLiteral("canberra"), 0, [](TCanberraLibrary &f, auto found) {
+            return found(f.Create, "ca_context_create") && found(f.ChangeProps, "ca_context_change_props")
+                   && found(f.Play, "ca_context_play") && found(f.Destroy, "ca_context_destroy");
+        });
+    return loaded.Error.isEmpty() ? &loaded.Functions : nullptr;
 }
 
 // One canberra context, used only on the player's own thread.
@@ -67,30 +65,31 @@ private:
     {
         if (FHandle)
             return true;
-        if (FFailed || !loadCanberra(FCanberra) || FCanberra.Create(&FHandle) != CA_SUCCESS) {
+        FCanberra = FFailed ? nullptr : canberraLibrary();
+        if (!FCanberra || FCanberra->Create(&FHandle) != CA_SUCCESS) {
             FFailed = true;
             FHandle = nullptr;
             return false;
         }
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
-        FCanberra.ChangeProps(FHandle, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
+        FCanberra->ChangeProps(FHandle, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
         return true;
     }
     int PlayId(const QByteArray &AId)
     {
-        return FCanberra.Play(FHandle, 0, CA_PROP_EVENT_ID, AId.constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
+        return FCanberra->Play(FHandle, 0, CA_PROP_EVENT_ID, AId.constData(), CA_PROP_CANBERRA_CACHE_CONTROL,
                               "volatile", nullptr);
     }
     void Close()
     {
         if (FHandle)
-            FCanberra.Destroy(FHandle);
+            FCanberra->Destroy(FHandle);
         FHandle = nullptr;
     }
 
     QThread FThread;
     QObject FContext;
-    TCanberraLibrary FCanberra;
+    const TCanberraLibrary *FCanberra = nullptr;
     ca_context *FHandle = nullptr;
     bool FFailed = false;
 };
