@@ -32,8 +32,7 @@ TArchiveReader::~TArchiveReader() = default;
 
 void TArchiveReader::Fail() const
 {
-    const TArchiveLibrary &lib = ArchiveLibrary();
-    const char *text = lib.archive_error_string(FArchive.get());
+    const char *text = ArchiveLibrary().archive_error_string(FArchive.get());
     throw EArchiveError(QStringLiteral("Cannot read the archive \"%1\": %2")
                             .arg(FFileName, text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error")));
 }
@@ -74,8 +73,7 @@ bool TArchiveReader::Next(TArchiveEntry &entry)
 
 qint64 TArchiveReader::Read(char *buffer, qint64 size)
 {
-    const TArchiveLibrary &lib = ArchiveLibrary();
-    const la_ssize_t count = lib.archive_read_data(FArchive.get(), buffer, static_cast<size_t>(size));
+    const la_ssize_t count = ArchiveLibrary().archive_read_data(FArchive.get(), buffer, static_cast<size_t>(size));
     if (count < 0)
         Fail();
     return count;

@@ -43,8 +43,7 @@ TArchiveWriter::~TArchiveWriter() = default;
 
 void TArchiveWriter::Fail() const
 {
-    const TArchiveLibrary &lib = ArchiveLibrary();
-    const char *text = lib.archive_error_string(FArchive.get());
+    const char *text = ArchiveLibrary().archive_error_string(FArchive.get());
     throw EArchiveError(QStringLiteral("Cannot write the archive \"%1\": %2")
                             .arg(FFileName, text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error")));
 }
@@ -76,7 +75,6 @@ void TArchiveWriter::AddFolder(const QString &name, const QString &diskFolder)
 
 bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const TArchiveBlockProgress &progress)
 {
-    const TArchiveLibrary &lib = ArchiveLibrary();
     const TFileDescriptor file(::open(QFile::encodeName(diskFile).constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         ThrowFileError("Cannot open", diskFile);
@@ -97,7 +95,7 @@ bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const
             throw EArchiveError(QStringLiteral("The file \"%1\" became shorter while it was packed").arg(diskFile));
         // The header holds the size: bytes beyond it (a file that grew) are left out.
         const qint64 take = std::min<qint64>(count, size - done);
-        if (lib.archive_write_data(FArchive.get(), buffer.get(), static_cast<size_t>(take)) < 0)
+        if (ArchiveLibrary().archive_write_data(FArchive.get(), buffer.get(), static_cast<size_t>(take)) < 0)
             Fail();
         done += take;
         if (progress && !progress(done, size))
@@ -108,7 +106,6 @@ bool TArchiveWriter::AddFile(const QString &name, const QString &diskFile, const
 
 void TArchiveWriter::Close()
 {
-    const TArchiveLibrary &lib = ArchiveLibrary();
-    if (lib.archive_write_close(FArchive.get()) != ARCHIVE_OK)
+    if (ArchiveLibrary().archive_write_close(FArchive.get()) != ARCHIVE_OK)
         Fail();
 }
