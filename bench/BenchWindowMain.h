@@ -1,6 +1,8 @@
 #pragma once
 // The main() of benchmarks that run the client's windows: offscreen unless a display is chosen,
 // the settings and data folders redirected into a folder of this run, then every benchmark.
+#include "platform/core/ProcessHeap.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -63,6 +65,8 @@ inline int RoundsArgument(int argc, char **argv, int ADefault)
 
 inline int RunWindowBenchmarks(int argc, char **argv)
 {
+    // The heap as the programs set it up.
+    ReturnLargeBlocksWhenFreed();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The windows read and save their settings: into a folder of this run.

@@ -7,8 +7,8 @@
 // each: the peak memory of the process from before the connect to the rows shown; the time and
 // the peak memory of the listing received again, to its entries parsed (loaded as the window
 // loads a shown folder, its rows emptied first) and to its rows shown; at the end, how much
-// longer the larger listing took (the fastest run of each). Aim: at most 11x the time for 10x
-// the lines, and a peak under 400 MiB.
+// longer the larger listing took (the fastest run of each) and the highest peak of each size.
+// Aim: at most 11x the time for 10x the lines, and a peak under 400 MiB in every run.
 //
 //   build/release/bench/RemoteFileListBench [benchmark flags]
 #include "bench/BenchVsftpdSite.h"
@@ -123,6 +123,14 @@ std::map<int, std::vector<double>> &ShownSeconds()
     return seconds;
 }
 
+// The highest peak of each size over its runs: every run shows the listing and receives it
+// again in the same process, so a heap that keeps what a run freed shows in the later runs.
+std::map<int, double> &HighestPeakMiB()
+{
+    static std::map<int, double> peaks;
+    return peaks;
+}
+
 double Fastest(const std::vector<double> &ASeconds)
 {
     return *std::min_element(ASeconds.begin(), ASeconds.end());
@@ -230,6 +238,7 @@ void ShowLargeListing(benchmark::State &state)
         return;
     }
     ShownSeconds()[entries].push_back(shownMs / 1000);
+    HighestPeakMiB()[entries] = std::max({HighestPeakMiB()[entries], peakMiB, againPeakMiB});
     state.counters["parsed_ms"] = parsedMs;
     state.counters["shown_ms"] = shownMs;
     state.counters["peak_rss_MiB"] = peakMiB;
@@ -238,6 +247,7 @@ void ShowLargeListing(benchmark::State &state)
 
 constexpr int kLines = 200000;
 constexpr int kManyLines = 2000000;
+constexpr double kPeakAimMiB = 400;
 
 // Single runs swing by half their time on a shared machine (the stalls of a run's page faults):
 // the ratio is that of the fastest runs, the cost of the work itself.
@@ -259,5 +269,8 @@ int main(int argc, char **argv)
         std::printf("Unix listing shown, %d lines against %d: %.2fx the time, fastest of %zu runs each (linear: %.0fx)\n",
                     kManyLines, kLines, Fastest(seconds.at(kManyLines)) / Fastest(seconds.at(kLines)),
                     seconds.at(kLines).size(), double(kManyLines) / kLines);
+    for (const auto &[lines, peak] : HighestPeakMiB())
+        std::printf("Unix listing of %d lines: highest peak %.0f MiB over %zu runs (aim: under %.0f MiB)\n", lines, peak,
+                    seconds.at(lines).size(), kPeakAimMiB);
     return result;
 }

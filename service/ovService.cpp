@@ -5,6 +5,7 @@
 //   ovTaskService10 --uninstall   disable and remove it ("/uninstall" too)
 #include "engine/globals/OrvoGlobalsTaskServiceProcess.h"
 #include "engine/options/ovDataFolders.h"
+#include "platform/core/ProcessHeap.h"
 #include "platform/messaging/WorkerThread.h"
 #include "service/ovServerModule.h"
 #include "service/ovServicePipe.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     if (::geteuid() == 0)
         return fail(QStringLiteral("refusing to run as root; start it as the user who owns the tasks"));
 
+    ReturnLargeBlocksWhenFreed();
     TWorkerThread::UseQtEventLoops();
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
