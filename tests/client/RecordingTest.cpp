@@ -154,7 +154,8 @@ TEST_F(RecordingTest, RunScriptSaysWhenTheRunnerIsMissingAndStartsIt)
     const QString runner = Folder.filePath(Q("ovScriptRunner"));
     QFile file(runner);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(output).toUtf8());
+    // Written aside and renamed, so that the output never shows up half written.
+    file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(output).toUtf8());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString script = Folder.filePath(Q("my script.vbs"));
@@ -165,7 +166,6 @@ TEST_F(RecordingTest, RunScriptSaysWhenTheRunnerIsMissingAndStartsIt)
     waited.start();
     while (!QFile::exists(output) && waited.elapsed() < 30000)
         QThread::msleep(20);
-    QThread::msleep(50);
     EXPECT_EQ(Read(output), script.toUtf8());
 }
 

@@ -18,7 +18,10 @@ protected:
         QuickViewTest::SetUp();
         MakeConnectWindow();
         Record = Xdg.filePath(Q("record"));
-        Recorder = Program(Q("recorder"), "printf '%s\\n' \"$@\" > '" + QFile::encodeName(Record) + "'\n");
+        // Written aside and renamed, so that the record never shows up half written.
+        const QByteArray record = QFile::encodeName(Record);
+        Recorder = Program(Q("recorder"),
+                           "printf '%s\\n' \"$@\" > '" + record + ".part' && mv '" + record + ".part' '" + record + "'\n");
         SetPlainTextApplication(Recorder);
         Files = Xdg.filePath(Q("files/"));
         WriteFile(Files + Q("a note.txt"), "note");
