@@ -175,7 +175,9 @@ public:
     {
     }
 
-    bool Walk(const QString &AStartPath, const QString &AFTPBaseFolder, const QString &AFtpFolderName)
+    /// AInFolderMadeNow: AFTPBaseFolder is a folder this walk has just made.
+    bool Walk(const QString &AStartPath, const QString &AFTPBaseFolder, const QString &AFtpFolderName,
+              bool AInFolderMadeNow = false)
     {
         const QFileInfo start(AStartPath);
         if (!start.isDir() || GeneratingListCancelled)
@@ -188,7 +190,7 @@ public:
         }
         bool result = true;
         try {
-            result = Level(WithTrailing(AStartPath, u'/'), AFTPBaseFolder, AFtpFolderName);
+            result = Level(WithTrailing(AStartPath, u'/'), AFTPBaseFolder, AFtpFolderName, AInFolderMadeNow);
         } catch (...) {
             result = false;
         }
@@ -198,7 +200,8 @@ public:
     }
 
 private:
-    bool Level(const QString &AStartPath, const QString &AFTPBaseFolder, const QString &AFtpFolderName)
+    bool Level(const QString &AStartPath, const QString &AFTPBaseFolder, const QString &AFtpFolderName,
+               bool AInFolderMadeNow)
     {
         QString base = AFTPBaseFolder;
         while (base.endsWith(u'/'))
@@ -209,21 +212,26 @@ private:
         // The result of the creation is not telling: a reply that the name exists counts as
         // success even when a file holds the name. The folder must be found; one just made is
         // not in the tree yet, so its parent is listed again. Only a folder the server says it
-        // has made now is known to be empty without listing it.
+        // has made now is known to be empty without listing it; made now in a folder made now,
+        // it needs no finding either: nobody has listed that parent, and it is left to be
+        // listed when shown, not once for each of its folders.
         const bool madeNow = MakeFTPDir(FForm, remoteFolder) && MadeNewFolder(FForm);
-        QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
-        if (!node) {
-            Dialogs().MessageDlg(
-                FormatText(MainText("IDS_126", "Directory \"%s\" could not be created on the server."), {AFtpFolderName}),
-                TMsgDlgType::mtWarning, mbOK, 0);
-            return false;
+        TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
+        QPersistentModelIndex nodeIndex;
+        if (!madeNow || !AInFolderMadeNow) {
+            QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
+            if (!node) {
+                Dialogs().MessageDlg(FormatText(MainText("IDS_126", "Directory \"%s\" could not be created on the server."),
+                                                {AFtpFolderName}),
+                                     TMsgDlgType::mtWarning, mbOK, 0);
+                return false;
+            }
+            if (!madeNow)
+                RefreshNode(FForm, node);
+            nodeIndex = QPersistentModelIndex(tree->indexFromItem(node));
         }
-        if (!madeNow)
-            RefreshNode(FForm, node);
         if (FTaskID == 0)
             FTaskID = NewTaskID();
-        TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
-        const QPersistentModelIndex nodeIndex(tree->indexFromItem(node));
 
         const std::vector<TLocalFileRow> entries = ListLocalFolder(AStartPath);
         for (const TLocalFileRow &entry : entries) {
@@ -246,7 +254,7 @@ private:
             if (GeneratingListCancelled)
                 return true;
             GeneratingListIncFolders();
-            if (!Walk(AStartPath + entry.Name, remoteFolder, entry.Name))
+            if (!Walk(AStartPath + entry.Name, remoteFolder, entry.Name, madeNow))
                 return false;
         }
         return true;

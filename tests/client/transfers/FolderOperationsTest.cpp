@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
@@ -297,6 +298,25 @@ TEST_P(FolderOperationsTest, UploadListTakesFoldersWholeAndALinkBackUpIsPassedOv
     EXPECT_EQ(ids.count(ids.first()), 1);
     EXPECT_EQ(ids.count(ids.last()), 4);
     EXPECT_EQ(Pane().Dirs()->currentItem(), Root());
+}
+
+// Each folder the upload makes is looked for in its parent, which is listed for it, unless
+// that parent was itself made by the upload: nobody has listed it, and nothing is in it but
+// what the upload puts there.
+TEST_P(FolderOperationsTest, AnUploadListsNoFolderItHasMade)
+{
+    const auto files = MakeTree([this](const QString &APath, const QByteArray &AContent) {
+        return Write(Local.filePath(APath), AContent);
+    });
+    Lines.clear();
+    quint32 id = 0;
+    int count = 0;
+    MakeUploadFolder(*Window, Local.filePath(Q("top")) + u'/', Q("/"), id, count);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(TreeHashes(ServerPath(Q("top"))), Hashes(files));
+    EXPECT_EQ(count, 3);
+    // The root: to find "top" in it, and to show it afresh at the end.
+    EXPECT_EQ(Lines.filter(QRegularExpression(Q("^P > LIST$"))).size(), 2) << Lines.join(u'\n').toStdString();
 }
 
 TEST_P(FolderOperationsTest, OnlyNewFilesUploadsWhatTheServerLacksOrHoldsOlder)
