@@ -22,6 +22,10 @@ packages=(
   xvfb xauth qt6-qpa-plugins fonts-dejavu-core xdotool imagemagick
   # a private session bus for the file manager calls and the automation tests
   dbus-daemon dbus-bin
+  # what a desktop machine has: the suite must pass with a MIME cache, terminal programs and terminals
+  desktop-file-utils vim nano xterm
+  # load for the tests that must not depend on where a stop lands
+  stress
 )
 
 missing=()

@@ -107,6 +107,13 @@ QDateTime QuickViewFileTime(const QString &AFileName, const QDateTime &AOtherwis
     return info.exists() ? info.lastModified() : AOtherwise;
 }
 
+// The wait for an editor or viewer: a box the user can end, since the program may never end
+// where nobody sees it.
+bool WaitForProgramInBox(const QString &AProgram, TProgramEnd &AEnd)
+{
+    return Dialogs().WaitForProgram(AProgram, AEnd);
+}
+
 // Runs a start that waits for its program. While editing, a program that ended at once and left
 // the file as it was may have handed it to an editor that runs on: the Done box waits for it.
 int StartAndWait(const std::function<int(QString &)> &AStart, const QString &AFileName, const QDateTime &AT0,
@@ -220,13 +227,13 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
         QString error;
         int started = 0;
         if (AAction == TQuickViewAction::EditRemoteAssoc || quickView) {
-            started = StartAndWait([&](QString &AError) { return ExecuteAndWait(localFile, QString(), &AError); },
+            started = StartAndWait([&](QString &AError) { return ExecuteAndWait(localFile, QString(), WaitForProgramInBox, &AError); },
                                    localFile, t0, !quickView, error);
         } else {
             const QString program = EditWithProgram();
             if (program.isEmpty())
                 return;
-            started = StartAndWait([&](QString &AError) { return ExecuteAndWait(program, localFile, &AError); },
+            started = StartAndWait([&](QString &AError) { return ExecuteAndWait(program, localFile, WaitForProgramInBox, &AError); },
                                    localFile, t0, true, error);
         }
         if (started <= 32) {
@@ -241,8 +248,8 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
                 const QStringList textEditor =
                     DesktopEntryCommand(DefaultDesktopEntry(QStringLiteral("text/plain")), localFile);
                 const auto start = [&](QString &AError) {
-                    return answer == 2 ? RunCommandAndWait(textEditor, &AError)
-                                       : ExecuteAndWait(application, localFile, &AError);
+                    return answer == 2 ? RunCommandAndWait(textEditor, WaitForProgramInBox, &AError)
+                                       : ExecuteAndWait(application, localFile, WaitForProgramInBox, &AError);
                 };
                 if (StartAndWait(start, localFile, t0, !quickView, error) <= 32)
                     return;

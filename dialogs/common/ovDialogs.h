@@ -19,6 +19,7 @@ class TCustomCommands;
 class QPrinter;
 class TCustomRemoteFileStorage;
 class TOrvoFavorites;
+class TProgramEnd;
 class TRemoteServerInfo;
 class TlsCertificateInfo;
 enum class TSiteManagerMode : int;
@@ -123,6 +124,9 @@ public:
     /// Waits, modally, until the user says the edit of AFileName in an editor that returned at
     /// once is saved ("Done").
     virtual void EditingDoneBox(const QString &AFileName) = 0;
+    /// Waits, modally, for AProgram, which the user edits or views a file in, to end; the user can
+    /// stop waiting. True when the program ended.
+    virtual bool WaitForProgram(const QString &AProgram, TProgramEnd &AEnd) = 0;
     /// The encryption settings dialog over AChoice; true with the new choice on OK.
     virtual bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) = 0;
     /// The SSH key-pair generator, modal over the main window.

@@ -8,6 +8,7 @@
 #include "dialogs/customcommands/ovCustomConf.h"
 #include "dialogs/options/ovCustomizeShortcuts.h"
 #include "dialogs/editor/ovEditingDoneBox.h"
+#include "dialogs/editor/ovProgramWaitBox.h"
 #include "dialogs/wizards/ovConfigWizard.h"
 #include "dialogs/connect/ovEncryptionSettings.h"
 #include "dialogs/fileops/ovFindFile.h"
@@ -168,6 +169,11 @@ QString TQtDialogs::OpenProgramName(const QString &ACaption, const QString &AFol
 void TQtDialogs::EditingDoneBox(const QString &AFileName)
 {
     TEditingDoneBox::Execute(AFileName);
+}
+
+bool TQtDialogs::WaitForProgram(const QString &AProgram, TProgramEnd &AEnd)
+{
+    return TProgramWaitBox::Execute(AProgram, AEnd);
 }
 
 bool TQtDialogs::EncryptionSettings(TEncryptionSettingsChoice &AChoice)

@@ -28,6 +28,7 @@ public:
     int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) override;
     QString OpenProgramName(const QString &ACaption, const QString &AFolder) override;
     void EditingDoneBox(const QString &AFileName) override;
+    bool WaitForProgram(const QString &AProgram, TProgramEnd &AEnd) override;
     bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override;
     void ShowKeyPairGenerator() override;
     void ShowAbout() override;

@@ -1,5 +1,6 @@
 #include "dialogs/program/ovUnattendedDialogs.h"
 
+#include "engine/globals/ovProgramEnd.h"
 #include "engine/globals/ovServices.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 
@@ -167,6 +168,13 @@ QString TUnattendedDialogs::OpenProgramName(const QString &ACaption, const QStri
 void TUnattendedDialogs::EditingDoneBox(const QString &AFileName)
 {
     Answered(Joined({QStringLiteral("Editing"), AFileName}), QStringLiteral("Done"));
+}
+
+// Nobody sees the program, so nobody could end it: no wait.
+bool TUnattendedDialogs::WaitForProgram(const QString &AProgram, TProgramEnd &AEnd)
+{
+    Answered(Joined({QStringLiteral("Waiting for"), AProgram}), QStringLiteral("Stop waiting"));
+    return AEnd.Ended();
 }
 
 bool TUnattendedDialogs::EncryptionSettings(TEncryptionSettingsChoice &AChoice)

@@ -2,7 +2,6 @@
 
 #include "engine/globals/ovDesktopApplications.h"
 
-#include <QEventLoop>
 #include <QProcess>
 
 namespace {
@@ -24,36 +23,34 @@ int ExecuteCommand(const QString &AFileName, const QString &AParameter, QStringL
 
 } // namespace
 
-int RunCommandAndWait(const QStringList &ACommand, QString *AError)
+int RunCommandAndWait(const QStringList &ACommand, const TProgramWait &AWait, QString *AError)
 {
     if (ACommand.isEmpty()) {
         if (AError)
             *AError = QStringLiteral("No program to start.");
         return 0;
     }
+    // On its own, so that it goes on when the caller stops waiting and ends with nobody's wait.
     QProcess process;
     process.setProgram(ACommand.first());
     process.setArguments(ACommand.mid(1));
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    process.start();
-    if (!process.waitForStarted(-1)) {
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
         if (AError)
             *AError = process.errorString();
         return 0;
     }
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
+    TProgramEnd end(pid);
+    AWait(ACommand.first(), end);
     return ExecuteStarted;
 }
 
-int ExecuteAndWait(const QString &FileName, const QString &Parameter, QString *AError)
+int ExecuteAndWait(const QString &FileName, const QString &Parameter, const TProgramWait &AWait, QString *AError)
 {
     QStringList command;
     const int result = ExecuteCommand(FileName, Parameter, command, AError);
-    return result == ExecuteStarted ? RunCommandAndWait(command, AError) : result;
+    return result == ExecuteStarted ? RunCommandAndWait(command, AWait, AError) : result;
 }
 
 int ExecuteFile(const QString &FileName, const QString &Parameter, QString *AError)

@@ -1,5 +1,7 @@
 #include "engine/globals/ovDesktopApplications.h"
 
+#include "engine/globals/ovTerminalEmulator.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -204,6 +206,12 @@ QStringList DesktopEntryCommand(const QString &AEntryId, const QString &AFileNam
         return {};
     if (!hasFile)
         command << AFileName;
+    // A terminal program started without a terminal waits for input nobody can give: it runs in
+    // the desktop's terminal, and with none the entry is no use.
+    if (entry.value(QStringLiteral("Terminal")) == u"true") {
+        const QStringList terminal = TerminalCommand();
+        return terminal.isEmpty() ? QStringList() : terminal + command;
+    }
     return command;
 }
 

@@ -12,8 +12,9 @@
 QString DefaultDesktopEntry(const QString &AMimeType);
 
 /// The Exec line of the desktop entry AEntryId with AFileName for its file field code (added at
-/// the end when the line has none): the program first. Empty when the entry is missing, hidden,
-/// not an application or its program is not installed.
+/// the end when the line has none): the program first, or the terminal it runs in when the entry
+/// asks for one. Empty when the entry is missing, hidden, not an application, its program is not
+/// installed or it needs a terminal and none is installed.
 QStringList DesktopEntryCommand(const QString &AEntryId, const QString &AFileName);
 
 /// Whether AFileName may open in the desktop's application for its type: its type, by name and

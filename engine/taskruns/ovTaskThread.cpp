@@ -196,8 +196,13 @@ void TOrvoFTPTaskThread::ReportFailed(const QString &AMessage)
     try {
         {
             std::lock_guard lock(FTask->FLock);
-            if (FTask->FStatus == TTaskStatus::tsDisabled || FTask->IsStoppedLocked())
+            if (FTask->FStatus == TTaskStatus::tsDisabled)
                 return;
+            // The counts as the run left them, not as they were when the stop was given.
+            if (FTask->IsStoppedLocked()) {
+                FTask->FLastResults = QStringList{TaskText(strsStatusStopped)} + FTask->CounterLinesLocked();
+                return;
+            }
             FTask->SetStatus(TTaskStatus::tsFailed);
             FTask->FLastResults = QStringList{TaskText(strsStatusFailed, {AMessage})} + FTask->CounterLinesLocked();
         }

@@ -33,19 +33,23 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
     }
     const QString host = FStorage->HostFileName();
     if (!ok) {
+        // A transfer cut by the stop is stopped, not failed; an upload may have left a part behind.
+        if (FTask->IsStopped()) {
+            LogLine(TaskText(ADownload ? strsDownloadStopped : strsUploadCutShort, {host}));
+            return true;
+        }
         FTask->AddFileFailed();
         const QString reason = FAttemptError.isEmpty() ? FStorage->LastResponse() : FAttemptError;
         LogLine(TaskText(ADownload ? strsDownloadError : strsUploadError, {host, reason}));
         return false;
     }
-    if (FTask->IsStopped()) {
-        LogLine(TaskText(ADownload ? strsDownloadStopped : strsUploadStopped, {host}));
-        return true;
-    }
+    // A file that arrived whole counts, also when the stop came meanwhile: the counts say what
+    // lies on the other side.
     FTask->AddFileCompleted();
     LogLine(TaskText(ADownload ? strsDownloadOK : strsUploadOK, {host}));
-    // A skipped download leaves the source alone: the local file may not be the remote one.
-    if (FSettings->DeleteFileAfter && !FSkipped)
+    // A skipped download leaves the source alone: the local file may not be the remote one. After
+    // a stop nothing more is done.
+    if (FSettings->DeleteFileAfter && !FSkipped && !FTask->IsStopped())
         DeleteSourceAfter(ADownload);
     return true;
 }

@@ -23,6 +23,7 @@ constexpr TTranslationRow kTaskTextRows[] = {
     {"strsUploadOK", "+ Upload %s - OK"},
     {"strsUploadError", "- Upload %s - Error (%s)"},
     {"strsUploadStopped", "- Upload %s - Stopped"},
+    {"strsUploadCutShort", "- Upload %s - Stopped; the server may keep the part sent so far"},
     {"strsDownloadOK", "+ Download %s - OK"},
     {"strsDownloadError", "- Download %s - Error (%s)"},
     {"strsDownloadStopped", "- Download %s - Stopped"},

@@ -28,6 +28,7 @@ enum TTaskStatusText : int
     strsUploadOK,
     strsUploadError,
     strsUploadStopped,
+    strsUploadCutShort,
     strsDownloadOK,
     strsDownloadError,
     strsDownloadStopped,

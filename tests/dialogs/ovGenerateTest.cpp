@@ -2,6 +2,7 @@
 // key file is replaced, and a real pair written through the form.
 #include "dialogs/connect/ovGenerate.h"
 #include "platform/core/AtomicFile.h"
+#include "tests/engine/sites/SitesFileHelpers.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QComboBox>
@@ -21,11 +22,6 @@ QByteArray readAll(const QString &AFileName)
     bool exists = false;
     ReadWholeFile(AFileName, data, exists);
     return data;
-}
-
-void writeFile(const QString &AFileName, const QByteArray &AData)
-{
-    ASSERT_TRUE(WriteFileAtomically(AFileName, AData, false));
 }
 
 class GenerateTest : public ::testing::Test

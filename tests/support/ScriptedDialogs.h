@@ -12,6 +12,7 @@
 #include "dialogs/fileops/ovRemObjPropsModel.h"
 #include "dialogs/fileops/ovSetAttrByMask.h"
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/globals/ovProgramEnd.h"
 #include "engine/sites/ovSiteStore.h"
 #include "engine/tasks/ovTask.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
@@ -168,6 +169,18 @@ public:
     }
     /// The question holds the file; Then may change the file as the editor would before Done.
     void EditingDoneBox(const QString &AFileName) override { Next(QStringLiteral("EditingDoneBox"), AFileName); }
+    /// Not scripted: waits for the program's end, bounded, unless StopWaitingForPrograms says the
+    /// user stops waiting at once.
+    bool WaitForProgram(const QString &AProgram, TProgramEnd &AEnd) override
+    {
+        Asked << QStringLiteral("WaitForProgram: ") + AProgram;
+        if (StopWaitingForPrograms)
+            return AEnd.Ended();
+        const bool ended = AEnd.WaitFor(60000);
+        EXPECT_TRUE(ended) << "the program " << AProgram.toStdString() << " did not end within a minute";
+        return ended;
+    }
+    bool StopWaitingForPrograms = false;
     /// The question reads "<caption>\nmethod <n>\npassword <text>", plus "\ndefaults" in the
     /// default-settings mode: the fields as preset.
     bool EncryptionSettings(TEncryptionSettingsChoice &AChoice) override

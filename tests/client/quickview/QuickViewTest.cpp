@@ -115,6 +115,35 @@ TEST_F(QuickViewTest, ExternalEditorsUploadOnlyAChange)
     }
 }
 
+// vim, nano: an editor that needs a terminal runs in one, or, where none is installed, counts as
+// no application at all; nothing waits on a program nobody sees.
+TEST_F(QuickViewTest, TerminalEditorsRunInATerminalOrFallBack)
+{
+    ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
+    // Only the test's programs can be found: no terminal of the machine. The case's environment
+    // comes back afterwards.
+    qputenv("PATH", QFile::encodeName(Xdg.filePath(Q("bin"))));
+    SetPlainTextApplication(Saver, true);
+
+    const QString terminal = Program(Q("x-terminal-emulator"), "shift\nexec \"$@\"\n");
+    ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), Page));
+    SelectListRows({Q("page.txt")});
+    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
+    EXPECT_EQ(OnServer(), Page + " edited");
+    EXPECT_EQ(Dialogs.Asked.filter(Q("WaitForProgram: ") + terminal).size(), 1) << Dialogs.Asked.join(u'\n').toStdString();
+
+    // No terminal: the built-in editor, after the usual question.
+    ASSERT_TRUE(QFile::remove(terminal));
+    ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), Page));
+    SelectListRows({Q("page.txt")});
+    Dialogs.Expect(Q("ExecuteQuickViewDialog"), 1, Q("System returned the following error while starting external viewer:"));
+    auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
+    editor.Then = [this] { SaveLater(LocalCopy(), "from the editor"); };
+    editor.Modified = true;
+    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteAssoc);
+    EXPECT_EQ(OnServer(), "from the editor");
+}
+
 TEST_F(QuickViewTest, FallbackWhenNoApplicationStarts)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();

@@ -23,8 +23,8 @@ protected:
             qputenv(name, QFile::encodeName(Xdg.filePath(QLatin1String(name))));
         }
         // The file system's clock is coarse: a save lands a moment after the start.
-        Saver = Program(Q("saver"), "sleep 0.05\nprintf ' edited' >> \"$1\"\n");
-        Closer = Program(Q("closer"), "sleep 1\n");
+        Saver = Program(Q("saver"), "/bin/sleep 0.05\nprintf ' edited' >> \"$1\"\n");
+        Closer = Program(Q("closer"), "/bin/sleep 1\n");
         HandOff = Program(Q("handoff"), "exit 0\n");
         SetPlainTextApplication(Saver);
         QDir(DefaultQuickViewFolder()).removeRecursively();
@@ -40,7 +40,10 @@ protected:
     /// An executable shell script in the test's bin folder.
     QString Program(const QString &AName, const QByteArray &ABody) { return Desktop().Program(AName, ABody); }
     /// The desktop's default application for text/plain runs AProgram with the file.
-    void SetPlainTextApplication(const QString &AProgram) { Desktop().SetPlainTextApplication(AProgram); }
+    void SetPlainTextApplication(const QString &AProgram, bool ATerminal = false)
+    {
+        Desktop().SetPlainTextApplication(AProgram, ATerminal);
+    }
     TTestDesktopApplications Desktop() const
     {
         return TTestDesktopApplications(Xdg.filePath(Q("bin")), Xdg.filePath(Q("XDG_DATA_HOME")),

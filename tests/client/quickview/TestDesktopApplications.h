@@ -29,11 +29,12 @@ public:
         file.setPermissions(file.permissions() | QFile::ExeOwner);
         return path;
     }
-    /// The desktop's default application for text/plain runs AProgram with the file.
-    void SetPlainTextApplication(const QString &AProgram) const
+    /// The desktop's default application for text/plain runs AProgram with the file, in a
+    /// terminal when ATerminal says so.
+    void SetPlainTextApplication(const QString &AProgram, bool ATerminal = false) const
     {
         WriteFile(EntryPath(), "[Desktop Entry]\nType=Application\nName=Test\nExec=" + QFile::encodeName(AProgram)
-                                   + " %f\n");
+                                   + " %f\n" + (ATerminal ? "Terminal=true\n" : ""));
         WriteFile(ListPath(), "[Default Applications]\ntext/plain=test-editor.desktop;\n");
     }
     /// No default application of the test's any more.

@@ -13,7 +13,17 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
+
+// Waits for a started program as a user who never stops waiting would, with a bound.
+bool WaitBounded(const QString &AProgram, TProgramEnd &AEnd)
+{
+    const bool ended = AEnd.WaitFor(60000);
+    EXPECT_TRUE(ended) << AProgram.toStdString() << " did not end within a minute";
+    return ended;
+}
 
 class DesktopApplications : public ::testing::Test
 {
@@ -21,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CURRENT_DESKTOP"})
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CURRENT_DESKTOP", "PATH", "TERMINAL"})
             FSaved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.filePath(Q("config"))));
         qputenv("XDG_DATA_HOME", QFile::encodeName(Dir.filePath(Q("data"))));
@@ -59,7 +69,7 @@ protected:
     {
         const QString path = Dir.filePath(Q("bin/") + AName);
         Write(path,
-              "#!/bin/sh\nsleep " + QByteArray(AWaitSeconds) + "\nprintf '%s\\n' \"$@\" > '"
+              "#!/bin/sh\n/bin/sleep " + QByteArray(AWaitSeconds) + "\nprintf '%s\\n' \"$@\" > '"
                   + QFile::encodeName(ARecord) + "'\n",
               true);
         return path;
@@ -237,9 +247,86 @@ TEST_F(DesktopApplications, ExecuteAndWaitWaitsForTheApplication)
     const QString document = Dir.filePath(Q("notes one.txt"));
     Write(document, "text");
     QString error;
-    EXPECT_EQ(ExecuteAndWait(document, QString(), &error), ExecuteStarted) << error.toStdString();
+    EXPECT_EQ(ExecuteAndWait(document, QString(), WaitBounded, &error), ExecuteStarted) << error.toStdString();
     // The application wrote its record only after its pause: the call waited for it.
     EXPECT_EQ(Read(record), QFile::encodeName(document) + '\n');
+}
+
+// vim, nano, mc's editor: started without a terminal they wait for ever on one nobody sees.
+TEST_F(DesktopApplications, TerminalProgramsRunInATerminalOrNotAtAll)
+{
+    // Only the test's programs can be found: no terminal of the machine.
+    const QString bin = Dir.filePath(Q("bin"));
+    QDir().mkpath(bin);
+    qputenv("PATH", QFile::encodeName(bin));
+    qunsetenv("TERMINAL");
+    const QString record = Dir.filePath(Q("record"));
+    const QString editor = Recorder(Q("editor"), record);
+    const QString plain = Recorder(Q("plain"), Dir.filePath(Q("plain-record")));
+    Entry(Q("vim.desktop"), "Type=Application\nExec=" + QFile::encodeName(editor) + " %F\nTerminal=true\n");
+    Entry(Q("plain.desktop"), "Type=Application\nExec=" + QFile::encodeName(plain) + " %F\nTerminal=false\n");
+    MimeApps("[Default Applications]\ntext/plain=vim.desktop;plain.desktop;\n");
+    const QString document = Dir.filePath(Q("notes.txt"));
+    Write(document, "text");
+
+    // A terminal stand-in runs what follows its run argument.
+    const QByteArray terminal = "#!/bin/sh\nshift\nexec \"$@\"\n";
+    const QString other = Dir.filePath(Q("other/my-terminal"));
+    struct Case
+    {
+        const char *Name;
+        QString Installed; // the terminal put in place, empty for none
+        bool Named;        // by $TERMINAL
+        QStringList Command;
+        const char *Default;
+    };
+    const Case cases[] = {
+        {"no terminal", {}, false, {}, "plain.desktop"},
+        {"Debian's terminal", bin + Q("/x-terminal-emulator"), false,
+         {bin + Q("/x-terminal-emulator"), Q("-e"), editor, document}, "vim.desktop"},
+        {"the one $TERMINAL names", other, true, {other, Q("-e"), editor, document}, "vim.desktop"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(bin + Q("/x-terminal-emulator"));
+        QFile::remove(other);
+        if (!c.Installed.isEmpty())
+            Write(c.Installed, terminal, true);
+        if (c.Named)
+            qputenv("TERMINAL", QFile::encodeName(other));
+        EXPECT_EQ(DesktopEntryCommand(Q("vim.desktop"), document), c.Command);
+        EXPECT_EQ(DefaultDesktopEntry(Q("text/plain")), Q(c.Default));
+    }
+    // Started through the terminal, and waited for.
+    QFile::remove(record);
+    EXPECT_EQ(ExecuteAndWait(document, QString(), WaitBounded), ExecuteStarted);
+    EXPECT_EQ(Read(record), QFile::encodeName(document) + '\n');
+}
+
+TEST_F(DesktopApplications, StoppingTheWaitLeavesTheProgramRunning)
+{
+    const QString pidFile = Dir.filePath(Q("pid"));
+    const QString program = Dir.filePath(Q("bin/lasting"));
+    Write(program, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + ".tmp'\nmv '" + QFile::encodeName(pidFile)
+                       + ".tmp' '" + QFile::encodeName(pidFile) + "'\nexec sleep 60\n",
+          true);
+    QString waitedFor;
+    const auto stopAtOnce = [&](const QString &AProgram, TProgramEnd &AEnd) {
+        waitedFor = AProgram;
+        return AEnd.Ended();
+    };
+    EXPECT_EQ(RunCommandAndWait({program}, stopAtOnce), ExecuteStarted);
+    EXPECT_EQ(waitedFor, program);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(pidFile) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    const pid_t pid = Read(pidFile).trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), 0) << "the program goes on";
+    TProgramEnd end(pid);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(end.WaitFor(20000));
 }
 
 TEST_F(DesktopApplications, AProgramFileIsOpenedNeverRun)
@@ -250,7 +337,7 @@ TEST_F(DesktopApplications, AProgramFileIsOpenedNeverRun)
     const QString ran = Dir.filePath(Q("ran"));
     const QString script = Dir.filePath(Q("setup.sh"));
     Write(script, "#!/bin/sh\ntouch '" + QFile::encodeName(ran) + "'\n", true);
-    EXPECT_EQ(ExecuteAndWait(script, QString()), ExecuteStarted);
+    EXPECT_EQ(ExecuteAndWait(script, QString(), WaitBounded), ExecuteStarted);
     EXPECT_EQ(Read(record), QFile::encodeName(script) + '\n');
     EXPECT_FALSE(QFile::exists(ran));
 }
@@ -260,13 +347,13 @@ TEST_F(DesktopApplications, StartsThatCannotHappen)
     const QString document = Dir.filePath(Q("clip.ogg"));
     Write(document, "OggS");
     QString error;
-    EXPECT_EQ(ExecuteAndWait(document, QString(), &error), SE_ERR_NOASSOC);
+    EXPECT_EQ(ExecuteAndWait(document, QString(), WaitBounded, &error), SE_ERR_NOASSOC);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ExecuteFile(document, QString()), SE_ERR_NOASSOC);
     error.clear();
-    EXPECT_EQ(ExecuteAndWait(Dir.filePath(Q("no-such-program")), document, &error), 0);
+    EXPECT_EQ(ExecuteAndWait(Dir.filePath(Q("no-such-program")), document, WaitBounded, &error), 0);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(RunCommandAndWait({}), 0);
+    EXPECT_EQ(RunCommandAndWait({}, WaitBounded), 0);
 }
 
 TEST_F(DesktopApplications, AProgramGetsTheParameterAsOneArgument)
@@ -275,7 +362,7 @@ TEST_F(DesktopApplications, AProgramGetsTheParameterAsOneArgument)
     const QString program = Recorder(Q("tool"), record);
     const QString marker = Dir.filePath(Q("injected"));
     const QString parameter = Q("a b; touch ") + marker + Q(" \"q\" $(touch ") + marker + Q(")");
-    EXPECT_EQ(ExecuteAndWait(program, parameter), ExecuteStarted);
+    EXPECT_EQ(ExecuteAndWait(program, parameter, WaitBounded), ExecuteStarted);
     EXPECT_EQ(Read(record), parameter.toUtf8() + '\n');
     EXPECT_FALSE(QFile::exists(marker));
 

@@ -206,8 +206,23 @@ TEST_P(TaskRunTest, StopEndsTheRunAtTheNextFile)
     ASSERT_EQ(results.size(), 6) << results.join(u'\n').toStdString();
     EXPECT_EQ(results[0], Q("Status: Stopped"));
     EXPECT_LT(task->FilesCompleted(), 40);
-    EXPECT_EQ(task->FilesFailed(), 0);
-    EXPECT_EQ(QDir(R("many")).entryList(QDir::Files).size(), task->FilesCompleted());
+    // Wherever the stop lands: what it cut is stopped, not failed; each file counted lies whole
+    // on the server, and at most the one cut short lies there beside them, named in the log.
+    EXPECT_EQ(task->FilesFailed(), 0) << Log().toStdString();
+    EXPECT_EQ(results[2], Q("Files transferred: %1").arg(task->FilesCompleted()));
+    const QStringList done = task->CurrentLog().filter(Q(" - OK"));
+    EXPECT_EQ(done.size(), task->FilesCompleted()) << Log().toStdString();
+    const QStringList cut = task->CurrentLog().filter(Q("Stopped; the server may keep the part sent so far"));
+    EXPECT_LE(cut.size(), 1) << Log().toStdString();
+    const QStringList onServer = QDir(R("many")).entryList(QDir::Files);
+    for (const QString &name : onServer) {
+        const QString line = Q("many/") + name + u' ';
+        if (done.filter(line).size() == 1)
+            EXPECT_EQ(ReadBytes(R("many") + u'/' + name), "x") << name.toStdString();
+        else
+            EXPECT_EQ(cut.filter(line).size(), 1) << name.toStdString() << "\n" << Log().toStdString();
+    }
+    EXPECT_GE(onServer.size(), task->FilesCompleted());
 }
 
 // Links listed without telling whether they lead to folders come as files whose download fails;
