@@ -55,6 +55,8 @@ TfrmWizardTemplate::TfrmWizardTemplate(QWidget *AParent)
     btNext = addButton(Panel1, "btNext", QStringLiteral("Next >"));
     btClose = addButton(Panel1, "btClose", QStringLiteral("Cancel"));
     btHelp = addButton(Panel1, "btHelp", QStringLiteral("Help"));
+    // Enter presses "Next >" (and "Finish") from any control of a page.
+    btNext->setDefault(true);
     btBack->setEnabled(false);
     btNext->setEnabled(false);
     layout->addWidget(Panel1);

@@ -11,7 +11,9 @@
 #include "tests/dialogs/SiteManagerSamples.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -273,6 +275,26 @@ TEST_F(ConfigWizardTest, CancelChangesNoSetting)
     EXPECT_EQ(ActiveLanguage, 1);
     EXPECT_FALSE(TRegistry().KeyExists(OptionsRegistryKey));
     EXPECT_FALSE(QFile::exists(GetServersFileName(true, false)));
+}
+
+TEST_F(ConfigWizardTest, EnterPressesNext)
+{
+    WhenModal<TfrmConfigWizard>([this](TfrmConfigWizard &AWizard) {
+        const auto pressEnter = [](QWidget *AAt) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(AAt, &press);
+        };
+        pressEnter(&AWizard);
+        EXPECT_EQ(AWizard.HelpContext, 51);
+        // A field of a page lets the key through to the wizard.
+        pressEnter(Control<QSpinBox>(AWizard, "seNumAttempts"));
+        EXPECT_EQ(AWizard.HelpContext, 52);
+        pressEnter(Control<QLineEdit>(AWizard, "edDefaultPort"));
+        EXPECT_EQ(AWizard.HelpContext, 55);
+        Dialogs.Expect(QStringLiteral("MessageDlg"), mrYes);
+        AWizard.btClose->click();
+    });
+    EXPECT_FALSE(ExecuteConfigWizard());
 }
 
 TEST_F(ConfigWizardTest, FinishWithTheImportTakesOverTheOldSites)
