@@ -60,7 +60,8 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::LoadServers:
         try {
-            TSiteStore::LoadServers();
+            if (const QString skipped = TSiteStore::LoadServers(); !skipped.isEmpty())
+                AForm.AddLogEvent(skipped);
         } catch (const Exception &e) { // a damaged sites file, moved aside: the user learns where
             Dialogs().MessageDlg(e.Message(), TMsgDlgType::mtWarning, mbOK, 0);
         }

@@ -43,7 +43,7 @@ void TServers::LoadFromFile(const QString &AFileName)
     }
 }
 
-void TServers::SaveToFile(const QString &AFileName)
+void TServers::SaveToFile(const QString &AFileName, bool AFolderGroup)
 {
     const bool xmlForm = IsConfigFileName(AFileName);
     EncodeDecodeStringFunction = &SiteSecretCipher;
@@ -58,7 +58,8 @@ void TServers::SaveToFile(const QString &AFileName)
     DecodeData();
 
     QString error;
-    const bool written = WriteFileAtomically(AFileName, data, true, &error);
+    const bool written = AFolderGroup ? WriteFolderGroupFileAtomically(AFileName, data, &error)
+                                      : WriteFileAtomically(AFileName, data, true, &error);
     if (!xmlForm)
         LastError = written ? 0 : errno;
     if (!written)

@@ -90,8 +90,9 @@ public:
     /// secrets; the stream form stops at damage without an error and keeps what was read.
     void LoadFromFile(const QString &AFileName);
     /// Writes the tree in the form the name chooses, replacing the file atomically with mode
-    /// 0600. Raises Exception on failure; the previous file is kept then.
-    void SaveToFile(const QString &AFileName);
+    /// 0600, or with mode 0640 and its folder's group when AFolderGroup (the common list, which
+    /// the folder's group shares). Raises Exception on failure; the previous file is kept then.
+    void SaveToFile(const QString &AFileName, bool AFolderGroup = false);
 
     /// Enciphers the secret fields of every site in place.
     void EncodeData();

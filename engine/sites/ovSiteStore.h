@@ -32,8 +32,10 @@ public:
     /// new entries replace the old ones after the sites-reloaded hooks have run. A damaged or
     /// unreadable file is moved aside (platform/core/DamagedFile.h) and raises with the user's
     /// message after the entries read before the damage have replaced the old ones; a file that
-    /// could not be moved is never saved over.
-    static void LoadServers();
+    /// could not be moved is never saved over. A common sites file this user may not read is
+    /// left out (its list stays as it is, the file is never saved over): the answer is then the
+    /// line for the log, else empty.
+    static QString LoadServers();
     /// Writes the personal list, then the common list while the common folder is writable (its
     /// failures are ignored). Always the XML form. Answers the text of the personal list's
     /// failure, empty when it was written.

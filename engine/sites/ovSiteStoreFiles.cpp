@@ -9,10 +9,14 @@
 #include "platform/core/DamagedFile.h"
 #include "platform/core/Exception.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,28 +47,49 @@ void reloadFrom(TServersReload &reload, TServers *list, const QString &AFileName
     reload.Replace(*list, fresh);
 }
 
-void saveTo(TServers &list, const QString &AFileName)
+// Whether this process may open the file for reading: false only when the permission is refused.
+bool mayRead(const QString &AFileName)
+{
+    const int handle = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return errno != EACCES;
+    ::close(handle);
+    return true;
+}
+
+void saveTo(TServers &list, const QString &AFileName, bool AFolderGroup)
 {
     if (HeldFiles.contains(AFileName))
         throw Exception(QStringLiteral("The sites file \"%1\" could not be read and is not saved over.").arg(AFileName));
-    list.SaveToFile(AFileName);
+    list.SaveToFile(AFileName, AFolderGroup);
 }
 
 } // namespace
 
-void TSiteStore::LoadServers()
+QString TSiteStore::LoadServers()
 {
     TServersReload reload;
     std::exception_ptr error;
+    QString skipped;
     try {
         reloadFrom(reload, PersonalServers(), GetServersFileName(true, false));
-        reloadFrom(reload, SharedServers(), GetServersFileName(false, false));
+        // The common list is another user's file, which this user may not be meant to read:
+        // left out, neither moved aside nor saved over.
+        const QString common = GetServersFileName(false, false);
+        if (mayRead(common)) {
+            reloadFrom(reload, SharedServers(), common);
+        } else {
+            HeldFiles.insert(common);
+            skipped = QStringLiteral("The common sites file \"%1\" may not be read by this user; its sites are left out.")
+                          .arg(common);
+        }
     } catch (...) {
         error = std::current_exception();
     }
     reload.Finish();
     if (error)
         std::rethrow_exception(error);
+    return skipped;
 }
 
 QString TSiteStore::SaveServers()
@@ -72,7 +97,7 @@ QString TSiteStore::SaveServers()
     QString failure;
     if (TServers *personal = PersonalServers()) {
         try {
-            saveTo(*personal, GetServersFileName(true, true));
+            saveTo(*personal, GetServersFileName(true, true), false);
         } catch (const Exception &e) {
             // The message holds the system's text of the failure.
             failure = e.Message();
@@ -82,7 +107,7 @@ QString TSiteStore::SaveServers()
     const QString commonFile = GetServersFileName(false, true);
     if (CommonFolderWritable && SharedServers()) {
         try {
-            saveTo(*SharedServers(), commonFile);
+            saveTo(*SharedServers(), commonFile, true);
         } catch (const Exception &) {
         }
     }

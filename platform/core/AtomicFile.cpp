@@ -52,9 +52,11 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
-} // namespace
+// Who may read the written file: as the file it replaces (0644 when new), its owner only, or
+// also its folder's group.
+enum class TAccess { KeptMode, Secret, FolderGroup };
 
-bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool secret, QString *error)
+bool writeAtomically(const QString &fileName, const QByteArray &data, TAccess access, QString *error)
 {
     const QByteArray target = QFile::encodeName(fileName);
     // mkstemp creates the file with mode 0600, so a secret is never readable by others, not
@@ -70,14 +72,20 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool s
     struct stat old {};
     if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
         mode = old.st_mode & 07777;
+    struct stat folder {};
     int code = 0;
     const char *step = nullptr;
     if (!writeAll(fd, data)) {
         code = errno;
         step = "Cannot write";
-    } else if (!secret && ::fchmod(fd, mode) != 0) {
+    } else if (access == TAccess::KeptMode && ::fchmod(fd, mode) != 0) {
         code = errno;
         step = "Cannot set the mode of";
+    } else if (access == TAccess::FolderGroup
+               && (::stat(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), &folder) != 0
+                   || ::fchown(fd, uid_t(-1), folder.st_gid) != 0 || ::fchmod(fd, 0640) != 0)) {
+        code = errno;
+        step = "Cannot give the folder's group to";
     } else if (::fsync(fd) != 0) {
         code = errno;
         step = "Cannot flush";
@@ -96,6 +104,18 @@ bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool s
     }
     syncFolder(QFile::encodeName(QFileInfo(fileName).absolutePath()));
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const QString &fileName, const QByteArray &data, bool secret, QString *error)
+{
+    return writeAtomically(fileName, data, secret ? TAccess::Secret : TAccess::KeptMode, error);
+}
+
+bool WriteFolderGroupFileAtomically(const QString &fileName, const QByteArray &data, QString *error)
+{
+    return writeAtomically(fileName, data, TAccess::FolderGroup, error);
 }
 
 bool ReadWholeFile(const QString &fileName, QByteArray &data, bool &exists, QString *error)

@@ -1,11 +1,20 @@
 // The protocol log's lines: the masked password command, the socket error explanations, the
-// marker between connections and the site logs; the simple log's time stamp.
+// marker between connections and the site logs; the simple log's time stamp; the line of a common
+// sites file that may not be read.
+#include "engine/globals/OrvoGlobalsFiles.h"
 #include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesTree.h"
 #include "engine/translations/ovLogTexts.h"
 #include "platform/messaging/WorkerThread.h"
 #include "tests/client/log/LogTesting.h"
+#include "tests/support/FileAccessChecksScope.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,4 +187,34 @@ TEST_F(LogTest, EveryLogRowHasAnEnglishText)
     EXPECT_EQ(winsock, 8);
     EXPECT_TRUE(WinsockErrorText(10062).isEmpty());
     EXPECT_TRUE(WinsockErrorText(0).isEmpty());
+}
+
+// Another user's common sites file of mode 0600 (saved by root in the common folder): the window
+// starts without a question, and one line of its protocol log says the common list is left out.
+TEST_F(LogTest, ACommonSitesFileThisUserMayNotReadIsOneLogLine)
+{
+    Window.reset();
+    TServers common;
+    common.FTPServers().Add()->ProfileName = QStringLiteral("root's site");
+    const QString file = GetServersFileName(false, true);
+    common.SaveToFile(file);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 4243, 4243), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+    {
+        FileAccessChecksScope asAUser;
+        ASSERT_TRUE(asAUser.IsActive());
+        Window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TWithoutFirstStartWizardHooks>());
+    }
+    EXPECT_EQ(SharedServers()->FTPServers().Count(), 0);
+    g_SimpleLog = false;
+    Area().ApplyLogMode();
+    Window->show();
+    QElapsedTimer bound; // a hang, not a speed measure
+    bound.start();
+    while (ProtocolLines().isEmpty() && bound.elapsed() < 30000)
+        TWorkerThread::PumpMessages(20);
+    const QStringList lines = ProtocolLines().filter(file);
+    ASSERT_EQ(lines.size(), 1) << ProtocolLines().join(u'\n').toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("may not be read"))) << lines.first().toStdString();
+    EXPECT_TRUE(QFile::exists(file)) << "neither moved aside";
 }

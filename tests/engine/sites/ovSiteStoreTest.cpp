@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TRemoteServerInfo *addItem(TRemoteServers &level, const char *name, bool folder = false)
@@ -223,6 +226,56 @@ TEST_F(SiteStore, ADamagedSitesFileIsKeptAsideAndNeverSavedOver)
         EXPECT_EQ(BytesOf(kept.last()), damaged);
         EXPECT_NO_THROW(TSiteStore::LoadServers()) << "the new data went beside it";
     }
+}
+
+// The common folder is the test's own (every case has fresh data folders), given a group of its own.
+TEST_F(SiteStore, TheCommonFileIsReadableByTheGroupOfItsFolder)
+{
+    const QString commonFile = GetServersFileName(false, true);
+    const gid_t group = 4242;
+    ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(commonFile).absolutePath()).constData(), uid_t(-1), group), 0);
+    ASSERT_TRUE(CommonFolderWritable);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save == 0 ? "a new file" : "a file saved over");
+        ASSERT_EQ(TSiteStore::SaveServers(), QString());
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(commonFile).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(info.st_gid, group);
+        // The personal file stays the user's alone.
+        ASSERT_EQ(::stat(QFile::encodeName(GetServersFileName(true, true)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+}
+
+// Another user's common file of mode 0600: this user's start leaves it out with one line, and
+// neither moves it aside nor saves over it.
+TEST_F(SiteStore, ACommonFileThisUserMayNotReadIsLeftOut)
+{
+    ASSERT_EQ(TSiteStore::SaveServers(), QString());
+    const QString commonFile = GetServersFileName(false, true);
+    const QByteArray path = QFile::encodeName(commonFile);
+    ASSERT_EQ(::chown(path.constData(), 4243, 4243), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+    const QByteArray before = BytesOf(commonFile);
+    addItem(PersonalServers()->FTPServers(), "personal after the save");
+    QString line;
+    {
+        FileAccessChecksScope asAUser;
+        ASSERT_TRUE(asAUser.IsActive());
+        EXPECT_NO_THROW(line = TSiteStore::LoadServers());
+        EXPECT_TRUE(line.contains(commonFile)) << line.toStdString();
+        EXPECT_EQ(PersonalServers()->FTPServers().Count(), 2) << "the personal list is read";
+        addItem(SharedServers()->FTPServers(), "common after the load");
+        TSiteStore::SaveServers();
+    }
+    EXPECT_TRUE(KeptCopies(commonFile).isEmpty());
+    EXPECT_EQ(BytesOf(commonFile), before);
+
+    // Readable again, it is read again.
+    ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+    EXPECT_EQ(TSiteStore::LoadServers(), QString());
+    EXPECT_EQ(SharedServers()->FTPServers().Count(), 2);
 }
 
 } // namespace
