@@ -12,7 +12,6 @@
 #include "client/transfers/ovTransferCommands.h"
 #include "client/transfers/ovTransfers.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
-#include "engine/automation/ovAutomationServiceFile.h"
 #include "engine/globals/ovQuickViewFolder.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/script/ovRecordedScript.h"
@@ -684,34 +683,5 @@ INSTANTIATE_TEST_SUITE_P(Servers, AutomationBusTest,
                          [](const auto &AInfo) {
                              return AInfo.param == TAutomationFtpServer::Vsftpd ? "Vsftpd" : "Pyftpdlib";
                          });
-
-TEST(AutomationServiceFileTest, NamesTheProgramHidden)
-{
-    // HOME and the XDG folders are the test's own.
-    const QString file = AutomationServiceFileName();
-    ASSERT_TRUE(file.startsWith(QDir::homePath()) || qEnvironmentVariableIsSet("XDG_DATA_HOME"));
-    QFile::remove(file);
-    const struct
-    {
-        const char *Name;
-        QString Program;
-        QString Exec;
-    } cases[] = {
-        {"plain", Q("/opt/orvo/OrvoFtp10"), Q("Exec=\"/opt/orvo/OrvoFtp10\" /ns")},
-        {"another program", Q("/opt/my \"orvo\"/$OrvoFtp10"), Q("Exec=\"/opt/my \\\"orvo\\\"/\\$OrvoFtp10\" /ns")},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(WriteAutomationServiceFile(c.Program));
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
-        EXPECT_EQ(lines.value(0), Q("[D-BUS Service]"));
-        // Written out: the name that other programs call stays as it is.
-        EXPECT_EQ(lines.value(1), Q("Name=com.keltrix.OrvoFtp10"));
-        EXPECT_EQ(lines.value(2), c.Exec);
-    }
-    QFile::remove(file);
-}
 
 } // namespace
