@@ -166,6 +166,18 @@ void TWindowLayout::SetAreaSize(QSplitter *ASplitter, QWidget *AArea, int ASize,
     ASplitter->setSizes(sizes);
 }
 
+void TWindowLayout::RestoreAreaSize(QSplitter *ASplitter, QWidget *AArea, int ASize, QWidget *AFiller)
+{
+    // A size stored in a larger window (one closed maximised) must not squeeze the filler, a
+    // file pane or list, to nothing.
+    int together = 0;
+    if (ASplitter && AArea && AFiller && !AArea->isHidden() && !AFiller->isHidden()) {
+        const QList<int> sizes = ASplitter->sizes();
+        together = sizes.value(ASplitter->indexOf(AArea)) + sizes.value(ASplitter->indexOf(AFiller));
+    }
+    SetAreaSize(ASplitter, AArea, RestoredAreaSize(ASize, together), AFiller);
+}
+
 namespace {
 
 QWidget *LastWidget(QSplitter *ASplitter)
@@ -202,7 +214,7 @@ void TWindowLayout::Load(const TCustomIniFile &AIni)
         action->setChecked(AIni.ReadBool(Section, action->objectName(), action->isChecked()));
     };
     const auto readSize = [&](const char *AName, QSplitter *ASplitter, QWidget *AArea, QWidget *AFiller) {
-        SetAreaSize(ASplitter, AArea, AIni.ReadInteger(Section, QLatin1String(AName), AreaSize(ASplitter, AArea)), AFiller);
+        RestoreAreaSize(ASplitter, AArea, AIni.ReadInteger(Section, QLatin1String(AName), AreaSize(ASplitter, AArea)), AFiller);
     };
     readChecked("aViewStatusBar");
     readChecked("aViewToolbar");
@@ -255,7 +267,7 @@ void TWindowLayout::ApplyAreaVisibility()
             return;
         if (AShown) {
             AArea->show();
-            SetAreaSize(ASplitter, AArea, AArea->property(HiddenSizeProperty).toInt(), AFiller);
+            RestoreAreaSize(ASplitter, AArea, AArea->property(HiddenSizeProperty).toInt(), AFiller);
         } else {
             if (ASplitter->isVisible())
                 AArea->setProperty(HiddenSizeProperty, AreaSize(ASplitter, AArea));

@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    /// SetAreaSize for a stored size, which never leaves the filler less than a usable pane.
+    static void RestoreAreaSize(QSplitter *ASplitter, QWidget *AArea, int ASize, QWidget *AFiller);
     void CreateViewActions();
     void FitLocalPane();
     void FitTree(QSplitter *ATree);

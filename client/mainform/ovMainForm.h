@@ -17,6 +17,7 @@
 // messages) live in the TTransfers the window owns (ovTransfers.h); the window passes on to it the
 // worker messages that reach its receiver (ovMainFormWorkers.cpp).
 #include "engine/ui/ovFormLangBinding.h"
+#include "engine/ui/ovOptionsPlacement.h"
 #include "client/mainform/ovMainFormHooks.h"
 #include "client/mainform/ovSharedTaskDialog.h"
 #include "engine/globals/OrvoGlobalsFilesFilter.h"
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -308,6 +310,8 @@ private:
     // Only a shown window can have had its user change the custom commands.
     bool FShown = false;
     bool FDestroying = false;
+    // Taken while the window closes, still shown: the placement the next start restores.
+    std::optional<TFormPlacement> FClosingPlacement;
 
     std::unique_ptr<TMessageReceiver> FReceiver;
 

@@ -53,10 +53,12 @@ void TfrmFTPTrakonMain::closeEvent(QCloseEvent *AEvent)
     SwallowExceptions([&] { canClose = FormCloseQuery(); });
     if (canClose)
         SwallowExceptions([&] { goes = FormClose(); });
-    if (canClose && goes)
+    if (canClose && goes) {
+        FClosingPlacement = FormPlacement(this);
         AEvent->accept();
-    else
+    } else {
         AEvent->ignore();
+    }
 }
 
 bool TfrmFTPTrakonMain::FormCloseQuery()

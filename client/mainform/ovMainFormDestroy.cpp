@@ -13,7 +13,6 @@
 #include "engine/favorites/ovClasses.h"
 #include "engine/options/ovOptions.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
-#include "engine/ui/ovOptionsPlacement.h"
 #include "platform/messaging/MessageReceiver.h"
 
 #include <QTimer>
@@ -29,7 +28,9 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
     SwallowExceptions([this] { ShrinkQuickViewFolder(*this); });
     if (FLoadedFiles.Layout) {
         SwallowExceptions([this] { Step(TMainFormStep::SaveLayout); });
-        SwallowExceptions([this] { SaveFormPlacement(QStringLiteral("Main"), this); });
+        SwallowExceptions([this] {
+            SaveFormPlacement(QStringLiteral("Main"), FClosingPlacement ? *FClosingPlacement : FormPlacement(this));
+        });
     }
     SwallowExceptions([] { SaveOptions(); });
     // The containers, the panes and the receiver go only after every worker has ended.

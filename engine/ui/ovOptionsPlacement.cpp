@@ -35,27 +35,37 @@ QRect OnSomeScreen(const QRect &placement)
 
 } // namespace
 
-void SaveFormPlacement(const QString &Section, QWidget *Form)
+TFormPlacement FormPlacement(const QWidget *Form)
 {
-    int showCmd = swNormal;
+    TFormPlacement placement;
     if (!Form->isVisible())
-        showCmd = swHide;
+        placement.ShowCmd = swHide;
     else if (Form->isMinimized())
-        showCmd = swMinimized;
+        placement.ShowCmd = swMinimized;
     else if (Form->isMaximized())
-        showCmd = swMaximized;
-    const QRect normal = Form->normalGeometry().isValid() ? Form->normalGeometry() : Form->geometry();
+        placement.ShowCmd = swMaximized;
+    placement.Normal = Form->normalGeometry().isValid() ? Form->normalGeometry() : Form->geometry();
+    return placement;
+}
 
+void SaveFormPlacement(const QString &Section, const TFormPlacement &Placement)
+{
+    const QRect &normal = Placement.Normal;
     TRegIniFile ini(OptionsRegistryKey.mid(1));
     const QString section = formsSection(Section);
     // The window system here has no placement flags; the value is kept for the stored layout.
     ini.WriteInteger(section, QStringLiteral("Flags"), 0);
-    ini.WriteInteger(section, QStringLiteral("ShowCmd"), showCmd);
+    ini.WriteInteger(section, QStringLiteral("ShowCmd"), Placement.ShowCmd);
     ini.WriteInteger(section, QStringLiteral("PosLeft"), normal.left());
     ini.WriteInteger(section, QStringLiteral("PosTop"), normal.top());
     ini.WriteInteger(section, QStringLiteral("PosRight"), normal.left() + normal.width());
     ini.WriteInteger(section, QStringLiteral("PosBottom"), normal.top() + normal.height());
     ini.UpdateFile();
+}
+
+void SaveFormPlacement(const QString &Section, QWidget *Form)
+{
+    SaveFormPlacement(Section, FormPlacement(Form));
 }
 
 bool LoadFormPlacement(const QString &Section, QWidget *Form)

@@ -3,11 +3,25 @@
 // "Forms" in the settings key: "Flags", "ShowCmd" (0 hidden, 1 normal, 2 minimised, 3 maximised)
 // and the normal-state rectangle "PosLeft", "PosTop", "PosRight", "PosBottom", every one a
 // string value holding an Integer.
+#include <QRect>
 #include <QString>
 
 class QWidget;
 
-/// Writes the placement of Form; raises ERegistryException when the registry cannot be written.
+/// What is stored of a form: its show state and its normal-state rectangle.
+struct TFormPlacement
+{
+    int ShowCmd = 1;
+    QRect Normal;
+};
+
+/// The placement of Form as it is now. A form being closed is still shown, maximised or not; once
+/// closed it is hidden and the window system may have dropped its state, so a window that saves
+/// its placement after its close takes it here while it closes.
+TFormPlacement FormPlacement(const QWidget *Form);
+
+/// Writes the placement; raises ERegistryException when the registry cannot be written.
+void SaveFormPlacement(const QString &Section, const TFormPlacement &Placement);
 void SaveFormPlacement(const QString &Section, QWidget *Form);
 
 /// Restores the placement of Form: a stored show state 3 maximises it and sets its "Tag"

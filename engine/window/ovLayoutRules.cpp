@@ -1,5 +1,6 @@
 #include "engine/window/ovLayoutRules.h"
 
+#include <algorithm>
 #include <numeric>
 
 int LocalPaneWidth(int AClientWidth, int ACentrePanelWidth)
@@ -10,6 +11,13 @@ int LocalPaneWidth(int AClientWidth, int ACentrePanelWidth)
 int TreeHeightAfterResize(int ASheetHeight, int ATreeHeight)
 {
     return ASheetHeight - ATreeHeight < 60 ? 60 : ATreeHeight;
+}
+
+int RestoredAreaSize(int AStored, int ATogether)
+{
+    if (ATogether <= 0)
+        return AStored;
+    return std::clamp(AStored, 0, ATogether - std::min(ATogether, MinimumPaneSize));
 }
 
 TCentreSplitterDrag CentreSplitterDrag(bool ALocalPaneShown, int ALocalPaneWidth, int ANewSize, int ACentrePanelWidth,

@@ -10,6 +10,15 @@ int LocalPaneWidth(int AClientWidth, int ACentrePanelWidth);
 /// it, it goes back to 60 pixels.
 int TreeHeightAfterResize(int ASheetHeight, int ATreeHeight);
 
+/// The least a file pane or file list keeps when a stored area size is applied beside it.
+constexpr int MinimumPaneSize = 120;
+
+/// The size an area of a splitter takes when it is given AStored while it and AFiller, the area
+/// that gives or takes the difference, hold ATogether pixels: the filler keeps at least
+/// MinimumPaneSize (all of ATogether when less). A splitter not laid out yet (ATogether 0) takes
+/// AStored as it is.
+int RestoredAreaSize(int AStored, int ATogether);
+
 /// Dragging the splitter right of the centre panel to ANewSize (centre panel plus splitter): the
 /// centre panel keeps its width and the local pane takes the difference; refused while the local
 /// pane is hidden.

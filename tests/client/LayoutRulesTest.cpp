@@ -66,3 +66,19 @@ TEST(LayoutRules, FirstTwoStatusPanelsShareWhatTheOthersLeave)
     for (const auto &c : cases)
         EXPECT_EQ(StatusPanelWidths(c.Bar, c.Widths), c.Expected) << c.Bar;
 }
+
+TEST(LayoutRules, ARestoredAreaLeavesTheFillerAUsablePane)
+{
+    const struct
+    {
+        int Stored, Together, Expected;
+    } cases[] = {{150, 600, 150},
+                 {500, 600, 600 - MinimumPaneSize},
+                 {500, MinimumPaneSize, 0},
+                 {500, MinimumPaneSize - 20, 0},
+                 {-5, 600, 0},
+                 // Not laid out yet: the stored size as it is.
+                 {500, 0, 500}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RestoredAreaSize(c.Stored, c.Together), c.Expected) << c.Stored << " " << c.Together;
+}

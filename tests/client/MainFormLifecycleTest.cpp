@@ -9,6 +9,7 @@
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovRemoteFileStorageThread.h"
 #include "platform/core/DateTime.h"
+#include "platform/registry/RegIniFile.h"
 #include "platform/registry/Registry.h"
 #include "tests/client/MainFormTesting.h"
 
@@ -78,6 +79,25 @@ TEST_F(MainFormTest, ConstructionShowAndDestructionRunInOrder)
                                 "SaveCustomCommands", "FreePanes"}));
     TRegistry registry;
     EXPECT_TRUE(registry.KeyExists(OptionsRegistryKey + QStringLiteral("\\Forms\\Main"))) << "the placement is saved";
+}
+
+// Closed maximised, the window stores the state it had while it closed, not the hidden one after,
+// and its normal rectangle (tests/client/MainFormScreenshotTest.cpp starts it again).
+TEST_F(MainFormTest, ClosedMaximisedItStoresThatState)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    window.setGeometry(40, 30, 900, 560);
+    ShowWindow();
+    window.setWindowState(Qt::WindowMaximized);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isMaximized());
+    ASSERT_TRUE(window.close());
+    Window.reset();
+    const TRegIniFile ini(OptionsRegistryKey.mid(1));
+    const QString section = QStringLiteral("Forms\\Main");
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("ShowCmd"), 0), 3);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("PosRight"), 0) - ini.ReadInteger(section, QStringLiteral("PosLeft"), 0), 900);
+    EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("PosBottom"), 0) - ini.ReadInteger(section, QStringLiteral("PosTop"), 0), 560);
 }
 
 TEST_F(MainFormTest, AMissingLastFolderBecomesTheHomeFolder)
