@@ -141,13 +141,15 @@ const QList<TRule> &Rules()
         /* 21 */ {K::Enabled, Names({"aMoveRemoteToFolder", "miDownloadfile", "actRemoteExplorerDeleteFile"}),
                   on("actRemoteExplorerDownload")},
         /* 22 */ {K::Enabled, Names({"aDirContent"}), [](C c) { return c.Connected() && c.S.RemoteTreeSelected; }},
-        /* 23 */ {K::Enabled, Names({"actRemoteExplorerDownloadFolder", "miDownloaddirectory",
-                                     "actRemoteExplorerDownloadFolderTo", "actRemoteExplorerDownloadFolderByMask",
-                                     "aSynchronize", "aMirrorOnLocal"}),
+        /* 23 */ {K::Enabled, Names({"aSynchronize", "aMirrorOnLocal"}),
                   [](C c) {
                       return c.Connected() && c.S.RemoteTreeSelected && c.S.RemotePart == TPanePart::Tree
                              && LocalFolderKnown(c);
                   }},
+        // A folder is downloaded into a folder of its name: the root, which has none, is not.
+        /* 23a */ {K::Enabled, Names({"actRemoteExplorerDownloadFolder", "miDownloaddirectory",
+                                      "actRemoteExplorerDownloadFolderTo", "actRemoteExplorerDownloadFolderByMask"}),
+                   [](C c) { return c.Enabled("aSynchronize") && c.S.RemoteTreeSelectedHasParent; }},
         /* 24 */ {K::Enabled, Names({"actRemoteExplorerDownloadSchedule"}),
                   [](C c) {
                       return (c.S.TaskPlannerConnected && c.Enabled("actRemoteExplorerDownloadFolder"))

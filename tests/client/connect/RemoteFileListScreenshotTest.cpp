@@ -1,8 +1,11 @@
 // A tab connected to vsftpd showing a folder with links, non-ASCII names and the status bar,
-// drawn by a real X server and kept as "remote-file-list.png" in the build tree's screenshots.
+// drawn by a real X server and kept as "remote-file-list.png" in the build tree's screenshots;
+// the centre panel's arrows with a file selected.
 #include "tests/client/connect/ConnectTesting.h"
 #include "tests/support/Screenshot.h"
 
+#include "client/mainform/ovActionStateRefresher.h"
+#include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteExplorerPage.h"
 #include "client/panes/ovRemoteFileListModel.h"
 #include "client/panes/ovSortListView.h"
@@ -14,6 +17,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QToolBar>
 
 TEST_F(ConnectTest, RemoteFileListScreenshot)
 {
@@ -66,4 +70,52 @@ TEST_F(ConnectTest, RemoteFileListScreenshot)
     const QString path = SaveScreenshot(window, QStringLiteral("remote-file-list"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_GE(QImage(path).width(), 1300);
+}
+
+// A file selected in the home folder, the tree's root: the centre panel's "Download folder" arrow,
+// which downloads the tree's folder into a folder of its name, has nothing to download and is
+// off; the file's own arrow is on. Kept as "centre-arrows-file-selected.png".
+TEST_F(ConnectTest, CentreArrowsWithAFileSelected)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    VsftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    ASSERT_TRUE(server.Folder().WriteFile(QStringLiteral("report.txt"), "data"));
+    TRemoteServerInfo *site = AddSite(QStringLiteral("Files"), server.Port(), server.User(), server.Password());
+    TfrmFTPTrakonMain &window = MakeConnectWindow();
+    window.resize(1100, 700);
+    Pane().OnCreateNewConnection(site);
+    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected());
+    TRemoteExplorerPage *page = Pane().ActivePage();
+    ASSERT_NE(page->Dirs()->currentItem(), nullptr);
+    EXPECT_EQ(page->Dirs()->currentItem()->parent(), nullptr) << "the home folder is the tree's root";
+
+    const TRemoteFileListModel &rows = *page->FileRows();
+    int file = -1;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.data(rows.index(row, 0), Qt::DisplayRole).toString() == QStringLiteral("report.txt"))
+            file = row;
+    }
+    ASSERT_GE(file, 0);
+    const auto action = [&window](const char *AName) { return window.findChild<QAction *>(QLatin1String(AName)); };
+    // Selected with the tree entered and with the list entered.
+    for (QWidget *entered : {static_cast<QWidget *>(page->Dirs()), static_cast<QWidget *>(page->Files())}) {
+        SCOPED_TRACE(entered->objectName().toStdString());
+        window.activateWindow();
+        entered->setFocus();
+        QApplication::processEvents();
+        page->Files()->selectionModel()->select(rows.index(file, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window.ActionStates().Refresh();
+        EXPECT_FALSE(action("actRemoteExplorerDownloadFolder")->isEnabled());
+    }
+    EXPECT_TRUE(action("actRemoteExplorerDownload")->isEnabled());
+    const auto *centre = window.findChild<QToolBar *>(QStringLiteral("tlbDownload"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_FALSE(centre->widgetForAction(action("actRemoteExplorerDownloadFolder"))->isEnabled());
+    EXPECT_TRUE(centre->widgetForAction(action("actRemoteExplorerDownload"))->isEnabled());
+
+    const QString path = SaveScreenshot(window, QStringLiteral("centre-arrows-file-selected"));
+    ASSERT_FALSE(path.isEmpty());
 }
