@@ -10,8 +10,9 @@ packages=(
   libssl-dev libssh-dev libcurl4-openssl-dev libarchive-dev zlib1g-dev libbz2-dev liblzma-dev libgcab-dev
   libzstd-dev
   libcanberra-dev
-  # the Debian package: CPack reads the libraries it needs through dpkg-shlibdeps
-  dpkg-dev
+  # the Debian package: CPack reads the libraries it needs through dpkg-shlibdeps; a test checks
+  # the package with lintian
+  dpkg-dev lintian
   # the toolbar pictures: the desktop icon theme, drawn from SVG
   libqt6svg6 adwaita-icon-theme
   # tests and benchmarks

@@ -1,6 +1,7 @@
 // Installing the built programs: "cmake --install" into a temporary prefix and the Debian package
-// CPack builds from the same rules hold the programs side by side and what the desktop looks for,
-// and the client started from there finds the Task Planner service beside itself.
+// CPack builds from the same rules hold the programs side by side, what the desktop looks for and
+// the manual pages, and the client started from there finds the Task Planner service beside
+// itself; lintian finds no error in the package.
 #include "engine/globals/OrvoGlobalsTaskService.h"
 #include "service/ovServiceUnit.h"
 #include "tests/fixtures/ClientSandbox.h"
@@ -13,10 +14,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSize>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -35,7 +39,12 @@ QStringList ExpectedFiles()
         Q("lib/systemd/user/OrvoFtp10Service.service"),
         Q("share/applications/com.keltrix.OrvoFtp10.desktop"),
         Q("share/dbus-1/services/com.keltrix.OrvoFtp10.service"),
+        Q("share/doc/orvo-ftp/changelog.gz"),
+        Q("share/doc/orvo-ftp/copyright"),
         Q("share/icons/hicolor/scalable/apps/com.keltrix.OrvoFtp10.svg"),
+        Q("share/man/man1/OrvoFtp10.1.gz"),
+        Q("share/man/man1/ovScriptRunner.1.gz"),
+        Q("share/man/man1/ovTaskService10.1.gz"),
     };
     for (int size : IconSizes)
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(IconName);
@@ -94,6 +103,8 @@ void ExpectFilesNaming(const QString &ARoot, const QString &APrefix)
     EXPECT_TRUE(desktop.startsWith(Q("[Desktop Entry]\n"))) << desktop.toStdString();
     EXPECT_TRUE(desktop.contains(Q("\nExec=\"") + client + Q("\"\n"))) << desktop.toStdString();
     EXPECT_TRUE(desktop.contains(Q("\nIcon=") + IconName + u'\n')) << desktop.toStdString();
+    // The class of the client's windows (tests/client/program finds its window by it).
+    EXPECT_TRUE(desktop.contains(Q("\nStartupWMClass=ORVO-FTP 10\n"))) << desktop.toStdString();
     EXPECT_EQ(ReadText(ARoot + APrefix + Q("/share/dbus-1/services/com.keltrix.OrvoFtp10.service")),
               Q("[D-BUS Service]\nName=com.keltrix.OrvoFtp10\nExec=\"") + client + Q("\" /ns\n"));
     EXPECT_EQ(ReadText(ARoot + APrefix + Q("/lib/systemd/user/OrvoFtp10Service.service")),
@@ -140,20 +151,40 @@ TEST(InstallTest, CmakeInstallPutsTheFilesUnderAnyPrefix)
     ExpectTheClientRunsWithTheServiceBesideIt(prefix + Q("/bin"));
 }
 
+// The Debian package of the built programs, made once for the tests of this program; empty when
+// CPack failed (the failure is recorded).
+struct TBuiltPackage
+{
+    QTemporaryDir Folder;
+    QString File;
+};
+
+const TBuiltPackage &BuiltPackage()
+{
+    static const std::unique_ptr<TBuiltPackage> built = [] {
+        auto result = std::make_unique<TBuiltPackage>();
+        int exitCode = -1;
+        // Without the libraries' dependencies: dpkg-shlibdeps takes most of a minute on these programs.
+        RunToEnd(Q(ORVO_CPACK),
+                 {Q("-G"), Q("DEB"), Q("--config"), Q(ORVO_BUILD_DIR "/CPackConfig.cmake"), Q("-B"),
+                  result->Folder.path(), Q("-D"), Q("CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF")},
+                 exitCode);
+        const QStringList packages = QDir(result->Folder.path()).entryList({Q("*.deb")}, QDir::Files);
+        if (exitCode == 0 && packages.size() == 1)
+            result->File = result->Folder.filePath(packages.first());
+        return result;
+    }();
+    EXPECT_FALSE(built->File.isEmpty()) << "cpack made no package";
+    return *built;
+}
+
 TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
 {
+    const QString package = BuiltPackage().File;
+    ASSERT_FALSE(package.isEmpty());
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     int exitCode = -1;
-    // Without the libraries' dependencies: dpkg-shlibdeps takes most of a minute on these programs.
-    RunToEnd(Q(ORVO_CPACK),
-        {Q("-G"), Q("DEB"), Q("--config"), Q(ORVO_BUILD_DIR "/CPackConfig.cmake"), Q("-B"), temp.path(),
-         Q("-D"), Q("CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF")},
-        exitCode);
-    ASSERT_EQ(exitCode, 0);
-    const QStringList packages = QDir(temp.path()).entryList({Q("*.deb")}, QDir::Files);
-    ASSERT_EQ(packages.size(), 1) << packages.join(u' ').toStdString();
-    const QString package = temp.filePath(packages.first());
 
     // "-rwxr-xr-x root/root 123 2026-12-16 02:10 ./usr/bin/OrvoFtp10": the files, without folders.
     const QString listing = QString::fromUtf8(RunToEnd(Q("dpkg-deb"), {Q("-c"), package}, exitCode));
@@ -178,6 +209,23 @@ TEST(InstallTest, TheDebianPackageHoldsTheSameFiles)
     ASSERT_EQ(exitCode, 0);
     ExpectFilesNaming(root, Q("/usr"));
     ExpectTheClientRunsWithTheServiceBesideIt(root + Q("/usr/bin"));
+}
+
+// lintian reports no error. The package made here has no library dependencies (see above), so the
+// one error that leaves, the missing dependency on libc, is not asked for; the package that
+// "cpack -G DEB" makes has it.
+TEST(InstallTest, LintianFindsNoErrorInTheDebianPackage)
+{
+    if (QStandardPaths::findExecutable(Q("lintian")).isEmpty())
+        GTEST_SKIP() << "lintian is not installed (scripts/install-deps.sh installs it)";
+    const QString package = BuiltPackage().File;
+    ASSERT_FALSE(package.isEmpty());
+    int exitCode = -1;
+    const QString report = QString::fromUtf8(RunToEnd(
+        Q("lintian"), {Q("--fail-on"), Q("error"), Q("--suppress-tags"), Q("missing-dependency-on-libc"), package},
+        exitCode));
+    EXPECT_EQ(exitCode, 0) << report.toStdString();
+    EXPECT_FALSE(report.contains(Q("E: "))) << report.toStdString();
 }
 
 } // namespace

@@ -33,6 +33,17 @@ inline QStringList FindShownWindows(const QString &titlePattern, const QProcessE
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The ids of the shown windows whose class (the second part of WM_CLASS) matches the regular
+// expression.
+inline QStringList FindShownWindowsOfClass(const QString &classPattern, const QProcessEnvironment &environment)
+{
+    return xwindow_detail::runTool(QStringLiteral("xdotool"),
+                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                    classPattern},
+                                   environment)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // Where a window stands on the screen and its size; empty when it cannot be had.
 inline QRect WindowGeometry(const QString &id, const QProcessEnvironment &environment)
 {

@@ -1,12 +1,14 @@
-// The real program on a real X server: its main window "ORVO-FTP 10" is found, captured from the
-// outside and kept as "orvoftp10.png" in the build tree's screenshots folder for a person to look
-// at; a second start then ends and adds no window.
+// The real program on a real X server: its main window "ORVO-FTP 10" is found, also by the class
+// its desktop entry names, captured from the outside and kept as "orvoftp10.png" in the build
+// tree's screenshots folder for a person to look at; a second start then ends and adds no window.
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/XWindowTools.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,17 @@ TEST(ProgramWindow, ScreenshotOnXvfb)
     ASSERT_EQ(windows.size(), 1) << "the program " << (program->state() == QProcess::Running ? "runs" : "ended")
                                  << "; Xvfb on " << server.Display().toStdString() << " wrote: " << server.Errors().toStdString();
     const QString id = windows.front();
+    // The desktop entry names the window's class, so that a dock groups the window with it.
+    QFile entry(QStringLiteral(ORVO_TEST_DATA_DIR "/../../../packaging/com.keltrix.OrvoFtp10.desktop.in"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QString windowClass;
+    for (const QString &line : QString::fromUtf8(entry.readAll()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("StartupWMClass=")))
+            windowClass = line.section(u'=', 1);
+    }
+    ASSERT_FALSE(windowClass.isEmpty());
+    // The program's other windows (the first start's wizard) share the class.
+    EXPECT_TRUE(FindShownWindowsOfClass(u'^' + QRegularExpression::escape(windowClass) + u'$', environment).contains(id));
 
     // The window may be up before its first frame is painted, the splash still showing over it,
     // and the first-start wizard opens over it: taken once two pictures in a row are the same.
