@@ -1,6 +1,7 @@
 // Construction of the main window.
 #include "client/mainform/ovMainForm.h"
 
+#include "client/mainform/ovDefaultShortcuts.h"
 #include "client/mainform/ovDialogOwner.h"
 #include "client/dragdrop/ovDragDrop.h"
 #include "client/usermenus/ovFavoritesMenu.h"
@@ -134,6 +135,7 @@ void TfrmFTPTrakonMain::Construct()
     Step(TMainFormStep::MessageTexts);
     SwallowExceptions([this] { Step(TMainFormStep::LoadServers); });
     FGlobalCancel = true;
+    SetDefaultShortcuts(*this);
     Step(TMainFormStep::LoadShortcuts);
     FLastPortsUsed.clear();
     FTransferPages->setCurrentIndex(0);

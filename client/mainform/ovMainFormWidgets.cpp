@@ -31,7 +31,12 @@ struct TActionText
     const char *Caption;
 };
 
-// The lock-controlled actions, in the menus' order.
+// The menus' categories, under which the user's shortcuts of these actions are kept.
+constexpr int FileActionCount = 4;
+const char *const FileCategory = "File";
+const char *const CommandsCategory = "Remote Explorer";
+
+// The lock-controlled actions, in the menus' order: the first FileActionCount of the File menu.
 constexpr TActionText LockedActionTexts[] = {
     {"aConnect", "&Connect..."},
     {"aConnectNew", "Connect in a &new tab..."},
@@ -70,6 +75,8 @@ void TfrmFTPTrakonMain::CreateLockedActions()
         auto *action = new QAction(QString::fromUtf8(text.Caption), this);
         action->setObjectName(QLatin1String(text.Name));
         action->setProperty("Tag", LockedActionTag);
+        action->setProperty("Category", QLatin1String(FLockedActions.size() < FileActionCount ? FileCategory
+                                                                                                : CommandsCategory));
         FLockedActions.append(action);
     }
 }

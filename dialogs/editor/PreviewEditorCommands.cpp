@@ -112,7 +112,7 @@ void TfrmPreviewEditor::CreateActions()
     using E = TfrmPreviewEditor;
     const TActionDef defs[] = {
         {"FileOpen", QKeySequence(Qt::CTRL | Qt::Key_O), &E::OpenAnother, "document-open"},
-        {"FileSaveAndUpload", {}, &E::SaveAndUpload, nullptr},
+        {"FileSaveAndUpload", QKeySequence(Qt::CTRL | Qt::Key_S), &E::SaveAndUpload, nullptr},
         {"FileSaveAs", {}, &E::SaveAs, "document-save-as"},
         {"FilePageSetup", {}, nullptr, nullptr},
         {"FilePrintPreview", {}, nullptr, "document-print-preview"},

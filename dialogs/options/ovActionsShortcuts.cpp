@@ -34,10 +34,10 @@ QList<QAction *> ActionList(QObject *AOwner)
 void LoadActionsShortcuts(const TCustomIniFile &AIni, const QList<QAction *> &AActions)
 {
     for (QAction *action : AActions) {
-        if (!HasCategory(action))
+        // A missing value keeps every key of the action, a second one too.
+        if (!HasCategory(action) || !AIni.ValueExists(Section, action->objectName()))
             continue;
-        const QString current = ShortCutToText(KeySequenceToShortCut(action->shortcut()));
-        action->setShortcut(ShortCutToKeySequence(TextToShortCut(AIni.ReadString(Section, action->objectName(), current))));
+        action->setShortcut(ShortCutToKeySequence(TextToShortCut(AIni.ReadString(Section, action->objectName(), QString()))));
     }
 }
 

@@ -138,6 +138,22 @@ TEST_F(PreviewEditor, ClosingAChangedFile)
     }
 }
 
+// A remote file's "Save and Upload" is Ctrl+S, which its File menu shows.
+TEST_F(PreviewEditor, SaveAndUploadIsCtrlS)
+{
+    const QString name = WriteFile(Dir, Q("remote.txt"), "text");
+    WhenShown([&](TfrmPreviewEditor &AEditor) {
+        QAction *save = AEditor.Action(Q("FileSaveAndUpload"));
+        EXPECT_TRUE(save->isVisible());
+        EXPECT_EQ(save->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        EXPECT_FALSE(save->associatedObjects().isEmpty()) << "in the menu";
+        AEditor.reject();
+    });
+    bool modifiedAndSaved = false;
+    bool modified = false;
+    TfrmPreviewEditor::Execute(name, true, false, modifiedAndSaved, modified, nullptr);
+}
+
 TEST_F(PreviewEditor, EditedPageIsPreviewedFromMemory)
 {
     const QString name = WriteFile(Dir, Q("index.html"), "<p>old page</p>");
