@@ -21,27 +21,29 @@ inline QString runTool(const QString &program, const QStringList &arguments, con
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
+// The ids of the shown windows whose property (xdotool's "--name", "--class") matches the
+// regular expression.
+inline QStringList searchShown(const char *property, const QString &pattern, const QProcessEnvironment &environment)
+{
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QLatin1String(property), pattern},
+                   environment)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace xwindow_detail
 
 // The ids of the shown windows whose title matches the regular expression.
 inline QStringList FindShownWindows(const QString &titlePattern, const QProcessEnvironment &environment)
 {
-    return xwindow_detail::runTool(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    titlePattern},
-                                   environment)
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return xwindow_detail::searchShown("--name", titlePattern, environment);
 }
 
 // The ids of the shown windows whose class (the second part of WM_CLASS) matches the regular
 // expression.
 inline QStringList FindShownWindowsOfClass(const QString &classPattern, const QProcessEnvironment &environment)
 {
-    return xwindow_detail::runTool(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                    classPattern},
-                                   environment)
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return xwindow_detail::searchShown("--class", classPattern, environment);
 }
 
 // Where a window stands on the screen and its size; empty when it cannot be had.
