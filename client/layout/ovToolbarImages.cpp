@@ -1,5 +1,9 @@
 #include "client/layout/ovToolbarImages.h"
 
+#include <QBitmap>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
 
 namespace {
@@ -52,15 +56,65 @@ QIcon ToolbarImage(int AIndex)
     return QIcon();
 }
 
+// A picture drawn with fewer bits per pixel: each size is drawn from the full picture when asked
+// for and its colours reduced; what is transparent stays so, as a mask.
+class TReducedIconEngine : public QIconEngine
+{
+public:
+    TReducedIconEngine(const QIcon &AIcon, QImage::Format AFormat) : FIcon(AIcon), FFormat(AFormat) {}
+
+    QPixmap pixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return scaledPixmap(ASize, AMode, AState, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState, qreal AScale) override
+    {
+        const QImage full =
+            FIcon.pixmap(ASize, AScale, AMode, AState).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (full.isNull())
+            return QPixmap();
+        QPixmap result = QPixmap::fromImage(full.convertToFormat(FFormat));
+        result.setMask(QBitmap::fromImage(full.createAlphaMask()));
+        result.setDevicePixelRatio(full.devicePixelRatio());
+        return result;
+    }
+    void paint(QPainter *APainter, const QRect &ARect, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        const qreal scale = APainter->device() ? APainter->device()->devicePixelRatio() : 1.0;
+        APainter->drawPixmap(ARect, scaledPixmap(ARect.size(), AMode, AState, scale));
+    }
+    QSize actualSize(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
+    {
+        return FIcon.actualSize(ASize, AMode, AState);
+    }
+    QIconEngine *clone() const override { return new TReducedIconEngine(FIcon, FFormat); }
+
+private:
+    QIcon FIcon;
+    QImage::Format FFormat;
+};
+
+QIcon AtColorDepth(const QIcon &AIcon, int ADepth)
+{
+    if (ADepth >= 32 || AIcon.isNull())
+        return AIcon;
+    return QIcon(new TReducedIconEngine(AIcon, ADepth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB888));
+}
+
 void FillList(TImageList &AList, int ASize)
 {
     AList.IconSize = QSize(ASize, ASize);
     AList.Icons.clear();
     for (int i = 0; i < ToolbarImageCount; ++i)
-        AList.Icons.append(ToolbarImage(i));
+        AList.Icons.append(AtColorDepth(ToolbarImage(i), AList.ColorDepth));
 }
 
 } // namespace
+
+int ToolbarColorDepth(int AScreenDepth)
+{
+    return AScreenDepth == 16 || AScreenDepth == 32 ? AScreenDepth : 24;
+}
 
 void LoadToolbarImages(TImageList &ASmall, TImageList &AMedium, TImageList &ALarge)
 {

@@ -8,7 +8,12 @@
 /// The number of pictures every list holds.
 constexpr int ToolbarImageCount = 120;
 
-/// Fills the three lists (logical sizes 16, 24 and 32; the pixels follow the screen's density).
+/// The bits per pixel of the lists for a screen of AScreenDepth bits per pixel: 16 and 32 as
+/// they are, any other depth 24.
+int ToolbarColorDepth(int AScreenDepth);
+
+/// Fills the three lists (logical sizes 16, 24 and 32; the pixels follow the screen's density),
+/// each at its ColorDepth.
 void LoadToolbarImages(TImageList &ASmall, TImageList &AMedium, TImageList &ALarge);
 
 /// The list for an icon size: 0 small, 2 large, any other value medium.

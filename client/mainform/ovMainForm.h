@@ -41,6 +41,7 @@ class QUrl;
 class TActionStateRefresher;
 class TClipboardMonitor;
 class TConnector;
+class TRemoteFileListEvents;
 class TDragDrop;
 class TWindowLayout;
 class QTabWidget;
@@ -121,6 +122,8 @@ public:
     static constexpr int ConnectingTag = 2006;
     /// The connect procedures and their entry points.
     TConnector &Connector() const { return *FConnector; }
+    /// The window's part in the remote pane's trees and lists.
+    TRemoteFileListEvents &RemoteFileListEvents() const { return *FRemoteFileListEvents; }
 
     // --- Layout, action states, clipboard, toolbar images and commands ---
     TWindowLayout &Layout() const { return *FLayout; }
@@ -128,6 +131,8 @@ public:
     TClipboardMonitor &ClipboardMonitor() const { return *FClipboardMonitor; }
     TSharedTaskDialog &TaskDialog() { return FTaskDialog; }
     TImageList *MediumImages() const { return FMediumImages.get(); }
+    /// The bits per pixel of the three lists, from the screen's.
+    void SetToolbarImageColorDepth();
     void LoadToolbarImages();
     /// The toolbar images for g_IconSize.
     TImageList *GetImageList() const;
@@ -330,6 +335,7 @@ private:
     TStorageEvents *FStorageEvents = nullptr; // children of the window
     TKeepAlive *FKeepAlive = nullptr;
     TConnector *FConnector = nullptr;
+    TRemoteFileListEvents *FRemoteFileListEvents = nullptr;
     TDragDrop *FDragDrop = nullptr; // a child of the remote pane
     std::unique_ptr<TTransfers> FTransfers;
     TTransferCommands *FTransferCommands = nullptr; // a child of the window

@@ -58,7 +58,7 @@ TfrmFTPTrakonMain::TfrmFTPTrakonMain(std::unique_ptr<TMainFormHooks> AHooks)
     FStorageEvents = new TStorageEvents(*this);
     FKeepAlive = new TKeepAlive(*this, *timReanimate);
     new TRemoteBrowsing(*this);
-    new TRemoteFileListEvents(*this);
+    FRemoteFileListEvents = new TRemoteFileListEvents(*this);
     new TRemoteNameCommands(*this);
     new TRemoteObjectCommands(*this);
     new TFolderTransferCommands(*this);

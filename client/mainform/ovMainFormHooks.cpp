@@ -18,6 +18,7 @@
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListEvents.h"
 #include "client/panes/ovSortListView.h"
 #include "client/taskplanner/ovTaskPlannerPage.h"
 #include "client/transfers/ovQueueCommands.h"
@@ -48,6 +49,10 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
     case TMainFormStep::LogStyleColours:
     case TMainFormStep::UpdateImageLists:
         AForm.LogArea()->RefreshStyleColours();
+        break;
+    case TMainFormStep::EnterFolderTrees:
+        AForm.LocalExplorer()->Entered(false);
+        AForm.RemoteFileListEvents().Entered(false);
         break;
     case TMainFormStep::LogHighlighter:
         AForm.LogArea()->SetGeneralHighlighting(false);
@@ -84,6 +89,9 @@ void TMainFormHooks::Run(TMainFormStep AStep, TfrmFTPTrakonMain &AForm)
         break;
     case TMainFormStep::LoadShortcuts:
         LoadActionsShortcuts(QString(), ActionList(&AForm));
+        break;
+    case TMainFormStep::ToolbarColourDepth:
+        AForm.SetToolbarImageColorDepth();
         break;
     case TMainFormStep::ToolbarImages:
         AForm.LoadToolbarImages();

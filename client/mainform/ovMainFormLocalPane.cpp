@@ -4,6 +4,7 @@
 
 #include "client/localops/ovLocalEncryption.h"
 #include "client/mainform/ovActionStateRefresher.h"
+#include "client/mainform/ovTransferButtons.h"
 #include "client/panes/ovFileListCommands.h"
 #include "client/panes/ovLocalExplorer.h"
 
@@ -38,6 +39,10 @@ void TfrmFTPTrakonMain::CreateLocalPaneCommands()
     files->insertMenu(filesFirst, sort);
     files->insertSeparator(filesFirst);
 
+    FLocalExplorer->OnEntered = [this](bool AList) {
+        SwitchTransferButton(*this, UploadButton, AList);
+        FActionStates->Schedule();
+    };
     FLocalExplorer->OnPopup = [this, files](QMenu *AMenu) {
         FActionStates->ShowOnlyEnabledItems(AMenu);
         if (AMenu == files)

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -119,6 +120,14 @@ void TfrmFTPTrakonMain::AddActionStateSource()
         ASnapshot.TransferPage = FTransferPages->currentIndex();
         ASnapshot.Recording = FRecordingStarted;
     });
+}
+
+void TfrmFTPTrakonMain::SetToolbarImageColorDepth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int depth = ToolbarColorDepth(screen ? screen->depth() : 0);
+    for (TImageList *list : {FSmallImages.get(), FMediumImages.get(), FLargeImages.get()})
+        list->ColorDepth = depth;
 }
 
 void TfrmFTPTrakonMain::LoadToolbarImages()

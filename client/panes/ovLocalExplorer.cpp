@@ -515,12 +515,18 @@ bool TLocalExplorer::CurrentFolderInSight() const
     return current.isValid() && FDirs->viewport()->rect().intersects(FDirs->visualRect(current));
 }
 
+void TLocalExplorer::Entered(bool AList)
+{
+    FFocusHalf = AList ? 1 : 0;
+    UpdateStatusBar();
+    if (OnEntered)
+        OnEntered(AList);
+}
+
 bool TLocalExplorer::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
-    if (AEvent->type() == QEvent::FocusIn) {
-        FFocusHalf = AWatched == FFiles ? 1 : 0;
-        UpdateStatusBar();
-    }
+    if (AEvent->type() == QEvent::FocusIn)
+        Entered(AWatched == FFiles);
     // A folder selected before the tree was shown was scrolled to in a viewport of no size.
     if (AEvent->type() == QEvent::Show && AWatched == FDirs) {
         FDirModel->setOption(QFileSystemModel::DontWatchForChanges, false);

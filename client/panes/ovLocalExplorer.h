@@ -70,10 +70,14 @@ public:
     bool SelectListEntry(const QString &AName);
     /// Panel 0 for the half that had the focus last; panel 1 greyed unless the filter is on.
     void UpdateStatusBar();
+    /// Entering the tree (AList false) or the file list: the status bar follows, then OnEntered.
+    void Entered(bool AList);
     /// The picture of the status bar's filter panel.
     void SetFilterImage(const QIcon &AImage);
     /// Run after the shown folder changed and the pane followed (synchronised browsing).
     std::function<void()> OnFolderChanged;
+    /// Run when the tree (AList false) or the file list was entered.
+    std::function<void(bool AList)> OnEntered;
     /// Run by a double click on the status bar, with the file list focused: the filter dialog.
     std::function<void()> OnFilterDialog;
 

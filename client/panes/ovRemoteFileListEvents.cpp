@@ -3,6 +3,7 @@
 #include "client/events/ovKeepAlive.h"
 #include "client/mainform/ovActionStateRefresher.h"
 #include "client/mainform/ovMainForm.h"
+#include "client/mainform/ovTransferButtons.h"
 #include "client/panes/ovFileListCommands.h"
 #include "client/panes/ovLocalExplorer.h"
 #include "client/panes/ovRemoteDirTree.h"
@@ -23,8 +24,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -44,12 +43,6 @@ QMenu *MenuOf(TfrmFTPTrakonMain &AForm, const char *AName, std::initializer_list
             menu->addAction(action);
     }
     return menu;
-}
-
-void SetVisible(const TfrmFTPTrakonMain &AForm, const char *AName, bool AVisible)
-{
-    if (QAction *item = Action(AForm, AName))
-        item->setVisible(AVisible);
 }
 
 } // namespace
@@ -128,15 +121,7 @@ void TRemoteFileListEvents::Entered(bool AList)
     TRemoteExplorerPage *page = FForm.RemoteExplorer().ActivePage();
     page->Splitter()->setProperty("Tag", AList ? 1 : 0);
     UpdateRemoteStatusBar(FForm);
-    // The main tool bar's Download button downloads what the entered half shows.
-    QAction *download = Action(FForm, "actRemoteExplorerDownload");
-    QAction *downloadFolder = Action(FForm, "actRemoteExplorerDownloadFolder");
-    if (auto *toolbar = FForm.findChild<QToolBar *>(QStringLiteral("tlbMain")); toolbar && download && downloadFolder) {
-        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(download)))
-            button->setDefaultAction(AList ? download : downloadFolder);
-    }
-    SetVisible(FForm, "miDownloadfile", AList);
-    SetVisible(FForm, "miDownloaddirectory", !AList);
+    SwitchTransferButton(FForm, DownloadButton, AList);
     FForm.ActionStates().Schedule();
 }
 

@@ -9,4 +9,7 @@ struct TImageList
 {
     QSize IconSize;
     QList<QIcon> Icons;
+    /// Bits per pixel of the pictures: 16, 24 or 32 (32 keeps the alpha channel; the others keep
+    /// a mask for what is transparent).
+    int ColorDepth = 32;
 };

@@ -19,6 +19,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -71,6 +74,61 @@ TEST_F(WindowCommandsTest, ToolbarImagesKeepTheirIndexes)
     for (const auto &c : cases) {
         g_IconSize = c.IconSize;
         EXPECT_EQ(window.GetImageList(), c.Expected) << c.IconSize;
+    }
+}
+
+TEST_F(WindowCommandsTest, ToolbarImagesTakeTheScreensColourDepth)
+{
+    const struct
+    {
+        int Screen;
+        int Lists;
+    } depths[] = {{16, 16}, {32, 32}, {24, 24}, {15, 24}, {8, 24}, {30, 24}, {0, 24}};
+    for (const auto &depth : depths)
+        EXPECT_EQ(ToolbarColorDepth(depth.Screen), depth.Lists) << depth.Screen;
+
+    // The window's own construction step reads the screen.
+    Window = std::make_unique<TfrmFTPTrakonMain>(std::make_unique<TWithoutFirstStartWizardHooks>());
+    const int screenDepth = QGuiApplication::primaryScreen()->depth();
+    for (TImageList *list : {Window->SmallImages(), Window->MediumImages(), Window->LargeImages()})
+        EXPECT_EQ(list->ColorDepth, ToolbarColorDepth(screenDepth));
+
+    // Every colour of a reduced list's picture is one the depth can hold; what was transparent
+    // stays transparent.
+    const auto heldBy = [](QRgb AColour, QImage::Format AFormat) {
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.setPixel(0, 0, AColour);
+        return pixel.convertToFormat(AFormat).convertToFormat(QImage::Format_RGB32).pixel(0, 0) == (AColour | 0xff000000);
+    };
+    const struct
+    {
+        int Depth;
+        QImage::Format Format;
+        bool Reduced;
+    } lists[] = {{16, QImage::Format_RGB16, true}, {24, QImage::Format_RGB888, true}, {32, QImage::Format_RGB16, false}};
+    for (const auto &list : lists) {
+        for (TImageList *images : {Window->SmallImages(), Window->MediumImages(), Window->LargeImages()})
+            images->ColorDepth = list.Depth;
+        Window->LoadToolbarImages();
+        // The filter picture is our own drawing: a dark funnel with soft edges on nothing.
+        const QImage picture = Window->LargeImages()->Icons[85].pixmap(QSize(32, 32)).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(32, 32)) << list.Depth;
+        EXPECT_EQ(qAlpha(picture.pixel(0, 31)), 0) << list.Depth;
+        int opaque = 0;
+        bool allHeld = true;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb colour = picture.pixel(x, y);
+                if (qAlpha(colour) == 0)
+                    continue;
+                ++opaque;
+                // Soft edges of the full picture are blends with nothing: only their colour counts.
+                allHeld = allHeld && (qAlpha(colour) != 255 || heldBy(colour, list.Format));
+            }
+        }
+        EXPECT_GT(opaque, 50) << list.Depth;
+        EXPECT_EQ(allHeld, list.Reduced) << list.Depth;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -132,6 +134,62 @@ TEST_F(LocalPaneCommandsTest, ViewAndSortCommandsFollowTheFocusedList)
     EXPECT_EQ(remote->SortColumn, 2);
     EXPECT_EQ(local->SortColumn, 1);
     delete remote;
+}
+
+// The main tool bar's Upload button uploads what the entered half of the pane shows, with the
+// drop-down of its kind; the menu shows the matching item. The first show enters both trees.
+TEST_F(LocalPaneCommandsTest, EnteringTreeAndListSwitchesTheUploadButton)
+{
+    ShowWindow();
+    Window->activateWindow();
+    QApplication::processEvents();
+    auto *toolbar = Window->findChild<QToolBar *>(QStringLiteral("tlbMain"));
+    auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(Action("actRemoteExplorerUpload")));
+    ASSERT_NE(button, nullptr);
+    const auto dropDown = [button] {
+        QStringList names;
+        if (button->menu()) {
+            for (const QAction *entry : button->menu()->actions())
+                names << entry->objectName();
+        }
+        return names;
+    };
+    const QStringList folderEntries = {"actRemoteExplorerUploadFolder", "actRemoteExplorerUploadFolderOptimized",
+                                       "actRemoteExplorerUploadFolderByMask", "actRemoteExplorerUploadFolderCompressed"};
+    const QStringList fileEntries = {"actRemoteExplorerUpload",           "actRemoteExplorerUploadAs",
+                                     "actRemoteExplorerUploadByMask",     "actRemoteExplorerUploadOptimized",
+                                     "actRemoteExplorerUploadCompressed", "actRemoteExplorerUploadEncrypted",
+                                     "actRemoteExplorerUploadFromClipboard"};
+    const struct
+    {
+        QWidget *Half;
+        const char *Command;
+        QStringList Entries;
+        bool FileItem;
+    } halves[] = {{Pane->Dirs(), "actRemoteExplorerUploadFolder", folderEntries, false},
+                  {Pane->Files(), "actRemoteExplorerUpload", fileEntries, true},
+                  {Pane->Dirs(), "actRemoteExplorerUploadFolder", folderEntries, false}};
+    for (const auto &half : halves) {
+        half.Half->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(button->defaultAction(), Action(half.Command)) << half.Command;
+        EXPECT_EQ(dropDown(), half.Entries) << half.Command;
+        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+        EXPECT_EQ(Action("miUploadfile")->isVisible(), half.FileItem) << half.Command;
+        EXPECT_EQ(Action("miUploaddirectory")->isVisible(), !half.FileItem) << half.Command;
+    }
+
+    // The first-show step, as if both trees had got the focus.
+    Pane->Files()->setFocus();
+    QApplication::processEvents();
+    auto *download = qobject_cast<QToolButton *>(toolbar->widgetForAction(Action("actRemoteExplorerDownload")));
+    ASSERT_NE(download, nullptr);
+    TMainFormHooks().Run(TMainFormStep::EnterFolderTrees, *Window);
+    EXPECT_EQ(button->defaultAction(), Action("actRemoteExplorerUploadFolder"));
+    EXPECT_EQ(download->defaultAction(), Action("actRemoteExplorerDownloadFolder"));
+    EXPECT_FALSE(Action("miUploadfile")->isVisible());
+    EXPECT_FALSE(Action("miDownloadfile")->isVisible());
+    EXPECT_TRUE(Action("miDownloaddirectory")->isVisible());
 }
 
 TEST_F(LocalPaneCommandsTest, StatusBarGetsTheFilterPicture)

@@ -2,6 +2,7 @@
 // without a server.
 #include "tests/client/usermenus/UserMenusTesting.h"
 
+#include "client/mainform/ovActionStateRefresher.h"
 #include "client/panes/ovRemoteExplorer.h"
 
 // The window loads the file at its first show and builds both from it: nested folders in order,
@@ -80,7 +81,9 @@ TEST_F(FavoritesTest, CommandsOfTheMenu)
     MakeConnectWindow();
     Dialogs.Expect(Q("ManageFavorites"), mrOk).Then = [] { AddEntry(Root(0), Q("Organised"), Q("o-id")); };
     Click(Window->findChild<QAction *>(Q("aOrganizeFavorites")));
-    EXPECT_EQ(MenuEntries(FavoritesMenu()).toStdString(), "&Add to favorites, &Organize favorites, -, Organised");
+    // Without a connection there is nothing to add.
+    Window->ActionStates().Refresh();
+    EXPECT_EQ(MenuEntries(FavoritesMenu()).toStdString(), "~&Add to favorites, &Organize favorites, -, Organised");
 
     QAction *add = Window->findChild<QAction *>(Q("aAddToFavor"));
     add->setEnabled(true);
