@@ -106,13 +106,13 @@ void EnsureRemotePath(TfrmFTPTrakonMain &AForm, bool AFromRoot, const QString &A
     QTreeWidgetItem *start = AFromRoot ? tree->topLevelItem(0) : tree->currentItem();
     if (FindNodeByRelativePath(start, APath))
         return;
-    QString base = WithTrailing(GetRelativeDirectory(start), u'/');
-    QString rest = WithTrailing(APath, u'/');
-    if (rest.startsWith(u'/'))
-        rest.remove(0, 1);
-    for (const QString &part : rest.split(u'/', Qt::SkipEmptyParts)) {
-        MakeFTPDir(AForm, base + part);
-        base += part + u'/';
+    // Each level below the one before, in the server's form ("/a/b", "DISK$USER:[A.B]").
+    QString folder = GetRelativeDirectory(start);
+    for (const QString &part : APath.split(u'/', Qt::SkipEmptyParts)) {
+        folder = RemoteSubFolder(folder, part);
+        if (folder.isEmpty())
+            return;
+        MakeFTPDir(AForm, folder);
     }
 }
 

@@ -31,7 +31,8 @@
 #include "engine/sites/ovSiteStore.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
-#include "engine/tasks/ovSynchroCompare.h"
+#include "engine/storage/ovVMSPaths.h"
+#include "engine/tasks/ovSynchroRemoteFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -111,6 +112,8 @@ private:
         if (!startNode || !FForm.LocalExplorer())
             return false;
         FRemoteBase = SelectedDirectoryPath(startNode);
+        FVMS = FPane.IsVMS();
+        FRemote.emplace(FVMS);
         FLocalBase = WithTrailing(FForm.LocalExplorer()->SelectedLocalFolder(), u'/');
         if (!FAutomation
             && Dialogs().MessageDlg(
@@ -182,8 +185,8 @@ private:
             lastSubPath = AFile.SubPath;
             TSynchroFile file;
             file.SubPath = AFile.SubPath;
-            file.Name = AFile.Name;
-            file.OtherName = RemoteFileNameFor(AFile.Name, FSite);
+            file.Name = ComparedName(AFile.Name);
+            file.OtherName = RemoteFileNameFor(file.Name, FSite);
             file.Size = AFile.Size;
             file.Modified = QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(AFile.Modified));
             FLocal.push_back(std::move(file));
@@ -246,8 +249,9 @@ private:
             return;
         TSynchroFile file;
         file.SubPath = ASubPath;
-        file.Name = AEntry.FileName();
+        const QString name = AEntry.FileName();
         file.IsFolder = AEntry.IsFolder();
+        file.Name = file.IsFolder ? name : ComparedName(name);
         if (!file.IsFolder) {
             if (!UsableLocalName(file.Name)) {
                 PassOver(ASubPath + file.Name);
@@ -257,7 +261,28 @@ private:
         }
         file.Size = AEntry.Size();
         file.Modified = AEntry.ModifiedDate();
-        FRemote.push_back(std::move(file));
+        FRemote->Add(std::move(file), name);
+    }
+
+    QString ComparedName(const QString &AName) const { return FRemote->ComparedName(AName); }
+
+    /// The remote path of a file ASubPath below the start folder, in the server's form; empty
+    /// when a level cannot be one there.
+    QString RemotePathBelowStart(const QString &ASubPath, const QString &AName) const
+    {
+        if (!FVMS)
+            return FRemoteBase + ASubPath + AName;
+        const QString folder = VMSFolderBelow(FRemoteBase, ASubPath);
+        return folder.isEmpty() ? QString() : VMSFilePath(folder, AName);
+    }
+
+    /// A file whose remote path cannot be written in the server's form.
+    void PassOverPath(const QString &ASubPath, const QString &AName) const
+    {
+        FForm.AddSimpleLogEvent(FormatText(
+            MainText(QStringLiteral("strWalkOddName"),
+                     QStringLiteral("! Entry \"%s\" in \"%s\" was passed over: its name cannot be a file name.")),
+            {ASubPath + AName, FRemoteBase}));
     }
 
     void PassOver(const QString &ASubPath) const
@@ -271,13 +296,19 @@ private:
     TSynchroPreview Compare() const
     {
         const bool recursive = HasSynchroOption(FOptions, soRecursive);
-        const TSynchroComparison result = recursive ? CompareSynchroRecursive(FLocal, FRemote, FOptions)
-                                                    : CompareSynchroFlat(FLocal, FRemote, FOptions);
+        const std::vector<TSynchroFile> &remoteFiles = FRemote->Files();
+        const TSynchroComparison result = recursive ? CompareSynchroRecursive(FLocal, remoteFiles, FOptions)
+                                                    : CompareSynchroFlat(FLocal, remoteFiles, FOptions);
         TSynchroPreview preview;
         for (const TSynchroTransfer &download : result.Downloads) {
-            const TSynchroFile &remote = FRemote[size_t(download.Index)];
+            const TSynchroFile &remote = remoteFiles[size_t(download.Index)];
+            const QString &listedName = FRemote->ListedName(size_t(download.Index));
             TSynchroRow row;
-            row.From = FRemoteBase + remote.SubPath + remote.Name;
+            row.From = RemotePathBelowStart(remote.SubPath, listedName);
+            if (row.From.isEmpty()) {
+                PassOverPath(remote.SubPath, listedName);
+                continue;
+            }
             row.To = FLocalBase + remote.SubPath + remote.OtherName;
             row.SubPath = remote.SubPath;
             if (recursive) {
@@ -295,12 +326,16 @@ private:
             const TSynchroFile &local = FLocal[size_t(upload.Index)];
             TSynchroRow row;
             row.From = FLocalPaths[size_t(upload.Index)];
-            row.To = FRemoteBase + local.SubPath + local.OtherName;
+            row.To = RemotePathBelowStart(local.SubPath, local.OtherName);
+            if (row.To.isEmpty()) {
+                PassOverPath(local.SubPath, local.OtherName);
+                continue;
+            }
             row.SubPath = local.SubPath;
             row.LocalSize = QString::number(local.Size);
             row.LocalTime = SynchroTimeText(local.Modified);
             if (recursive && upload.Compared >= 0) {
-                const TSynchroFile &remote = FRemote[size_t(upload.Compared)];
+                const TSynchroFile &remote = remoteFiles[size_t(upload.Compared)];
                 row.RemoteSize = QString::number(remote.Size);
                 row.RemoteTime = SynchroTimeText(remote.Modified);
             }
@@ -342,7 +377,8 @@ private:
                 }
             }
             // A file gone from the listing meanwhile is passed over.
-            TCustomRemoteFileListItem *entry = entries.value(LastPathPart(row.From));
+            TCustomRemoteFileListItem *entry =
+                entries.value(FVMS ? SplitVMSFilePath(row.From).Name : LastPathPart(row.From));
             if (!entry || entry->IsFolder())
                 continue;
             if (PVirtualNode item =
@@ -379,7 +415,8 @@ private:
     QString FLocalBase;
     std::vector<TSynchroFile> FLocal;
     std::vector<QString> FLocalPaths;
-    std::vector<TSynchroFile> FRemote;
+    std::optional<TSynchroRemoteFiles> FRemote;
+    bool FVMS = false;
     bool FRemoteFoldersMade = false;
 };
 

@@ -83,6 +83,17 @@ QString VMSChildFolder(const QString &AFolder, const QString &AName)
     return ComposeVMSFolder(*folder);
 }
 
+QString VMSFolderBelow(const QString &AFolder, const QString &ARelative)
+{
+    QString folder = ParseVMSFolder(AFolder) ? AFolder : QString();
+    for (const QString &level : ARelative.split(u'/', Qt::SkipEmptyParts)) {
+        if (folder.isEmpty())
+            break;
+        folder = VMSChildFolder(folder, level);
+    }
+    return folder;
+}
+
 QString VMSFilePath(const QString &AFolder, const QString &AName)
 {
     if (!ParseVMSFolder(AFolder) || !FitsFileName(AName))
@@ -104,4 +115,14 @@ TVMSFilePath SplitVMSFilePath(const QString &APath)
     if (bracket < 0)
         return {{}, APath};
     return {APath.left(bracket + 1), APath.mid(bracket + 1)};
+}
+
+TVMSVersionedName SplitVMSVersion(const QString &AName)
+{
+    const qsizetype semicolon = AName.lastIndexOf(u';');
+    bool isNumber = false;
+    const int version = semicolon > 0 ? AName.mid(semicolon + 1).toInt(&isNumber) : 0;
+    if (!isNumber || version < 0 || !AName.at(semicolon + 1).isDigit())
+        return {AName, 0};
+    return {AName.left(semicolon), version};
 }

@@ -25,6 +25,9 @@ QString ComposeVMSFolder(const TVMSFolder &AFolder);
 QString VMSParentFolder(const QString &AFolder);
 /// The folder one level below; empty when AName cannot be a level or AFolder is no folder.
 QString VMSChildFolder(const QString &AFolder, const QString &AName);
+/// The folder ARelative ("/"-separated levels, "SUB/DEEP/") below AFolder; AFolder itself for no
+/// level; empty when a level cannot be one or AFolder is no folder.
+QString VMSFolderBelow(const QString &AFolder, const QString &ARelative);
 /// The file AName in the folder; empty when AName cannot be a file name or AFolder is no folder.
 QString VMSFilePath(const QString &AFolder, const QString &AName);
 /// The file that holds the folder in its parent ("DISK$USER:[DIR]SUB.DIR;1"), by which a rename
@@ -39,3 +42,12 @@ struct TVMSFilePath
 };
 /// A file path cut after its folder's "]"; a path without one is a bare name.
 TVMSFilePath SplitVMSFilePath(const QString &APath);
+
+struct TVMSVersionedName
+{
+    QString Name;    // without the version
+    int Version = 0; // 0 for a name without one
+};
+/// A file name cut before its ";version" ("B.TXT;2" gives "B.TXT" and 2); a name whose text
+/// after the last ";" is no version stays whole.
+TVMSVersionedName SplitVMSVersion(const QString &AName);

@@ -9,7 +9,7 @@
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/globals/ovPlainNames.h"
-#include "engine/tasks/ovSynchroCompare.h"
+#include "engine/tasks/ovSynchroRemoteFiles.h"
 #include "engine/taskruns/ovTaskThread.h"
 
 #include <QDir>
@@ -44,16 +44,25 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
     if (!QFileInfo::exists(ALocalFolder) && QDir().mkpath(ALocalFolder))
         FTask->AddFolderCreated();
 
-    EnsureConnected();
-    FStorage->SetHostDirName(WithoutDoubleSlashes(IncludeTrailingSlash(FSite->HostDirName)));
-    FStorage->Cwd();
+    const bool vms = IsVMSSite();
     // The folder listed below, inside the site's folder.
-    EnsureConnected();
     const QString folder = SiteFolderPath(ARelative);
+    if (folder.isEmpty()) {
+        PassOver(ARelative);
+        return;
+    }
+    EnsureConnected();
+    FStorage->SetHostDirName(vms ? FSite->HostDirName : WithoutDoubleSlashes(IncludeTrailingSlash(FSite->HostDirName)));
+    FStorage->Cwd();
+    EnsureConnected();
     if (FStorage->MakeDirectory(ExcludeTrailingSlash(folder)))
         FTask->AddFolderCreated();
 
+    // Both sides by the names the comparison takes: on a VMS site without ";version", the names
+    // as they are kept beside.
+    TSynchroRemoteFiles remotes(vms);
     std::vector<TSynchroFile> locals;
+    std::vector<QString> localNames;
     const QFileInfoList entries =
         QDir(ALocalFolder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                          QDir::NoSort);
@@ -61,8 +70,10 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
         EnsureConnected();
         if (entry.isDir() && entry.isSymLink())
             continue;
-        locals.push_back(SyncEntry(entry.fileName(), entry.isDir(), QDateTimeToDateTime(entry.lastModified()),
+        locals.push_back(SyncEntry(entry.isDir() ? entry.fileName() : remotes.ComparedName(entry.fileName()),
+                                   entry.isDir(), QDateTimeToDateTime(entry.lastModified()),
                                    entry.isDir() ? 0 : entry.size()));
+        localNames.push_back(entry.fileName());
     }
 
     FStorage->SetHostFileName(QString());
@@ -76,12 +87,14 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
         throw Exception(text);
     }
 
-    std::vector<TSynchroFile> remotes;
     QStringList folders;
     TCustomRemoteFileList *children = root->SubItems();
     for (int i = 0; i < children->Count(); ++i) {
         const TCustomRemoteFileListItem *item = children->Items(i);
-        remotes.push_back(SyncEntry(item->FileName(), item->IsFolder(), item->ModifiedDate(), item->Size()));
+        const QString name = item->FileName();
+        remotes.Add(SyncEntry(item->IsFolder() ? name : remotes.ComparedName(name), item->IsFolder(),
+                              item->ModifiedDate(), item->Size()),
+                    name);
         if (item->IsFolder() && IsPlainEntryName(item->FileName()) && !item->IsLink())
             AddFolderName(folders, item->FileName());
     }
@@ -95,24 +108,30 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
     FStorage->Pwd();
     FStorage->SetHostDirName(QString());
 
-    const TSynchroComparison left = CompareSynchroTaskFolder(locals, remotes, options);
+    const TSynchroComparison left = CompareSynchroTaskFolder(locals, remotes.Files(), options);
     const QString remoteBase = IncludeTrailingSlash(IncludeTrailingSlash(FSite->HostDirName) + ARelative);
-    const auto point = [&](const TSynchroFile &AEntry) {
-        FStorage->SetLocalFileName(ALocalFolder + u'/' + AEntry.Name);
-        FStorage->SetHostFileName(IncludeLeadingSlash(remoteBase + AEntry.Name));
+    // A file is written under its compared name on the other side.
+    const auto point = [&](const QString &ALocalName, const QString &AHostName) {
+        const QString host = vms ? SiteFilePath(ARelative, AHostName) : IncludeLeadingSlash(remoteBase + AHostName);
+        if (host.isEmpty()) {
+            PassOver(ChildRelative(ARelative, AHostName));
+            return false;
+        }
+        FStorage->SetLocalFileName(ALocalFolder + u'/' + ALocalName);
+        FStorage->SetHostFileName(host);
+        return true;
     };
     for (const TSynchroTransfer &download : left.Downloads) {
-        const TSynchroFile &remote = remotes[size_t(download.Index)];
-        if (!IsPlainEntryName(remote.Name))
+        const TSynchroFile &remote = remotes.Files()[size_t(download.Index)];
+        if (!IsPlainEntryName(remote.Name) || !point(remote.Name, remotes.ListedName(size_t(download.Index))))
             continue;
-        point(remote);
         TransferOneFile(true);
         if (remote.Modified > 10)
             SetFileTimeStamp(FStorage->LocalFileName(), remote.Modified);
     }
     for (const TSynchroTransfer &upload : left.Uploads) {
-        point(locals[size_t(upload.Index)]);
-        TransferOneFile(false);
+        if (point(localNames[size_t(upload.Index)], locals[size_t(upload.Index)].Name))
+            TransferOneFile(false);
     }
 
     if (!HasSynchroOption(options, soRecursive))

@@ -88,8 +88,17 @@ private:
     void DeleteSourceAfter(bool ADownload);
 
     // Folders.
-    /// The site's folder + "/" + ARelative, "//" made "/" (twice over for AFile).
-    QString SiteFolderPath(const QString &ARelative, bool AFile = false) const;
+    /// The site's folder names a VMS server's folder in the bracket form.
+    bool IsVMSSite() const;
+    /// The folder ARelative ("/"-separated levels) below the site's folder: the site's folder +
+    /// "/" + ARelative with "//" made "/", on a VMS site the levels in the bracket form (empty
+    /// when one cannot be a level there).
+    QString SiteFolderPath(const QString &ARelative) const;
+    /// The file AName in the folder ARelative below the site's folder (empty when it cannot be
+    /// named on a VMS site).
+    QString SiteFilePath(const QString &ARelative, const QString &AName) const;
+    /// A local entry that cannot be named on the server: a line in the task's log.
+    void PassOver(const QString &ARelative);
     static QString ChildRelative(const QString &ARelative, const QString &AName);
     void UploadFolder(const QString &ALocalFolder, const QString &ARelative);
     void DownloadFolder(const QString &ALocalFolder, const QString &ARelative, int ADepth);

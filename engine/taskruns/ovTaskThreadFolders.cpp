@@ -12,15 +12,29 @@
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/globals/ovPlainNames.h"
 #include "engine/storage/ovRemoteWalkGuard.h"
+#include "engine/storage/ovVMSPaths.h"
 #include "engine/taskruns/ovTaskThread.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-QString TOrvoFTPTaskThread::SiteFolderPath(const QString &ARelative, bool AFile) const
+bool TOrvoFTPTaskThread::IsVMSSite() const
 {
-    QString path = WithoutDoubleSlashes(FSite->HostDirName + u'/' + ARelative);
-    return AFile ? WithoutDoubleSlashes(path) : path;
+    return IsVMSFolderPath(FSite->HostDirName);
+}
+
+QString TOrvoFTPTaskThread::SiteFolderPath(const QString &ARelative) const
+{
+    if (IsVMSSite())
+        return VMSFolderBelow(FSite->HostDirName, ARelative);
+    return WithoutDoubleSlashes(FSite->HostDirName + u'/' + ARelative);
+}
+
+QString TOrvoFTPTaskThread::SiteFilePath(const QString &ARelative, const QString &AName) const
+{
+    if (IsVMSSite())
+        return VMSFilePath(SiteFolderPath(ARelative), AName);
+    return WithoutDoubleSlashes(SiteFolderPath(ARelative + u'/' + AName));
 }
 
 QString TOrvoFTPTaskThread::ChildRelative(const QString &ARelative, const QString &AName)
@@ -28,6 +42,11 @@ QString TOrvoFTPTaskThread::ChildRelative(const QString &ARelative, const QStrin
     if (ARelative.endsWith(u'/') || ARelative.endsWith(u'\\'))
         return ARelative + AName;
     return ARelative + u'/' + AName;
+}
+
+void TOrvoFTPTaskThread::PassOver(const QString &ARelative)
+{
+    LogLine(FormatText(QStringLiteral("- \"%s\" was passed over: the server cannot name it."), {ARelative}));
 }
 
 bool TOrvoFTPTaskThread::MatchesFileMask(const QString &AName) const
@@ -44,6 +63,10 @@ void TOrvoFTPTaskThread::UploadFolder(const QString &ALocalFolder, const QString
 
     FStorage->SetHostDirName(QString());
     const QString remoteFolder = SiteFolderPath(ARelative);
+    if (remoteFolder.isEmpty()) {
+        PassOver(ARelative);
+        return;
+    }
     FStorage->SetHostFileName(remoteFolder);
     if (FStorage->MakeDirectory(remoteFolder))
         FTask->AddFolderCreated();
@@ -57,8 +80,13 @@ void TOrvoFTPTaskThread::UploadFolder(const QString &ALocalFolder, const QString
         if (entry.isDir()) {
             UploadFolder(entry.filePath(), ChildRelative(ARelative, name));
         } else if (MatchesFileMask(name)) {
+            const QString host = SiteFilePath(ARelative, name);
+            if (host.isEmpty()) {
+                PassOver(ChildRelative(ARelative, name));
+                continue;
+            }
             FStorage->SetLocalFileName(entry.filePath());
-            FStorage->SetHostFileName(SiteFolderPath(ARelative + u'/' + name, true));
+            FStorage->SetHostFileName(host);
             TransferOneFile(false);
         }
     }
@@ -111,7 +139,7 @@ void TOrvoFTPTaskThread::DownloadFolder(const QString &ALocalFolder, const QStri
             DownloadFolder(local, ChildRelative(ARelative, name) + u'/', ADepth + 1);
         } else if (MatchesFileMask(name)) {
             FStorage->SetLocalFileName(local);
-            FStorage->SetHostFileName(SiteFolderPath(ARelative + u'/' + name, true));
+            FStorage->SetHostFileName(SiteFilePath(ARelative, name));
             TransferOneFile(true);
             if (item->ModifiedDate() > 10)
                 SetFileTimeStamp(FStorage->LocalFileName(), item->ModifiedDate());

@@ -9,6 +9,7 @@
 #include "client/browsing/ovRemotePaths.h"
 #include "client/moves/ovRemoteMoveCommands.h"
 #include "client/moves/ovRemoteMoves.h"
+#include "client/renaming/ovRemoteMakeDir.h"
 #include "client/renaming/ovRemoteRename.h"
 #include "client/search/ovRemoteSearch.h"
 #include "client/mainform/ovClipboardMonitor.h"
@@ -18,6 +19,7 @@
 #include "client/transfers/ovTransfers.h"
 #include "client/transfers/ovUploadList.h"
 #include "dialogs/fileops/ovFoundFiles.h"
+#include "dialogs/synchro/ovSynchroRow.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
@@ -214,6 +216,56 @@ TEST_F(VMSSiteTest, AnUploadChangesIntoTheFolderAndStoresTheBareName)
               (QStringList{Q("P > CWD DISK$USER:[ME]"), Q("P > STOR UP.TXT")}))
         << Transcript();
     EXPECT_TRUE(Lines.contains(Q("P < 226 stored"))) << Transcript();
+}
+
+// A synchronisation names the files of a sub-folder in its bracketed folder and compares names
+// without their version: a local file of the same name is that file, and of two versions only
+// the newest counts.
+TEST_F(VMSSiteTest, SynchronisationNamesSubFolderFilesInTheBracketFormAndIgnoresVersions)
+{
+    const char subVersions[] = "DISK$USER:[ME.SUB]\\r\\n\\r\\n"
+                               "B.TXT;1        1/3   11-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                               "B.TXT;2        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                               "\\r\\nTotal of 2 files, 2/6 blocks.\\r\\n";
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines) + Listing(kHome, kHomeLines)
+                                + Listing(kSub, subVersions) + Q("silence\n")))
+        << Transcript();
+    for (const char *name : {"A.TXT", "NEW.TXT", "SUB/C.TXT"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Local.filePath(Q(name))).path()));
+        ASSERT_TRUE(WriteText(Local.filePath(Q(name))));
+    }
+    Window->LocalExplorer()->SetSelectedFolder(Local.path());
+    QCoreApplication::processEvents();
+    Dialogs.Expect(Q("ExecuteSynchroRules"), mrOk).Number = (1 << soByName) | (1 << soRecursive);
+    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("will now gather file information"));
+    Dialogs.Expect(Q("ExecuteSynchroPreview"), mrCancel, Q("uploads 2, downloads 1"));
+    Window->aSynchronizeExecute();
+    const TSynchroPreview &preview = Dialogs.SynchroPreviewShown;
+    QStringList rows;
+    for (const TSynchroRow &row : preview.Downloads)
+        rows << row.From + Q(" -> ") + QDir(Local.path()).relativeFilePath(row.To);
+    for (const TSynchroRow &row : preview.Uploads)
+        rows << QDir(Local.path()).relativeFilePath(row.From) + Q(" -> ") + row.To;
+    EXPECT_EQ(rows, (QStringList{Q("DISK$USER:[ME.SUB]B.TXT;2 -> SUB/B.TXT"), Q("NEW.TXT -> DISK$USER:[ME]NEW.TXT"),
+                                 Q("SUB/C.TXT -> DISK$USER:[ME.SUB]C.TXT")}))
+        << rows.join(u'\n').toStdString() << Transcript();
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
+}
+
+// New folders of an upload are made level by level in the bracket form.
+TEST_F(VMSSiteTest, RemoteFoldersAreMadeInTheBracketForm)
+{
+    ASSERT_TRUE(StartAndConnect(Q(kLogin) + Listing(kHome, kHomeLines)
+                                + Q("expect MKD DISK$USER:[ME.NEW]\nsend 257 \"DISK$USER:[ME.NEW]\" created\n"
+                                    "expect MKD DISK$USER:[ME.NEW.DEEP]\nsend 257 \"DISK$USER:[ME.NEW.DEEP]\" created\n"
+                                    "silence\n")))
+        << Transcript();
+    Pane().Dirs()->setCurrentItem(Node(Q(kHome)));
+    EnsureRemotePath(*Window, false, Q("NEW/DEEP"));
+    EXPECT_EQ(Server.Commands().filter(QRegularExpression(Q("^MKD"))),
+              (QStringList{Q("MKD DISK$USER:[ME.NEW]"), Q("MKD DISK$USER:[ME.NEW.DEEP]")}))
+        << Transcript();
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Transcript();
 }
 
 TEST_F(VMSSiteTest, ADeleteNamesTheFileInItsFolder)

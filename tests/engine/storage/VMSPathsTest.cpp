@@ -100,4 +100,49 @@ TEST(VMSPaths, FileCutAfterTheFolder)
     EXPECT_EQ(SplitVMSFilePath(Q("[A].B")).Name, Q(".B"));
 }
 
+TEST(VMSPaths, LevelsJoinedBelowAFolder)
+{
+    const struct
+    {
+        const char *folder;
+        const char *relative;
+        const char *below;
+    } cases[] = {
+        {"DISK$USER:[ME]", "SUB/", "DISK$USER:[ME.SUB]"},
+        {"DISK$USER:[ME]", "SUB/DEEP", "DISK$USER:[ME.SUB.DEEP]"},
+        {"DISK$USER:[ME]", "/SUB//DEEP/", "DISK$USER:[ME.SUB.DEEP]"},
+        {"[ME]", "", "[ME]"},
+        {"DISK$USER:[ME]", "MY.DIR/", ""},
+        {"DISK$USER:[ME]", "A/B C/", ""},
+        {"/home/me", "SUB/", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VMSFolderBelow(Q(c.folder), Q(c.relative)), Q(c.below)) << c.folder << " " << c.relative;
+}
+
+TEST(VMSPaths, VersionCutFromAFileName)
+{
+    const struct
+    {
+        const char *name;
+        const char *bare;
+        int version;
+    } cases[] = {
+        {"B.TXT;2", "B.TXT", 2},
+        {"B.TXT;32767", "B.TXT", 32767},
+        {"A;B.TXT;1", "A;B.TXT", 1},
+        {"B.TXT", "B.TXT", 0},
+        {"B.TXT;", "B.TXT;", 0},
+        {"B.TXT;X", "B.TXT;X", 0},
+        {"B.TXT;-1", "B.TXT;-1", 0},
+        {"B.TXT;+1", "B.TXT;+1", 0},
+        {";1", ";1", 0},
+    };
+    for (const auto &c : cases) {
+        const TVMSVersionedName split = SplitVMSVersion(Q(c.name));
+        EXPECT_EQ(split.Name, Q(c.bare)) << c.name;
+        EXPECT_EQ(split.Version, c.version) << c.name;
+    }
+}
+
 } // namespace

@@ -1,11 +1,12 @@
 // Task runs against the scripted server, for listings real servers never send (remote names that
-// would leave the local folder), downloads that break in the middle, and a storage that fails
-// inside the program itself.
+// would leave the local folder, a VMS server's folders and versions), downloads that break in the
+// middle, and a storage that fails inside the program itself.
 #include "engine/storage/ovRemoteFileStorageFactory.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -22,6 +23,31 @@ const char kListing[] = "-rw-r--r-- 1 u g 2 Jan  1  2020 ok.txt\\r\\n"
                         "-rw-r--r-- 1 u g 2 Jan  1  2020 sub/../../evil.txt\\r\\n"
                         "drwxr-xr-x 2 u g 0 Jan  1  2020 ..\\r\\n"
                         "drwxr-xr-x 2 u g 0 Jan  1  2020 ../../escape\\r\\n";
+
+const char kVMSLogin[] = "send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                         "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 VMS system type.\n";
+
+QString Pwd(const char *AFolder)
+{
+    return Q("expect PWD\nsend 257 \"%1\" is current directory.\n").arg(Q(AFolder));
+}
+
+QString Cwd(const char *AFolder)
+{
+    return Q("expect CWD %1\nsend 250 ok\n").arg(Q(AFolder));
+}
+
+QString List(const char *AFolder, const char *ALines)
+{
+    return Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect-re LIST.*\ndata-accept\n"
+             "send 150 listing\ndata-send %1\\r\\n\\r\\n%2\\r\\nTotal of some files.\\r\\n\ndata-close\nsend 226 done\n")
+        .arg(Q(AFolder), Q(ALines));
+}
+
+const char kSubLines[] = "B.TXT;1        1/3   11-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                         "B.TXT;2        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)\\r\\n"
+                         "DEEP.DIR;1     1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWE,RWE,RE,E)";
+const char kDeepLines[] = "C.TXT;4        1/3   12-MAR-2004 10:23:44  [STAFF,ME]  (RWED,RWED,RE,)";
 
 // A storage whose connect runs into a fault of the program.
 class TFaultyStorage : public TCustomRemoteFileStorage
@@ -134,6 +160,47 @@ TEST_F(TaskRunFaultTest, AnInternalErrorEndsTheRunAndMarksTheTask)
     const QStringList results = task->LastResults();
     ASSERT_EQ(results.size(), 2) << results.join(u'\n').toStdString();
     EXPECT_TRUE(results[0].startsWith(Q("Started at: ")));
+}
+
+// A synchronisation on a VMS server: the levels below the site's folder are joined in brackets,
+// files are compared by their names without ";version", and a download writes the name without it.
+TEST_F(TaskRunFaultTest, SynchronisationJoinsLevelsInBracketsAndIgnoresVersions)
+{
+    ASSERT_TRUE(QDir().mkpath(Local.filePath(Q("sync"))));
+    for (const char *name : {"sync/B.TXT", "sync/NEW.TXT"}) {
+        QFile file(Local.filePath(Q(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const QString script = Q(kVMSLogin) + Cwd("DISK$USER:[ME]") + Pwd("DISK$USER:[ME]")
+                           + Cwd("DISK$USER:[ME]") + Q("expect MKD DISK$USER:[ME.SUB]\nsend 550 exists\n")
+                           + Cwd("DISK$USER:[ME.SUB]") + Pwd("DISK$USER:[ME.SUB]") + List("DISK$USER:[ME.SUB]", kSubLines)
+                           + Pwd("DISK$USER:[ME.SUB]") + Pwd("DISK$USER:[ME.SUB]")
+                           // Nothing to fetch: B.TXT is B.TXT;2. NEW.TXT goes up as a new file.
+                           + Q("expect-re TYPE [AI]\nsend 200 ok\n")
+                           + Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect STOR DISK$USER:[ME.SUB]NEW.TXT\ndata-accept\nsend 150 go on\ndata-recv\ndata-close\nsend 226 stored\n")
+                           // The folder below, in brackets.
+                           + Cwd("DISK$USER:[ME]") + Q("expect MKD DISK$USER:[ME.SUB.DEEP]\nsend 550 exists\n")
+                           + Cwd("DISK$USER:[ME.SUB.DEEP]") + Pwd("DISK$USER:[ME.SUB.DEEP]")
+                           + List("DISK$USER:[ME.SUB.DEEP]", kDeepLines) + Pwd("DISK$USER:[ME.SUB.DEEP]")
+                           + Pwd("DISK$USER:[ME.SUB.DEEP]")
+                           + Q("expect SIZE DISK$USER:[ME.SUB.DEEP]C.TXT;4\nsend 213 2\n"
+                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect RETR DISK$USER:[ME.SUB.DEEP]C.TXT;4\ndata-accept\nsend 150 sending\ndata-send cc\ndata-close\n"
+                               "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
+    ASSERT_TRUE(Server.Start(script));
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"),
+                               Q("DISK$USER:[ME]"));
+    const auto task = Tasks.Make(sitesFile, ttSynchronize, Local.filePath(Q("sync")), Q("SUB"));
+    task->SynchroOptions = (1 << soByName) | (1 << soRecursive);
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << (Owner.LogLines + Owner.SimpleLogLines).join(u'\n').toStdString();
+    EXPECT_EQ(TreeOf(Local.path()), (QStringList{Q("sync/"), Q("sync/B.TXT=x"), Q("sync/DEEP/"), Q("sync/DEEP/C.TXT=cc"),
+                                                 Q("sync/NEW.TXT=x")}))
+        << Server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
 }
 
 } // namespace
