@@ -1,6 +1,7 @@
 #include "client/layout/ovLazyIconStyle.h"
 
 #include "client/layout/ovStyleIcon.h"
+#include "client/layout/ovVisualStyle.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -20,6 +21,6 @@ QIcon TLazyIconStyle::standardIcon(StandardPixmap AName, const QStyleOption *AOp
 
 void UseLazyStyleIcons()
 {
-    if (QStyle *base = QStyleFactory::create(QApplication::style()->name()))
+    if (QStyle *base = QStyleFactory::create(VisualStyleName()))
         QApplication::setStyle(new TLazyIconStyle(base));
 }

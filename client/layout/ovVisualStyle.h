@@ -1,8 +1,13 @@
 #pragma once
-// The user-interface theme (g_Theme). No style library ships with the program, so only
-// "Default", the desktop's own Qt style, can be applied; another name keeps the style in force.
+// The user-interface theme (g_Theme): "Default" is the desktop's own Qt style and colours, every
+// other name of the theme list a look of ours (ovThemeLooks.h).
 #include <QString>
 
-/// "Default" (any letter case) makes the desktop's style active again; any other name changes
-/// nothing. Never raises.
+/// "Default" (any letter case) makes the desktop's style and colours active again; a theme's
+/// name (blanks and letter case aside) makes its look active; any other name changes nothing.
+/// Never raises.
 void ApplyVisualStyle(const QString &StyleName);
+
+/// The name of the Qt style the look in force is drawn with (the application's style bears none
+/// while a look's style sheet is in force).
+QString VisualStyleName();

@@ -173,6 +173,7 @@ void TfrmFTPTrakonMain::ExecuteConfigurationWizard()
     if (!Dialogs().ExecuteConfigWizard())
         return;
     Step(TMainFormStep::ApplyLanguage);
+    ApplyVisualStyle(g_Theme);
     Step(TMainFormStep::UpdateImageLists);
     if (FLogArea && FLogArea->ProtocolLog()->isVisible())
         FLogArea->ProtocolLog()->viewport()->update();

@@ -11,6 +11,7 @@
 #include "engine/favorites/ovClasses.h"
 #include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/globals/ovServices.h"
+#include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/sites/ovSiteStore.h"
 #include "engine/storage/ovRemoteFileStorage.h"
@@ -105,9 +106,12 @@ void FillFavoritesToolbar(TfrmFTPTrakonMain &AForm, QToolBar &ABar, TOrvoFavorit
     ABar.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const TImageList *images = AForm.GetImageList();
     TOrvoFavoriteItem *recent = AFavorites.Items().Items(TOrvoFavorites::RecentFolderIndex);
-    AddDropDown(AForm, ABar,
-                AddToolbarButton(ABar, images->Icons.value(RecentConnectionsPicture), FavoriteCaption(*recent)),
-                recent->SubItems());
+    QAction *recentButton =
+        AddToolbarButton(ABar, images->Icons.value(RecentConnectionsPicture), FavoriteCaption(*recent));
+    AddDropDown(AForm, ABar, recentButton, recent->SubItems());
+    // That theme draws it as a plain button rather than as a text button of the bar.
+    if (auto *button = qobject_cast<QToolButton *>(ABar.widgetForAction(recentButton)))
+        button->setAutoRaise(g_Theme != QLatin1String("Turquoise Gray"));
     TOrvoFavoriteCollection &items = AFavorites.Items().Items(1)->SubItems();
     for (int i = 0; i < items.Count(); ++i) {
         TOrvoFavoriteItem *item = items.Items(i);

@@ -4,6 +4,9 @@
 
 #include "client/mainform/ovActionStateRefresher.h"
 #include "client/panes/ovRemoteExplorer.h"
+#include "engine/options/OrvoGlobalsSettings.h"
+
+#include <QToolButton>
 
 // The window loads the file at its first show and builds both from it: nested folders in order,
 // an empty folder disabled, ampersands shown as they are; at its end it saves the tree with the
@@ -72,6 +75,28 @@ TEST_F(FavoritesTest, RecentConnectionsShowTheTenNewestSitesNewestFirst)
     BuildFavoritesMenu(*Window);
     EXPECT_EQ(ToolbarEntries().toStdString(), "Recent Connections{site 7, site 12, site 11, site 10, site 9, site 8, site 6, "
                                   "site 5, site 4, site 3}");
+}
+
+// The recent connections button is a text button of the bar, a plain button in the theme
+// "Turquoise Gray" only.
+TEST_F(FavoritesTest, TurquoiseGrayMakesTheRecentConnectionsButtonPlain)
+{
+    MakeConnectWindow();
+    const auto recentButton = [this] {
+        return qobject_cast<QToolButton *>(FavoritesToolbar()->widgetForAction(FavoritesToolbar()->actions().first()));
+    };
+    const struct
+    {
+        const char *Theme;
+        bool Raised;
+    } themes[] = {{"Default", true}, {"Turquoise Gray", false}, {"Windows10", true}, {"turquoise gray", true}};
+    for (const auto &theme : themes) {
+        g_Theme = Q(theme.Theme);
+        BuildFavoritesMenu(*Window);
+        ASSERT_NE(recentButton(), nullptr);
+        EXPECT_EQ(recentButton()->autoRaise(), theme.Raised) << theme.Theme;
+        EXPECT_EQ(recentButton()->popupMode(), QToolButton::InstantPopup) << theme.Theme;
+    }
 }
 
 // "Organize favorites" rebuilds whatever the organiser did; "Add to favorites" asks nothing
