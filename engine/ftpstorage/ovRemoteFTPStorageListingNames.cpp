@@ -2,6 +2,7 @@
 
 #include "ftp/engine/OverbyteIcsFtpCliNames.h"
 #include "ftp/listing/IdFTPList.h"
+#include "platform/core/RemoteNameBytes.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ void TListingNames::AddLine(QByteArrayView ALine)
     const QByteArray bytes = QByteArray::fromRawData(ALine.data(), ALine.size());
     const QString line = FtpDecodeName(bytes, FCodePage);
     FMarkedLines.emplace_back(qHash(line, QHashSeed::globalSeed()),
-                              FLines.Count() * 2 + (FtpIsValidUtf8(bytes) ? 1 : 0));
+                              FLines.Count() * 2 + (IsValidUtf8(bytes) ? 1 : 0));
     FLines.Append(line);
 }
 

@@ -275,8 +275,17 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
         FailStep(QStringLiteral("550 Command not sent: it holds a CR, LF or NUL character"));
         return;
     }
+    bool utf8 = false;
+    const QByteArray bytes = FtpEncodeCommandLine(line, FCodePage, &utf8) + "\r\n";
+    if (utf8 && !FUtf8Asked && FSupportedExtensions.Has(ftpFeatUtf8) && FControlSocket->State() == wsConnected) {
+        // A name the code page cannot hold goes as UTF-8: a server that announced UTF8 is asked
+        // to read it so first. Its answer comes ahead of the command's and is passed over.
+        FUtf8Asked = true;
+        TriggerDisplay(QStringLiteral("> OPTS UTF8 ON"));
+        ++FPendingReplies;
+        FControlSocket->SendStr("OPTS UTF8 ON\r\n");
+    }
     TriggerDisplay(QStringLiteral("> ") + MaskCommandLine(line));
-    const QByteArray bytes = FtpEncodeCommandLine(line, FCodePage) + "\r\n";
     if (FControlSocket->State() == wsConnected) {
         ++FPendingReplies;
         FSession.Sent(line);

@@ -588,6 +588,8 @@ protected:
     int FPendingReplies = 0;
     /// Replies that may still come for a transfer that ABOR ended on ABOR's own reply.
     int FLateReplies = 0;
+    /// "OPTS UTF8 ON" went ahead of a name the code page cannot hold on this connection.
+    bool FUtf8Asked = false;
     /// The passive command sent ahead (SendPassiveAhead): unanswered yet, or answered with the
     /// passive reply kept in FPasvResponse.
     enum class TPassiveAhead

@@ -30,6 +30,7 @@ void TCustomFtpCli::OpenAsync()
     FTracker.Reset();
     FPendingReplies = 0;
     FLateReplies = 0;
+    FUtf8Asked = false;
     FPassiveAhead = TPassiveAhead::None;
     DropRetrieveAhead();
     FControlSocket->SetSocketFamily(FSocketFamily);

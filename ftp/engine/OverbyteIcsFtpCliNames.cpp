@@ -1,26 +1,13 @@
 #include "ftp/engine/OverbyteIcsFtpCliNames.h"
 
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
-#include "platform/core/AnsiCodePage.h"
-
-#include <QHash>
-#include <QReadWriteLock>
+#include "platform/core/RemoteNameBytes.h"
 
 namespace {
 
-// A bound on the memory of a program that lists huge folders: past it the names start afresh
-// (a name listed again is kept again).
-constexpr qsizetype kMaxKeptNames = 200000;
-
-struct TKeptNames
+TKeptNameBytes &KeptNames()
 {
-    QReadWriteLock Lock;
-    QHash<QString, QByteArray> Bytes;
-};
-
-TKeptNames &KeptNames()
-{
-    static TKeptNames names;
+    static TKeptNameBytes names;
     return names;
 }
 
@@ -32,16 +19,23 @@ bool IsAscii(const QByteArray &bytes)
     return true;
 }
 
-} // namespace
-
-bool FtpIsValidUtf8(const QByteArray &bytes)
+// A piece of a command line in the code page; where the code page has no byte for one of its
+// characters (it would go as "?", and two names would become one), the piece goes as UTF-8,
+// which the name rule reads back as the same name.
+QByteArray EncodePiece(const QString &text, unsigned codePage, bool &utf8)
 {
-    return IsAscii(bytes) || IsMultiByteUtf8(bytes);
+    QByteArray bytes = FtpEncodeLine(text, codePage);
+    if (codePage == 65001 || FtpDecodeLine(bytes, codePage, false) == text)
+        return bytes;
+    utf8 = true;
+    return text.toUtf8();
 }
+
+} // namespace
 
 QString FtpDecodeName(const QByteArray &bytes, unsigned codePage)
 {
-    if (FtpIsValidUtf8(bytes))
+    if (IsValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     return FtpDecodeLine(bytes, codePage == 65001 ? 0 : codePage, false);
 }
@@ -57,16 +51,8 @@ void FtpRememberNameBytes(const QString &name, const QByteArray &bytes, unsigned
 {
     if (name.isEmpty() || name.contains(u'/'))
         return;
-    TKeptNames &kept = KeptNames();
-    const bool same = FtpEncodeLine(name, codePage) == bytes;
-    QWriteLocker lock(&kept.Lock);
-    if (same) {
-        kept.Bytes.remove(name);
-        return;
-    }
-    if (kept.Bytes.size() >= kMaxKeptNames)
-        kept.Bytes.clear();
-    kept.Bytes.insert(name, bytes);
+    bool utf8 = false;
+    KeptNames().Remember(name, bytes, EncodePiece(name, codePage, utf8));
 }
 
 void FtpRememberReplyPath(const QByteArray &reply, unsigned codePage)
@@ -84,12 +70,11 @@ void FtpRememberReplyPath(const QByteArray &reply, unsigned codePage)
             FtpRememberNameBytes(FtpDecodeName(component, codePage), component, codePage);
 }
 
-QByteArray FtpEncodeCommandLine(const QString &line, unsigned codePage)
+QByteArray FtpEncodeCommandLine(const QString &line, unsigned codePage, bool *utf8)
 {
-    TKeptNames &kept = KeptNames();
-    QReadLocker lock(&kept.Lock);
-    if (kept.Bytes.isEmpty())
-        return FtpEncodeLine(line, codePage);
+    const TKeptNameBytes &kept = KeptNames();
+    const bool anyKept = !kept.IsEmpty();
+    bool outside = false;
     QByteArray result;
     qsizetype start = 0;
     while (start <= line.size()) {
@@ -99,27 +84,29 @@ QByteArray FtpEncodeCommandLine(const QString &line, unsigned codePage)
         // The longest tail of the component that is a kept name: the whole component, or what
         // follows one of its blanks ("RETR name", "MFMT 20240101000000 name").
         qsizetype from = start;
-        auto found = kept.Bytes.constEnd();
-        while (from < end) {
-            found = kept.Bytes.constFind(line.mid(from, end - from));
-            if (found != kept.Bytes.constEnd())
+        std::optional<QByteArray> found;
+        while (anyKept && from < end) {
+            found = kept.Find(line.mid(from, end - from));
+            if (found)
                 break;
             const qsizetype blank = line.indexOf(u' ', from);
             if (blank < 0 || blank >= end)
                 break;
             from = blank + 1;
         }
-        if (found != kept.Bytes.constEnd()) {
-            result += FtpEncodeLine(line.mid(start, from - start), codePage);
-            result += found.value();
+        if (found) {
+            result += EncodePiece(line.mid(start, from - start), codePage, outside);
+            result += *found;
         } else {
-            result += FtpEncodeLine(line.mid(start, end - start), codePage);
+            result += EncodePiece(line.mid(start, end - start), codePage, outside);
         }
         if (end == line.size())
             break;
         result += '/';
         start = end + 1;
     }
+    if (utf8)
+        *utf8 = outside;
     return result;
 }
 

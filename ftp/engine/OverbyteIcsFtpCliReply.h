@@ -62,6 +62,3 @@ private:
 QString FtpDecodeLine(const QByteArray &bytes, unsigned codePage, bool autoDetect);
 /// Encodes a command line in a code page, as above.
 QByteArray FtpEncodeLine(const QString &text, unsigned codePage);
-/// True for well-formed UTF-8 with at least one multi-byte sequence (overlong forms, surrogates
-/// and values above U+10FFFF are malformed).
-bool IsMultiByteUtf8(const QByteArray &bytes);

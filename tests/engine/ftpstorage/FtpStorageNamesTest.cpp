@@ -1,6 +1,6 @@
 // Names and listing commands of the FTP storage against the scripted server: names read by their
-// bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, and the
-// site's list parameter on every listing.
+// bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, names
+// the code page cannot hold sent as UTF-8, and the site's list parameter on every listing.
 #include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
@@ -9,6 +9,8 @@
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/TestText.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,13 +36,9 @@ protected:
     /// Starts the server, connects a storage made for the site and lists its folder.
     QStringList ListedNames(const QString &AScript)
     {
-        Storage.reset();
-        Server = std::make_unique<FakeFtpServer>();
-        if (!Server->Start(AScript))
+        if (!Connected(AScript))
             return {Q("<no server>")};
-        Site->Port = QString::number(Server->Port());
-        Storage = std::make_unique<TFTPFileStorage>(&Owner, Site);
-        if (!Storage->Connect(Site) || !Storage->RequestDirectoryContent())
+        if (!Storage->RequestDirectoryContent())
             return {Q("<no listing>")};
         std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
         Storage->LoadRequestedDirectoryContent(root.get());
@@ -48,6 +46,17 @@ protected:
         for (int i = 0; i < root->SubItems()->Count(); ++i)
             names << root->SubItems()->Items(i)->FileName();
         return names;
+    }
+    /// Starts the server and connects a storage made for the site.
+    bool Connected(const QString &AScript)
+    {
+        Storage.reset();
+        Server = std::make_unique<FakeFtpServer>();
+        if (!Server->Start(AScript))
+            return false;
+        Site->Port = QString::number(Server->Port());
+        Storage = std::make_unique<TFTPFileStorage>(&Owner, Site);
+        return Storage->Connect(Site);
     }
     QString Mismatches() const { return Server->Mismatches().join(u'\n'); }
 
@@ -84,6 +93,44 @@ TEST_F(FtpStorageNames, NamesAreReadByTheirOwnBytesAndGoBackAsTheyCame)
     // A name the server never listed goes in the code page of the commands, as ever.
     EXPECT_TRUE(Storage->MakeDirectory(Q("Grüße")));
     EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+}
+
+// Two uploads whose names Windows-1252 cannot hold, to a site without the UTF-8 box: before, both
+// went as "STOR ??.bin" and made one file. A server that announced UTF8 is asked for it first,
+// once; one that did not gets the UTF-8 bytes as they are.
+TEST_F(FtpStorageNames, NamesTheCodePageCannotHoldGoAsUtf8AndStayTwoFiles)
+{
+    const QString upload = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n%1"
+                             "expect STOR %2\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n");
+    const struct
+    {
+        const char *Name;
+        const char *Features;
+        const char *Ahead;
+    } cases[] = {
+        {"no UTF8 announced", NamesNoFeatures, ""},
+        {"UTF8 announced", "send 211-Features:\nsend  UTF8\nsend 211 End\n", "expect OPTS UTF8 ON\nsend 501 no\n"},
+    };
+    const QTemporaryDir local;
+    for (const char *name : {"日本.bin", "中文.bin"}) {
+        QFile file(local.filePath(Q(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString script = NamesLogin(c.Features) + Q("expect TYPE I\nsend 200 ok\n")
+                               + upload.arg(Q(c.Ahead), Q("日本.bin")) + upload.arg(QString(), Q("中文.bin"))
+                               + Q("silence\n");
+        ASSERT_TRUE(Connected(script));
+        for (const char *name : {"日本.bin", "中文.bin"}) {
+            const TFileTransferResult result =
+                Storage->Upload({.RemoteFile = Q(name), .LocalFile = local.filePath(Q(name)), .Binary = true});
+            EXPECT_TRUE(result.Ok) << name << ' ' << Storage->LastResponse().toStdString();
+        }
+        EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+        EXPECT_EQ(Server->Transcript().filter(Q("DATA ")).size(), 2);
+    }
 }
 
 TEST_F(FtpStorageNames, ASiteListsWithItsListParameterSoDotFilesShow)

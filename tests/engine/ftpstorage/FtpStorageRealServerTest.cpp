@@ -125,6 +125,38 @@ TEST_P(FtpStorageRealServer, SessionListingAndFileOperations)
     EXPECT_TRUE(storage.Disconnect());
 }
 
+// A site without the UTF-8 box: names Windows-1252 cannot hold arrive whole (UTF-8), each its
+// own file, and list back as they were. Before, both went as "??.bin".
+TEST_P(FtpStorageRealServer, NamesTheCodePageCannotHoldStayTwoFiles)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    ASSERT_TRUE(Server->WriteFile(Q("in/seen.txt"), "x"));
+    const QStringList names{Q("日本.bin"), Q("中文.bin")};
+    const QTemporaryDir local;
+    for (const QString &name : names) {
+        QFile file(local.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+    }
+    TFTPFileStorage storage(&Owner, Site);
+    ASSERT_TRUE(storage.Connect(Site)) << storage.LastResponse().toStdString();
+    for (const QString &name : names) {
+        EXPECT_TRUE(storage.UploadFile(local.filePath(name), Q("/in/") + name)) << storage.LastResponse().toStdString();
+        QFile stored(Server->FilePath(Q("in/") + name));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(stored.readAll(), name.toUtf8());
+    }
+    EXPECT_TRUE(storage.GotoDirectory(Q("/in")));
+    std::unique_ptr<TCustomRemoteFileListItem> root(storage.CreateRootFileListItem());
+    ASSERT_TRUE(storage.RequestDirectoryContent()) << storage.LastResponse().toStdString();
+    storage.LoadRequestedDirectoryContent(root.get());
+    for (const QString &name : names) {
+        EXPECT_GE(root->SubItems()->IndexOf(name), 0) << name.toStdString();
+    }
+    EXPECT_TRUE(storage.Disconnect());
+}
+
 const TServerCase Cases[] = {
     {"VsftpdPlain", TServerKind::Vsftpd, FtpTls::None},
     {"VsftpdExplicitTls", TServerKind::Vsftpd, FtpTls::Explicit},

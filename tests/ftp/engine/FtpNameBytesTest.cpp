@@ -1,5 +1,5 @@
-// The names of the server's files both ways: read by their own bytes, and sent back as they came
-// wherever a kept name stands as a whole path component of a command.
+// The names of the server's files both ways: read by their own bytes, sent back as they came
+// wherever a kept name stands as a whole path component of a command, and never cut to "?".
 #include "ftp/engine/OverbyteIcsFtpCliNames.h"
 #include "tests/support/TestText.h"
 
@@ -45,6 +45,31 @@ TEST(FtpNameBytes, KeptNamesGoBackAsWholePathComponents)
     // The same name listed later in the code page's own bytes goes back in those.
     FtpRememberNameBytes(Q("Übersicht"), "\xdc" "bersicht", 0);
     EXPECT_EQ(FtpEncodeCommandLine(Q("CWD Übersicht"), 0), QByteArray("CWD \xdc" "bersicht"));
+}
+
+// Names the code page has no bytes for go as UTF-8, path component by path component; before,
+// both of these became "STOR ??.bin", one file on the server.
+TEST(FtpNameBytes, NamesTheCodePageCannotHoldGoAsUtf8)
+{
+    const struct
+    {
+        const char *Line;
+        unsigned CodePage;
+        QByteArray Bytes;
+        bool Utf8;
+    } cases[] = {
+        {"STOR 日本.bin", 0, "STOR \xe6\x97\xa5\xe6\x9c\xac.bin", true},
+        {"STOR 中文.bin", 0, "STOR \xe4\xb8\xad\xe6\x96\x87.bin", true},
+        {"STOR Grüße/日本.bin", 0, "STOR Gr\xfc\xdf" "e/\xe6\x97\xa5\xe6\x9c\xac.bin", true},
+        {"MKD Grüße", 0, "MKD Gr\xfc\xdf" "e", false},
+        {"STOR 日本", 65001, "STOR \xe6\x97\xa5\xe6\x9c\xac", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Line);
+        bool utf8 = !c.Utf8;
+        EXPECT_EQ(FtpEncodeCommandLine(Q(c.Line), c.CodePage, &utf8), c.Bytes);
+        EXPECT_EQ(utf8, c.Utf8);
+    }
 }
 
 TEST(FtpNameBytes, TheFolderOfA257ReplyIsKept)

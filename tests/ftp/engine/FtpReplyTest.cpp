@@ -3,6 +3,7 @@
 #include "ftp/engine/OverbyteIcsFtpCliInterpret.h"
 #include "ftp/engine/OverbyteIcsFtpCliOtp.h"
 #include "ftp/engine/OverbyteIcsFtpCliReply.h"
+#include "platform/core/RemoteNameBytes.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
