@@ -42,6 +42,17 @@ bool DownloadWalkEnters(TfrmFTPTrakonMain &AForm, const QString &AFolder, TCusto
     return false;
 }
 
+bool DownloadWalkFetches(TfrmFTPTrakonMain &AForm, const QString &AFolder, const TCustomRemoteFileListItem &AItem,
+                         const QString &AName)
+{
+    if (!AItem.IsLink() || !AItem.LinkPath().isEmpty())
+        return true;
+    AForm.AddSimpleLogEvent(FormatText(
+        MainText(QStringLiteral("strWalkLinkLeadsNowhere"), QStringLiteral("! Link \"%s\" leads nowhere: it was not downloaded.")),
+        {WithTrailing(AFolder, u'/') + AName}));
+    return false;
+}
+
 void ExpandRemoteFolderTree(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
     TRemoteDirTree *tree = AForm.RemoteExplorer().Dirs();

@@ -18,6 +18,12 @@ QList<QPersistentModelIndex> WalkedChildren(const QTreeWidgetItem *ANode);
 bool DownloadWalkEnters(TfrmFTPTrakonMain &AForm, const QString &AFolder, TCustomRemoteFileListItem *AItem,
                         const QString &AName, int ADepth);
 
+/// Whether a folder download fetches AItem, a file of the listing of AFolder named AName: not a
+/// link whose listing gave no target (an SFTP link that leads nowhere), which would only fail
+/// on every retry; such a link gets one simple-log line.
+bool DownloadWalkFetches(TfrmFTPTrakonMain &AForm, const QString &AFolder, const TCustomRemoteFileListItem &AItem,
+                         const QString &AName);
+
 /// Visits ANode and every folder below it depth first, in the children's order: each is counted
 /// on the "Generating list" window and selected, so that the tree lists it. Links to folders are
 /// never entered (a link back up would make the walk endless); their nodes stay and load when

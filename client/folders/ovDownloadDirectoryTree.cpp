@@ -95,7 +95,8 @@ private:
         const QString name = AEntry.FileName();
         if (!NameSelected(ANames, name) || !CheckPlainName(FForm, ARemote, name))
             return true;
-        if (AEntry.IsFolder() && !DownloadWalkEnters(FForm, ARemote, &AEntry, name, ADepth))
+        if (AEntry.IsFolder() ? !DownloadWalkEnters(FForm, ARemote, &AEntry, name, ADepth)
+                              : !DownloadWalkFetches(FForm, ARemote, AEntry, name))
             return true;
         QString localName = name;
         const QString remotePath = AEntry.IsFolder() ? RemoteSubFolder(ARemote, name) : RemoteFilePath(ARemote, name);

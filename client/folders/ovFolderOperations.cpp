@@ -136,6 +136,8 @@ private:
             PassOver(ARemoteFolder + name);
             return;
         }
+        if (!DownloadWalkFetches(FForm, ARemoteFolder, AEntry, name))
+            return;
         const QString localFile = ALocalFolder + RemoteFileNameFor(name, FSite);
         if (g_TransferOnlyNewFiles) {
             const QFileInfo local(localFile);

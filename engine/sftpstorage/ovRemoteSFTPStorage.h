@@ -153,8 +153,12 @@ private:
     bool Get(bool AResume, bool ASourceKept, qint64 AKnownSize);
     bool Put(bool AResume);
     /// The listing lines of APath, packed as each entry's line is made; a link's line ends with
-    /// the arrow by which the parser knows it (SFTP gives no target).
+    /// the arrow and FollowLink's text.
     bool List(const QString &APath, TRemoteListingText &ALines);
+    /// What follows the arrow of the link ALink at ALinkPath, as "ls -l" puts it: the target, with
+    /// a "/" where it is a folder (the parser then lists the link as a folder); nothing for a link
+    /// that leads nowhere. ALink takes the size and time of what it leads to, which a download gets.
+    QString FollowLink(const QString &ALinkPath, TSftpEntry &ALink);
     QString Resolve(const QString &APath);
     bool ReadAttributes(TSftpEntry &AEntry);
 

@@ -393,16 +393,32 @@ bool TSFTPFileStorage::List(const QString &APath, TRemoteListingText &ALines)
         QList<TSftpEntry> entries;
         const bool ok = FConnection.Sftp.ListDirectory(APath.trimmed().isEmpty() ? QStringLiteral(".") : APath, entries);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (const TSftpEntry &entry : entries) {
-            // One line an entry: the name's line breaks are replaced.
+        const QString folder = APath.trimmed().isEmpty() || APath.endsWith(u'/') ? APath : APath + u'/';
+        for (TSftpEntry entry : entries) {
+            const bool link = entry.Kind == TSftpEntry::TKind::Link;
+            const QString target = link ? FollowLink(folder + entry.Name, entry) : QString();
             QString line = SftpListingLine(entry, now);
             line.chop(2); // "\r\n"
-            if (line.startsWith(u'l'))
-                line += QLatin1String(" -> ");
+            if (link)
+                line += QLatin1String(" -> ") + target;
             ALines.Append(line);
         }
         return Done(ok);
     });
+}
+
+QString TSFTPFileStorage::FollowLink(const QString &ALinkPath, TSftpEntry &ALink)
+{
+    QString target;
+    TSftpEntry reached;
+    if (!FConnection.Sftp.LinkTarget(ALinkPath, target) || target.isEmpty()
+        || !FConnection.Sftp.Attributes(ALinkPath, true, reached))
+        return {};
+    ALink.Size = reached.Size;
+    ALink.ModificationTime = reached.ModificationTime;
+    if (reached.Kind == TSftpEntry::TKind::Directory && !target.endsWith(u'/'))
+        target += u'/';
+    return target;
 }
 
 bool TSFTPFileStorage::RequestDirectoryContent()

@@ -12,6 +12,6 @@ constexpr int MaxRemoteWalkDepth = 64;
 
 /// Whether a walk that lists AFolder, ADepth levels below its start, enters AItem, a folder of
 /// that listing: not when the next level would reach MaxRemoteWalkDepth, nor when AItem is a
-/// link whose target is AFolder itself or a folder above it.
+/// link whose target is AFolder itself or a folder above it (or above where AFolder really is).
 bool WalkEntersRemoteFolder(TCustomRemoteFileStorage &AStorage, const QString &AFolder,
                             TCustomRemoteFileListItem &AItem, int ADepth);

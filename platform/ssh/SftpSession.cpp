@@ -1,5 +1,6 @@
 #include "platform/ssh/SftpSession.h"
 
+#include "platform/ssh/SftpNames.h"
 #include "platform/ssh/SftpReadChannel.h"
 #include "platform/ssh/SftpWriteChannel.h"
 #include "platform/ssh/SshSession.h"
@@ -46,7 +47,7 @@ TSftpEntry::TKind kindOf(quint8 type)
 TSftpEntry entryOf(const sftp_attributes_struct &attributes)
 {
     TSftpEntry entry;
-    entry.Name = QString::fromUtf8(attributes.name ? attributes.name : "");
+    entry.Name = SftpNameText(attributes.name ? attributes.name : "");
     entry.Kind = kindOf(attributes.type);
     entry.Size = attributes.size;
     entry.Uid = attributes.uid;
@@ -148,7 +149,7 @@ bool TSftpSession::ListDirectory(const QString &path, QList<TSftpEntry> &entries
     entries.clear();
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
-    const QByteArray name = path.toUtf8();
+    const QByteArray name = SftpPathBytes(path);
     bool ok = false;
     FSsh.Call([&] {
         sftp_dir dir = sftp_opendir(FSftp, name.constData());
@@ -170,23 +171,14 @@ bool TSftpSession::ListDirectory(const QString &path, QList<TSftpEntry> &entries
 
 bool TSftpSession::RealPath(const QString &path, QString &resolved)
 {
-    if (!FSftp)
-        return Fail(QStringLiteral("Not connected"));
-    const QByteArray name = path.toUtf8();
-    char *answer = nullptr;
-    FSsh.Call([&] { answer = sftp_canonicalize_path(FSftp, name.constData()); });
-    if (!answer)
-        return Fail(QStringLiteral("Cannot resolve %1").arg(path));
-    resolved = QString::fromUtf8(answer);
-    ssh_string_free_char(answer);
-    return Succeeded();
+    return PathAnswer(QStringLiteral("Cannot resolve %1"), sftp_canonicalize_path, path, resolved);
 }
 
 bool TSftpSession::Attributes(const QString &path, bool followLinks, TSftpEntry &entry)
 {
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
-    const QByteArray name = path.toUtf8();
+    const QByteArray name = SftpPathBytes(path);
     sftp_attributes attributes = nullptr;
     FSsh.Call([&] {
         attributes = followLinks ? sftp_stat(FSftp, name.constData()) : sftp_lstat(FSftp, name.constData());
@@ -200,11 +192,31 @@ bool TSftpSession::Attributes(const QString &path, bool followLinks, TSftpEntry 
     return Succeeded();
 }
 
+bool TSftpSession::LinkTarget(const QString &path, QString &target)
+{
+    return PathAnswer(QStringLiteral("Cannot read the link %1"), sftp_readlink, path, target);
+}
+
+bool TSftpSession::PathAnswer(const QString &failure, char *(*call)(sftp_session_struct *, const char *),
+                              const QString &path, QString &answer)
+{
+    if (!FSftp)
+        return Fail(QStringLiteral("Not connected"));
+    const QByteArray name = SftpPathBytes(path);
+    char *text = nullptr;
+    FSsh.Call([&] { text = call(FSftp, name.constData()); });
+    if (!text)
+        return Fail(failure.arg(path));
+    answer = SftpPathText(text);
+    ssh_string_free_char(text);
+    return Succeeded();
+}
+
 bool TSftpSession::Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path)
 {
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
-    const QByteArray name = path.toUtf8();
+    const QByteArray name = SftpPathBytes(path);
     int rc = SSH_ERROR;
     FSsh.Call([&] { rc = work(name.constData()); });
     return rc == SSH_OK ? Succeeded() : Fail(failure.arg(path));
@@ -217,7 +229,7 @@ bool TSftpSession::RemoveFile(const QString &path)
 
 bool TSftpSession::Rename(const QString &oldPath, const QString &newPath)
 {
-    const QByteArray target = newPath.toUtf8();
+    const QByteArray target = SftpPathBytes(newPath);
     return Run(QStringLiteral("Cannot rename %1"),
                [&](const char *name) { return sftp_rename(FSftp, name, target.constData()); }, oldPath);
 }

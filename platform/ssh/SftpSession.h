@@ -37,6 +37,8 @@ public:
     bool RealPath(const QString &path, QString &resolved);
     // followLinks false: the link itself rather than its target.
     bool Attributes(const QString &path, bool followLinks, TSftpEntry &entry);
+    // The target a link names, as the link holds it (relative or absolute).
+    bool LinkTarget(const QString &path, QString &target);
 
     bool RemoveFile(const QString &path);
     bool Rename(const QString &oldPath, const QString &newPath);
@@ -108,6 +110,9 @@ private:
     TOutcome UploadPipelined(TSftpWriteChannel &writer, QFile &local, const QByteArray &name, bool resume,
                              qint64 &position, QString &failure, const std::function<void(qint64)> &moved,
                              const TNextUpload &nextUpload);
+    // Runs call (a libssh call that answers a path of the server's) for path; answer takes it.
+    bool PathAnswer(const QString &failure, char *(*call)(sftp_session_struct *, const char *), const QString &path,
+                    QString &answer);
     // Runs work (one libssh call) for path and records its outcome.
     bool Run(const QString &failure, const std::function<int(const char *path)> &work, const QString &path);
 

@@ -2,6 +2,7 @@
 // thread meanwhile delivers progress and watches for a server that stopped sending.
 #include "platform/ssh/SftpSession.h"
 
+#include "platform/ssh/SftpNames.h"
 #include "platform/ssh/SftpReadChannel.h"
 #include "platform/ssh/SftpWriteChannel.h"
 #include "platform/ssh/SshSession.h"
@@ -134,7 +135,7 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
     if (!FSftp)
         return Fail(QStringLiteral("Not connected"));
     FAbort = false;
-    TRemoteFile remote{remotePath.toUtf8(), offset, knownSize};
+    TRemoteFile remote{SftpPathBytes(remotePath), offset, knownSize};
     TTransferMonitor monitor(FSsh.Handle(), FTransferTimeout, progress);
     TOutcome outcome = TOutcome::Done;
     QString failure;
@@ -149,7 +150,7 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
         if (reader && !reader->IsUsable())
             FReader.reset();
         else if (reader && outcome == TOutcome::Done && !nextRemotePath.isEmpty())
-            reader->OpenAhead(nextRemotePath.toUtf8());
+            reader->OpenAhead(SftpPathBytes(nextRemotePath));
         // A file that ends before the size it had at the open was cut short on the way.
         if (outcome == TOutcome::Done && position < remote.Size) {
             outcome = TOutcome::RemoteFailed;
@@ -276,7 +277,7 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
     QFile local(localFile);
     if (!local.open(QIODevice::ReadOnly))
         return FailLocally(SSH_FX_FAILURE, QStringLiteral("Cannot read %1: %2").arg(localFile, local.errorString()));
-    const QByteArray name = remotePath.toUtf8();
+    const QByteArray name = SftpPathBytes(remotePath);
     TTransferMonitor monitor(FSsh.Handle(), FTransferTimeout, progress);
     TOutcome outcome = TOutcome::Done;
     QString failure;
@@ -434,7 +435,7 @@ TSftpSession::TOutcome TSftpSession::UploadPipelined(TSftpWriteChannel &writer, 
         failure = QStringLiteral("the remote file is longer than the local one");
         return TOutcome::LocalFailed;
     }
-    const auto next = [&] { return nextUpload ? nextUpload().toUtf8() : QByteArray(); };
+    const auto next = [&] { return nextUpload ? SftpPathBytes(nextUpload()) : QByteArray(); };
     TSftpWriteChannel::TEnd end = writer.WriteFile(
         local, quint64(position), FAbort,
         [&](qint64 at) {

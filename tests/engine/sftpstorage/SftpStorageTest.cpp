@@ -12,6 +12,7 @@
 #include "tests/fixtures/DanteServer.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/fixtures/StallingRelay.h"
+#include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/TinyproxyServer.h"
 
 #include <QCryptographicHash>
@@ -22,7 +23,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -270,11 +273,16 @@ TEST_F(SftpStorage, LoadPrivateKeyTellsWhatIsWrong)
     EXPECT_EQ(FStorage->PrivateKey(), FServer.PassPhraseKeyPath());
 }
 
+// Links carry their targets, with a "/" where the target is a folder: the parser makes such a
+// link a folder, and a link with no target leads nowhere; a link to a file has its size. Before, every link ended in a bare
+// arrow and a folder download fetched the folder's own path for each.
 TEST_F(SftpStorage, ListsTheFolderAsUnixLines)
 {
     ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("a.txt"), "hello"));
     ASSERT_TRUE(FServer.Folder().MakeFolder(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::link(QStringLiteral("sub"), FServer.Folder().FilePath(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), FServer.Folder().FilePath(QStringLiteral("flink"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nothing"), FServer.Folder().FilePath(QStringLiteral("gone"))));
     Connect(*FStorage);
     ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
     EXPECT_EQ(FOwner.Display.last(), QStringLiteral("< Received directory listing"));
@@ -285,17 +293,84 @@ TEST_F(SftpStorage, ListsTheFolderAsUnixLines)
         names << line.section(u' ', -1, -1, QString::SectionSkipEmpty);
     EXPECT_TRUE(names.contains(QStringLiteral("a.txt"))) << FStorage->ListResult().join(u'\n').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("sub")));
+    QStringList links;
     for (const QString &line : FStorage->ListResult()) {
-        if (line.startsWith(u'l')) {
-            EXPECT_TRUE(line.endsWith(QLatin1String("link -> "))) << line.toStdString();
-        }
+        if (line.startsWith(u'l'))
+            links << line.section(u' ', 8);
     }
+    links.sort();
+    EXPECT_EQ(links, (QStringList{QStringLiteral("flink -> a.txt"), QStringLiteral("gone -> "),
+                                  QStringLiteral("link -> sub/")}));
+    const struct
+    {
+        const char *Name;
+        TIdDirItemType Type;
+        const char *Target;
+    } entries[] = {{"link", ditSymbolicLinkDir, "sub"}, {"flink", ditSymbolicLink, "a.txt"}, {"gone", ditSymbolicLink, ""}};
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.Name);
+        const int index = root->SubItems()->IndexOf(QString::fromUtf8(entry.Name));
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(root->SubItems()->Items(index)->ItemType(), entry.Type);
+        EXPECT_EQ(root->SubItems()->Items(index)->LinkPath(), QString::fromUtf8(entry.Target));
+    }
+    EXPECT_EQ(root->SubItems()->Items(root->SubItems()->IndexOf(QStringLiteral("flink")))->Size(), 5)
+        << "a link to a file has the file's size";
 
     EXPECT_EQ(FStorage->GetLinkTarget(FServer.Root(), QStringLiteral("link")), Remote(QStringLiteral("sub")));
     FStorage->SetHostDirName(FServer.Root() + QStringLiteral("/missing"));
     EXPECT_FALSE(FStorage->RequestDirectoryContent());
     EXPECT_NE(FStorage->SFTPResult(), 0);
     EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("< 999 Cannot list"))) << FOwner.Display.last().toStdString();
+}
+
+// Names whose bytes are not UTF-8, or that hold a line break, are listed (one character a byte,
+// the line break as its symbol) and reached by the bytes the server sent: a download, a folder
+// gone into and a rename. Before, each failed with "No such file".
+TEST_F(SftpStorage, NamesThatAreNotUtf8OrHoldALineBreakKeepTheirBytes)
+{
+    const QByteArray root = QFile::encodeName(FServer.Root()) + '/';
+    const struct
+    {
+        QByteArray Bytes;
+        QString Text;
+    } names[] = {{"caf\xe9.txt", QStringLiteral("café.txt")},
+                 {"two\nlines.txt", QStringLiteral("two\u240Alines.txt")},
+                 {"cr\rhere", QStringLiteral("cr\u240Dhere")}};
+    for (const auto &name : names) {
+        const int fd = ::open((root + name.Bytes).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, name.Bytes.constData(), name.Bytes.size()), name.Bytes.size());
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((root + "Gr\xfc\xdf" "e").constData(), 0755), 0);
+    ASSERT_EQ(::chown((root + "Gr\xfc\xdf" "e").constData(), TestAccount::Get().Uid(), TestAccount::Get().Gid()), 0);
+    ASSERT_EQ(::symlink("../caf\xe9.txt", (root + "Gr\xfc\xdf" "e/in").constData()), 0);
+    Connect(*FStorage);
+    ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
+    std::unique_ptr<TCustomRemoteFileListItem> listing(FStorage->CreateRootFileListItem());
+    FStorage->LoadRequestedDirectoryContent(listing.get());
+    for (const auto &name : names) {
+        SCOPED_TRACE(name.Bytes.toStdString());
+        EXPECT_GE(listing->SubItems()->IndexOf(name.Text), 0) << FStorage->ListResult().join(u'\n').toStdString();
+        EXPECT_TRUE(FStorage->DownloadFile(Remote(name.Text), Local(QStringLiteral("got"))))
+            << FStorage->LastResponse().toStdString();
+        QFile got(Local(QStringLiteral("got")));
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+        EXPECT_EQ(got.readAll(), name.Bytes);
+    }
+    EXPECT_GE(listing->SubItems()->IndexOf(QStringLiteral("Grüße")), 0);
+    ASSERT_TRUE(FStorage->GotoDirectory(Remote(QStringLiteral("Grüße"))));
+    EXPECT_EQ(FStorage->HostDirName(), Remote(QStringLiteral("Grüße")));
+    ASSERT_TRUE(FStorage->RequestDirectoryContent()) << FStorage->LastResponse().toStdString();
+    std::unique_ptr<TCustomRemoteFileListItem> inner(FStorage->CreateRootFileListItem());
+    FStorage->LoadRequestedDirectoryContent(inner.get());
+    const int link = inner->SubItems()->IndexOf(QStringLiteral("in"));
+    ASSERT_GE(link, 0) << FStorage->ListResult().join(u'\n').toStdString();
+    EXPECT_EQ(inner->SubItems()->Items(link)->LinkPath(), QStringLiteral("../café.txt"));
+    EXPECT_TRUE(FStorage->RenameFile(Remote(QStringLiteral("two\u240Alines.txt")), Remote(QStringLiteral("Grüße/moved"))))
+        << FStorage->LastResponse().toStdString();
+    EXPECT_EQ(::access((root + "Gr\xfc\xdf" "e/moved").constData(), F_OK), 0);
 }
 
 // A listing stays in the storage: whatever file LocalFileName names (a caller's file left there by
