@@ -621,7 +621,6 @@ bool TCustomRemoteFileStorageThread::BeginTransfer(const QString &ALocalFile)
     FRestarting = false;
     TaskResult = 0;
     PostMessage(WM_TRANSFER_STATUS);
-    FHasFileAttribs = false;
     // A name that would leave its folder never reaches the file system.
     if (FTaskType != ttGet || IsSafeLocalTarget(ALocalFile))
         return true;

@@ -273,8 +273,6 @@ protected:
     qint64 FLastProgress = 0;
     quint32 FLastUpdate = 0;
     bool FIsVMS = false;
-    bool FHasFileAttribs = false;
-    int FFileAttribs = 0;
     int TaskResult = 0;
     std::atomic<int> FSubPart{0};
     TMessageReceiver *FParentWnd = nullptr;

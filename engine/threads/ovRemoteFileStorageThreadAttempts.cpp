@@ -1,6 +1,6 @@
 // The attempt loop of the workers that move a whole file through a login storage (FTP, SFTP):
-// retries with their pause, the resume rules, the failure report and the item's local file
-// permissions around a download.
+// retries with their pause, the resume rules and the failure report. A download never writes its
+// target: the part file takes the target's place with the target's mode (TPartFile::Commit).
 #include "engine/threads/ovRemoteFileStorageThread.h"
 
 #include "engine/globals/OrvoGlobalsMessages.h"
@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 std::unique_ptr<TCustomRemoteFileStorage> TCustomRemoteFileStorageThread::MakeItemStorage() const
@@ -89,13 +88,6 @@ void TCustomRemoteFileStorageThread::RunAttempts()
     TI->StartTime = Now();
     UpdateProgress();
     FRemotePath = storage->HostFileName();
-    const QString localFile = storage->LocalFileName();
-    if (FTaskType == ttGet && QFileInfo::exists(localFile)) {
-        // A read-only target can be written; its permissions come back afterwards.
-        FFileAttribs = static_cast<int>(QFile::permissions(localFile));
-        FHasFileAttribs = true;
-        QFile::setPermissions(localFile, QFile::permissions(localFile) | QFile::WriteOwner);
-    }
     for (int rerunsAfterError = 0;;) {
         try {
             bool rerun = false;
@@ -131,8 +123,6 @@ void TCustomRemoteFileStorageThread::RunAttempts()
     if (!CanContinue())
         return;
     if (ok) {
-        if (FTaskType == ttGet && FHasFileAttribs)
-            QFile::setPermissions(storage->LocalFileName(), QFile::Permissions(FFileAttribs));
         try {
             AfterTransfer();
         } catch (const std::exception &e) {
@@ -146,8 +136,6 @@ void TCustomRemoteFileStorageThread::RunAttempts()
         TransferFailed();
         RemoveOptimizedCopy();
     }
-    if (CanContinue())
-        FHasFileAttribs = false;
 }
 
 void TCustomRemoteFileStorageThread::PrepareRetry()

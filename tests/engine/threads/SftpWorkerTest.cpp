@@ -1,9 +1,9 @@
 // SFTP transfer threads against OpenSSH's sshd: a worker has nobody to ask about the host key,
 // so only a key stored for the host passes; downloads and uploads by password or by a key with
-// a pass phrase, a download resumed behind the part already there, the sync of a moved download
-// only, items the window offers taken one after another (the next upload's file opened ahead),
-// progress reported while a transfer runs, a key file that does not load (no dialog from the
-// worker), and the server killed in the middle of a transfer.
+// a pass phrase, the mode of a replaced file kept, a download resumed behind the part already
+// there, the sync of a moved download only, items the window offers taken one after another (the
+// next upload's file opened ahead), progress reported while a transfer runs, a key file that does
+// not load (no dialog from the worker), and the server killed in the middle of a transfer.
 #include "engine/globals/ovUserPrompts.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sftpstorage/ovHostFingerprints.h"
@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -164,6 +166,29 @@ TEST_F(SftpWorkerTest, DownloadResumesBehindThePartThere)
     Run(item);
     EXPECT_TRUE(Completed(item)) << Log().toStdString();
     EXPECT_EQ(Sha256Of(Local.filePath(Q("d.bin"))), Sha256Of(Remote("d.bin")));
+}
+
+// A download that replaces a file keeps that file's mode, a read-only one too (it became 0644).
+TEST_F(SftpWorkerTest, ADownloadKeepsTheModeOfTheFileItReplaces)
+{
+    StoreHostKey(RsaFingerprint());
+    const QByteArray content = PseudoRandomBytes(70000, 4);
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("m.bin"), content));
+    const QString local = Local.filePath(Q("m.bin"));
+    for (const mode_t mode : {0444, 0640, 0600, 0755}) {
+        SCOPED_TRACE(mode);
+        QFile::remove(local);
+        ASSERT_TRUE(WriteLocal(local, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(local).constData(), mode), 0);
+        TTaskInfo *item = Items.MakeItem(ttGet, Remote("m.bin"), local, content.size());
+        Run(item);
+        EXPECT_TRUE(Completed(item)) << Log().toStdString();
+        EXPECT_EQ(ReadLocal(local), content);
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(local).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        Recorder.Messages.clear();
+    }
 }
 
 // A resumed download that fails starts over only when its part outgrew the server's file; any
