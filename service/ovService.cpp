@@ -5,6 +5,7 @@
 //   ovTaskService10 --uninstall   disable and remove it ("/uninstall" too)
 #include "engine/globals/OrvoGlobalsTaskServiceProcess.h"
 #include "engine/options/ovDataFolders.h"
+#include "platform/core/CoreDumps.h"
 #include "platform/core/ProcessHeap.h"
 #include "platform/messaging/WorkerThread.h"
 #include "service/ovServerModule.h"
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     if (::geteuid() == 0)
         return fail(QStringLiteral("refusing to run as root; start it as the user who owns the tasks"));
 
+    // Limit only: the client recognises the running service by /proc/<pid>/exe.
+    TurnOffCoreDumps(TCoreDumpGuard::Limit);
     ReturnLargeBlocksWhenFreed();
     TWorkerThread::UseQtEventLoops();
     QCoreApplication application(argc, argv);

@@ -15,6 +15,7 @@
 #include "engine/script/ovRecordedScript.h"
 #include "engine/options/ovOptions.h"
 #include "engine/options/ovRuntimeFolder.h"
+#include "platform/core/CoreDumps.h"
 #include "platform/core/ProcessHeap.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "platform/messaging/WorkerThread.h"
@@ -179,6 +180,8 @@ int runProgramBlock(int argc, char **argv, const QStringList &AParams, const TMa
 
 int RunProgram(int argc, char **argv, const TMainFormFactory &CreateMainForm)
 {
+    // Before the first secret is read.
+    TurnOffCoreDumps(TCoreDumpGuard::LimitAndUndumpable);
     ReturnLargeBlocksWhenFreed();
     TWorkerThread::UseQtEventLoops();
     const QStringList params = commandLineParams(argc, argv);

@@ -1,8 +1,9 @@
 // The service program itself, run as the test account: due tasks against real servers, the end
-// on SIGTERM, one instance, no root, and the systemd user unit.
+// on SIGTERM, one instance (which writes no core file), no root, and the systemd user unit.
 #include "engine/options/ovTaskPlannerSettings.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
 #include "tests/service/ServiceProgramSupport.h"
+#include "tests/support/CoreLimit.h"
 #include "tests/support/TestText.h"
 
 #include <QFileInfo>
@@ -92,6 +93,7 @@ TEST_F(ServiceProgramTest, ASecondStartExits)
     ASSERT_TRUE(Service.HandOver());
     const std::unique_ptr<QProcess> first = Service.Start();
     ASSERT_TRUE(TServiceSandbox::WaitFor([&] { return Service.Log().contains(Q("> Log Started - ")); }));
+    EXPECT_EQ(CoreFileSizeLimits(first->processId()), Q("0 0")) << "a crash leaves no core with secrets";
     const std::unique_ptr<QProcess> second = Service.Start();
     EXPECT_EQ(WaitExitCode(*second, 30000), 1);
     EXPECT_EQ(first->state(), QProcess::Running);

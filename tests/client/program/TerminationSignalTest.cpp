@@ -3,6 +3,7 @@
 #include "engine/script/ovRecordedScript.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
+#include "tests/support/CoreLimit.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -30,6 +31,7 @@ TEST(TerminationSignal, EndsTheClientInOrderWithItsFilesSaved)
         QThread::msleep(20);
     ASSERT_TRUE(QFile::exists(ready));
     ASSERT_FALSE(QFile::exists(queueFile)) << "the queue file is written at the end";
+    EXPECT_EQ(CoreFileSizeLimits(client->processId()), QStringLiteral("0 0")) << "a crash leaves no core with secrets";
 
     client->terminate();
     EXPECT_EQ(WaitExitCode(*client, SignalEndTimeoutMs), 0);
