@@ -105,6 +105,10 @@ public:
     bool Connect(TRemoteServerInfo *ARemoteServerInfo) override;
     /// The TLS settings of FTPS and FTPES from a site or a transfer item.
     void AdjustSLLSettings(const TSSLConnectionInfo &AInfo);
+    /// The engine's login. A TLS site whose server refused AUTH is closed at once: a control
+    /// connection the server would not protect carries nothing more, not even QUIT, and the
+    /// refusal stays the last response. Worker threads log in through it too.
+    bool LogIn();
     /// Protects listings and files on a TLS site: "PBSZ 0" and "PROT P" after the login. A
     /// refused PROT P closes the connection with a display line that says why, unless the TLS
     /// settings ask for data in clear (EncryptChannel off), where the data connections stay

@@ -15,7 +15,7 @@ bool TFTPFileStorage::Connect()
         FFTP->Quit();
     // Without a password the engine stops after a 331 to USER ("Password empty"), leaving the
     // control connection open for the prompt's answer.
-    if (!FFTP->Connect())
+    if (!LogIn())
         return false;
     if (IsTlsKind() && !ProtectDataChannel() && !FClearDataAllowed)
         return false;
@@ -35,6 +35,15 @@ bool TFTPFileStorage::Connect(TRemoteServerInfo *ARemoteServerInfo)
     }
     IsOffline = !result;
     return result;
+}
+
+bool TFTPFileStorage::LogIn()
+{
+    if (FFTP->Connect())
+        return true;
+    if (IsTlsKind() && FFTP->Connected() && !FFTP->ControlTlsActive())
+        FFTP->AbortAsync();
+    return false;
 }
 
 bool TFTPFileStorage::ProtectDataChannel()

@@ -30,7 +30,7 @@ bool TFTPStorageThread::LogIn()
     if (storage->OnDisplay())
         storage->OnDisplay()(storage, line);
     SendMessage(WM_DIALUP_REQUEST);
-    if (!engine->Connect())
+    if (!storage->LogIn())
         return false;
     storage->ProtectDataChannel();
     if (engine->CodePage() == 65001) {

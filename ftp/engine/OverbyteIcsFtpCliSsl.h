@@ -44,6 +44,8 @@ public:
     void SetAcceptableHostsList(const QString &text);
     /// Data connections use TLS (PROT P was accepted on this connection).
     bool ProtDataFlag() const { return FProtDataFlag; }
+    /// The control connection already runs TLS.
+    virtual bool ControlTlsActive() const;
 
     void OpenAsync() override;
     void AuthAsync() override;
@@ -63,9 +65,6 @@ protected:
     /// Starts the two-way TLS shutdown of the control connection after CCC; the step ends
     /// when it is done. Raises when it cannot start.
     virtual void StartControlTlsShutdown();
-    /// The control connection already runs TLS.
-    virtual bool ControlTlsActive() const;
-
     /// The context for a connection: the caller's, or a default one made once.
     std::shared_ptr<TlsContext> Context();
     /// Gives a socket the engine's TLS settings and events.

@@ -179,6 +179,18 @@ TEST_F(FtpStorageScript, RefusedProtPFailsTheConnectUnlessTheSiteAllowsClearData
     }
 }
 
+// A refused AUTH TLS ends the connection at once: nothing at all goes in clear, not even QUIT.
+TEST_F(FtpStorageScript, ARefusedAuthTlsSendsNothingInClear)
+{
+    Site->ServerType = TRemoteConnectionProtocol::rcpFTPES;
+    ASSERT_TRUE(Start(Q("send 220 hi\nexpect AUTH TLS\nsend 534 no TLS here\nread\n")));
+    EXPECT_FALSE(ConnectSite());
+    EXPECT_FALSE(Storage->Connected());
+    EXPECT_TRUE(Storage->LastResponse().startsWith(Q("534"))) << Storage->LastResponse().toStdString();
+    ASSERT_TRUE(Server.WaitForEnd());
+    EXPECT_EQ(Server.Commands(), QStringList{Q("AUTH TLS")});
+}
+
 TEST_F(FtpStorageScript, ListingIntoItems)
 {
     Site->TimeOffset = -0.125;

@@ -301,3 +301,18 @@ TEST_F(FtpWorkerFaults, UnsafeLocalNamesAreRefused)
 }
 
 } // namespace
+
+// An explicit-TLS site whose server refuses AUTH TLS: the worker sends nothing more in clear
+// (no TYPE, no QUIT) before the connection ends, and the item fails.
+TEST_F(FtpWorkerFaults, ARefusedAuthTlsEndsTheConnectionWithNothingSentInClear)
+{
+    ASSERT_TRUE(Server.Start(Q("send 220 fake\nexpect AUTH TLS\nsend 534 no TLS here\nread\n")));
+    Items.MakeSite(TRemoteConnectionProtocol::rcpFTPES, Server.Port(), Q("bob"), Q("pw"));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/f.bin"), Local.filePath(Q("f.bin")), 10);
+    Run(item);
+    ASSERT_TRUE(Server.WaitForEnd());
+    EXPECT_EQ(Server.Commands(), QStringList{Q("AUTH TLS")});
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+    EXPECT_NE(item->TaskState(), TTaskInfo::tsCompleted);
+    EXPECT_FALSE(QFile::exists(Local.filePath(Q("f.bin"))));
+}
