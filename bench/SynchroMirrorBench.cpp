@@ -203,7 +203,7 @@ public:
         AOptions.OnLocalSystem = onLocalSystem;
         return true;
     }
-    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, int) override
+    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, int, TModalResult = mrNone) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(AMsg));
         ++Messages;

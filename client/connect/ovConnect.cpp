@@ -268,7 +268,8 @@ void TConnector::MakeConnect(const QString &AServer, quint32 &TaskID, bool DoDow
         // The e-mail address is the anonymous password only; a named user is asked for his own.
         if (password.isEmpty() && IsAnonymousLogin(userName))
             password = g_DefEmail;
-        if (!Dialogs().ExecuteQuickPasswordDialog(userName, password))
+        if (!Dialogs().ExecuteQuickPasswordDialog(LoginServerText(address.Protocol, address.Host, address.Port),
+                                                  userName, password))
             return;
     }
 

@@ -30,7 +30,8 @@ void TConnector::Relogin()
         return;
     QString userName = storage->Username();
     QString password = storage->Password();
-    if (!Dialogs().ExecuteQuickPasswordDialog(userName, password))
+    if (!Dialogs().ExecuteQuickPasswordDialog(
+            LoginServerText(storage->Protocol(), storage->HostName(), storage->Port()), userName, password))
         return;
     storage->SetHostDirName(SelectedPath(pane));
     storage->SetUsername(userName);

@@ -18,6 +18,8 @@
 
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
+
 bool IsAskableVerifyResult(int AVerifyResult)
 {
     switch (AVerifyResult) {
@@ -106,14 +108,20 @@ void TStorageEvents::HostFingerprint(QObject *ASender, const QString &AFingerpri
     if (const auto *sftp = dynamic_cast<const TSFTPFileStorage *>(storage); sftp && !sftp->HostKeyType().isEmpty())
         key += FormatText(MainText(QStringLiteral("IDS_HostKeyType"), QStringLiteral("Key type: %s")), {sftp->HostKeyType()})
                + u'\n';
-    key += AFingerprint;
     TModalResult answer;
     if (!stored.isEmpty()) {
+        // Both keys, as OpenSSH shows them; Return keeps the saved one, since a changed key is
+        // what a server put in between would show.
+        key += FormatText(MainText(QStringLiteral("IDS_HostKeySaved"), QStringLiteral("Saved fingerprint: %s")), {stored})
+               + u'\n'
+               + FormatText(MainText(QStringLiteral("IDS_HostKeyOffered"), QStringLiteral("Offered fingerprint: %s")),
+                            {AFingerprint});
         answer = Dialogs().MessageDlg(MainText(QStringLiteral("IDS_230"),
                                                QStringLiteral("Host fingerprint has changed. Do you want to connect anyway?"))
                                           + key,
-                                      TMsgDlgType::mtWarning, mbYes | mbCancel, 0);
+                                      TMsgDlgType::mtWarning, mbYes | mbCancel, 0, mrCancel);
     } else {
+        key += AFingerprint;
         answer = Dialogs().MessageDlg(
             MainText(QStringLiteral("IDS_231"),
                      QStringLiteral("The fingerprint of this server's host key is not saved on this computer.\n"
@@ -168,7 +176,10 @@ void TStorageEvents::SslVerifyPeer(QObject *ASender, int &Ok, const TlsCertifica
     TCustomRemoteFileStorage *storage = Target(ASender);
     if (!storage)
         return;
-    if (IsAskableVerifyResult(ACertificate.VerifyResult())) {
+    // Each reason must be one the user can weigh: one that is not fails the certificate whatever
+    // else it has.
+    const QList<int> &errors = ACertificate.VerifyErrors();
+    if (!errors.isEmpty() && std::all_of(errors.begin(), errors.end(), IsAskableVerifyResult)) {
         // Trust is pinned to the server: the transfer threads read the same sets.
         const TCertificateServer server = CertificateServerOf(ASender);
         const QString fingerprint = ACertificate.Sha256Fingerprint();

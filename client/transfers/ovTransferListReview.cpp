@@ -3,6 +3,7 @@
 #include "client/transfers/ovConflictAnswer.h"
 #include "client/transfers/ovEarlierBytes.h"
 #include "dialogs/common/ovDialogs.h"
+#include "engine/globals/OrvoGlobalsFiles.h"
 #include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/options/OrvoGlobalsSettingsValue.h"
 #include "engine/globals/ovServices.h"
@@ -10,16 +11,15 @@
 #include "engine/queue/ovTaskIDs.h"
 #include "platform/core/DateTime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Longer lists end in "and N more" so the question stays readable.
-constexpr int ShownPerList = 8;
 
 void addOnce(QStringList &AList, const QString &AValue)
 {
@@ -35,32 +35,76 @@ QString server(const QString &AUser, const QString &AHost, const QString &APort)
     return APort.isEmpty() ? result : result + u':' + APort;
 }
 
-QString section(const QString &ATitle, const QStringList &AList)
+bool usualPath(const QString &APath)
 {
-    if (AList.isEmpty())
-        return {};
-    QString text = u'\n' + ATitle;
-    for (int i = 0; i < AList.size() && i < ShownPerList; ++i)
-        text += QStringLiteral("\n    ") + AList[i];
-    if (AList.size() > ShownPerList)
-        text += QStringLiteral("\n    ... and %1 more").arg(AList.size() - ShownPerList);
-    return text;
+    const QString path = QDir::cleanPath(APath);
+    if (path.contains(QLatin1String("/.")))
+        return false;
+    const QString home = QDir::cleanPath(QDir::homePath());
+    for (const auto location : {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation,
+                                QStandardPaths::MusicLocation, QStandardPaths::PicturesLocation,
+                                QStandardPaths::MoviesLocation, QStandardPaths::DesktopLocation}) {
+        const QString root = QDir::cleanPath(QStandardPaths::writableLocation(location));
+        // A usual folder that the user's settings turned off is the home itself.
+        if (root.isEmpty() || root == home || root == u'/')
+            continue;
+        if (path == root || path.startsWith(root + u'/'))
+            return true;
+    }
+    return false;
 }
 
-QString question(const QString &AFileName, const TTransferListSummary &ASummary)
+QList<TReviewLine> markedFirst(const QList<TReviewLine> &ALines)
 {
-    QString text =
-        FormatText(MainText(QStringLiteral("strsReviewTransferList"),
-                            QStringLiteral("The transfer list \"%s\" holds %s transfers (%s uploads, %s downloads).")),
-                   {AFileName, QString::number(ASummary.Uploads + ASummary.Downloads), QString::number(ASummary.Uploads),
-                    QString::number(ASummary.Downloads)});
-    text += u'\n' + section(QStringLiteral("Servers:"), ASummary.Servers);
-    text += section(QStringLiteral("Local folders read and sent to the servers:"), ASummary.FoldersRead);
-    text += section(QStringLiteral("Local folders written to:"), ASummary.FoldersWritten);
-    text += QStringLiteral("\n\n")
-        + MainText(QStringLiteral("strsStartTransferList"),
-                   QStringLiteral("Start these transfers? Answer No unless you know where the list comes from."));
-    return text;
+    QList<TReviewLine> marked;
+    QList<TReviewLine> rest;
+    for (const TReviewLine &line : ALines)
+        (line.Marked ? marked : rest) << line;
+    return marked + rest;
+}
+
+/// Each folder as a line, the unusual ones first and marked, both in the list's order.
+QList<TReviewLine> foldersMarkedFirst(const QStringList &AFolders)
+{
+    QList<TReviewLine> lines;
+    for (const QString &folder : AFolders)
+        lines << TReviewLine{folder, !IsUsualFolder(folder)};
+    return markedFirst(lines);
+}
+
+QString text(const char *AId, const char *AEnglish, std::initializer_list<QString> AValues)
+{
+    return FormatText(MainText(QString::fromLatin1(AId), QString::fromLatin1(AEnglish)), AValues);
+}
+
+void addSteps(TTransferListSummary &ASummary, const TTaskInfo &AItem, const QString &AServer)
+{
+    const bool upload = AItem.TaskType == ttPut;
+    const QString folder = QFileInfo(AItem.LocalFile).absolutePath();
+    QList<TReviewLine> &after = ASummary.AfterTransfer;
+    QList<TReviewLine> &rules = ASummary.OverwriteRules;
+    if (!upload && AItem.DoUnPack)
+        after << TReviewLine{text("strsReviewUnpack", "Unpacks %s into %s after the download", {AItem.LocalFile, folder}),
+                             !IsUsualFolder(folder)};
+    if (!upload && AItem.DoDecrypt)
+        after << TReviewLine{text("strsReviewDecrypt", "Decrypts %s after the download and deletes the encrypted file",
+                                  {AItem.LocalFile}),
+                             !IsUsualFolder(folder)};
+    if (upload && AItem.DoDeleteSource)
+        after << TReviewLine{text("strsReviewDeleteLocal", "Deletes the local file %s after the upload", {AItem.LocalFile}),
+                             true};
+    if (!upload && AItem.DoDeleteSource)
+        after << TReviewLine{text("strsReviewDeleteRemote", "Deletes %s on %s after the download", {AItem.RemoteURL, AServer}),
+                             true};
+    if (!upload && AItem.ResumeTransfer)
+        rules << TReviewLine{text("strsReviewResumeLocal", "Adds to the end of the local file %s", {AItem.LocalFile}),
+                             !IsUsualFolder(folder)};
+    if (upload && AItem.ResumeTransfer)
+        rules << TReviewLine{text("strsReviewResumeRemote", "Adds to the end of %s on %s", {AItem.RemoteURL, AServer}), false};
+    if (upload && AItem.StoreUnique)
+        rules << TReviewLine{text("strsReviewUnique", "Stores %s on %s under a name the server chooses",
+                                  {AItem.LocalFile, AServer}),
+                             false};
 }
 
 } // namespace
@@ -72,14 +116,57 @@ TTransferListSummary SummarizeTransferList(const TTaskInfoItems &AItems)
         const TTaskInfo &item = *AItems.Items(i);
         const bool upload = item.TaskType == ttPut;
         ++(upload ? summary.Uploads : summary.Downloads);
-        addOnce(summary.Servers, server(item.Username, item.Hostname, item.Port));
+        const QString itemServer = server(item.Username, item.Hostname, item.Port);
+        addOnce(summary.Servers, itemServer);
         const TServer2ServerInfo &legs = item.Server2ServerInfo();
         addOnce(summary.Servers, server(legs.UserFrom, legs.ServerFrom, legs.PortFrom));
         addOnce(summary.Servers, server(legs.UserTo, legs.ServerTo, legs.PortTo));
-        if (!item.LocalFile.isEmpty())
+        if (!item.LocalFile.isEmpty()) {
             addOnce(upload ? summary.FoldersRead : summary.FoldersWritten, QFileInfo(item.LocalFile).absolutePath());
+            addSteps(summary, item, itemServer);
+        }
     }
+    if (summary.Downloads > 0)
+        summary.OverwriteRules << TReviewLine{
+            MainText(QStringLiteral("strsReviewAskReplace"),
+                     QStringLiteral("A local file that exists already is replaced only after a question")),
+            false};
     return summary;
+}
+
+bool IsUsualFolder(const QString &AFolder)
+{
+    // A link on the way may lead from a usual folder into any other.
+    const QString resolved = ResolvedPath(AFolder);
+    return usualPath(AFolder) && !resolved.isEmpty() && usualPath(resolved);
+}
+
+TTransferListReviewQuestion ReviewQuestion(const QString &AFileName, const TTransferListSummary &ASummary)
+{
+    TTransferListReviewQuestion question;
+    question.Intro =
+        FormatText(MainText(QStringLiteral("strsReviewTransferList"),
+                            QStringLiteral("The transfer list \"%s\" holds %s transfers (%s uploads, %s downloads).")),
+                   {AFileName, QString::number(ASummary.Uploads + ASummary.Downloads), QString::number(ASummary.Uploads),
+                    QString::number(ASummary.Downloads)});
+    const auto add = [&question](const char *AId, const char *ATitle, const QList<TReviewLine> &ALines) {
+        if (!ALines.isEmpty())
+            question.Sections << TReviewSection{MainText(QString::fromLatin1(AId), QString::fromLatin1(ATitle)), ALines};
+    };
+    QList<TReviewLine> servers;
+    for (const QString &name : ASummary.Servers)
+        servers << TReviewLine{name, false};
+    add("strsReviewServers", "Servers:", servers);
+    add("strsReviewFoldersRead", "Local folders read and sent to the servers:", foldersMarkedFirst(ASummary.FoldersRead));
+    add("strsReviewFoldersWritten", "Local folders written to:", foldersMarkedFirst(ASummary.FoldersWritten));
+    add("strsReviewAfterTransfer", "After the transfer:", markedFirst(ASummary.AfterTransfer));
+    add("strsReviewOverwriteRules", "Files that exist already:", markedFirst(ASummary.OverwriteRules));
+    question.Question =
+        MainText(QStringLiteral("strsStartTransferList"),
+                 QStringLiteral("Start these transfers? Answer No unless you know where the list comes from. "
+                                "Marked lines need your attention: hidden folders, folders outside your usual "
+                                "ones, and files deleted."));
+    return question;
 }
 
 bool IsOwnTransferList(const QString &AFileName)
@@ -98,9 +185,7 @@ bool TTransferListReview::Approved()
 {
     if (FOwn || FItems.Count() == 0)
         return true;
-    return Dialogs().MessageDlg(question(FFileName, SummarizeTransferList(FItems)), TMsgDlgType::mtWarning,
-                                mbYes | mbNo, 0)
-        == mrYes;
+    return Dialogs().ReviewTransferList(ReviewQuestion(FFileName, SummarizeTransferList(FItems)));
 }
 
 bool TTransferListReview::Admit(TTaskInfo &AItem)

@@ -3,6 +3,7 @@
 // server and any local path. Before it starts, the user sees what it will do and agrees; only the
 // program's own saved list, loaded back at the start, goes without that question.
 #include "dialogs/transfers/ovConflictChoices.h"
+#include "dialogs/transfers/ovTransferListReviewQuestion.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 class TTaskInfo;
 class TTaskInfoItems;
 
-/// What a list will do: each server and each local folder once, in the list's order.
+/// What a list will do: each server and each local folder once, in the list's order, and every
+/// step beyond the transfer itself that changes files, here or on a server.
 struct TTransferListSummary
 {
     int Uploads = 0;
@@ -18,9 +20,19 @@ struct TTransferListSummary
     QStringList Servers;        // "user@host:port"
     QStringList FoldersRead;    // local folders uploads read from
     QStringList FoldersWritten; // local folders downloads write into
+    QList<TReviewLine> AfterTransfer;  // unpacking, decrypting, deleting the source
+    QList<TReviewLine> OverwriteRules; // what happens to a file that exists already
 };
 
 TTransferListSummary SummarizeTransferList(const TTaskInfoItems &AItems);
+
+/// A folder among the user's usual ones (documents, downloads, music, pictures, videos, the
+/// desktop, and below them) with no hidden folder on its way. The home itself is none of them: the
+/// programs that run at login keep their settings there.
+bool IsUsualFolder(const QString &AFolder);
+
+/// The review's text: every server, folder and step, the unusual folders first and marked.
+TTransferListReviewQuestion ReviewQuestion(const QString &AFileName, const TTransferListSummary &ASummary);
 
 /// The program's own saved list: a regular file (not a link) of this user with mode 0600, as the
 /// close prompt writes it.

@@ -61,6 +61,10 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
         const auto *question = AMessage.PayloadAs<TUnpackNameMessage>();
         return question ? AskUnpackCollision(*question) : static_cast<qint64>(TUnpackCollision::KeepBoth);
     }
+    if (AMessage.Number == WM_UNPACK_INTO_HIDDEN) {
+        const auto *question = AMessage.PayloadAs<TUnpackHiddenMessage>();
+        return question ? AskUnpackIntoHidden(*question) : 0;
+    }
     if (AMessage.Number == WM_START_NEXT_TRANSFER) {
         const auto *leg = AMessage.PayloadAs<TSecondLegMessage>();
         TTaskInfo *item = leg ? list.Item(leg->Transfer.Node) : nullptr;

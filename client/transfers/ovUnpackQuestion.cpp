@@ -4,6 +4,8 @@
 #include "dialogs/common/ovDialogs.h"
 #include "engine/archive/ovUnpackExisting.h"
 #include "engine/globals/OrvoGlobalsFiles.h"
+#include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/ovServices.h"
 #include "engine/threads/ovRemoteFileStorageThread.h"
 
 #include <QFileInfo>
@@ -50,4 +52,15 @@ qint64 AskUnpackCollision(const TUnpackNameMessage &AMessage)
     const TUnpackCollision collision =
         collisionOf(ConflictFileStep(answer, AMessage.NewSize, newDate, taken.size(), takenDate));
     return static_cast<qint64>(collision) | (static_cast<qint64>(answer) << 8);
+}
+
+qint64 AskUnpackIntoHidden(const TUnpackHiddenMessage &AMessage)
+{
+    const QString question = FormatText(
+        MainText(QStringLiteral("strUnpackIntoHidden"),
+                 QStringLiteral("The archive \"%s\" would write \"%s\" among the hidden files and folders of your "
+                                "home. Programs keep their settings there, and some start from there when you log "
+                                "in.\nUnpack the archive's entries there?")),
+        {AMessage.Archive, AMessage.Path});
+    return Dialogs().MessageDlg(question, TMsgDlgType::mtWarning, mbYes | mbNo, 0, mrNo) == mrYes ? 1 : 0;
 }

@@ -27,6 +27,7 @@ class TOrvoFTPTask;
 enum TNameCollision : quint8;
 enum class TEncryptionMethod : quint8;
 struct TSynchroPreview;
+struct TTransferListReviewQuestion;
 struct TMirrorOptions;
 struct TFilesFilter;
 enum class TFilterKind : int;
@@ -86,9 +87,11 @@ enum class TPrintDialogKind { Print, PrintPreview, PageSetup };
 class IDialogs : public IUserPrompts
 {
 public:
-    /// A message box; the answer is the pressed button's result.
+    /// A message box; the answer is the pressed button's result. ADefault names the button that
+    /// Return presses (mrNone: the box's own choice); a question whose Yes can do harm gives the
+    /// safe answer.
     virtual TModalResult MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
-                                    int AHelpCtx) = 0;
+                                    int AHelpCtx, TModalResult ADefault = mrNone) = 0;
     /// The task dialog: a caption, a main instruction and a text, with the given buttons and an
     /// optional check box (AVerificationText) whose state comes back in AVerified. Buttons with
     /// captions of their own, when given, are shown in place of AButtons.
@@ -112,6 +115,9 @@ public:
     virtual QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) = 0;
     /// The Preferences dialog over the settings; true when they were changed with OK.
     virtual bool ExecuteOptionsDialog() = 0;
+    /// The review of a transfer list from outside (ovTransferListReviewQuestion.h); True when the
+    /// user chose to start it. No is the default.
+    virtual bool ReviewTransferList(const TTransferListReviewQuestion &AQuestion) = 0;
     /// The conflict dialog of the kind: one of the conflict codes (crApplyAll added when the answer
     /// holds for all further conflicts) or mrCancel.
     virtual TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) = 0;
@@ -150,8 +156,9 @@ public:
     /// The connection-error dialog for a storage that failed: mrRetry, the storage then holding
     /// the corrected values, or mrCancel.
     virtual TModalResult ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType) = 0;
-    /// The quick login prompt: True with the edited user name and password on OK.
-    virtual bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) = 0;
+    /// The quick login prompt for the server AServer (LoginServerText: host, port and protocol):
+    /// True with the edited user name and password on OK.
+    virtual bool ExecuteQuickPasswordDialog(const QString &AServer, QString &AUsername, QString &APassword) = 0;
     /// The question about a server certificate that failed verification, for the server
     /// "host:port"; AChanged when the server showed another certificate before and the user
     /// chose to always trust that one. True when the user accepts it, then with AAlwaysTrust

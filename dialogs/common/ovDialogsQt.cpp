@@ -22,6 +22,7 @@
 #include "dialogs/transfers/ovOverwriteFile.h"
 #include "dialogs/connect/ovOpenURL.h"
 #include "dialogs/transfers/ovOverwriteFolder.h"
+#include "dialogs/transfers/ovTransferListReviewDlg.h"
 #include "dialogs/connect/ovQuickPW.h"
 #include "dialogs/editor/ovQuickViewDlg.h"
 #include "dialogs/connect/ovRemoteFTPStorageConnectError.h"
@@ -67,11 +68,12 @@ void TQtDialogs::ErrorTaskDialog(const QString &ATitle, const QString &AText)
     ::ErrorTaskDialog(ATitle, AText);
 }
 
-TModalResult TQtDialogs::MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, int)
+TModalResult TQtDialogs::MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, int,
+                                   TModalResult ADefault)
 {
     bool unused = false;
     return TaskMessageBox(QApplication::applicationDisplayName(), AMsg, QString(), ADlgType, AButtons, unused,
-                          QString());
+                          QString(), {}, ADefault);
 }
 
 TModalResult TQtDialogs::TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
@@ -127,6 +129,11 @@ QString TQtDialogs::ExecuteOpenURLDialog(const QString &AURL, bool &ADownload)
 bool TQtDialogs::ExecuteOptionsDialog()
 {
     return ::ExecuteOptionsDialog();
+}
+
+bool TQtDialogs::ReviewTransferList(const TTransferListReviewQuestion &AQuestion)
+{
+    return TfrmTransferListReview::Execute(AQuestion);
 }
 
 TModalResult TQtDialogs::ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion)
@@ -243,9 +250,9 @@ TModalResult TQtDialogs::ExecuteConnectErrorDialog(TCustomRemoteFileStorage &ASt
     return TfrmRemoteFTPStorageConnectError::Execute(AStorage, AType);
 }
 
-bool TQtDialogs::ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword)
+bool TQtDialogs::ExecuteQuickPasswordDialog(const QString &AServer, QString &AUsername, QString &APassword)
 {
-    return TfrmQuickPW::Execute(AUsername, APassword);
+    return TfrmQuickPW::Execute(AServer, AUsername, APassword);
 }
 
 bool TQtDialogs::ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,

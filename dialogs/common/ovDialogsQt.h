@@ -11,8 +11,8 @@ public:
                                      bool &ACheck, const QString &ACheckText, int AHelpCtx) override;
     void ErrorTaskDialog(const QString &ATitle, const QString &AText) override;
 
-    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons,
-                            int AHelpCtx) override;
+    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType ADlgType, TMsgDlgButtons AButtons, int AHelpCtx,
+                            TModalResult ADefault = mrNone) override;
     TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText,
                             TMsgDlgType ADlgType, TMsgDlgButtons AButtons, const QString &AVerificationText,
                             bool &AVerified, const TTaskDialogButtons &ACustomButtons = {}) override;
@@ -24,6 +24,7 @@ public:
     bool FindText(TFindOptions &AOptions) override;
     QString ExecuteOpenURLDialog(const QString &AURL, bool &ADownload) override;
     bool ExecuteOptionsDialog() override;
+    bool ReviewTransferList(const TTransferListReviewQuestion &AQuestion) override;
     TModalResult ConflictDialog(TConflictKind AKind, const TConflictQuestion &AQuestion) override;
     int ExecuteQuickViewDialog(const QString &AMessage, const QString &AError, QString &AApplication) override;
     QString OpenProgramName(const QString &ACaption, const QString &AFolder) override;
@@ -40,7 +41,7 @@ public:
     bool FileEditor(const QString &AFileName, bool AIsRemote, bool AReadOnly, bool &AModifiedAndSaved,
                     bool &AModified, IEditorUploadHost *AHost) override;
     TModalResult ExecuteConnectErrorDialog(TCustomRemoteFileStorage &AStorage, TConnectErrorType AType) override;
-    bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override;
+    bool ExecuteQuickPasswordDialog(const QString &AServer, QString &AUsername, QString &APassword) override;
     bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
                                   bool &AAlwaysTrust) override;
     QStringList OpenFileNames(const QString &ACaption, const QString &AFolder, const QString &AFilter) override;

@@ -101,9 +101,9 @@ QString shortDate(const QDateTime &AUtc)
 
 } // namespace
 
-QString CertificateProblemText(const TlsCertificateInfo &ACertificate)
+QString CertificateProblemText(int AVerifyError)
 {
-    switch (ACertificate.VerifyResult()) {
+    switch (AVerifyError) {
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
         return MainText("IDS_CertSelfSigned", "The certificate is self-signed: no known authority vouches for it.");
@@ -120,8 +120,19 @@ QString CertificateProblemText(const TlsCertificateInfo &ACertificate)
         return MainText("IDS_CertUnknownAuthority", "The certificate was issued by an unknown authority.");
     default:
         return FormatText(MainText("IDS_CertNotVerified", "The certificate could not be verified: %s."),
-                          {ACertificate.VerifyErrorText()});
+                          {QString::fromLatin1(X509_verify_cert_error_string(AVerifyError))});
     }
+}
+
+QString CertificateProblemText(const TlsCertificateInfo &ACertificate)
+{
+    QStringList reasons;
+    for (const int error : ACertificate.VerifyErrors()) {
+        const QString reason = CertificateProblemText(error);
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons.join(u'\n');
 }
 
 TCertificateNameFields CertificateNameFields(const TlsNameEntries &AEntries)

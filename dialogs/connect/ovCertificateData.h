@@ -27,6 +27,8 @@ TCertificateNameFields CertificateNameFields(const TlsNameEntries &AEntries);
 
 /// Why verification failed, in words: self-signed, expired, not valid yet, another host's name,
 /// unknown authority, else OpenSSL's text.
+QString CertificateProblemText(int AVerifyError);
+/// Every reason the certificate failed, one a line.
 QString CertificateProblemText(const TlsCertificateInfo &ACertificate);
 
 class TfrmCertificateData : public TfrmDlgTemplate

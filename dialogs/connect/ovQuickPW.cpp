@@ -23,24 +23,29 @@ const TTranslationRowsRegistrar kQuickPWRegistrar{kQuickPWRows};
 
 } // namespace
 
-TfrmQuickPW::TfrmQuickPW(QWidget *AOwner, const QString &AUsername, const QString &APassword)
+TfrmQuickPW::TfrmQuickPW(QWidget *AOwner, const QString &AServer, const QString &AUsername, const QString &APassword)
     : TfrmDlgTemplate(AOwner)
 {
     setObjectName(QStringLiteral("frmQuickPW"));
-    setFixedSize(360, 190);
+    setFixedSize(360, 214);
     HelpContext = 3;
     auto *layout = new QGridLayout(pnlMain);
     lblPrompt = PlainLabel(pnlMain, "lblPrompt");
     layout->addWidget(lblPrompt, 0, 0, 1, 2);
-    layout->addWidget(PlainLabel(pnlMain, "lblUserName"), 1, 0);
+    // Where the password goes and how: an address that named another protocol than meant shows.
+    lblServer = PlainLabel(pnlMain, "lblServer");
+    lblServer->setText(AServer);
+    lblServer->setWordWrap(true);
+    layout->addWidget(lblServer, 1, 0, 1, 2);
+    layout->addWidget(PlainLabel(pnlMain, "lblUserName"), 2, 0);
     edtUserName = Named(new QLineEdit(AUsername, pnlMain), "edtUserName");
-    layout->addWidget(edtUserName, 1, 1);
-    layout->addWidget(PlainLabel(pnlMain, "lblPassword"), 2, 0);
+    layout->addWidget(edtUserName, 2, 1);
+    layout->addWidget(PlainLabel(pnlMain, "lblPassword"), 3, 0);
     edtPassword = Named(new QLineEdit(APassword, pnlMain), "edtPassword");
-    layout->addWidget(edtPassword, 2, 1);
+    layout->addWidget(edtPassword, 3, 1);
     chkHidePassword = Named(new QCheckBox(pnlMain), "chkHidePassword");
-    layout->addWidget(chkHidePassword, 3, 1);
-    layout->setRowStretch(4, 1);
+    layout->addWidget(chkHidePassword, 4, 1);
+    layout->setRowStretch(5, 1);
     connect(chkHidePassword, &QCheckBox::toggled, this, [this](bool AHide) {
         edtPassword->setEchoMode(AHide ? QLineEdit::Password : QLineEdit::Normal);
     });
@@ -54,9 +59,9 @@ TfrmQuickPW::TfrmQuickPW(QWidget *AOwner, const QString &AUsername, const QStrin
 
 TfrmQuickPW::~TfrmQuickPW() = default;
 
-bool TfrmQuickPW::Execute(QString &AUsername, QString &APassword)
+bool TfrmQuickPW::Execute(const QString &AServer, QString &AUsername, QString &APassword)
 {
-    const auto form = std::make_unique<TfrmQuickPW>(nullptr, AUsername, APassword);
+    const auto form = std::make_unique<TfrmQuickPW>(nullptr, AServer, AUsername, APassword);
     if (form->exec() != mrOk)
         return false;
     AUsername = form->edtUserName->text();

@@ -12,14 +12,16 @@ class TFormLangBinding;
 class TfrmQuickPW : public TfrmDlgTemplate
 {
 public:
-    /// Preset with AUsername and APassword, the password hidden.
-    TfrmQuickPW(QWidget *AOwner, const QString &AUsername, const QString &APassword);
+    /// For the server AServer (host, port and protocol, shown above the fields), preset with
+    /// AUsername and APassword, the password hidden.
+    TfrmQuickPW(QWidget *AOwner, const QString &AServer, const QString &AUsername, const QString &APassword);
     ~TfrmQuickPW() override;
 
     /// True on OK, and then both hold the edited texts; Cancel leaves them as they were.
-    static bool Execute(QString &AUsername, QString &APassword);
+    static bool Execute(const QString &AServer, QString &AUsername, QString &APassword);
 
     QLabel *lblPrompt;
+    QLabel *lblServer;
     QLineEdit *edtUserName;
     QLineEdit *edtPassword;
     QCheckBox *chkHidePassword;

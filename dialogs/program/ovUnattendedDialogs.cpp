@@ -1,5 +1,6 @@
 #include "dialogs/program/ovUnattendedDialogs.h"
 
+#include "dialogs/transfers/ovTransferListReviewQuestion.h"
 #include "engine/globals/ovProgramEnd.h"
 #include "engine/globals/ovServices.h"
 #include "engine/storage/ovRemoteFileStorage.h"
@@ -80,7 +81,8 @@ void TUnattendedDialogs::ErrorTaskDialog(const QString &ATitle, const QString &A
     Answered(Joined({ATitle, AText}), Close);
 }
 
-TModalResult TUnattendedDialogs::MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons AButtons, int)
+TModalResult TUnattendedDialogs::MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons AButtons, int,
+                                           TModalResult)
 {
     const TModalResult result = QuietButton(AButtons);
     Answered(AMsg, ButtonName(result));
@@ -144,6 +146,12 @@ QString TUnattendedDialogs::ExecuteOpenURLDialog(const QString &, bool &)
 bool TUnattendedDialogs::ExecuteOptionsDialog()
 {
     Answered(QStringLiteral("Preferences"), Cancel);
+    return false;
+}
+
+bool TUnattendedDialogs::ReviewTransferList(const TTransferListReviewQuestion &AQuestion)
+{
+    Answered(AQuestion.Intro, ButtonName(mrNo));
     return false;
 }
 
@@ -234,9 +242,9 @@ TModalResult TUnattendedDialogs::ExecuteConnectErrorDialog(TCustomRemoteFileStor
     return mrCancel;
 }
 
-bool TUnattendedDialogs::ExecuteQuickPasswordDialog(QString &, QString &)
+bool TUnattendedDialogs::ExecuteQuickPasswordDialog(const QString &AServer, QString &, QString &)
 {
-    Answered(QStringLiteral("Quick login"), Cancel);
+    Answered(Joined({QStringLiteral("Quick login"), AServer}), Cancel);
     return false;
 }
 

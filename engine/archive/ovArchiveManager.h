@@ -68,9 +68,10 @@ QString PackFolder(const QString &folder, int kind, TArchiveProgress *progress =
 
 // Unpacks an archive: zip and self-extracting zip and cab into `targetFolder`; tar, gz and
 // gzipped tar next to the archive. Nothing is ever written outside those folders; each file
-// appears under its name only when complete, and a taken name is dealt with as `existing` says.
+// appears under its name only when complete, and a taken name and a hidden place of the home are
+// dealt with as `questions` say.
 // Raises EArchiveError, and Exception strUnknownArchiveFormat for spanned zips and every other kind.
-void UnpackArchive(const QString &archive, const QString &targetFolder, const TUnpackExisting &existing = {});
+void UnpackArchive(const QString &archive, const QString &targetFolder, const TUnpackQuestions &questions = {});
 
 // The kind of an archive from its first and last bytes; `name` is for messages only.
 TAbArchiveType DetectArchiveType(QIODevice &stream, const QString &name);

@@ -15,10 +15,10 @@ struct TExtractOptions
 };
 
 void extractEntries(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder,
-                    TExtractOptions options, const TUnpackExisting &existing)
+                    TExtractOptions options, const TUnpackQuestions &questions)
 {
     TArchiveReader reader(archive, format);
-    TArchiveTargetFolder target(targetFolder, existing);
+    TArchiveTargetFolder target(targetFolder, questions);
     const auto nameOf = [&options, &target](QString name) {
         if (options.DropColons)
             name.remove(QLatin1Char(':'));
@@ -53,13 +53,13 @@ void extractEntries(const QString &archive, TArchiveReader::TFormat format, cons
 
 } // namespace
 
-void ExtractTarArchive(const QString &archive, const TUnpackExisting &existing)
+void ExtractTarArchive(const QString &archive, const TUnpackQuestions &questions)
 {
-    extractEntries(archive, TArchiveReader::TFormat::Tar, QFileInfo(archive).absolutePath(), {false, true}, existing);
+    extractEntries(archive, TArchiveReader::TFormat::Tar, QFileInfo(archive).absolutePath(), {false, true}, questions);
 }
 
 void ExtractArchive(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder,
-                    const TUnpackExisting &existing)
+                    const TUnpackQuestions &questions)
 {
-    extractEntries(archive, format, targetFolder, {true, false}, existing);
+    extractEntries(archive, format, targetFolder, {true, false}, questions);
 }

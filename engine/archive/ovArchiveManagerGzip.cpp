@@ -72,8 +72,8 @@ QString GunzippedName(const QString &archive)
     return name;
 }
 
-void GunzipInto(const QString &archive, const QString &folder, const QString &name, const TUnpackExisting &existing)
+void GunzipInto(const QString &archive, const QString &folder, const QString &name, const TUnpackQuestions &questions)
 {
     TGzipReader reader(archive);
-    TArchiveTargetFolder(folder, existing).WriteFile(name, [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); });
+    TArchiveTargetFolder(folder, questions).WriteFile(name, [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); });
 }

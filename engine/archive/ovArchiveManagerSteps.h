@@ -15,11 +15,11 @@ QString GunzippedName(const QString &archive);
 
 // Decompresses `archive` into `folder` under `name` (complete or not at all). Raises
 // EArchiveError on damaged or truncated data.
-void GunzipInto(const QString &archive, const QString &folder, const QString &name, const TUnpackExisting &existing);
+void GunzipInto(const QString &archive, const QString &folder, const QString &name, const TUnpackQuestions &questions);
 
 // Unpacks every entry of a tar archive into the archive's own folder. Raises EArchiveError.
-void ExtractTarArchive(const QString &archive, const TUnpackExisting &existing);
+void ExtractTarArchive(const QString &archive, const TUnpackQuestions &questions);
 
 // Unpacks every entry of a zip or cab archive into `targetFolder`, keeping the entries' dates.
 void ExtractArchive(const QString &archive, TArchiveReader::TFormat format, const QString &targetFolder,
-                    const TUnpackExisting &existing);
+                    const TUnpackQuestions &questions);

@@ -59,16 +59,25 @@ void WriteBlocks(int fd, const TReadBlock &read, const QString &fileName)
     }
 }
 
-TArchiveTargetFolder::TArchiveTargetFolder(const QString &root, TUnpackExisting existing)
-    : FRoot(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')), FExisting(std::move(existing))
+TArchiveTargetFolder::TArchiveTargetFolder(const QString &root, TUnpackQuestions questions)
+    : FRoot(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')), FQuestions(std::move(questions))
 {
+}
+
+bool TArchiveTargetFolder::MayPlace(const QString &path)
+{
+    if (!IsHiddenPlaceOfHome(FullPath(path)))
+        return true;
+    if (!FIntoHidden)
+        FIntoHidden = FQuestions.IntoHidden && FQuestions.IntoHidden(FullPath(path));
+    return *FIntoHidden;
 }
 
 QString TArchiveTargetFolder::Place(const QString &temp, const QString &full, qint64 size)
 {
     QString target = full;
     if (LocalNameTaken(full)) {
-        switch (FExisting ? FExisting(full, size) : TUnpackCollision::KeepBoth) {
+        switch (FQuestions.Existing ? FQuestions.Existing(full, size) : TUnpackCollision::KeepBoth) {
         case TUnpackCollision::Replace:
             break;
         case TUnpackCollision::KeepBoth:
@@ -108,6 +117,8 @@ QString TArchiveTargetFolder::CheckedName(const QString &entryName) const
 
 void TArchiveTargetFolder::MakeFolder(const QString &path)
 {
+    if (!MayPlace(path))
+        return;
     QString done;
     for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         done += done.isEmpty() ? part : QLatin1Char('/') + part;
@@ -134,6 +145,9 @@ void TArchiveTargetFolder::MakeParent(const QString &path)
 
 void TArchiveTargetFolder::WriteFile(const QString &path, const TReadBlock &read, qint64 modTime)
 {
+    // The entry's data left unread is passed over by the reader.
+    if (!MayPlace(path))
+        return;
     MakeParent(path);
     const QString full = FullPath(path);
     int fd = -1;
@@ -186,7 +200,8 @@ void TArchiveTargetFolder::AddLink(const QString &path, const QString &target)
 {
     if (target.isEmpty())
         throw EArchiveError(QStringLiteral("The archive link \"%1\" has no target").arg(path));
-    FLinks.append({path, target});
+    if (MayPlace(path))
+        FLinks.append({path, target});
 }
 
 bool TArchiveTargetFolder::StaysInside(const QString &path) const

@@ -4,13 +4,15 @@
 // one that was there before), and links from the archive are made last and kept only when they
 // resolve inside. Each file is written under a temporary name and renamed when complete, so a
 // failed archive never destroys an existing file, and a name already taken is replaced only when
-// the caller says so.
+// the caller says so. What would land among the hidden files and folders of the home is left out
+// unless the caller, asked once, lets it in.
 #include "engine/archive/ovUnpackExisting.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Fills `buffer` with up to `size` bytes; 0 at the end; raises on errors.
 using TReadBlock = std::function<qint64(char *buffer, qint64 size)>;
@@ -22,7 +24,7 @@ class TArchiveTargetFolder
 {
 public:
     // `root` must exist.
-    explicit TArchiveTargetFolder(const QString &root, TUnpackExisting existing = {});
+    explicit TArchiveTargetFolder(const QString &root, TUnpackQuestions questions = {});
 
     // The entry name as a path below the root ("\" also separates folders, "." parts are dropped).
     // Raises EArchiveError for an empty name, an absolute name and any ".." part.
@@ -32,7 +34,11 @@ public:
     // exists as something other than a folder (a link included).
     void MakeFolder(const QString &path);
 
-    // Writes a file, complete or not at all; a taken name is dealt with as `existing` says.
+    // Whether an entry may go to `path`: everywhere but among the hidden places of the home,
+    // there only after the caller's yes.
+    bool MayPlace(const QString &path);
+
+    // Writes a file, complete or not at all; a taken name is dealt with as `questions` say.
     // `modTime` (seconds since 1970) is set when not negative.
     void WriteFile(const QString &path, const TReadBlock &read, qint64 modTime = -1);
 
@@ -55,6 +61,7 @@ private:
     QString Place(const QString &temp, const QString &full, qint64 size);
 
     QString FRoot;  // ends with "/"
-    TUnpackExisting FExisting;
+    TUnpackQuestions FQuestions;
+    std::optional<bool> FIntoHidden; // the caller's answer, once asked
     QList<QPair<QString, QString>> FLinks;
 };

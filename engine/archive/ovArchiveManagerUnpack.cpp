@@ -14,18 +14,18 @@ const QString strUnknownArchiveFormat = QStringLiteral("Unknown archive format!"
 namespace {
 
 // A gz file unpacks next to itself; a tar inside is then unpacked there too.
-void unpackGzip(const QString &archive, const TUnpackExisting &existing)
+void unpackGzip(const QString &archive, const TUnpackQuestions &questions)
 {
     if (!IsGzipName(archive)) {
         if (IsTarName(archive))
-            ExtractTarArchive(archive, existing);
+            ExtractTarArchive(archive, questions);
         return;
     }
     const QString folder = QFileInfo(archive).absolutePath();
     CheckGzipHeader(archive);
     const QString name = GunzippedName(archive);
     if (!IsTarName(name)) {
-        GunzipInto(archive, folder, name, existing);
+        GunzipInto(archive, folder, name, questions);
         return;
     }
     // The tar in between gets a name of its own, so that a file of the user's that bears the
@@ -36,12 +36,12 @@ void unpackGzip(const QString &archive, const TUnpackExisting &existing)
     TGzipReader reader(archive);
     WriteBlocks(tar.handle(), [&reader](char *buffer, qint64 size) { return reader.Read(buffer, size); }, tar.fileName());
     tar.close();
-    ExtractTarArchive(tar.fileName(), existing);
+    ExtractTarArchive(tar.fileName(), questions);
 }
 
 } // namespace
 
-void UnpackArchive(const QString &archive, const QString &targetFolder, const TUnpackExisting &existing)
+void UnpackArchive(const QString &archive, const QString &targetFolder, const TUnpackQuestions &questions)
 {
     TAbArchiveType type;
     {
@@ -53,17 +53,17 @@ void UnpackArchive(const QString &archive, const QString &targetFolder, const TU
     switch (type) {
     case atZip:
     case atSelfExtZip:
-        ExtractArchive(archive, TArchiveReader::TFormat::Zip, targetFolder, existing);
+        ExtractArchive(archive, TArchiveReader::TFormat::Zip, targetFolder, questions);
         break;
     case atTar:
-        ExtractTarArchive(archive, existing);
+        ExtractTarArchive(archive, questions);
         break;
     case atGzip:
     case atGzippedTar:
-        unpackGzip(archive, existing);
+        unpackGzip(archive, questions);
         break;
     case atCab:
-        ExtractArchive(archive, TArchiveReader::TFormat::Cab, targetFolder, existing);
+        ExtractArchive(archive, TArchiveReader::TFormat::Cab, targetFolder, questions);
         break;
     default:
         // Spanned zips too: their other parts are not here.

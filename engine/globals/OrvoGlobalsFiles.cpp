@@ -39,6 +39,18 @@ bool LocalNameTaken(const QString &Path)
     return info.exists() || info.isSymLink();
 }
 
+QString ResolvedPath(const QString &Path)
+{
+    QString rest;
+    QFileInfo there(QDir::cleanPath(Path));
+    while (!there.exists() && !there.isSymLink() && !there.isRoot()) {
+        rest = u'/' + there.fileName() + rest;
+        there = QFileInfo(there.path());
+    }
+    const QString canonical = there.canonicalFilePath();
+    return canonical.isEmpty() ? QString() : QDir::cleanPath(canonical + rest);
+}
+
 QString NumberedFreeName(const QString &Path)
 {
     if (!LocalNameTaken(Path))

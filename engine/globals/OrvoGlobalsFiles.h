@@ -33,6 +33,10 @@ bool LocalNameTaken(const QString &Path);
 /// Path itself when nothing is there, else the first free "name (n).ext" beside it, n from 2.
 QString NumberedFreeName(const QString &Path);
 
+/// Where Path leads: its links resolved as far as it exists, the missing rest as written. Empty
+/// when the part that exists leads nowhere (a dangling link).
+QString ResolvedPath(const QString &Path);
+
 /// Deletes the oldest files directly in Folder until the sizes of its files add up to at most
 /// Limit bytes. Sub-folders and links count 0 and stay. Errors are swallowed.
 void ShrinkFolderToSize(const QString &Folder, qint64 Limit);

@@ -6,6 +6,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String SchemeEnd("://");
@@ -13,6 +15,35 @@ const QLatin1String SchemeEnd("://");
 bool IsSchemeChar(QChar AChar)
 {
     return (AChar.isLetterOrNumber() && AChar.unicode() < 0x80) || AChar == u'+' || AChar == u'-' || AChar == u'.';
+}
+
+// Where the text read as the scheme begins: a blank or an ASCII sign that no scheme holds ends
+// it; any other character belongs to it, so that a look-alike ("ѕftp", "s\u200Bftp") is read
+// whole and refused rather than cut down to a scheme of ours.
+bool EndsScheme(QChar AChar)
+{
+    return AChar.isSpace() || (AChar.unicode() < 0x80 && !IsSchemeChar(AChar));
+}
+
+bool IsPlainScheme(const QString &AScheme)
+{
+    if (AScheme.isEmpty() || AScheme.at(0).unicode() >= 0x80 || !AScheme.at(0).isLetter())
+        return false;
+    return std::all_of(AScheme.begin(), AScheme.end(), IsSchemeChar);
+}
+
+// What was read, each character that is not printable ASCII as <U+XXXX>: a look-alike or an
+// invisible one shows for what it is.
+QString Visible(const QString &AText)
+{
+    QString text;
+    for (const QChar c : AText) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+            text += c;
+        else
+            text += QStringLiteral("<U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0') + u'>';
+    }
+    return text;
 }
 
 } // namespace
@@ -64,15 +95,13 @@ TServerAddress ParseServerAddress(const QString &AText)
     if (end < 0)
         return address;
     qsizetype start = end;
-    while (start > 0 && IsSchemeChar(AText.at(start - 1)))
+    while (start > 0 && !EndsScheme(AText.at(start - 1)))
         --start;
-    // A scheme starts with a letter: "2ftp://" names the scheme "ftp" after the digit.
-    while (start < end && !AText.at(start).isLetter())
-        ++start;
     address.Scheme = AText.mid(start, end - start).toLower();
     if (address.Scheme.isEmpty())
         address.Scheme = SchemeEnd;
-    address.KnownScheme = SchemeProtocol(address.Scheme, address.Protocol);
+    // Exactly one of ours, in ASCII: nothing else is taken for it.
+    address.KnownScheme = IsPlainScheme(address.Scheme) && SchemeProtocol(address.Scheme, address.Protocol);
     if (!address.KnownScheme)
         return address;
     QString text = AText.mid(start);
@@ -96,9 +125,30 @@ QString ServerAddressText(TRemoteConnectionProtocol AProtocol, const QString &AH
     return scheme + SchemeEnd + host + u':' + port;
 }
 
+QString LoginServerText(TRemoteConnectionProtocol AProtocol, const QString &AHost, const QString &APort)
+{
+    QString protocol;
+    switch (AProtocol.ToByte()) {
+    case TRemoteConnectionProtocol::rcpSFTP:
+        protocol = MainText("strProtocolSftp", "SFTP (SSH)");
+        break;
+    case TRemoteConnectionProtocol::rcpFTPS:
+        protocol = MainText("strProtocolFtps", "FTP over TLS (implicit)");
+        break;
+    case TRemoteConnectionProtocol::rcpFTPES:
+        protocol = MainText("strProtocolFtpes", "FTP over TLS (explicit)");
+        break;
+    default:
+        protocol = MainText("strProtocolFtp", "FTP, not encrypted");
+        break;
+    }
+    return FormatText(MainText("strLoginServer", "%s, port %s, %s"),
+                      {AHost, APort.isEmpty() ? DefaultPortOf(AProtocol) : APort, protocol});
+}
+
 QString UnknownSchemeText(const QString &AScheme)
 {
     return FormatText(MainText("strUnknownScheme", "Unknown address type \"%s\": only ftp://, ftps://, ftpes:// "
                                                    "and sftp:// addresses can be opened."),
-                      {AScheme == SchemeEnd ? AScheme : AScheme + SchemeEnd});
+                      {Visible(AScheme == SchemeEnd ? AScheme : AScheme + SchemeEnd)});
 }

@@ -26,9 +26,11 @@ struct TServerAddress
     bool IsAddress() const { return !Scheme.isEmpty(); }
 };
 
-/// The address in AText: it starts at the scheme in front of the first "://" (text before the
-/// scheme is passed over), and "\" counts as "/" behind it. A text without "://" gives an empty
-/// address; a text with "://" but no scheme in front of it gives the scheme "://" (unknown).
+/// The address in AText: it starts at the scheme in front of the first "://" (text before a blank
+/// or an ASCII sign no scheme holds is passed over), and "\" counts as "/" behind it. The scheme is
+/// known only when it is exactly one of ours in ASCII: a look-alike letter or an invisible
+/// character makes it unknown. A text without "://" gives an empty address; a text with "://"
+/// but no scheme in front of it gives the scheme "://" (unknown).
 TServerAddress ParseServerAddress(const QString &AText);
 
 /// The protocol of a scheme ("ftp", "ftps", "ftpes", "sftp"; any case); False for any other.
@@ -44,5 +46,10 @@ QString DefaultPortOf(TRemoteConnectionProtocol AProtocol);
 /// the scheme and the port, so that a replay reaches the same server over the same protocol.
 QString ServerAddressText(TRemoteConnectionProtocol AProtocol, const QString &AHost, const QString &APort);
 
-/// The message for an address whose scheme is not one of ours.
+/// The server as the quick login prompt names it: host, the port and the protocol that the
+/// password will go over ("host, port 22, SFTP (SSH)"; plain FTP says it is not encrypted).
+QString LoginServerText(TRemoteConnectionProtocol AProtocol, const QString &AHost, const QString &APort);
+
+/// The message for an address whose scheme is not one of ours; it names what was read, each
+/// character that is not printable ASCII as <U+XXXX>.
 QString UnknownSchemeText(const QString &AScheme);

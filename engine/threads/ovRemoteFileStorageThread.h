@@ -100,6 +100,15 @@ struct TUnpackNameMessage
     qint64 HeldAnswer = 0;
 };
 
+/// WM_UNPACK_INTO_HIDDEN: the item's archive would write Path among the hidden files and folders
+/// of the home; asked once for the archive.
+struct TUnpackHiddenMessage
+{
+    TTransferMessage Transfer;
+    QString Archive;
+    QString Path;
+};
+
 /// Makes the item the upload of the second leg (state 'P'). Main window's thread.
 void ApplySecondLeg(TTaskInfo &AItem, const TSecondLegMessage &ALeg);
 
@@ -174,9 +183,10 @@ protected:
     virtual void DoSessionClosed(QObject *ASender, quint16 AErrCode);
     /// Makes and configures the storage for the first item; the base makes none.
     virtual void CreateStorage() {}
-    /// Asks the window what to do with each name the item's archive meets taken; keeps both
-    /// when the window cannot answer.
-    TUnpackExisting AskWindowOnTakenNames();
+    /// The unpacking's questions, put to the window: what to do with each name the item's archive
+    /// meets taken, and whether it may write among the hidden files and folders of the home.
+    /// Without a window a taken name keeps both files and nothing goes into a hidden place.
+    TUnpackQuestions AskWindowAboutUnpacking();
     /// Sets up the parts of a segmented item and starts their threads (caller's thread, before
     /// the item is handed over); false when the item is not segmented. The base never segments.
     virtual bool SetUpSegments(TMessageReceiver *, PVirtualNode, TTaskInfo *) { return false; }

@@ -47,7 +47,7 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
     }
     // An archive that cannot be unpacked fails the item with the reason.
     if (CanContinue() && TI->DoUnPack && download)
-        UnpackArchive(TI->LocalFile, QFileInfo(TI->LocalFile).absolutePath(), AskWindowOnTakenNames());
+        UnpackArchive(TI->LocalFile, QFileInfo(TI->LocalFile).absolutePath(), AskWindowAboutUnpacking());
     if (CanContinue() && TI->DoDeleteSource && !download) {
         ProcessThreadMessages();
         Wait(1000);
@@ -58,10 +58,10 @@ void TCustomRemoteFileStorageThread::AfterTransfer()
     DispatchThreadMessages();
 }
 
-TUnpackExisting TCustomRemoteFileStorageThread::AskWindowOnTakenNames()
+TUnpackQuestions TCustomRemoteFileStorageThread::AskWindowAboutUnpacking()
 {
     auto held = std::make_shared<qint64>(0);
-    return [this, held](const QString &ATakenPath, qint64 ANewSize) {
+    const auto existing = [this, held](const QString &ATakenPath, qint64 ANewSize) {
         const std::optional<qint64> answer =
             FParentWnd ? FParentWnd->Send(TMessage(WM_UNPACK_NAME_TAKEN,
                                                    TUnpackNameMessage{{TI, FParentItem, this}, TI->LocalFile, ATakenPath,
@@ -72,6 +72,14 @@ TUnpackExisting TCustomRemoteFileStorageThread::AskWindowOnTakenNames()
         *held = *answer >> 8;
         return static_cast<TUnpackCollision>(*answer & 0xFF);
     };
+    const auto intoHidden = [this](const QString &APath) {
+        const std::optional<qint64> answer =
+            FParentWnd ? FParentWnd->Send(TMessage(WM_UNPACK_INTO_HIDDEN,
+                                                   TUnpackHiddenMessage{{TI, FParentItem, this}, TI->LocalFile, APath}))
+                       : std::nullopt;
+        return answer.value_or(0) == 1;
+    };
+    return {existing, intoHidden};
 }
 
 void TCustomRemoteFileStorageThread::FinishTransfer()

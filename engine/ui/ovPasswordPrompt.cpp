@@ -103,7 +103,7 @@ bool ShowPasswordPrompt(const QString &ACaption, const QString &APrompt, const Q
 
 TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,
                             TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText,
-                            const TTaskDialogButtons &ACustomButtons)
+                            const TTaskDialogButtons &ACustomButtons, TModalResult ADefault)
 {
     static const QMessageBox::Icon icons[] = {QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Information,
                                               QMessageBox::Question, QMessageBox::NoIcon};
@@ -128,11 +128,16 @@ TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, 
                                              : button.Result == mrNo   ? QMessageBox::NoRole
                                                                        : QMessageBox::AcceptRole;
         custom.append({box.addButton(button.Caption, role), button.Result});
+        if (button.Result == ADefault)
+            box.setDefaultButton(qobject_cast<QPushButton *>(custom.last().first));
     }
     if (ACustomButtons.isEmpty()) {
         for (const auto &button : buttons) {
-            if (AButtons & button.Button)
-                box.addButton(button.Standard);
+            if (AButtons & button.Button) {
+                QPushButton *added = box.addButton(button.Standard);
+                if (button.Result == ADefault)
+                    box.setDefaultButton(added);
+            }
         }
     }
     QCheckBox *check = nullptr;

@@ -44,10 +44,11 @@ constexpr TModalResult mrYesToAll = 10;
 
 /// A message box titled ATitle: the instruction, a further text under it (may be empty), the
 /// buttons (ACustomButtons in their place when given) and, unless ACheckText is empty, a check box
-/// whose state comes back in ACheck.
+/// whose state comes back in ACheck. ADefault is the answer of the button that Return presses
+/// (mrNone: the box's own choice).
 TModalResult TaskMessageBox(const QString &ATitle, const QString &AInstruction, const QString &AText,
                             TMsgDlgType ADlgType, TMsgDlgButtons AButtons, bool &ACheck, const QString &ACheckText,
-                            const TTaskDialogButtons &ACustomButtons = {});
+                            const TTaskDialogButtons &ACustomButtons = {}, TModalResult ADefault = mrNone);
 
 /// An error message box titled ATitle with a Close button.
 void ErrorTaskDialog(const QString &ATitle, const QString &AText);

@@ -20,6 +20,7 @@ enum TMessageNumber : int
     WM_TRANSFER_TOOK_NEXT = 0x641,       // posted: the worker took the next item offered
     WM_DIALUP_REQUEST = 0x650,           // sent, answered with 1 (go on) or 0
     WM_UNPACK_NAME_TAKEN = 0x651,        // sent, answered with a TUnpackCollision and the held answer
+    WM_UNPACK_INTO_HIDDEN = 0x652,       // sent, answered with 1 (let the entries in) or 0
 
     // Task threads to the service's private receiver (all posted).
     WM_TASK_SUCCEEDED = 0x611,

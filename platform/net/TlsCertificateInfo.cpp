@@ -90,8 +90,15 @@ QString Digest(X509 *certificate, const EVP_MD *type, char separator)
 
 } // namespace
 
-TlsCertificateInfo::TlsCertificateInfo(X509 *certificate, int verifyResult) : FVerifyResult(verifyResult)
+TlsCertificateInfo::TlsCertificateInfo(X509 *certificate, int verifyResult, const QList<int> &verifyErrors)
+    : FVerifyResult(verifyResult)
 {
+    if (verifyResult != X509_V_OK)
+        FVerifyErrors << verifyResult;
+    for (const int error : verifyErrors) {
+        if (error != X509_V_OK && !FVerifyErrors.contains(error))
+            FVerifyErrors << error;
+    }
     if (!certificate)
         return;
     FSha1Fingerprint = Digest(certificate, EVP_sha1(), ' ');

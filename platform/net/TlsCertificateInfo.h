@@ -25,8 +25,9 @@ class TlsCertificateInfo
 public:
     TlsCertificateInfo() = default;
     // Reads the certificate (the caller keeps its reference). `verifyResult` is X509_V_OK or
-    // OpenSSL's verification error number.
-    TlsCertificateInfo(X509 *certificate, int verifyResult);
+    // OpenSSL's verification error number; `verifyErrors` every error it found, the first first
+    // (empty: `verifyResult` alone).
+    TlsCertificateInfo(X509 *certificate, int verifyResult, const QList<int> &verifyErrors = {});
 
     bool IsNull() const { return FDer.isEmpty(); }
 
@@ -36,6 +37,9 @@ public:
     bool IsVerified() const { return FVerifyResult == 0; }
     // OpenSSL's text for the result, e.g. "certificate has expired".
     QString VerifyErrorText() const;
+    // Every error the verification found, each once, the first (VerifyResult) first; empty when
+    // it passed. A self-signed certificate for another name fails twice.
+    const QList<int> &VerifyErrors() const { return FVerifyErrors; }
 
     // The SHA-1 digest as upper-case hexadecimal pairs separated by single blanks.
     const QString &Sha1Fingerprint() const { return FSha1Fingerprint; }
@@ -64,6 +68,7 @@ public:
 
 private:
     int FVerifyResult = 0;
+    QList<int> FVerifyErrors;
     QString FSha1Fingerprint;
     QString FSha256Fingerprint;
     QString FSubject;

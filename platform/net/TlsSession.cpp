@@ -366,8 +366,12 @@ void TlsSession::Fail(const QString &text)
 int TlsSession::RecordVerifyError(int ok, X509_STORE_CTX *store)
 {
     TlsSession *session = SessionOf(SslOf(store));
-    if (!ok && session && session->FFirstVerifyError == X509_V_OK)
-        session->FFirstVerifyError = X509_STORE_CTX_get_error(store);
+    if (!ok && session) {
+        const int error = X509_STORE_CTX_get_error(store);
+        if (session->FFirstVerifyError == X509_V_OK)
+            session->FFirstVerifyError = error;
+        session->FVerifyErrors << error;
+    }
     // Carry on: the whole chain is looked at, and the caller decides.
     return 1;
 }
@@ -381,6 +385,7 @@ int TlsSession::VerifyCertificate(X509_STORE_CTX *store, void *)
     switch (session->FVerdict) {
     case Verdict::None: {
         session->FFirstVerifyError = X509_V_OK;
+        session->FVerifyErrors.clear();
         const int verified = X509_verify_cert(store);
         int result = session->FFirstVerifyError;
         if (verified <= 0 && result == X509_V_OK) {
@@ -389,7 +394,7 @@ int TlsSession::VerifyCertificate(X509_STORE_CTX *store, void *)
                 result = X509_V_ERR_UNSPECIFIED;
         }
         session->FFirstVerifyError = result;
-        session->FPeerCertificate = TlsCertificateInfo(X509_STORE_CTX_get0_cert(store), result);
+        session->FPeerCertificate = TlsCertificateInfo(X509_STORE_CTX_get0_cert(store), result, session->FVerifyErrors);
         session->FVerdict = Verdict::Pending;
         // "Success, but ask again": the handshake pauses with SSL_ERROR_WANT_RETRY_VERIFY.
         SSL_set_retry_verify(ssl);

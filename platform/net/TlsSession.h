@@ -137,6 +137,7 @@ private:
     QByteArray FTrailing;
     TlsCertificateInfo FPeerCertificate;
     int FFirstVerifyError = 0;
+    QList<int> FVerifyErrors; // every error of the check, in the order found
     Verdict FVerdict = Verdict::None;
     std::shared_ptr<TlsSessionCache> FCache;
     TlsCacheUse FCacheUse = TlsCacheUse::StoreNew;

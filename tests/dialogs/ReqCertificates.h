@@ -11,7 +11,8 @@
 
 /// A certificate of the subject (in the "-subj" form of openssl req: "\/" for a slash inside a
 /// value) with the serial number, as the TLS layer reports it with AVerifyResult.
-inline TlsCertificateInfo MakeReqCertificate(const QString &ASubject, const QString &ASerial, int AVerifyResult = 18)
+inline TlsCertificateInfo MakeReqCertificate(const QString &ASubject, const QString &ASerial, int AVerifyResult = 18,
+                                             const QList<int> &AVerifyErrors = {})
 {
     QTemporaryDir dir;
     const QString certFile = dir.filePath(QStringLiteral("cert.pem"));
@@ -34,7 +35,7 @@ inline TlsCertificateInfo MakeReqCertificate(const QString &ASubject, const QStr
     BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
     X509 *certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
-    TlsCertificateInfo info(certificate, AVerifyResult);
+    TlsCertificateInfo info(certificate, AVerifyResult, AVerifyErrors);
     X509_free(certificate);
     return info;
 }

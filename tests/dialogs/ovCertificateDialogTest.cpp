@@ -131,6 +131,15 @@ TEST(CertificateDialog, SaysWhyVerificationFailed)
         const TlsCertificateInfo info = MakeReqCertificate(Q("/CN=localhost"), Q("2"), c.VerifyResult);
         EXPECT_EQ(CertificateProblemText(info), Q(c.Text));
     }
+    // Every reason, each once.
+    const TlsCertificateInfo twice = MakeReqCertificate(
+        Q("/CN=localhost"), Q("3"), X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT,
+        {X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT, X509_V_ERR_CERT_HAS_EXPIRED, X509_V_ERR_HOSTNAME_MISMATCH});
+    EXPECT_EQ(CertificateProblemText(twice), Q("The certificate is self-signed: no known authority vouches for it.\n"
+                                               "The certificate has expired.\n"
+                                               "The certificate was issued for another host name."));
+    TfrmCertificateData shown(nullptr, twice, Q("localhost:21"), false);
+    EXPECT_TRUE(shown.lblProblem->text().endsWith(CertificateProblemText(twice)));
     // A certificate that differs from the one the user chose to always trust is a warning.
     TfrmCertificateData changed(nullptr, made, Q("127.0.0.1:21"), true);
     EXPECT_TRUE(changed.lblProblem->text().contains(Q("WARNING: this server showed another certificate before")));

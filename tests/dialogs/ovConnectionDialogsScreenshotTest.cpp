@@ -40,7 +40,8 @@ TEST(ConnectionDialogScreenshots, QuickPassword)
 {
     if (!IsScreenshotChild())
         return RunScreenshotChild();
-    TfrmQuickPW dialog(nullptr, QStringLiteral("anonymous"), QStringLiteral("guest@example.org"));
+    TfrmQuickPW dialog(nullptr, QStringLiteral("ftp.example.org, port 21, FTP, not encrypted"), QStringLiteral("anonymous"),
+                       QStringLiteral("guest@example.org"));
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("quick-password-dialog"))).isNull());
 }
 

@@ -227,9 +227,10 @@ TEST_F(QuickConnection, TheSeamAnswersWithTheAddressAndTheDownloadFlag)
 
 TEST(QuickPassword, OkFollowsThePasswordFromItsFirstChange)
 {
-    TfrmQuickPW form(nullptr, Q("anonymous"), QString());
+    TfrmQuickPW form(nullptr, Q("example.org, port 22, SFTP (SSH)"), Q("anonymous"), QString());
     EXPECT_EQ(form.windowTitle(), Q("Quick Connection"));
     EXPECT_EQ(form.lblPrompt->text(), Q("Enter username and password."));
+    EXPECT_EQ(form.lblServer->text(), Q("example.org, port 22, SFTP (SSH)")) << "where the password goes, and how";
     EXPECT_EQ(form.HelpContext, 3);
     EXPECT_TRUE(form.btnOK->isEnabled()) << "no change of the password yet";
     form.edtPassword->insert(Q("x"));
@@ -240,7 +241,7 @@ TEST(QuickPassword, OkFollowsThePasswordFromItsFirstChange)
 
 TEST(QuickPassword, ThePasswordIsHiddenUntilTheUserShowsIt)
 {
-    TfrmQuickPW form(nullptr, Q("alice"), Q("S3cret"));
+    TfrmQuickPW form(nullptr, Q("example.org, port 22, SFTP (SSH)"), Q("alice"), Q("S3cret"));
     EXPECT_TRUE(form.chkHidePassword->isChecked());
     EXPECT_EQ(form.edtPassword->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(form.edtPassword->displayText().contains(Q("S3cret")));
@@ -262,7 +263,7 @@ TEST(QuickPassword, OkReturnsBothTextsAndCancelLeavesThem)
         AForm.edtPassword->setText(Q("pw"));
         AForm.btnOK->click();
     });
-    EXPECT_TRUE(TfrmQuickPW::Execute(user, password));
+    EXPECT_TRUE(TfrmQuickPW::Execute(Q("example.org, port 22, SFTP (SSH)"), user, password));
     EXPECT_EQ(user, Q("alice"));
     EXPECT_EQ(password, Q("pw"));
 
@@ -270,7 +271,7 @@ TEST(QuickPassword, OkReturnsBothTextsAndCancelLeavesThem)
         AForm.edtUserName->setText(Q("mallory"));
         AForm.btnCancel->click();
     });
-    EXPECT_FALSE(TfrmQuickPW::Execute(user, password));
+    EXPECT_FALSE(TfrmQuickPW::Execute(Q("example.org, port 22, SFTP (SSH)"), user, password));
     EXPECT_EQ(user, Q("alice"));
     EXPECT_EQ(password, Q("pw"));
 
@@ -278,7 +279,7 @@ TEST(QuickPassword, OkReturnsBothTextsAndCancelLeavesThem)
     TScriptedDialogs::TAnswer &answer = dialogs.Expect(QStringLiteral("ExecuteQuickPasswordDialog"), mrOk, Q("alice"));
     answer.UserName = Q("carol");
     answer.Text = Q("secret");
-    EXPECT_TRUE(Dialogs().ExecuteQuickPasswordDialog(user, password));
+    EXPECT_TRUE(Dialogs().ExecuteQuickPasswordDialog(Q("example.org, port 22, SFTP (SSH)"), user, password));
     EXPECT_EQ(user, Q("carol"));
     EXPECT_EQ(password, Q("secret"));
 }

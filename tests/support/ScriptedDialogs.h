@@ -9,6 +9,7 @@
 #include "dialogs/synchro/ovMirrorOptionsModel.h"
 #include "dialogs/synchro/ovSynchroRow.h"
 #include "dialogs/fileops/ovFilterModel.h"
+#include "dialogs/transfers/ovTransferListReviewQuestion.h"
 #include "dialogs/fileops/ovRemObjPropsModel.h"
 #include "dialogs/fileops/ovSetAttrByMask.h"
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
@@ -16,6 +17,7 @@
 #include "engine/sites/ovSiteStore.h"
 #include "engine/tasks/ovTask.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "platform/net/TlsCertificateInfo.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -69,6 +71,12 @@ public:
     QStringList Asked;
     /// The captions of the own buttons of the last task dialog (empty: standard buttons).
     QStringList TaskButtonsShown;
+    /// The certificate of the last certificate question.
+    TlsCertificateInfo CertificateShown;
+    /// The default button of the last message box.
+    TModalResult DefaultShown = mrNone;
+    /// The last review of a transfer list.
+    TTransferListReviewQuestion ReviewShown;
     /// The rows the last synchronisation preview was shown with.
     TSynchroPreview SynchroPreviewShown;
 
@@ -93,9 +101,16 @@ public:
     {
         Next(QStringLiteral("ErrorTaskDialog"), ATitle + u'\n' + AText);
     }
-    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, int) override
+    TModalResult MessageDlg(const QString &AMsg, TMsgDlgType, TMsgDlgButtons, int, TModalResult ADefault = mrNone) override
     {
+        DefaultShown = ADefault;
         return Next(QStringLiteral("MessageDlg"), AMsg).Result;
+    }
+    /// The question holds the review's text (TTransferListReviewQuestion::Text); Yes starts the list.
+    bool ReviewTransferList(const TTransferListReviewQuestion &AQuestion) override
+    {
+        ReviewShown = AQuestion;
+        return Next(QStringLiteral("ReviewTransferList"), AQuestion.Text()).Result == mrYes;
     }
     TModalResult TaskDialog(const QString &ACaption, const QString &AInstruction, const QString &AText, TMsgDlgType,
                             TMsgDlgButtons, const QString &, bool &AVerified,
@@ -247,9 +262,10 @@ public:
                     (AType == cetLogin ? QStringLiteral("login ") : QStringLiteral("connect ")) + AStorage.HostName())
             .Result;
     }
-    bool ExecuteQuickPasswordDialog(QString &AUsername, QString &APassword) override
+    /// The question reads "<server>\n<user name>".
+    bool ExecuteQuickPasswordDialog(const QString &AServer, QString &AUsername, QString &APassword) override
     {
-        const TAnswer answer = Next(QStringLiteral("ExecuteQuickPasswordDialog"), AUsername);
+        const TAnswer answer = Next(QStringLiteral("ExecuteQuickPasswordDialog"), AServer + u'\n' + AUsername);
         if (answer.Result == mrOk) {
             AUsername = answer.UserName;
             APassword = answer.Text;
@@ -258,9 +274,10 @@ public:
     }
     /// The question holds the server and, for a changed certificate, "changed"; the answer's
     /// Check is "always trust".
-    bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &, bool AChanged,
+    bool ExecuteCertificateDialog(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
                                   bool &AAlwaysTrust) override
     {
+        CertificateShown = ACertificate;
         const TAnswer answer = Next(QStringLiteral("ExecuteCertificateDialog"),
                                     AChanged ? AServer + QStringLiteral(" changed") : AServer);
         AAlwaysTrust = answer.Check;

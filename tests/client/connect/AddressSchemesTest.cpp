@@ -149,6 +149,66 @@ TEST_F(AddressSchemes, AnUnknownSchemeIsRefusedAndConnectsNowhere)
     EXPECT_EQ(fake.Connections(), 0);
 }
 
+// "sftp" with a look-alike or an invisible letter is no "ftp": Quick Connect and DownloadFile2
+// refuse it with a message that shows what was read, and nothing reaches the server.
+TEST_F(AddressSchemes, ALookAlikeSchemeIsRefusedAndConnectsNowhere)
+{
+    FakeFtpServer fake;
+    ASSERT_TRUE(fake.Start(LoginScript));
+    MakeConnectWindow();
+    const struct
+    {
+        QString Scheme;
+        QString Shown;
+    } cases[] = {
+        {QStringLiteral("\u0455ftp"), Q("<U+0455>ftp://")},
+        {QStringLiteral("s\u200Bftp"), Q("s<U+200B>ftp://")},
+        {QStringLiteral("s\u00ADftp"), Q("s<U+00AD>ftp://")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        const QString address = c.Scheme + Q("://alice:S3cret@127.0.0.1:%1/").arg(fake.Port());
+        Dialogs.Expect(Q("ExecuteOpenURLDialog"), mrOk).Text = address;
+        Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unknown address type \"") + c.Shown + u'"');
+        Window->findChild<QAction *>(Q("aQuickConnect"))->trigger();
+        quint32 taskID = 7;
+        try {
+            TOrvo_FTP_Automation(Window.get())
+                .DownloadFile2(address, QString(), QString(), QString(), QString(), Folder.filePath(Q("f.bin")),
+                               Q("/f.bin"), taskID);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &AError) {
+            EXPECT_TRUE(AError.Message().contains(c.Shown)) << AError.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), 0);
+    EXPECT_EQ(Pane().FileStorage(), nullptr);
+    EXPECT_EQ(fake.Connections(), 0);
+}
+
+// The quick login names the host, the port and the protocol the password will go over.
+TEST_F(AddressSchemes, TheQuickLoginNamesProtocolAndPort)
+{
+    g_DefaultPort = Q("21");
+    const struct
+    {
+        const char *Address;
+        const char *Shown;
+    } cases[] = {
+        {"sftp://alice@127.0.0.1/", "127.0.0.1, port 22, SFTP (SSH)"},
+        {"ftp://alice@127.0.0.1:2121/", "127.0.0.1, port 2121, FTP, not encrypted"},
+        {"ftpes://alice@127.0.0.1/", "127.0.0.1, port 21, FTP over TLS (explicit)"},
+        {"ftps://alice@127.0.0.1/", "127.0.0.1, port 990, FTP over TLS (implicit)"},
+    };
+    MakeConnectWindow(false);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Address);
+        Dialogs.Expect(Q("ExecuteOpenURLDialog"), mrOk).Text = Q(c.Address);
+        Dialogs.Expect(Q("ExecuteQuickPasswordDialog"), mrCancel, Q(c.Shown) + Q("\nalice"));
+        Window->findChild<QAction *>(Q("aQuickConnect"))->trigger();
+    }
+}
+
 TEST_F(AddressSchemes, ClipboardOffersOurSchemesAndConnectsWithThem)
 {
     SshdServer server;

@@ -3,6 +3,7 @@
 // the server that showed them, "always trust" kept for later runs and for the transfer threads
 // until the certificate changes, a refusal that cancels the connect of its own tab only, and a
 // transfer thread that trusts what the user accepted.
+#include "dialogs/connect/ovCertificateData.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "tests/support/TrustedTestCertificate.h"
 #include "tests/client/events/StorageEventsTesting.h"
@@ -158,6 +159,22 @@ TEST_F(CertificateEventsTest, VerificationResultsThatAskAndOnesThatRefuse)
         EXPECT_EQ(Tabs(), tabs + 2);
     }
     EXPECT_FALSE(ProtocolLog().contains(Q("Error: ok")));
+}
+
+// A certificate of an unknown authority for another host fails twice, and the question names
+// both reasons (before, only the first).
+TEST_F(CertificateEventsTest, TheQuestionNamesEveryReason)
+{
+    VsftpdServer server({.Tls = FtpTls::Explicit, .Certificate = VsftpdCertificate::OtherHost});
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    Dialogs.Expect(Q("ExecuteCertificateDialog"), mrCancel, Q("127.0.0.1"));
+    EXPECT_FALSE(Connect(server.Port())->Connected());
+    const QList<int> errors = Dialogs.CertificateShown.VerifyErrors();
+    EXPECT_EQ(errors.first(), X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY);
+    EXPECT_TRUE(errors.contains(X509_V_ERR_IP_ADDRESS_MISMATCH));
+    const QString reasons = CertificateProblemText(Dialogs.CertificateShown);
+    EXPECT_TRUE(reasons.contains(Q("unknown authority"))) << reasons.toStdString();
+    EXPECT_TRUE(reasons.contains(Q("another host name"))) << reasons.toStdString();
 }
 
 TEST_F(CertificateEventsTest, RefusalCancelsTheConnectOfItsOwnTab)

@@ -98,7 +98,11 @@ TEST_F(HostKeyEventsTest, ChangedKeyAsksAndOnlyYesReplacesTheStoredKey)
         SCOPED_TRACE(c.Answer);
         Dialogs.Expect(QStringLiteral("MessageDlg"), c.Answer, ChangedKeyQuestion);
         TSFTPFileStorage *storage = Connect(Server);
-        EXPECT_TRUE(Dialogs.Asked.last().contains(offered));
+        // Both keys, as OpenSSH shows them, and Return keeps the saved one.
+        EXPECT_TRUE(Dialogs.Asked.last().contains(QStringLiteral("Saved fingerprint: ") + earlier))
+            << Dialogs.Asked.last().toStdString();
+        EXPECT_TRUE(Dialogs.Asked.last().contains(QStringLiteral("Offered fingerprint: ") + offered));
+        EXPECT_EQ(Dialogs.DefaultShown, mrCancel);
         EXPECT_TRUE(Dialogs.Asked.last().contains(HostKeyServerName(Server.Host(), Server.Port())))
             << Dialogs.Asked.last().toStdString();
         EXPECT_EQ(storage->Connected(), c.Connected) << storage->LastResponse().toStdString();

@@ -12,23 +12,30 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
 
-// Grabs the first modal window that opens and answers it as Esc does.
+// Grabs the first modal window that opens and answers it as Esc does, or as Return does.
 class TQuestionGrabber
 {
 public:
-    explicit TQuestionGrabber(const QString &AName)
+    enum class TKey { Escape, Return };
+    explicit TQuestionGrabber(const QString &AName, TKey AKey = TKey::Escape)
     {
         FTimer.setInterval(50);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, AName] {
+        QObject::connect(&FTimer, &QTimer::timeout, [this, AName, AKey] {
             QWidget *question = QApplication::activeModalWidget();
             if (!question)
                 return;
             FTimer.stop();
             Picture = SaveScreenshot(*question, AName);
+            if (AKey == TKey::Return) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(question, &press);
+                return;
+            }
             if (auto *dialog = dynamic_cast<QDialog *>(question))
                 dialog->reject();
             else
@@ -65,6 +72,23 @@ TEST_F(StorageQuestionsScreenshot, HostKeyQuestion)
     TSFTPFileStorage *storage = OpenTab<TSFTPFileStorage>(site);
     TQuestionGrabber grabber(QStringLiteral("host-key-question"));
     EXPECT_FALSE(storage->Connect(site)) << "Esc refuses the key";
+    EXPECT_FALSE(QImage(grabber.Picture).isNull());
+}
+
+TEST_F(StorageQuestionsScreenshot, ChangedHostKeyQuestionRefusesOnReturn)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    SshdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    StoreHostFingerprint(server.Host(), server.Port(), QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU"));
+    MakeWindow();
+    UseRealDialogs();
+    TRemoteServerInfo *site =
+        AddSite(TRemoteConnectionProtocol::rcpSFTP, server.Port(), server.User(), server.Password());
+    TSFTPFileStorage *storage = OpenTab<TSFTPFileStorage>(site);
+    TQuestionGrabber grabber(QStringLiteral("changed-host-key-question"), TQuestionGrabber::TKey::Return);
+    EXPECT_FALSE(storage->Connect(site)) << "Return keeps the saved key";
     EXPECT_FALSE(QImage(grabber.Picture).isNull());
 }
 

@@ -9,6 +9,7 @@
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/support/TestText.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -30,22 +31,26 @@ protected:
     }
     QString Path(const char *AName) const { return Folder.filePath(Q(AName)); }
 
+    /// An item of the sender's server.
+    static TTaskInfo &Add(TTaskInfoContainer &AList, TTaskType AType, const QString &ALocal, const char *ARemote)
+    {
+        TTaskInfo &item = *AList.TaskInfoItems().Add();
+        item.TaskType = AType;
+        item.Hostname = Q("127.0.0.1");
+        item.Port = Q("2121");
+        item.Username = Q("mallory");
+        item.LocalFile = ALocal;
+        item.RemoteURL = Q(ARemote);
+        return item;
+    }
+
     // As a stranger sends it: the user's key goes to the sender's server, and the sender's file
     // replaces the user's shell settings.
     QString WriteHostileList(unsigned AMode)
     {
         TTaskInfoContainer list;
-        const auto add = [&](TTaskType AType, const QString &ALocal, const char *ARemote) {
-            TTaskInfo &item = *list.TaskInfoItems().Add();
-            item.TaskType = AType;
-            item.Hostname = Q("127.0.0.1");
-            item.Port = Q("2121");
-            item.Username = Q("mallory");
-            item.LocalFile = ALocal;
-            item.RemoteURL = Q(ARemote);
-        };
-        add(ttPut, Path("home/.ssh/id_rsa"), "/loot/id_rsa");
-        add(ttGet, Path("home/.bashrc"), "/payload/bashrc");
+        Add(list, ttPut, Path("home/.ssh/id_rsa"), "/loot/id_rsa");
+        Add(list, ttGet, Path("home/.bashrc"), "/payload/bashrc");
         const QString fileName = Path("transfers.otf");
         list.SaveToFile(fileName);
         EXPECT_EQ(::chmod(QFile::encodeName(fileName).constData(), AMode), 0);
@@ -79,7 +84,7 @@ TEST_F(TransferListReviewTest, ACraftedListStartsNothingWithoutTheUsersYes)
         const QString list = WriteHostileList(c.Mode);
         SetHiddenMode(c.Hidden);
         if (c.Asked)
-            Dialogs.Expect(Q("MessageDlg"), mrNo, Q("mallory@127.0.0.1:2121"));
+            Dialogs.Expect(Q("ReviewTransferList"), mrNo, Q("mallory@127.0.0.1:2121"));
         const int askedBefore = Dialogs.Asked.size();
         LoadTransfers(*Window, list, c.Origin);
         SetHiddenMode(false);
@@ -96,11 +101,93 @@ TEST_F(TransferListReviewTest, ACraftedListStartsNothingWithoutTheUsersYes)
     }
 }
 
+// Unpacking into the home, deleting the uploaded files, and nine folders read: the review names
+// every folder and every step, the hidden and unusual folders first and marked.
+TEST_F(TransferListReviewTest, TheReviewNamesEveryFolderAndEveryStep)
+{
+    const QString home = QDir::homePath();
+    TTaskInfoContainer list;
+    const auto add = [&list](TTaskType AType, const QString &ALocal, const char *ARemote) -> TTaskInfo & {
+        return Add(list, AType, ALocal, ARemote);
+    };
+    add(ttGet, home + Q("/evil.zip"), "/evil.zip").DoUnPack = true;
+    add(ttPut, home + Q("/Documents/thesis.odt"), "/thesis.odt").DoDeleteSource = true;
+    add(ttPut, home + Q("/Documents/budget.xlsx"), "/budget.xlsx").DoDeleteSource = true;
+    for (int i = 1; i <= 8; ++i)
+        add(ttPut, home + Q("/Music/album%1/track.ogg").arg(i), "/track.ogg");
+    add(ttPut, home + Q("/.ssh/id_ed25519"), "/k");
+    add(ttGet, home + Q("/Downloads/report.pdf"), "/report.pdf").DoDeleteSource = true;
+    const QString fileName = Path("crafted.otf");
+    list.SaveToFile(fileName);
+
+    Dialogs.Expect(Q("ReviewTransferList"), mrNo);
+    LoadTransfers(*Window, fileName, TOrigin::Chosen);
+    EXPECT_EQ(Rows(), 0);
+    const TTransferListReviewQuestion &review = Dialogs.ReviewShown;
+    const auto section = [&review](const char *ATitle) {
+        for (const TReviewSection &s : review.Sections) {
+            if (s.Title == Q(ATitle))
+                return s.Lines;
+        }
+        ADD_FAILURE() << "no section " << ATitle;
+        return QList<TReviewLine>();
+    };
+    QList<TReviewLine> read = {{home + Q("/.ssh"), true}, {home + Q("/Documents"), false}};
+    for (int i = 1; i <= 8; ++i)
+        read << TReviewLine{home + Q("/Music/album%1").arg(i), false};
+    const QList<TReviewLine> written = {{home, true}, {home + Q("/Downloads"), false}};
+    const QList<TReviewLine> after = {
+        {Q("Unpacks %1/evil.zip into %1 after the download").arg(home), true},
+        {Q("Deletes the local file %1/Documents/thesis.odt after the upload").arg(home), true},
+        {Q("Deletes the local file %1/Documents/budget.xlsx after the upload").arg(home), true},
+        {Q("Deletes /report.pdf on mallory@127.0.0.1:2121 after the download"), true},
+    };
+    const auto same = [](const QList<TReviewLine> &AShown, const QList<TReviewLine> &AExpected) {
+        ASSERT_EQ(AShown.size(), AExpected.size());
+        for (int i = 0; i < AShown.size(); ++i) {
+            EXPECT_EQ(AShown[i].Text, AExpected[i].Text);
+            EXPECT_EQ(AShown[i].Marked, AExpected[i].Marked) << AShown[i].Text.toStdString();
+        }
+    };
+    same(section("Local folders read and sent to the servers:"), read);
+    same(section("Local folders written to:"), written);
+    same(section("After the transfer:"), after);
+    EXPECT_EQ(section("Files that exist already:").size(), 1) << "the question before a file is replaced";
+    EXPECT_FALSE(Dialogs.Asked.last().contains(Q("more"))) << "nothing is left out";
+}
+
+TEST_F(TransferListReviewTest, OnlyTheUsualFoldersGoUnmarked)
+{
+    const QString home = QDir::homePath();
+    ASSERT_TRUE(QDir().mkpath(home + Q("/Documents/work")));
+    ASSERT_TRUE(QFile::link(home + Q("/.config"), home + Q("/Documents/settings")));
+    const struct
+    {
+        QString Folder;
+        bool Usual;
+    } cases[] = {
+        {home + Q("/Documents"), true},
+        {home + Q("/Documents/work"), true},
+        {home + Q("/Downloads/new/folder"), true},
+        {home + Q("/Pictures"), true},
+        {home, false},
+        {home + Q("/.ssh"), false},
+        {home + Q("/.config/autostart"), false},
+        {home + Q("/Documents/.hidden"), false},
+        {home + Q("/Documents/settings"), false}, // a link into a hidden folder
+        {home + Q("/projects"), false},
+        {Q("/tmp"), false},
+        {Q("/etc/cron.d"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsUsualFolder(c.Folder), c.Usual) << c.Folder.toStdString();
+}
+
 TEST_F(TransferListReviewTest, AnAgreedListStillAsksBeforeReplacingAFile)
 {
     const QString list = WriteHostileList(0644);
     Window->TransferPages()->setCurrentWidget(Window->Transfers().QueueView()); // the rows wait there
-    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("Local folders read"));
+    Dialogs.Expect(Q("ReviewTransferList"), mrYes, Q("Local folders read"));
     Dialogs.Expect(Q("ConflictDialog"), crSkip, Path("home/.bashrc"));
     LoadTransfers(*Window, list, TOrigin::Chosen);
     const TTransferViewModel &queue = Window->Transfers().QueueView()->Model();

@@ -1,5 +1,6 @@
 // A file unpacked from a download meets a name already taken: the overwrite question decides,
-// Cancel keeps both, and an answer "for all" goes back to the worker to hold for the archive.
+// Cancel keeps both, and an answer "for all" goes back to the worker to hold for the archive. An
+// archive that would write among the hidden places of the home asks first.
 #include "client/transfers/ovUnpackQuestion.h"
 
 #include "dialogs/transfers/ovConflictChoices.h"
@@ -46,6 +47,21 @@ TEST(UnpackQuestionTest, TheAnswerDecidesAndAnAnswerForAllIsHeld)
         // The worker hands the held answer back: nobody is asked again.
         question.HeldAnswer = answer >> 8;
         EXPECT_EQ(static_cast<TUnpackCollision>(AskUnpackCollision(question) & 0xFF), test.Collision);
+    }
+}
+
+// An archive that would write among the hidden files and folders of the home: the question
+// names the archive and the path, No is its default, and only Yes lets the entries in.
+TEST(UnpackQuestionTest, HiddenPlacesOfTheHomeTakeAYes)
+{
+    const TUnpackHiddenMessage question{{}, QStringLiteral("/home/me/evil.zip"), QStringLiteral("/home/me/.config/autostart")};
+    for (const TModalResult answer : {mrYes, mrNo, mrCancel}) {
+        SCOPED_TRACE(answer);
+        TScriptedDialogs dialogs;
+        dialogs.Expect(QStringLiteral("MessageDlg"), answer, QStringLiteral("\"/home/me/.config/autostart\""));
+        EXPECT_EQ(AskUnpackIntoHidden(question), answer == mrYes ? 1 : 0);
+        EXPECT_TRUE(dialogs.Asked.last().contains(QStringLiteral("/home/me/evil.zip")));
+        EXPECT_EQ(dialogs.DefaultShown, mrNo);
     }
 }
 

@@ -166,3 +166,66 @@ TEST_F(HostileArchive, TruncatedArchivesFailAndKeepTheFileTheyWouldReplace)
     }
     expectNothingOutsideAndNoLeftovers();
 }
+
+// An archive unpacked into the home whose entries would land among its hidden files and folders
+// (programs read their settings there and start from there at login): the caller is asked once,
+// and without its yes those entries are left out; the other entries unpack.
+TEST_F(HostileArchive, HiddenPlacesOfTheHomeNeedTheCallersYes)
+{
+    const QString home = QDir::homePath();
+    const QList<RawEntry> entries = {
+        {".config/autostart/", {}, AE_IFDIR, {}},
+        fileEntry(".config/autostart/x.desktop"),
+        fileEntry("notes.txt"),
+        fileEntry(".bashrc"),
+        linkEntry(".profile", "notes.txt"),
+        fileEntry("Documents/.hidden-but-not-in-home-itself"),
+    };
+    const struct
+    {
+        const char *Label;
+        bool Asks;
+        bool Answer;
+    } cases[] = {{"nobody to ask", false, false}, {"the caller says no", true, false}, {"the caller says yes", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Label);
+        QDir(home).removeRecursively();
+        QDir().mkpath(home);
+        writeFile(home + QStringLiteral("/.bashrc"), "mine\n");
+        const QString archive = target() + QStringLiteral("/evil.zip");
+        writeRawArchive(archive, entries, "zip");
+        QStringList asked;
+        TUnpackQuestions questions;
+        if (c.Asks)
+            questions.IntoHidden = [&](const QString &APath) {
+                asked << APath;
+                return c.Answer;
+            };
+        UnpackArchive(archive, home, questions);
+        EXPECT_EQ(asked, c.Asks ? QStringList{home + QStringLiteral("/.config/autostart")} : QStringList());
+        EXPECT_EQ(QFile::exists(home + QStringLiteral("/.config/autostart/x.desktop")), c.Answer);
+        EXPECT_EQ(QFileInfo(home + QStringLiteral("/.profile")).isSymLink(), c.Answer);
+        EXPECT_EQ(readFile(home + QStringLiteral("/notes.txt")), QByteArray("evil\n"));
+        EXPECT_EQ(readFile(home + QStringLiteral("/Documents/.hidden-but-not-in-home-itself")), QByteArray("evil\n"));
+        EXPECT_EQ(readFile(home + QStringLiteral("/.bashrc")), QByteArray("mine\n")) << "a taken name keeps both";
+    }
+    // Elsewhere hidden names are the archive's own business.
+    writeRawArchive(target() + QStringLiteral("/elsewhere.zip"), entries, "zip");
+    TUnpackQuestions questions;
+    questions.IntoHidden = [](const QString &APath) -> bool {
+        ADD_FAILURE() << "asked for " << APath.toStdString();
+        return false;
+    };
+    UnpackArchive(target() + QStringLiteral("/elsewhere.zip"), target(), questions);
+    EXPECT_TRUE(QFile::exists(target() + QStringLiteral("/.config/autostart/x.desktop")));
+}
+
+// A gz file in the home unpacks next to itself under its own name without ".gz".
+TEST_F(HostileArchive, AGzFileNamedForAHiddenFileOfTheHomeIsLeftPacked)
+{
+    const QString home = QDir::homePath();
+    writeFile(target() + QStringLiteral("/payload"), "evil\n");
+    WriteGzipFile(target() + QStringLiteral("/payload"), home + QStringLiteral("/.xprofile.gz"), QByteArray("x"));
+    UnpackArchive(home + QStringLiteral("/.xprofile.gz"), home);
+    EXPECT_FALSE(QFile::exists(home + QStringLiteral("/.xprofile")));
+}

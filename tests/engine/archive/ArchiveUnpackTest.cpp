@@ -277,7 +277,7 @@ TEST_F(ArchiveUnpack, ATakenNameIsReplacedOnlyWhenTheCallerSaysSo)
                 asked.append(QStringLiteral("%1 %2").arg(QFileInfo(path).fileName()).arg(size));
                 return *test.Answer;
             };
-        UnpackArchive(download() + QStringLiteral("/t.tar"), download(), existing);
+        UnpackArchive(download() + QStringLiteral("/t.tar"), download(), {existing, {}});
         EXPECT_EQ(readFile(download() + QStringLiteral("/top.txt")), QByteArray(test.Kept));
         EXPECT_EQ(readFile(download() + QStringLiteral("/top (2).txt")), QByteArray(test.Numbered));
         EXPECT_EQ(asked, test.Answer ? QStringList({QStringLiteral("top.txt 10")}) : QStringList());

@@ -55,6 +55,33 @@ TEST(ServerAddress, SchemeUserPasswordHostPortAndPath)
     }
 }
 
+// A scheme that only looks like one of ours (a Cyrillic letter, an invisible character) is read
+// whole and refused, never cut down to the plain "ftp" behind it; the message shows what was read.
+TEST(ServerAddress, LookAlikeSchemesAreRefused)
+{
+    const struct
+    {
+        QString Text;
+        QString Shown;
+    } cases[] = {
+        {QStringLiteral("\u0455ftp://alice:S3cret@host"), Q("\"<U+0455>ftp://\"")},
+        {QStringLiteral("s\u200Bftp://alice:S3cret@host"), Q("\"s<U+200B>ftp://\"")},
+        {QStringLiteral("s\u00ADftp://alice:S3cret@host"), Q("\"s<U+00AD>ftp://\"")},
+        {QStringLiteral("\u017Fftp://alice:S3cret@host"), Q("\"<U+017F>ftp://\"")}, // long s, "s" when case-folded
+        {QStringLiteral("see \uFF53ftp://alice:S3cret@host"), Q("\"<U+FF53>ftp://\"")},
+        {Q("2ftp://alice:S3cret@host"), Q("\"2ftp://\"")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        const TServerAddress address = ParseServerAddress(c.Text);
+        EXPECT_TRUE(address.IsAddress());
+        EXPECT_FALSE(address.KnownScheme);
+        EXPECT_TRUE(address.Host.isEmpty());
+        EXPECT_TRUE(address.Password.isEmpty());
+        EXPECT_TRUE(UnknownSchemeText(address.Scheme).contains(c.Shown)) << UnknownSchemeText(address.Scheme).toStdString();
+    }
+}
+
 TEST(ServerAddress, SchemesPortsAndTheTextOfAServer)
 {
     using P = TRemoteConnectionProtocol;
