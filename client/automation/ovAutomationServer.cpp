@@ -250,6 +250,8 @@ TAutomationServer::TAutomationServer(QDBusConnection ABus)
     connect(&FDeferTimer, &QTimer::timeout, this, [this] { RunDeferredCalls(); });
     // A file done may be a wait's last: the wait is answered as soon as the handler of its
     // message has returned, not at the next poll.
+    FIdleTimer.setSingleShot(true);
+    connect(&FIdleTimer, &QTimer::timeout, this, [this] { CloseWhenUnused(); });
     FWaitCheckSoon.setSingleShot(true);
     FWaitCheckSoon.setInterval(0);
     connect(&FWaitCheckSoon, &QTimer::timeout, this, [this] { CheckWaits(); });
@@ -280,6 +282,12 @@ bool TAutomationServer::Register()
         return false;
     FRegistered = true;
     return FBus.registerService(ScriptObjectBusName);
+}
+
+void TAutomationServer::EndWhenUnused(int AIdleMs)
+{
+    // A caller that counts in ends the program by leaving; one that never does, never would.
+    FIdleTimer.start(AIdleMs);
 }
 
 QString TAutomationServer::introspect(const QString &APath) const

@@ -9,6 +9,9 @@
 // with an error that names the question. A call that comes while the window waits on
 // remote work of its own is held back until that has ended. Member calls are never logged: their
 // arguments can hold passwords.
+//
+// A hidden client ends once its last caller has left; one that no caller has counted in for the
+// idle time given to EndWhenUnused (an Introspect, a call with wrong arguments) ends then.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -33,6 +36,9 @@ public:
     /// Registers the object and takes the bus name; false when either fails (another process
     /// holds the name, or there is no bus).
     bool Register();
+    /// From now on the hidden window closes, ending the program, when no caller has counted in
+    /// within AIdleMs.
+    void EndWhenUnused(int AIdleMs);
     int ObjectCount() const { return static_cast<int>(FPeers.size()); }
     /// Wait calls still unanswered.
     int PendingWaitCount() const { return static_cast<int>(FWaits.size()); }
@@ -81,4 +87,5 @@ private:
     QList<QDBusMessage> FDeferred;
     QTimer FDeferTimer;
     bool FRunningDeferred = false;
+    QTimer FIdleTimer;
 };

@@ -34,6 +34,8 @@ const QString HiddenSwitch = QStringLiteral("/ns");
 // How long a second start waits for the first instance, which may itself be starting.
 constexpr int HandOverTimeoutMs = 10000;
 constexpr int AutomationCallTimeoutMs = 2000;
+// How long a hidden client waits for its first caller; ORVO_HIDDEN_IDLE_MS sets it (tests).
+constexpr int HiddenIdleMs = 60000;
 
 // The process-wide objects live from before the elevation switch is handled until the last
 // window is gone.
@@ -155,6 +157,11 @@ int runFirstInstance(int argc, char **argv, const QString &AFolder, const TMainF
     WriteAutomationServiceFile(QCoreApplication::applicationFilePath());
     auto automation = std::make_unique<TAutomationServer>();
     automation->Register();
+    if (IsHiddenMode()) {
+        bool set = false;
+        const int idleMs = qEnvironmentVariableIntValue("ORVO_HIDDEN_IDLE_MS", &set);
+        automation->EndWhenUnused(set && idleMs > 0 ? idleMs : HiddenIdleMs);
+    }
     const int exitCode = QApplication::exec();
     // The bus name goes first, so that no call reaches a window being freed.
     automation.reset();

@@ -1,6 +1,7 @@
 // The real client on a private session bus: a script's first call starts it hidden through the
-// activation file, it writes its own activation file, and it ends once its last caller has gone;
-// a second start of the program makes a hidden first instance show.
+// activation file, it writes its own activation file, and it ends once its last caller has gone
+// (or, when no caller made a valid call, once it has been idle); a second start of the program
+// makes a hidden first instance show.
 #include "engine/script/ovRecordedScript.h"
 #include "tests/client/program/ClientProgram.h"
 #include "tests/fixtures/ClientSandbox.h"
@@ -54,7 +55,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Sandbox.IsValid());
-        Bus.SetEnvironment(Sandbox.Environment());
+        QProcessEnvironment environment = Sandbox.Environment();
+        AdjustClientEnvironment(environment);
+        Bus.SetEnvironment(environment);
         ASSERT_TRUE(Bus.Start()) << Bus.Output().toStdString();
         Observer = QDBusConnection::connectToBus(Bus.Address(), ActivationObserver);
         ASSERT_TRUE(Observer.isConnected());
@@ -66,6 +69,8 @@ protected:
         QDBusConnection::disconnectFromBus(ActivationCaller);
         Bus.Stop();
     }
+    /// What the clients the bus starts get besides the sandbox's environment.
+    virtual void AdjustClientEnvironment(QProcessEnvironment &) const {}
     QProcessEnvironment ClientEnvironment() const
     {
         QProcessEnvironment environment = Sandbox.Environment();
@@ -99,6 +104,50 @@ TEST_F(AutomationActivationTest, FirstCallStartsTheClientHiddenAndItsLastCallerE
     QDBusConnection::disconnectFromBus(ActivationCaller);
     EXPECT_TRUE(WaitFor([&] { return !NameOwned(Observer); }));
     EXPECT_TRUE(WaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+}
+
+/// Hidden clients that wait one second for a caller.
+class AutomationIdleEndTest : public AutomationActivationTest
+{
+protected:
+    void AdjustClientEnvironment(QProcessEnvironment &AEnvironment) const override
+    {
+        AEnvironment.insert(QStringLiteral("ORVO_HIDDEN_IDLE_MS"), QStringLiteral("1000"));
+    }
+};
+
+TEST_F(AutomationIdleEndTest, AClientStartedByACallerThatMakesNoValidCallEndsByItself)
+{
+    ASSERT_TRUE(Bus.WriteServiceFile(ScriptObjectBusName, ClientProgram + QStringLiteral(" /ns")));
+    QDBusMessage wrongTypes = VisibleCall(QString());
+    wrongTypes.setArguments({qint32(0)});
+    const struct
+    {
+        const char *Name;
+        QDBusMessage Call;
+        QDBusMessage::MessageType Answer;
+    } cases[] = {
+        {"introspection", QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
+                                                         QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                         QStringLiteral("Introspect")),
+         QDBusMessage::ReplyMessage},
+        {"wrong argument types", wrongTypes, QDBusMessage::ErrorMessage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The caller stays on the bus: only its calls do not count.
+        QDBusConnection caller = QDBusConnection::connectToBus(Bus.Address(), ActivationCaller);
+        ASSERT_TRUE(caller.isConnected());
+        const QDBusMessage reply = caller.call(c.Call, QDBus::Block, std::numeric_limits<int>::max());
+        EXPECT_EQ(reply.type(), c.Answer) << reply.errorMessage().toStdString();
+        const uint pid = Observer.interface()->servicePid(ScriptObjectBusName).value();
+        ASSERT_GT(pid, 0u);
+        EXPECT_TRUE(WaitFor([&] { return !NameOwned(Observer); }));
+        EXPECT_TRUE(WaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }));
+        EXPECT_TRUE(caller.isConnected());
+        caller = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(ActivationCaller);
+    }
 }
 
 TEST_F(AutomationActivationTest, SecondStartShowsTheHiddenFirstInstance)
