@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -81,9 +83,14 @@ void TDM::DataModuleDestroy()
         FMainTimer.stop();
         FSeams.StartTimer = false;
         FEnding = true;
-        // Every thread is told to end; their last messages are still handled while we wait.
-        for (int i = 0; i < FStorage->TaskList().Count(); ++i)
-            FSeams.Runner->Terminate(*FStorage->TaskList().Items(i));
+        // Every thread is told to end; their last messages are still handled while we wait. A
+        // run cut here is interrupted, not failed: it runs again at the next start.
+        for (int i = 0; i < FStorage->TaskList().Count(); ++i) {
+            const std::shared_ptr<TOrvoFTPTask> task = FStorage->TaskList().Shared(i);
+            if (FSeams.Runner->Running(*task))
+                FCutByEnd.push_back(task);
+            FSeams.Runner->Terminate(*task);
+        }
         for (const auto &task : FDraining)
             FSeams.Runner->Terminate(*task);
         QElapsedTimer waited;
@@ -100,6 +107,9 @@ void TDM::DataModuleDestroy()
         } else {
             FWindow.reset();
         }
+        for (const auto &task : FCutByEnd)
+            if (task->Status() == TTaskStatus::tsFailed)
+                Interrupted(*task);
         SaveTaskFile();
         if (SaveLog)
             FLog.Close(Text(ServiceText::LogEnded), ClockNow());
@@ -163,6 +173,9 @@ void TDM::HandleTaskMessage(TMessageNumber ANumber, const std::shared_ptr<TOrvoF
         break;
     case WM_TASK_SUCCEEDED:
     case WM_TASK_FAILED: {
+        // Said by the end sequence, once the thread's results are complete.
+        if (ANumber == WM_TASK_FAILED && CutByEnd(*ATask))
+            break;
         const QStringList results = ATask->LastResults();
         if (!results.isEmpty())
             LogWrite(QStringLiteral("! ") + results.first());
@@ -188,6 +201,24 @@ void TDM::HandleTaskMessage(TMessageNumber ANumber, const std::shared_ptr<TOrvoF
     default:
         break;
     }
+}
+
+bool TDM::CutByEnd(const TOrvoFTPTask &ATask) const
+{
+    return std::any_of(FCutByEnd.begin(), FCutByEnd.end(),
+                       [&ATask](const std::shared_ptr<TOrvoFTPTask> &ACut) { return ACut.get() == &ATask; });
+}
+
+void TDM::Interrupted(TOrvoFTPTask &ATask)
+{
+    // Saved as a run under way, which the next start does again (a one-off task too), going on
+    // from the part file it left.
+    QStringList results = ATask.LastResults();
+    if (!results.isEmpty())
+        results.first() = Text(ServiceText::StatusInterrupted);
+    ATask.SetLastResults(results);
+    ATask.SetStatus(TTaskStatus::tsActive);
+    LogWrite(Text(ServiceText::TaskInterrupted, {QString::number(ATask.TaskID), ATask.LocalName}));
 }
 
 bool TDM::IsListed(const TOrvoFTPTask *ATask) const

@@ -14,6 +14,7 @@
 // ovServerModuleReport.cpp (the report e-mail), ovServerModulePipe.cpp (what clients send).
 #include "engine/tasks/ovPipeMessage.h"
 #include "engine/tasks/ovTask.h"
+#include "platform/core/DamagedFile.h"
 #include "platform/core/DateTime.h"
 #include "platform/messaging/MessageReceiver.h"
 #include "service/ovReportMailer.h"
@@ -64,8 +65,8 @@ class TDM
 public:
     /// The start sequence: settings, language, texts, log, task list, timer.
     explicit TDM(TDMSeams ASeams = {});
-    /// The end sequence: threads told to end and waited for (at most 5 s), task file saved,
-    /// "> Log Ended", settings written.
+    /// The end sequence: threads told to end and waited for (at most 5 s), the runs they cut
+    /// saved as interrupted, task file saved, "> Log Ended", settings written.
     ~TDM();
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
@@ -73,14 +74,16 @@ public:
     /// Broadcasts to the pipe's clients; the pipe server sets them.
     std::function<void(const std::shared_ptr<TOrvoFTPTask> &ATask)> OnTaskUpdated;
     std::function<void()> OnStateChanged;
+    /// The task list was loaded from a backup (TaskListNotice says so).
+    std::function<void()> OnTaskListRestored;
     void TaskUpdated(const std::shared_ptr<TOrvoFTPTask> &ATask);
     void StateChanged();
 
     // The socket's events (ovServicePipe.h hands them over).
     /// A client connected: every client hears the scheduler's state.
     void PipeServerPipeConnect();
-    /// A valid message of a client.
-    void PipeServerPipeMessage(const TPipeMessage &AMessage);
+    /// A valid message of a client; true when it was a task record that is now in the task file.
+    bool PipeServerPipeMessage(const TPipeMessage &AMessage);
 
     void LogWrite(const QString &AMsg);
     void Suspend() { FActive = false; }
@@ -95,13 +98,17 @@ public:
     void RecalculateNextTimes();
     /// Starts the task now unless its thread (or an old thread of its id) still runs.
     void RunTask(const std::shared_ptr<TOrvoFTPTask> &ATask);
-    void SaveTaskFile();
+    /// False when the file was not written.
+    bool SaveTaskFile();
     void SendReport(const TOrvoFTPTask &ATaskItem);
 
     TOrvoFTPTaskStorage &Storage() { return *FStorage; }
     TMessageReceiver *Window() const { return FWindow.get(); }
     bool ReinitializeTasks() const { return FReinitializeTasks; }
     const QString &TaskFileName() const { return FTaskFileName; }
+    /// Set while the list is the one of a backup, the task file having been damaged: what the
+    /// log says of it, for the clients.
+    const QString &TaskListNotice() const { return FTaskListNotice; }
     /// How often the task file was written (tests and benchmarks count them).
     int TaskFileSaves() const { return FTaskFileSaves; }
     /// A task thread still ran when an end sequence gave up waiting for it: the process must
@@ -125,12 +132,25 @@ private:
     void Drain(const std::shared_ptr<TOrvoFTPTask> &ATask);
     void PruneDraining();
     bool IsListed(const TOrvoFTPTask *ATask) const;
+    /// The task's run was under way when the end sequence began.
+    bool CutByEnd(const TOrvoFTPTask &ATask) const;
+    /// A run that the end cut short: logged as such and saved to run again.
+    void Interrupted(TOrvoFTPTask &ATask);
     /// Handles the task at AIndex; false when it left the list.
     bool CheckTask(int AIndex, TDateTime ANow);
     /// Logs what a scheduler pass caught, with the task it concerns when there is one.
     void LogPassFault(const TOrvoFTPTask *ATask, const QString &AFault);
-    void ReceiveTaskData(const TPipeMessage &AMessage);
+    /// True when the record is in the task file.
+    bool ReceiveTaskData(const TPipeMessage &AMessage);
     void ReceiveSettings(const QByteArray &AText);
+    /// Loads the newest backup of the task file that reads; its name, or empty.
+    QString LoadBackup();
+    /// Moves a file that does not read aside (or leaves it in place when it cannot) and logs it.
+    TKeptFile KeepAside(const QString &AFileName);
+    /// The tasks in the list that are not marked to delete.
+    int ListedTasks() const;
+    /// A client changed the list: what it holds now may become the backup.
+    void ListChangedByClient();
     /// A task that could not start ends as failed.
     void FailStart(const std::shared_ptr<TOrvoFTPTask> &ATask, const QString &AMessage);
 
@@ -143,6 +163,7 @@ private:
     std::unique_ptr<TMessageReceiver> FWindow;
     std::unique_ptr<TOrvoFTPTaskStorage> FStorage;
     std::vector<std::shared_ptr<TOrvoFTPTask>> FDraining;
+    std::vector<std::shared_ptr<TOrvoFTPTask>> FCutByEnd;
     QTimer FMainTimer;
     TServiceLog FLog;
     TReportMailer FMailer;
@@ -152,4 +173,9 @@ private:
     // ".bck" keeps the last good version until a load succeeds again.
     bool FTaskFileHeld = false;
     bool FBackupHeld = false;
+    QString FTaskListNotice;
+    // The tasks in the task file as last loaded or written, and the fewest it may hold to become
+    // the backup: what was loaded, or what the list held after a client's last change.
+    int FFileTasks = 0;
+    int FTaskFloor = 0;
 };

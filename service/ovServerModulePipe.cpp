@@ -1,5 +1,5 @@
-// What the clients send over the socket. Nothing is answered: the clients learn the effects from
-// the broadcasts that follow.
+// What the clients send over the socket. The clients learn the effects from the broadcasts that
+// follow; only a task record's sender hears that it was stored.
 #include "engine/options/ovTaskPlannerSettings.h"
 #include "platform/core/AtomicFile.h"
 #include "service/ovServerModule.h"
@@ -10,14 +10,16 @@ void TDM::PipeServerPipeConnect()
     StateChanged();
 }
 
-void TDM::PipeServerPipeMessage(const TPipeMessage &AMessage)
+bool TDM::PipeServerPipeMessage(const TPipeMessage &AMessage)
 {
     try {
         const std::shared_ptr<TOrvoFTPTask> task = FStorage->TaskList().FindByTaskID(AMessage.Argument);
         switch (AMessage.Command) {
-        case cmdTaskData:
-            ReceiveTaskData(AMessage);
-            break;
+        case cmdTaskData: {
+            const bool stored = ReceiveTaskData(AMessage);
+            ListChangedByClient();
+            return stored;
+        }
         case cmdRunTask:
             // Paused or not; a task whose thread runs is not started twice.
             if (task)
@@ -31,6 +33,7 @@ void TDM::PipeServerPipeMessage(const TPipeMessage &AMessage)
             // The next pass frees it.
             if (task) {
                 task->TaskServiceMarkedToDelete = true;
+                ListChangedByClient();
                 SaveTaskFile();
                 FSeams.Runner->Terminate(*task);
             }
@@ -48,14 +51,15 @@ void TDM::PipeServerPipeMessage(const TPipeMessage &AMessage)
         }
     } catch (...) {
     }
+    return false;
 }
 
-void TDM::ReceiveTaskData(const TPipeMessage &AMessage)
+bool TDM::ReceiveTaskData(const TPipeMessage &AMessage)
 {
     // A record under another id than the header's would overwrite that other task.
     const std::shared_ptr<TOrvoFTPTask> record = ReadTaskRecord(AMessage.Payload);
     if (!record || record->TaskID != AMessage.Argument)
-        return;
+        return false;
     TOrvoFTPTaskList &list = FStorage->TaskList();
     std::shared_ptr<TOrvoFTPTask> task = list.FindByTaskID(AMessage.Argument);
     const bool added = !task;
@@ -66,7 +70,7 @@ void TDM::ReceiveTaskData(const TPipeMessage &AMessage)
     // A running thread keeps the settings it started with; it writes the status and results,
     // hence the task's lock.
     task->AssignFrom(*record);
-    SaveTaskFile();
+    const bool stored = SaveTaskFile();
     const bool disabled = task->Status() == TTaskStatus::tsDisabled;
     if (disabled) {
         try {
@@ -77,6 +81,7 @@ void TDM::ReceiveTaskData(const TPipeMessage &AMessage)
     // The other clients learn of a new task here, not at its first run.
     if (added || disabled)
         TaskUpdated(task);
+    return stored;
 }
 
 void TDM::ReceiveSettings(const QByteArray &AText)

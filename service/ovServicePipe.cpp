@@ -4,15 +4,22 @@
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"
 
+#include <QPointer>
+
 TServicePipe::TServicePipe(TDM &AModule) : FModule(AModule)
 {
     FModule.OnTaskUpdated = [this](const std::shared_ptr<TOrvoFTPTask> &ATask) {
         Broadcast({cmdTaskData, ATask->TaskID, TaskToStream(*ATask)});
     };
     FModule.OnStateChanged = [this] { Broadcast({cmdTaskPlannerState, FModule.Active() ? 1u : 0u, {}}); };
-    connect(&FServer, &TPipeServer::PipeConnect, this, [this] { FModule.PipeServerPipeConnect(); });
-    connect(&FServer, &TPipeServer::PipeMessage, this,
-            [this](TPipeConnection *, const QByteArray &AMessage) { Received(AMessage); });
+    FModule.OnTaskListRestored = [this] { Broadcast(RestoredMessage()); };
+    connect(&FServer, &TPipeServer::PipeConnect, this, [this](TPipeConnection *AClient) {
+        FModule.PipeServerPipeConnect();
+        // A list from a backup is told to every client that comes, as it is in the log.
+        if (!FModule.TaskListNotice().isEmpty())
+            AClient->Send(RestoredMessage().Encode());
+    });
+    connect(&FServer, &TPipeServer::PipeMessage, this, &TServicePipe::Received);
     connect(&FServer, &TPipeServer::AcceptFailing, this,
             [this](const QString &AReason) { FModule.LogWrite(Text(ServiceText::PipeAcceptFailing, {AReason})); });
     connect(&FServer, &TPipeServer::AcceptResumed, this,
@@ -27,11 +34,17 @@ TServicePipe::~TServicePipe()
 {
     FModule.OnTaskUpdated = nullptr;
     FModule.OnStateChanged = nullptr;
+    FModule.OnTaskListRestored = nullptr;
 }
 
 bool TServicePipe::Listen(QString &AError)
 {
     return FServer.Listen(TaskPlannerSocketPath(), AError);
+}
+
+TPipeMessage TServicePipe::RestoredMessage() const
+{
+    return {cmdTaskListRestored, 0, FModule.TaskListNotice().toUtf8()};
 }
 
 void TServicePipe::Broadcast(const TPipeMessage &AMessage)
@@ -46,8 +59,13 @@ void TServicePipe::Broadcast(const TPipeMessage &AMessage)
     }
 }
 
-void TServicePipe::Received(const QByteArray &AMessage)
+void TServicePipe::Received(TPipeConnection *AClient, const QByteArray &AMessage)
 {
-    if (const std::optional<TPipeMessage> message = TPipeMessage::Decode(AMessage))
-        FModule.PipeServerPipeMessage(*message);
+    const std::optional<TPipeMessage> message = TPipeMessage::Decode(AMessage);
+    if (!message)
+        return;
+    // A client dropped while the message is handled is freed later: the pointer holds till then.
+    const QPointer<TPipeConnection> sender(AClient);
+    if (FModule.PipeServerPipeMessage(*message) && sender)
+        sender->Send(TPipeMessage{cmdTaskStored, message->Argument, {}}.Encode());
 }

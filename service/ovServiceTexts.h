@@ -10,6 +10,9 @@ namespace ServiceText {
 inline constexpr TTranslationRow LogStarted = {"IDS_43", "> Log Started"};
 inline constexpr TTranslationRow LogEnded = {"IDS_48", "> Log Ended"};
 inline constexpr TTranslationRow TaskStarted = {"IDS_44", "> Task #%s started - [%s]"};
+inline constexpr TTranslationRow TaskInterrupted = {
+    "strsTaskInterrupted", "> Task #%s interrupted by the service's stop; it runs again at the next start - [%s]"};
+inline constexpr TTranslationRow StatusInterrupted = {"strsStatusInterrupted", "Status: Interrupted"};
 inline constexpr TTranslationRow TaskDeleted = {
     "strsTaskDeleted", "> Task #%d deleted as it marked as \"Delete task after completion\" - [%s]"};
 inline constexpr TTranslationRow InternalError = {"IDS_AccessViolationHappened",
@@ -18,6 +21,8 @@ inline constexpr TTranslationRow TaskFileUnreadable = {"TaskFileUnreadable",
                                                       "! The task file could not be read; it was kept as %s"};
 inline constexpr TTranslationRow TaskFileHeld = {
     "TaskFileHeld", "! The task file could not be read and stays where it is; nothing is saved over it: %s"};
+inline constexpr TTranslationRow TaskFileRestored = {
+    "TaskFileRestored", "The task file could not be read (kept as %s); the tasks of its backup %s were loaded"};
 inline constexpr TTranslationRow SettingsRejected = {
     "TaskPlannerSettingsRejected", "! The Task Planner settings received were not applied: %s"};
 inline constexpr TTranslationRow PipeAcceptFailing = {

@@ -189,6 +189,10 @@ void TTaskPlanner::PipeMessage(uint32_t ACommand, uint32_t AArgument, const QByt
             Paused = AArgument == 0;
             return;
         }
+        if (ACommand == cmdTaskListRestored) {
+            TaskListNotice = QString::fromUtf8(APayload);
+            return;
+        }
         if (ACommand != cmdTaskData)
             return;
         // A record naming another task than the header would overwrite that one.
@@ -227,6 +231,7 @@ void TTaskPlanner::AddAnnouncedTask(const TOrvoFTPTask &ATask)
 void TTaskPlanner::PipeDisconnect()
 {
     Running = false;
+    TaskListNotice.clear();
 }
 
 TOrvoFTPTask *TTaskPlanner::NewListTask()

@@ -61,6 +61,8 @@ public:
     bool Running = false; // the pipe is connected
     bool Paused = false;  // the service's scheduler is paused
     bool ServiceChanging = false; // a start or stop of the service is under way
+    /// What the service said of a task list it loaded from a backup; empty otherwise.
+    QString TaskListNotice;
 
     /// Connects when not connected, then re-reads the list.
     void ConnectTaskPlanner();

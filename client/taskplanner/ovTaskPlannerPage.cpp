@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
@@ -109,8 +110,14 @@ TTaskPlannerPage::TTaskPlannerPage(TfrmFTPTrakonMain &AForm, std::unique_ptr<ITa
     static constexpr int widths[TaskListColumnCount] = {70, 220, 150, 200, 100, 100, 170, 170, 90};
     for (int column = 0; column < TaskListColumnCount; ++column)
         lvTaskList->horizontalHeader()->resizeSection(column, widths[column]);
+    lblTaskListNotice = new QLabel(this);
+    lblTaskListNotice->setObjectName(QStringLiteral("lblTaskListNotice"));
+    lblTaskListNotice->setWordWrap(true);
+    lblTaskListNotice->setTextFormat(Qt::PlainText);
+    lblTaskListNotice->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblTaskListNotice);
     layout->addWidget(lvTaskList);
     popTaskPlanner = new QMenu(this);
     popTaskPlanner->setObjectName(QStringLiteral("popTaskPlanner"));
@@ -257,6 +264,8 @@ void TTaskPlannerPage::CheckTimer()
 
 void TTaskPlannerPage::AfterChange()
 {
+    lblTaskListNotice->setText(FPlanner->TaskListNotice);
+    lblTaskListNotice->setVisible(!FPlanner->TaskListNotice.isEmpty());
     FForm.ActionStates().Schedule();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTimer;
 class TfrmFTPTrakonMain;
@@ -24,6 +25,8 @@ public:
 
     TTaskPlanner &Planner() { return *FPlanner; }
     TSortListView *TaskList() const { return lvTaskList; }
+    /// Shows what the service said of a task list from a backup; hidden without it.
+    QLabel *Notice() const { return lblTaskListNotice; }
     QMenu *PopupMenu() const { return popTaskPlanner; }
 
     /// The first show: what the window found of the service, the connection and the list.
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<TTaskPlanner> FPlanner;
     QTimer &FCheckTimer;
     TSortListView *lvTaskList = nullptr;
+    QLabel *lblTaskListNotice = nullptr;
     QMenu *popTaskPlanner = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/storage/ovRemoteFileStorageTaskSite.h"
 #include "engine/tasks/ovTaskTexts.h"
 #include "engine/taskruns/ovTaskThread.h"
+#include "engine/threads/ovPartFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,9 +108,14 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
     const QString local = FStorage->LocalFileName();
     const QString host = FStorage->HostFileName();
     // A broken download leaves only its part file, so whatever is here, a link included, is
-    // really there; an earlier attempt's part file is where "resume" goes on.
-    if (!LocalNameTaken(local))
-        return Transfer(true, local, host, FSettings->NameCollision == ncResume);
+    // really there; an earlier attempt's part file is where "resume" goes on, and where any run
+    // goes on with automatic resume (as the window's transfers do): a run cut by the service's
+    // stop runs again at its next start.
+    if (!LocalNameTaken(local)) {
+        const bool partLeft = TPartFile::PlainFileSize(TPartFile::NameFor(local)) > 0;
+        return Transfer(true, local, host,
+                        FSettings->NameCollision == ncResume || (FProgramSettings->g_AutoResume && partLeft));
+    }
     switch (FSettings->NameCollision) {
     case ncSkip:
         FSkipped = true;

@@ -3,12 +3,18 @@
 // little-endian words (magic, command, argument) and the payload behind it. One message travels
 // as one frame of the socket (platform/service/PipeConnection.h).
 //
-//   command                      argument               payload
-//   cmdTaskData (both ways)      TaskID                 task record (TaskToStream)
-//   cmdRunTask/StopTask/Delete   TaskID                 none
-//   cmdPause/ContinueTaskPlanner PipeMessageMagic       none
-//   cmdTaskPlannerState          1 running, 0 paused    none
-//   cmdTaskPlannerSettings       PipeMessageMagic       the text of "taskplanner.ini"
+// The service answers a task record with cmdTaskStored to its sender alone, once the task is in
+// the task file; it sends cmdTaskListRestored to every client while its task list is the one of
+// a backup, the task file having been damaged.
+//
+//   command                       argument               payload
+//   cmdTaskData (both ways)       TaskID                 task record (TaskToStream)
+//   cmdTaskStored (to the sender) TaskID                 none
+//   cmdRunTask/StopTask/Delete    TaskID                 none
+//   cmdPause/ContinueTaskPlanner  PipeMessageMagic       none
+//   cmdTaskPlannerState           1 running, 0 paused    none
+//   cmdTaskListRestored           0                      the service's notice, UTF-8
+//   cmdTaskPlannerSettings        PipeMessageMagic       the text of "taskplanner.ini"
 #include <QByteArray>
 #include <QString>
 
@@ -23,9 +29,11 @@ enum TPipeCommand : uint32_t
     cmdRunTask = 2,
     cmdStopTask = 3,
     cmdDeleteTask = 4,
+    cmdTaskStored = 5,
     cmdPauseTaskPlanner = 16,
     cmdContinueTaskPlanner = 17,
     cmdTaskPlannerState = 18,
+    cmdTaskListRestored = 19,
     cmdTaskPlannerSettings = 32,
 };
 

@@ -4,6 +4,7 @@
 #include "platform/service/PeerCredentials.h"
 #include "platform/service/PipeConnection.h"
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 
 TTaskPlannerPipeClient::TTaskPlannerPipeClient(QObject *parent) : QObject(parent) {}
@@ -42,6 +43,8 @@ bool TTaskPlannerPipeClient::Connected() const
 
 void TTaskPlannerPipeClient::Disconnect()
 {
+    FHeld.clear();
+    FDisconnectHeld = false;
     if (!FConnection)
         return;
     FConnection->disconnect(this);
@@ -53,9 +56,45 @@ void TTaskPlannerPipeClient::Disconnect()
 bool TTaskPlannerPipeClient::Send(uint32_t command, uint32_t argument, const QByteArray &payload)
 {
     try {
-        return Connected() && FConnection->Send(TPipeMessage{command, argument, payload}.Encode());
+        if (!Connected() || !FConnection->Send(TPipeMessage{command, argument, payload}.Encode()))
+            return false;
+        // A sender that ends right after a written record would otherwise report a task that
+        // the service may never have read.
+        return command != cmdTaskData || AwaitStored(argument);
     } catch (...) {
         return false;
+    }
+}
+
+bool TTaskPlannerPipeClient::AwaitStored(uint32_t ATaskID)
+{
+    FAwaiting = true;
+    FAwaited = ATaskID;
+    FStored = false;
+    const QDeadlineTimer deadline(StoredWaitMs);
+    while (!FStored && Connected() && !deadline.hasExpired())
+        FConnection->WaitForMessages(static_cast<int>(deadline.remainingTime()));
+    FAwaiting = false;
+    ReleaseLater();
+    return FStored;
+}
+
+void TTaskPlannerPipeClient::ReleaseLater()
+{
+    if (!FHeld.isEmpty() || FDisconnectHeld)
+        QMetaObject::invokeMethod(this, &TTaskPlannerPipeClient::Release, Qt::QueuedConnection);
+}
+
+void TTaskPlannerPipeClient::Release()
+{
+    // A handler may send a task again: the rest waits for the end of that wait.
+    while (!FHeld.isEmpty() && !FAwaiting) {
+        const TPipeMessage message = FHeld.takeFirst();
+        emit PipeMessage(message.Command, message.Argument, message.Payload);
+    }
+    if (FDisconnectHeld && FHeld.isEmpty() && !FAwaiting) {
+        FDisconnectHeld = false;
+        emit PipeDisconnect();
     }
 }
 
@@ -66,6 +105,14 @@ void TTaskPlannerPipeClient::Received(const QByteArray &AMessage)
         return;
     if (message->Command == cmdTaskData && !TaskRecordCarries(message->Payload, message->Argument))
         return;
+    if (message->Command == cmdTaskStored) {
+        FStored = FStored || (FAwaiting && message->Argument == FAwaited);
+        return;
+    }
+    if (Holding()) {
+        FHeld.append(*message);
+        return;
+    }
     emit PipeMessage(message->Command, message->Argument, message->Payload);
 }
 
@@ -74,6 +121,10 @@ void TTaskPlannerPipeClient::Closed()
     if (FConnection) {
         FConnection->deleteLater();
         FConnection = nullptr;
+    }
+    if (Holding()) {
+        FDisconnectHeld = true;
+        return;
     }
     emit PipeDisconnect();
 }

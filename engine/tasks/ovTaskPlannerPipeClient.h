@@ -3,12 +3,18 @@
 // only to a socket of this user whose peer runs as this user, sends whole messages and hands
 // every valid message that arrives to the owner's thread.
 //
+// A task record counts as sent once the service has answered that the task is in its task file:
+// Send waits for that answer (at most StoredWaitMs). What else arrives meanwhile, and the end of
+// the connection, reach the owner afterwards from the event loop, in the order they came, so that
+// no handler runs inside a Send.
+//
 //   TTaskPlannerPipeClient pipe;
 //   connect(&pipe, &TTaskPlannerPipeClient::PipeMessage, ...);
 //   if (pipe.Connect(2000))
 //       pipe.Send(cmdRunTask, task.TaskID);
 #include "engine/tasks/ovPipeMessage.h"
 
+#include <QList>
 #include <QObject>
 
 class TPipeConnection;
@@ -27,9 +33,12 @@ public:
     bool Connected() const;
     /// Closes the connection; PipeDisconnect is not raised for it.
     void Disconnect();
-    /// Writes one whole message; true when written. For cmdPauseTaskPlanner,
-    /// cmdContinueTaskPlanner and cmdTaskPlannerSettings pass PipeMessageMagic as argument.
+    /// Writes one whole message; true when written, for cmdTaskData when the service stored the
+    /// task. For cmdPauseTaskPlanner, cmdContinueTaskPlanner and cmdTaskPlannerSettings pass
+    /// PipeMessageMagic as argument.
     bool Send(uint32_t command, uint32_t argument, const QByteArray &payload = {});
+
+    static constexpr int StoredWaitMs = 5000;
 
 signals:
     /// A valid message from the service: the magic in place and, for cmdTaskData, a task
@@ -41,6 +50,17 @@ signals:
 private:
     void Received(const QByteArray &AMessage);
     void Closed();
+    /// Waits for the service's answer that the task is stored.
+    bool AwaitStored(uint32_t ATaskID);
+    bool Holding() const { return FAwaiting || !FHeld.isEmpty() || FDisconnectHeld; }
+    void ReleaseLater();
+    /// Hands on what arrived during a wait.
+    void Release();
 
     TPipeConnection *FConnection = nullptr;
+    bool FAwaiting = false;
+    uint32_t FAwaited = 0;
+    bool FStored = false;
+    QList<TPipeMessage> FHeld;
+    bool FDisconnectHeld = false;
 };

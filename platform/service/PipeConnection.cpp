@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QtEndian>
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace {
 
 constexpr int LengthSize = 4;
@@ -17,10 +20,11 @@ TPipeConnection::TPipeConnection(QLocalSocket *ASocket, QObject *AParent, std::s
 {
     FSocket->setParent(this);
     connect(FSocket, &QLocalSocket::readyRead, this, &TPipeConnection::ReadFrames);
-    connect(FSocket, &QLocalSocket::disconnected, this, &TPipeConnection::Finish);
+    connect(FSocket, &QLocalSocket::disconnected, this, &TPipeConnection::PeerClosed);
+    // A wait of ours that ran out is no fault of the connection.
     connect(FSocket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError AError) {
-        if (AError != QLocalSocket::OperationError)
-            Close();
+        if (AError != QLocalSocket::OperationError && AError != QLocalSocket::SocketTimeoutError)
+            PeerClosed();
     });
     if (FSocket->state() != QLocalSocket::ConnectedState)
         FClosed = true;
@@ -39,8 +43,16 @@ TPipeConnection::~TPipeConnection()
 
 bool TPipeConnection::Send(const QByteArray &AMessage)
 {
-    if (FClosed)
+    if (FClosed || FPeerGone)
         return false;
+    // A write to a peer that has gone makes the socket drop at once what it had not read: that
+    // is taken first, and a peer seen gone gets nothing.
+    TakePending();
+    if (FPeerGone) {
+        // Its handle goes at once; what it sent is taken already.
+        FSocket->abort();
+        return false;
+    }
     if (FSocket->bytesToWrite() + LengthSize + AMessage.size() > MaxPipeUnsent) {
         Close();
         return false;
@@ -52,7 +64,7 @@ bool TPipeConnection::Send(const QByteArray &AMessage)
         return false;
     }
     FSocket->flush();
-    return !FClosed;
+    return !FClosed && !FPeerGone;
 }
 
 void TPipeConnection::Close()
@@ -61,6 +73,54 @@ void TPipeConnection::Close()
         return;
     FSocket->abort();
     Finish();
+}
+
+bool TPipeConnection::WaitForMessages(int AMs)
+{
+    return !FClosed && !FPeerGone && FSocket->waitForReadyRead(AMs);
+}
+
+void TPipeConnection::PeerClosed()
+{
+    if (FClosed || FPeerGone)
+        return;
+    FPeerGone = true;
+    TakePending();
+}
+
+void TPipeConnection::TakePending()
+{
+    // What the socket has read, then what the system holds yet, in the order they came.
+    const qsizetype before = FReceived.size();
+    if (FSocket->bytesAvailable() > 0)
+        FReceived.append(FSocket->readAll());
+    const qintptr descriptor = FSocket->socketDescriptor();
+    char buffer[65536];
+    while (descriptor >= 0) {
+        const ssize_t got = ::recv(static_cast<int>(descriptor), buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got > 0) {
+            FReceived.append(buffer, got);
+        } else if (got == 0) {
+            FPeerGone = true;
+            break;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    // A peer gone with no whole frame left closes at once, so that its place is free again.
+    if (FPeerGone && !FReading && !HoldsWholeFrame()) {
+        Finish();
+        return;
+    }
+    // Handled from the event loop: this may run inside a receiver's send.
+    if (FReceived.size() > before || FPeerGone)
+        QMetaObject::invokeMethod(this, &TPipeConnection::ReadFrames, Qt::QueuedConnection);
+}
+
+bool TPipeConnection::HoldsWholeFrame() const
+{
+    return FReceived.size() >= LengthSize
+           && FReceived.size() - LengthSize >= static_cast<qsizetype>(qFromLittleEndian<quint32>(FReceived.constData()));
 }
 
 void TPipeConnection::Finish()
@@ -78,7 +138,8 @@ void TPipeConnection::ReadFrames()
 {
     if (FClosed)
         return;
-    FReceived.append(FSocket->readAll());
+    if (!FPeerGone)
+        FReceived.append(FSocket->readAll());
     // A receiver that waits in an event loop brings us back here: the outer call goes on with
     // what arrived meanwhile.
     if (FReading)
@@ -108,6 +169,10 @@ void TPipeConnection::ReadFrames()
     }
     FReceived.remove(0, offset);
     FReading = false;
+    if (FPeerGone) {
+        Finish();
+        return;
+    }
     // What is left is half a frame: it stays only while the budget holds it.
     if (FBudget && !FBudget->Hold(FDrawn, FReceived.size()))
         Close();

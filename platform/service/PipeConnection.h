@@ -2,6 +2,9 @@
 // One end of a message socket: every message travels as a frame, a 4-byte little-endian length
 // and that many bytes, so that one send arrives as one message on a stream.
 //
+// Every whole frame that a peer sent before it closed is handled, also when a write to it fails
+// first (a failed write would make the socket drop what it had not read).
+//
 // Limits: a frame announced longer than MaxPipeFrameSize closes the connection (half a frame is
 // only kept, never waited for, so a slow peer blocks nobody); a send that would leave more than
 // MaxPipeUnsent bytes unsent, because the peer stopped reading, closes it too. A connection
@@ -32,15 +35,26 @@ public:
     bool Send(const QByteArray &AMessage);
     /// Closes at once; Closed follows unless it came already.
     void Close();
+    /// Blocks up to AMs for the peer's bytes (writing what is unsent meanwhile) and hands on the
+    /// whole frames among them as Message, the end as Closed; false when nothing came.
+    bool WaitForMessages(int AMs);
 
 signals:
     /// One whole frame's bytes, on the connection's thread.
     void Message(const QByteArray &AMessage);
-    /// Raised once, when either side closed.
+    /// Raised once, when either side closed; every whole frame the peer sent before it closed
+    /// has come as Message first.
     void Closed();
 
 private:
     void ReadFrames();
+    /// The peer closed or broke the connection: the whole frames it sent before are handled,
+    /// then the connection closes.
+    void PeerClosed();
+    /// Moves what the peer sent and nobody read yet into FReceived, noting a peer that has
+    /// gone; ReadFrames follows from the event loop.
+    void TakePending();
+    bool HoldsWholeFrame() const;
     void Finish();
 
     QLocalSocket *FSocket;
@@ -49,4 +63,5 @@ private:
     QByteArray FReceived;
     bool FClosed = false;
     bool FReading = false;
+    bool FPeerGone = false;
 };

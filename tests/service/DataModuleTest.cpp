@@ -164,7 +164,7 @@ TEST_F(ServiceModuleTest, ASaveKeepsThePreviousFile)
     EXPECT_EQ(modeOf(FilePath("tasklist.otl")), 0600);
 }
 
-TEST_F(ServiceModuleTest, ADamagedTaskFileIsKeptAsideAndTheLastGoodBackupStays)
+TEST_F(ServiceModuleTest, ADamagedTaskFileIsKeptAsideAndItsBackupsTasksLoadedForGood)
 {
     AddFileTask()->Comments = Q("the user's task");
     Start();
@@ -172,8 +172,11 @@ TEST_F(ServiceModuleTest, ADamagedTaskFileIsKeptAsideAndTheLastGoodBackupStays)
     Module->SaveTaskFile();
     const QByteArray good = Read("tasklist.otl");
     ASSERT_EQ(Read("tasklist.bck"), good);
-    const QByteArray goodBak = Read("tasklist.bak");
-    ASSERT_FALSE(goodBak.isEmpty());
+    const auto holdsTheTask = [](const QByteArray &AData) {
+        TOrvoFTPTaskStorage stored;
+        return stored.LoadFromBytes(AData) && stored.TaskList().Count() == 1
+               && stored.TaskList().Items(0)->Comments == Q("the user's task");
+    };
     for (const TFileDamageCase &c : FileDamageCases) {
         SCOPED_TRACE(c.Name);
         Module.reset();
@@ -185,15 +188,50 @@ TEST_F(ServiceModuleTest, ADamagedTaskFileIsKeptAsideAndTheLastGoodBackupStays)
             FileAccessChecksScope asAUser;
             Module = std::make_unique<TDM>(Seams());
         }
-        EXPECT_EQ(List().Count(), 0);
         const QStringList kept = KeptCopies(FilePath("tasklist.otl"));
         ASSERT_EQ(kept.size(), keptBefore.size() + 1) << "an earlier damaged file is never replaced";
-        EXPECT_TRUE(LogMessages().contains(Q("! The task file could not be read; it was kept as ") + kept.last()));
-        // The new, shorter list is saved twice: the last good version stays in both backups.
-        Module->SaveTaskFile();
-        Module->SaveTaskFile();
         EXPECT_EQ(BytesOf(kept.last()), damaged);
+        EXPECT_TRUE(LogMessages().contains(Q("! The task file could not be read; it was kept as ") + kept.last()));
+        // The tasks of the last good backup, said in the log and to the clients.
+        ASSERT_EQ(List().Count(), 1);
+        EXPECT_EQ(Task(0)->Comments, Q("the user's task"));
+        EXPECT_TRUE(Module->TaskListNotice().startsWith(Q("The task file could not be read (kept as ") + kept.last()))
+            << Module->TaskListNotice().toStdString();
+        EXPECT_TRUE(LogMessages().contains(Q("! ") + Module->TaskListNotice()));
+        EXPECT_TRUE(holdsTheTask(Read("tasklist.otl")));
         EXPECT_EQ(Read("tasklist.bck"), good);
-        EXPECT_EQ(Read("tasklist.bak"), goodBak);
+        // Two more starts (each with its saves) keep them, in the file and in its backup.
+        for (int start = 0; start < 2; ++start) {
+            Module.reset();
+            Module = std::make_unique<TDM>(Seams());
+            Module->SaveTaskFile();
+            Module->SaveTaskFile();
+            ASSERT_EQ(List().Count(), 1) << start;
+            EXPECT_TRUE(Module->TaskListNotice().isEmpty());
+            EXPECT_TRUE(holdsTheTask(Read("tasklist.otl")));
+            EXPECT_TRUE(holdsTheTask(Read("tasklist.bck")));
+        }
     }
+}
+
+TEST_F(ServiceModuleTest, AListHoldingLessThanWasLoadedBecomesTheBackupOnlyByAClient)
+{
+    AddFileTask()->Comments = Q("first");
+    AddFileTask()->Comments = Q("second");
+    Start();
+    const auto backupCount = [] {
+        TOrvoFTPTaskStorage stored;
+        return stored.LoadFromBytes(Read("tasklist.bck")) ? stored.TaskList().Count() : -1;
+    };
+    // A task leaves without a client's word (a one-off task deleted after its run, say).
+    List().Delete(0);
+    for (int save = 0; save < 3; ++save)
+        Module->SaveTaskFile();
+    EXPECT_EQ(backupCount(), 2);
+    // A client deletes the other one: from then on the backup follows the list.
+    Module->PipeServerPipeMessage({cmdDeleteTask, Task(0)->TaskID, {}});
+    Module->CheckPendingTasks();
+    Module->SaveTaskFile();
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(backupCount(), 0);
 }

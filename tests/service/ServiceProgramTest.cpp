@@ -1,7 +1,9 @@
 // The service program itself, run as the test account: due tasks against real servers, the end
 // on SIGTERM, one instance (which writes no core file), no root, and the systemd user unit.
 #include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/threads/ovPartFile.h"
 #include "tests/engine/taskruns/TaskRunSupport.h"
+#include "tests/fixtures/FakeFtpServer.h"
 #include "tests/service/ServiceProgramSupport.h"
 #include "tests/support/CoreLimit.h"
 #include "tests/support/TestText.h"
@@ -87,6 +89,59 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServiceRunsTasksTest, ::testing::Values(TServe
                          [](const auto &AInfo) {
                              return std::string(AInfo.param == TServerKind::Vsftpd ? "vsftpd" : "pyftpdlib");
                          });
+
+TEST_F(ServiceProgramTest, AOneOffRunCutBySigtermRunsAgainAtTheNextStartFromItsPartFile)
+{
+    // The first run trickles far longer than the test takes; the second goes on where the part
+    // file ends.
+    QString script = Q("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
+                       "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"
+                       "expect PWD\nsend 257 \"/\" is current\nexpect TYPE I\nsend 200 ok\n"
+                       "expect SIZE big.bin\nsend 550 no size\n"
+                       "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+    script += Q("connection 1\nexpect RETR big.bin\ndata-accept\nsend 150 sending\n");
+    for (int i = 0; i < 3000; ++i)
+        script += Q("data-send-zeros 4096\nsleep 100\n");
+    script += Q("connection 2\nexpect-re REST \\d+\nsend 350 go on\nexpect RETR big.bin\ndata-accept\n"
+                "send 150 sending\ndata-send tail\ndata-close\nsend 226 done\n"
+                "read\nsend 550 no\nread\nsend 550 no\nread\nsend 550 no\nclose\n");
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(script));
+    const QString sites = Service.Path(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sites, TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("u"), Q("p"), QString());
+    const QString local = Service.Path(Q("local/big.bin"));
+    ASSERT_TRUE(Service.Write(Service.Path(Q("local/.keep")), QByteArray()));
+    TTaskMaker maker;
+    const std::shared_ptr<TOrvoFTPTask> task = maker.Make(sites, ttGet, local, Q("big.bin"));
+    task->StartTime = Now() - 1.0 / 24;
+    Service.SaveTasks(maker.Storage);
+    ASSERT_TRUE(Service.HandOver());
+
+    const std::unique_ptr<QProcess> first = Service.Start();
+    const QString part = TPartFile::NameFor(local);
+    ASSERT_TRUE(TServiceSandbox::WaitFor([&] { return QFileInfo(part).size() > 0; })) << Service.Log().toStdString();
+    EXPECT_EQ(TServiceSandbox::Terminate(*first), 0);
+    const qint64 cut = QFileInfo(part).size();
+    QString log = Service.Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("> Task #%1 interrupted by the service's stop; it runs again at the next "
+                                            "start - [%2] - ")
+                                 .arg(task->TaskID)
+                                 .arg(local)))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(Q("! Status: Failed"))) << log.toStdString();
+
+    const std::unique_ptr<QProcess> second = Service.Start();
+    const bool ran = TServiceSandbox::WaitFor([&] { return Service.Log().contains(Q("! Status: OK - ")); });
+    EXPECT_EQ(TServiceSandbox::Terminate(*second), 0);
+    log = Service.Log();
+    ASSERT_TRUE(ran) << log.toStdString() << server.Transcript().join(u'\n').toStdString();
+    EXPECT_TRUE(server.Commands().contains(QStringLiteral("REST %1").arg(cut)))
+        << server.Transcript().join(u'\n').toStdString();
+    const QByteArray got = Service.Read(local);
+    EXPECT_EQ(got.size(), cut + 4);
+    EXPECT_TRUE(got.endsWith("tail"));
+    EXPECT_FALSE(QFile::exists(part));
+}
 
 TEST_F(ServiceProgramTest, ASecondStartExits)
 {

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -85,6 +86,20 @@ TEST_F(TaskPlannerPageTest, BroadcastsRefreshRowsAndActionStates)
                              ATask.DeleteCompleted = true;
                          }));
     EXPECT_EQ(RowIDs(), (QList<quint32>{2}));
+}
+
+TEST_F(TaskPlannerPageTest, ATaskListFromABackupIsShownAsTheServiceSaysIt)
+{
+    ShowPlannerWindow(true, true, {{1}});
+    EXPECT_TRUE(Page().Notice()->isHidden());
+    const QString notice = QStringLiteral("The task file could not be read (kept as /x/tasklist.otl.damaged-1); "
+                                          "the tasks of its backup /x/tasklist.bck were loaded");
+    Service.Pipe.Deliver(cmdTaskListRestored, 0, notice.toUtf8());
+    EXPECT_FALSE(Page().Notice()->isHidden());
+    EXPECT_EQ(Page().Notice()->text(), notice);
+    // It holds for the service that said it.
+    Service.Pipe.Drop();
+    EXPECT_TRUE(Page().Notice()->isHidden());
 }
 
 TEST_F(TaskPlannerPageTest, HeaderClicksSortTheRows)

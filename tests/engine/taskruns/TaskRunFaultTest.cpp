@@ -116,7 +116,11 @@ TEST_F(TaskRunFaultTest, ARetryAfterABrokenDownloadIsNoSkip)
     g_RetryAmount = 2;
     ASSERT_TRUE(Server.Start(QString::fromUtf8(kLogin) + Q("expect TYPE I\nsend 200 ok\n")
                              + RetrX("0123", "426 Connection closed; transfer aborted")
-                             + RetrX("0123456789", "226 done")
+                             // The retry goes on from the part file the first attempt left.
+                             + Q("expect SIZE x.bin\nsend 213 10\nexpect PASV\npasv-listen\n"
+                                 "send 227 Entering Passive Mode ({pasv})\nexpect REST 4\nsend 350 go on\n"
+                                 "expect RETR x.bin\ndata-accept\nsend 150 sending\ndata-send 456789\n"
+                                 "data-close\nsend 226 done\n")
                              + Q("expect MDTM x.bin\nsend 550 no\nexpect QUIT\nsend 221 bye\nclose\n")));
     const QString sitesFile = Sites.filePath(Q("sites.bin"));
     TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());

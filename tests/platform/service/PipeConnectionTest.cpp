@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QSet>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -139,6 +140,54 @@ TEST_F(PipeConnectionTest, WholeFramesOnlyAndHalfAFrameBlocksNobody)
     EXPECT_TRUE(PumpUntil([&] { return Server.Count() == 1; }));
     EXPECT_TRUE(slow->state() == QLocalSocket::UnconnectedState || slow->waitForDisconnected(10000));
     EXPECT_EQ(Server.Client(0), quickEnd);
+}
+
+TEST_F(PipeConnectionTest, FramesSentJustBeforeThePeerClosesAreAllHandled)
+{
+    // The server tells every client of each connection and each message, as the service does:
+    // writing to a peer that has gone must not lose what it sent before.
+    const auto broadcast = [this] {
+        for (int i = Server.Count() - 1; i >= 0; --i)
+            if (i < Server.Count())
+                Server.Client(i)->Send("news");
+    };
+    QObject::connect(&Server, &TPipeServer::PipeConnect, broadcast);
+    QObject::connect(&Server, &TPipeServer::PipeMessage, broadcast);
+    // Many peers each write their frames and close at once, all before the server looks: every
+    // whole frame still arrives, a half frame behind them does not.
+    constexpr int Peers = 50;
+    std::vector<int> sockets;
+    for (int i = 0; i < Peers; ++i) {
+        const int fd = ConnectPlain();
+        ASSERT_GE(fd, 0) << i;
+        const QByteArray bytes = Frame(QByteArray::number(i)) + Frame("second") + Frame("half").left(6);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    // Connections come and go: their messages are counted, not kept apart by their object.
+    const auto all = [this] {
+        QList<QByteArray> messages;
+        for (const auto &[client, received] : Received)
+            messages += received;
+        return messages;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return all().size() >= 2 * Peers && Server.Count() == 0; })) << all().size();
+    const QList<QByteArray> messages = all();
+    EXPECT_EQ(messages.size(), 2 * Peers);
+    EXPECT_EQ(messages.count("second"), Peers);
+    QSet<QByteArray> firsts(messages.begin(), messages.end());
+    firsts.remove("second");
+    EXPECT_EQ(firsts.size(), Peers);
+
+    // An idle server: the peer is gone before its connection is even accepted.
+    Received.clear();
+    const int fd = ConnectPlain();
+    ASSERT_GE(fd, 0);
+    const QByteArray last = Frame("the last word");
+    ASSERT_EQ(::write(fd, last.constData(), size_t(last.size())), last.size());
+    ::close(fd);
+    ASSERT_TRUE(PumpUntil([&] { return Received.size() == 1 && Server.Count() == 0; }));
+    EXPECT_EQ(Received.begin()->second, QList<QByteArray>{"the last word"});
 }
 
 TEST_F(PipeConnectionTest, APeerThatStopsReadingIsClosedAtTheUnsentLimit)

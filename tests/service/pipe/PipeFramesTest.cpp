@@ -70,3 +70,43 @@ TEST_F(PipeFramesTest, OnlyValidFramesActAndTheServiceStaysUp)
     EXPECT_TRUE(observer.WaitMessage(State(false), 2));
     EXPECT_TRUE(Running());
 }
+
+TEST_F(PipeFramesTest, TasksSentJustBeforeTheSendersLeaveAreAllStored)
+{
+    StartService();
+    // Against the idle service: a frame, and the sender gone at once.
+    {
+        TPipePeer raw(Service, TPipePeer::Raw);
+        ASSERT_TRUE(raw.Connected());
+        raw.Write(Frame(Message(cmdTaskData, 700, Record(700))));
+        raw.Say(QStringLiteral("quit"));
+    }
+    EXPECT_TRUE(WaitSaved(700, true)) << Service.Log().toStdString();
+
+    // Many at once: raw frames closed at once, and the clients' own senders, which leave as soon
+    // as they were told that their task is stored.
+    constexpr quint32 Senders = 20;
+    std::vector<std::unique_ptr<TPipePeer>> raws;
+    std::vector<std::unique_ptr<TPipePeer>> clients;
+    for (quint32 i = 0; i < Senders; ++i) {
+        raws.push_back(std::make_unique<TPipePeer>(Service, TPipePeer::Raw));
+        clients.push_back(std::make_unique<TPipePeer>(Service));
+    }
+    for (quint32 i = 0; i < Senders; ++i) {
+        ASSERT_TRUE(raws[i]->Connected());
+        ASSERT_TRUE(clients[i]->Connected());
+        raws[i]->Write(Frame(Message(cmdTaskData, 800 + i, Record(800 + i))));
+        raws[i]->Say(QStringLiteral("quit"));
+        clients[i]->Send(cmdTaskData, 900 + i, Record(900 + i));
+        clients[i]->Say(QStringLiteral("quit"));
+    }
+    for (quint32 i = 0; i < Senders; ++i)
+        EXPECT_TRUE(clients[i]->WaitLine(QStringLiteral("stored %1").arg(900 + i))) << clients[i]->Lines().join(u'\n').toStdString();
+    raws.clear();
+    clients.clear();
+    for (quint32 i = 0; i < Senders; ++i) {
+        EXPECT_TRUE(WaitSaved(800 + i, true)) << 800 + i;
+        EXPECT_NE(Saved(900 + i), nullptr) << 900 + i;
+    }
+    EXPECT_TRUE(Running());
+}

@@ -51,7 +51,7 @@ TEST_F(PipeProtocolTest, NewTasksPauseAndDelete)
     first.Send(cmdStopTask, 700);
     first.Send(cmdTaskData, 701, Record(702));
     first.Send(cmdPauseTaskPlanner, PipeMessageMagic);
-    ASSERT_TRUE(first.WaitMessage(State(false)));
+    ASSERT_TRUE(first.WaitMessage(State(false))) << first.Lines().join(u'\n').toStdString() << Service.Log().toStdString();
     EXPECT_EQ(first.Messages(), QStringList({State(true), Q("1 700 0"), State(false)}));
     const std::shared_ptr<TOrvoFTPTask> saved = Saved(700);
     ASSERT_NE(saved, nullptr);
@@ -208,4 +208,20 @@ TEST_F(PipeProtocolTest, AClientThatStopsReadingIsDroppedAndTheOthersGetEveryBro
     EXPECT_TRUE(stuck.WaitFor([](const QStringList &ALines) { return ALines.size() > 1; }));
     EXPECT_EQ(stuck.Lines().value(1), Q("eof"));
     EXPECT_TRUE(Running());
+}
+
+TEST_F(PipeProtocolTest, ATaskListFromABackupIsToldToEveryClient)
+{
+    TOrvoFTPTask *task = Tasks.TaskList().AddItem();
+    task->TaskID = 710;
+    task->LocalName = Q("/nowhere/file.txt");
+    // The backup is good, the task file is not.
+    Tasks.SaveToFile(Service.Folder() + Q("tasklist.bck"));
+    ASSERT_TRUE(Service.Write(Service.Folder() + Q("tasklist.otl"), "damaged"));
+    StartService();
+    TPipePeer client(Service);
+    ASSERT_TRUE(client.Connected());
+    EXPECT_TRUE(client.WaitMessage(Q("19 0 -"))) << client.Lines().join(u'\n').toStdString();
+    EXPECT_NE(Saved(710), nullptr);
+    EXPECT_TRUE(Service.Log().contains(Q("! The task file could not be read (kept as "))) << Service.Log().toStdString();
 }

@@ -143,6 +143,7 @@ protected:
         task.TaskID = ATaskID;
         task.SetStatus(AStatus);
         task.LocalName = QStringLiteral("/nowhere/file.txt");
+        task.StartTime = Now() + 30;
         task.Comments = AComments;
         return TaskToStream(task);
     }

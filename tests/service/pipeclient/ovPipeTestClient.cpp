@@ -1,7 +1,8 @@
 // A pipe client for the tests, run as the test account: it connects to the Task Planner
 // service of $XDG_RUNTIME_DIR and follows the lines of its standard input.
 //
-//   ovPipeTestClient           through TTaskPlannerPipeClient; "send <command> <argument> [<hex>]"
+//   ovPipeTestClient           through TTaskPlannerPipeClient; "send <command> <argument> [<hex>]",
+//                              for a task record followed by "stored <id>" or "unstored <id>"
 //   ovPipeTestClient --raw     a plain socket; "write <hex>" writes those bytes as they are,
 //                              "repeat <n> <hex>" n times, each once the one before is out,
 //                              then "repeated"
@@ -134,8 +135,13 @@ int main(int argc, char *argv[])
             const QList<QByteArray> words = pending.left(end).split(' ');
             pending.remove(0, end + 1);
             const QByteArray verb = words.value(0);
-            if (verb == "send")
-                client.Send(words.value(1).toUInt(), words.value(2).toUInt(), QByteArray::fromHex(words.value(3)));
+            if (verb == "send") {
+                const uint32_t command = words.value(1).toUInt();
+                const uint32_t argument = words.value(2).toUInt();
+                const bool sent = client.Send(command, argument, QByteArray::fromHex(words.value(3)));
+                if (command == cmdTaskData)
+                    say(QStringLiteral("%1 %2").arg(sent ? QStringLiteral("stored") : QStringLiteral("unstored")).arg(argument));
+            }
             else if (verb == "write") {
                 raw.write(QByteArray::fromHex(words.value(1)));
                 raw.flush();
