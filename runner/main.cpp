@@ -1,8 +1,8 @@
 // ovScriptRunner <script>: replays a script the client recorded, call by call, against the
 // client's automation object, starting the client when it does not run. A script it does not
 // accept runs not at all; a call answered with an error ends the run, a call that was not done is
-// reported and the run goes on. The exit status is 0 only when every call was done; each failure
-// goes to stderr with the script's line and its reason.
+// reported with its reason and the run goes on. The exit status is 0 only when every call was
+// done; each failure goes to stderr with the script's line and its reason.
 #include "runner/ovScriptRunner.h"
 
 #include <QCoreApplication>

@@ -122,6 +122,12 @@ bool TScriptRunner::Run(const QDBusConnection &ABus, const std::function<void(co
     bool done = true;
     for (const TCall &call : FCalls) {
         const QDBusMessage reply = Call(ABus, call.Message);
+        if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == ScriptCallNotDoneError) {
+            AReport({call.Line, QStringLiteral("%1 was not done: %2")
+                                    .arg(QLatin1String(ScriptMemberInfo(call.Member).Name), reply.errorMessage())});
+            done = false;
+            continue;
+        }
         if (reply.type() != QDBusMessage::ReplyMessage) {
             AReport({call.Line, reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage()});
             return false;

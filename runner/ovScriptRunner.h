@@ -1,7 +1,8 @@
 #pragma once
 // The calls of an accepted recorded script as D-Bus calls of the client's automation object, run
 // in script order. A call answered with an error ends the run, as it ends the script; a call that
-// was not done (its Result is not 0, or files it waited for failed) is reported and the run goes on.
+// was not done (its Result is not 0, files it waited for failed, or it answered with the not-done
+// error, which says why) is reported and the run goes on.
 #include "engine/script/ovRecordedScriptReader.h"
 
 #include <QDBusConnection>

@@ -20,9 +20,27 @@
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/sites/ovServerAddress.h"
+#include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/globals/ovServices.h"
 #include "engine/sites/ovSiteStore.h"
 #include "platform/core/Exception.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString SiteMissingText(const QString &ASitePath)
+{
+    return FormatText(MainText("strScriptSiteMissing", "Site \"%s\" does not exist"), {ASitePath});
+}
+
+// AServer names a site or an address without its login: the text never holds a password.
+QString NotConnectedText(const QString &AServer)
+{
+    return FormatText(MainText("strScriptNotConnected", "Could not connect to %s"), {AServer});
+}
+
+} // namespace
 
 TOrvo_FTP_Automation::TOrvo_FTP_Automation(TfrmFTPTrakonMain *AForm)
     : FForm(AForm ? AForm : dynamic_cast<TfrmFTPTrakonMain *>(MainForm()))
@@ -60,8 +78,10 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
     const bool credentials = !AUserName.isEmpty() || !APassword.isEmpty();
     TRemoteServerInfo *site = credentials ? nullptr : TSiteStore::FindProfile(AServerName);
     const TServerAddress server = site ? TServerAddress() : ScriptServer(AServerName, AUserName, APassword);
-    if (!site && !credentials && !server.IsAddress())
+    if (!site && !credentials && !server.IsAddress()) {
+        NoteNotDone(SiteMissingText(AServerName));
         return nullptr;
+    }
     TTaskInfo *task = FForm->Transfers().TaskContainer()->TaskInfoItems().Add();
     task->LocalFile = ALocalFile;
     task->RemoteURL = ARemoteFile;
@@ -114,6 +134,10 @@ void TOrvo_FTP_Automation::UploadFile2(const QString &ServerName, const QString 
                                        const QString &LocalFile, const QString &RemoteFile, quint32 &TaskID)
 {
     TaskID = 0;
+    if (!QFileInfo(LocalFile).isFile()) {
+        NoteNotDone(FormatText(MainText("strScriptLocalFileMissing", "Local file \"%s\" does not exist"), {LocalFile}));
+        return;
+    }
     if (TTaskInfo *task =
             NewTransfer(ServerName, UserName, Password, ProxyServer, ProxyPort, LocalFile, RemoteFile, false))
         FForm->Transfers().ItemMaker().UploadEx(*task, TaskID);
@@ -136,10 +160,14 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
 {
     TRemoteExplorer &pane = FForm->RemoteExplorer();
     const TServerAddress server = ScriptServer(AServerName, AUserName, APassword);
-    if (!AUserName.isEmpty() || !APassword.isEmpty()) {
+    const auto serverInFront = [&pane, &server] {
         const TCustomRemoteFileStorage *storage = pane.FileStorage();
-        if (pane.CorrectConnected() && storage && storage->HostName() == server.Host
-            && storage->Protocol() == server.Protocol)
+        return pane.CorrectConnected() && storage && storage->HostName() == server.Host
+               && storage->Protocol() == server.Protocol && storage->Port() == server.Port;
+    };
+    // An address that names its login needs no site and no question.
+    if (!AUserName.isEmpty() || !APassword.isEmpty() || !server.UserName.isEmpty()) {
+        if (serverInFront())
             return true;
         TConnectValues values;
         values.Hostname = server.Host;
@@ -153,19 +181,31 @@ bool TOrvo_FTP_Automation::ConnectVisible(const QString &AServerName, const QStr
         values.ProxyType = AProxyServer.isEmpty() ? TOFtpConnectionType::ftpDirect : TOFtpConnectionType::ftpProxy;
         values.Passive = false;
         values.Authentication = 1;
-        return FForm->Connector().ConnectToValues(values);
+        if (FForm->Connector().ConnectToValues(values))
+            return true;
+        NoteNotDone(NotConnectedText(ServerAddressText(server.Protocol, server.Host, server.Port)));
+        return false;
     }
-    // The connection in front must be the site's: with tabs, a failed connect leaves an older
-    // connection there.
+    // The connection in front must be the site's (or the address's): with tabs, a failed connect
+    // leaves an older connection there.
     TRemoteServerInfo *site = TSiteStore::FindProfile(AServerName);
-    const auto siteInFront = [&pane, site] {
-        return site && pane.CorrectConnected() && pane.FileStorage() && pane.FileStorage()->ServerInfo() == site;
+    if (!site && !server.IsAddress()) {
+        NoteNotDone(SiteMissingText(AServerName));
+        return false;
+    }
+    const auto siteInFront = [&] {
+        if (!site)
+            return serverInFront();
+        return pane.CorrectConnected() && pane.FileStorage() && pane.FileStorage()->ServerInfo() == site;
     };
     if (!siteInFront()) {
         quint32 none = 0;
         FForm->Connector().MakeConnect(AServerName, none, false, QString(), false);
     }
-    return siteInFront();
+    if (siteInFront())
+        return true;
+    NoteNotDone(NotConnectedText(site ? AServerName : ServerAddressText(server.Protocol, server.Host, server.Port)));
+    return false;
 }
 
 void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
@@ -182,9 +222,14 @@ void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString
     if (!ConnectVisible(ServerName, UserName, Password, ProxyServer, ProxyPort))
         return;
     bool listed = false;
-    if (GoToRemoteFolder(*FForm, RemoteDir, false, &listed))
-        MakeDownloadFolder(*FForm, FForm->RemoteExplorer().Dirs()->currentItem(), WithTrailing(LocalDir, u'/'), TaskID,
-                           Count, true, listed);
+    if (!GoToDownloadedFolder(*FForm, RemoteDir, listed)) {
+        NoteNotDone(RemoteFolderNotReachedText(RemoteDir));
+        return;
+    }
+    QStringList failures;
+    MakeDownloadFolder(*FForm, FForm->RemoteExplorer().Dirs()->currentItem(), WithTrailing(LocalDir, u'/'), TaskID,
+                       Count, true, listed, &failures);
+    FNotDone << failures;
 }
 
 void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &UserName, const QString &Password,
@@ -195,6 +240,11 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     Count = 0;
     if (!FForm)
         return;
+    const QString localDir = LocalDir.size() > 1 && LocalDir.endsWith(u'/') ? LocalDir.chopped(1) : LocalDir;
+    if (!QFileInfo(localDir).isDir()) {
+        NoteNotDone(LocalFolderMissingText(LocalDir));
+        return;
+    }
     // The folder's files are queued once the window has made their folders: their worker logs in
     // meanwhile.
     const TLoginAhead loginAhead(*FForm, ttPut);
@@ -203,7 +253,6 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     QString base = RemoteDir;
     if (base.size() > 1 && base.endsWith(u'/'))
         base.chop(1);
-    const QString localDir = LocalDir.size() > 1 && LocalDir.endsWith(u'/') ? LocalDir.chopped(1) : LocalDir;
     const QString folderName = LastPathPart(localDir);
     // Every level of the base first: a/b gives /a/ and /a/b/.
     QString level;
@@ -217,12 +266,15 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     GotoDirectory(*FForm, base);
     // The walk runs in the batch bracket, as the window's own folder uploads do: a worker that
     // ends meanwhile leaves the folders it goes through alone until it is done.
+    QStringList failures;
     try {
         const TTransferBatch batch(FForm->RemoteExplorer());
-        DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count);
+        DoUploadFolder(*FForm, localDir, folderName, base, folderName, TaskID, Count, &failures);
     } catch (const EAbort &) {
         // No connection (the batch did not start), or the walk was cancelled.
+        failures << FormatText(MainText("strScriptFolderNotUploaded", "Folder \"%s\" was not uploaded"), {LocalDir});
     }
+    FNotDone << failures;
 }
 
 void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QString &LocalDir,
@@ -240,8 +292,10 @@ void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QStri
             remotePath.replace(QStringLiteral("//"), QStringLiteral("/"));
     }
     // Where the pane cannot go nothing happens: the run would take whatever folder it shows.
-    if (!GoToRemoteFolder(*FForm, remotePath))
+    if (!GoToRemoteFolder(*FForm, remotePath)) {
+        NoteNotDone(RemoteFolderNotReachedText(remotePath));
         return;
+    }
     FForm->LocalExplorer()->SetSelectedFolder(LocalDir);
     FForm->SynchroOptions = (ByName ? 1 : 0) | (ByDateTime ? 2 : 0) | (BySize ? 4 : 0) | (Recursive ? 8 : 0);
     FForm->aSynchronizeExecute(true);
@@ -278,7 +332,25 @@ TAutomationWait TOrvo_FTP_Automation::BeginWait(const std::function<void(TAutoma
         EndWait();
         throw;
     }
+    wait.NotDone = FNotDone;
     return wait;
+}
+
+void TOrvo_FTP_Automation::NoteNotDone(const QString &AText)
+{
+    FNotDone << AText;
+    if (FForm)
+        FForm->AddLogEvent(QStringLiteral("! ") + AText);
+}
+
+QString TOrvo_FTP_Automation::LocalFolderMissingText(const QString &AFolder)
+{
+    return FormatText(MainText("strScriptLocalFolderMissing", "Local folder \"%s\" does not exist"), {AFolder});
+}
+
+QString TOrvo_FTP_Automation::RemoteFolderNotReachedText(const QString &AFolder)
+{
+    return FormatText(MainText("strScriptFolderNotReached", "Remote folder \"%s\" could not be reached"), {AFolder});
 }
 
 void TOrvo_FTP_Automation::EndWait()

@@ -2,10 +2,13 @@
 // The automation object: scripts (through the session bus, ovAutomationServer.h) and the window's
 // own mirroring drive main windows through it. A member works on the visible main window or on a
 // session, a hidden main window of its own that ConnectToSite opens; session ids "-1" and "0"
-// name the visible main window. Result is 0 when done, 1 when not.
+// name the visible main window. Result is 0 when done, 1 when not. The members without a Result
+// that could not do (all of) their work say why in NotDone, which the bus turns into the call's
+// error.
 #include "engine/sites/ovServerAddress.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -18,6 +21,8 @@ struct TAutomationWait
 {
     quint32 TaskID = 0;
     int Count = 0;
+    /// Why the member did not do all its work, besides files that fail (TOrvo_FTP_Automation::NotDone).
+    QStringList NotDone;
 };
 
 class TOrvo_FTP_Automation
@@ -110,7 +115,15 @@ public:
     /// Clears the visible window's mark once no Wait call runs on it.
     void EndWait();
 
+    /// What the calls on this object could not do, one text each (a site that does not exist, a
+    /// connection that failed, a folder not reached or not listed, a local file that is missing);
+    /// empty when they did their work. Each text is logged on the window as it comes.
+    const QStringList &NotDone() const { return FNotDone; }
+
 private:
+    void NoteNotDone(const QString &AText);
+    static QString LocalFolderMissingText(const QString &AFolder);
+    static QString RemoteFolderNotReachedText(const QString &AFolder);
     /// The server a member names: an address keeps its scheme, port and credentials (the
     /// arguments, when given, win); a bare name is a host of plain FTP on the default port. An
     /// address of a scheme we do not speak raises Exception, which the caller gets as its error.
@@ -128,6 +141,9 @@ private:
     /// AListed, when given, tells whether the folder was listed on the way (it held no listing).
     static bool GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool AExact = false,
                                  bool *AListed = nullptr);
+    /// GoToRemoteFolder for a folder download, whose walk takes over the listing made on the way.
+    static bool GoToDownloadedFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool &AListed);
 
     TfrmFTPTrakonMain *FForm;
+    QStringList FNotDone;
 };

@@ -21,6 +21,7 @@
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
 #include "engine/queue/ovTaskIDs.h"
 #include "engine/sites/ovSiteStore.h"
+#include "engine/storage/ovHiddenEntriesListed.h"
 #include "engine/storage/ovPermissionValue.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/Exception.h"
@@ -129,6 +130,13 @@ bool TOrvo_FTP_Automation::GoToRemoteFolder(TfrmFTPTrakonMain &AForm, const QStr
     if (AListed)
         *AListed = !listedBefore && listed(reached);
     return there.compare(wanted, AExact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+bool TOrvo_FTP_Automation::GoToDownloadedFolder(TfrmFTPTrakonMain &AForm, const QString &AFolder, bool &AListed)
+{
+    // A listing made on the way serves the download: it holds the hidden entries too.
+    const THiddenEntriesListed hidden(AForm.RemoteExplorer().FileStorage());
+    return GoToRemoteFolder(AForm, AFolder, false, &AListed);
 }
 
 int TOrvo_FTP_Automation::SessionCount()
@@ -283,8 +291,13 @@ void TOrvo_FTP_Automation::DownloadDir(const QString &SessionID, const QString &
     Count = 0;
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
     bool listed = false;
-    if (form && GoToRemoteFolder(*form, RemoteDir, false, &listed))
-        MakeDownloadFolder(*form, SelectedRemoteFolder(*form), LocalDir, TaskID, Count, true, listed);
+    if (!form || !GoToDownloadedFolder(*form, RemoteDir, listed)) {
+        NoteNotDone(RemoteFolderNotReachedText(RemoteDir));
+        return;
+    }
+    QStringList failures;
+    MakeDownloadFolder(*form, SelectedRemoteFolder(*form), LocalDir, TaskID, Count, true, listed, &failures);
+    FNotDone << failures;
 }
 
 void TOrvo_FTP_Automation::UploadDir(const QString &SessionID, const QString &LocalDir, const QString &RemoteDir,
@@ -293,10 +306,18 @@ void TOrvo_FTP_Automation::UploadDir(const QString &SessionID, const QString &Lo
     TaskID = 0;
     Count = 0;
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
-    if (!form || !QDir(LocalDir).exists() || !GoToRemoteFolder(*form, RemoteDir))
+    if (!QDir(LocalDir).exists()) {
+        NoteNotDone(LocalFolderMissingText(LocalDir));
         return;
+    }
+    if (!form || !GoToRemoteFolder(*form, RemoteDir)) {
+        NoteNotDone(RemoteFolderNotReachedText(RemoteDir));
+        return;
+    }
     form->LocalExplorer()->SetSelectedFolder(LocalDir);
-    MakeUploadFolder(*form, LocalDir, GetRelativeDirectory(SelectedRemoteFolder(*form)), TaskID, Count);
+    QStringList failures;
+    MakeUploadFolder(*form, LocalDir, GetRelativeDirectory(SelectedRemoteFolder(*form)), TaskID, Count, &failures);
+    FNotDone << failures;
 }
 
 void TOrvo_FTP_Automation::CreateFolder(const QString &SessionID, const QString &FolderPath)

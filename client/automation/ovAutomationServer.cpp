@@ -360,11 +360,11 @@ void TAutomationServer::Run(const TMember &AMember, const QDBusMessage &AMessage
         TOrvo_FTP_Automation automation;
         if (AMember.Call) {
             const TArgs out = AMember.Call(automation, AMessage.arguments());
-            if (!ReplyUnattended(AMessage, answersBefore))
+            if (!ReplyUnattended(AMessage, answersBefore) && !ReplyNotDone(AMessage, automation.NotDone()))
                 FBus.send(AMessage.createReply(out));
         } else {
             const TAutomationWait wait = AMember.Wait(automation, AMessage.arguments());
-            WaitForTaskDone({AMessage, AMessage.service(), wait.TaskID, wait.Count, answersBefore});
+            WaitForTaskDone({AMessage, AMessage.service(), wait.TaskID, wait.Count, answersBefore, wait.NotDone});
         }
     } catch (const std::exception &AError) {
         FBus.send(AMessage.createErrorReply(QDBusError::Failed, QString::fromUtf8(AError.what())));
@@ -420,10 +420,24 @@ bool TAutomationServer::ReplyUnattended(const QDBusMessage &ACall, quint64 AAnsw
     return true;
 }
 
+bool TAutomationServer::ReplyNotDone(const QDBusMessage &ACall, const QStringList &ANotDone)
+{
+    if (ANotDone.isEmpty())
+        return false;
+    FBus.send(ACall.createErrorReply(ScriptCallNotDoneError, ANotDone.join(QStringLiteral("; "))));
+    return true;
+}
+
 void TAutomationServer::ReplyToWait(const TWait &AWait)
 {
-    if (!ReplyUnattended(AWait.Call, AWait.AnswersBefore))
-        FBus.send(AWait.Call.createReply(QVariantList{I32(AWait.TaskID == 0 ? 0 : TaskFailedCount(AWait.TaskID))}));
+    if (ReplyUnattended(AWait.Call, AWait.AnswersBefore))
+        return;
+    const int failed = AWait.TaskID == 0 ? 0 : TaskFailedCount(AWait.TaskID);
+    QStringList notDone = AWait.NotDone;
+    if (!notDone.isEmpty() && failed > 0)
+        notDone << QStringLiteral("%1 file(s) failed").arg(failed);
+    if (!ReplyNotDone(AWait.Call, notDone))
+        FBus.send(AWait.Call.createReply(QVariantList{I32(failed)}));
 }
 
 void TAutomationServer::WaitForTaskDone(const TWait &AWait)

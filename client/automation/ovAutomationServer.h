@@ -5,6 +5,9 @@
 // Every calling peer (unique bus name) counts as one automation object from its first call until
 // its name leaves the bus. The Wait members answer with a delayed reply once their transfers are
 // done, so the main loop keeps running meanwhile; the reply holds how many of their files failed.
+// A call that did not do its work (TOrvo_FTP_Automation::NotDone) ends with the error
+// ScriptCallNotDoneError, whose message names what was not done and, for a Wait member, how many
+// of its files failed.
 // A call during which a question took its unattended answer (a hidden client asks nobody) ends
 // with an error that names the question. A call that comes while the window waits on
 // remote work of its own is held back until that has ended. Member calls are never logged: their
@@ -56,6 +59,8 @@ private:
         int Count = 0;
         /// The unattended answers given before the call ran.
         quint64 AnswersBefore = 0;
+        /// What the member could not do.
+        QStringList NotDone;
     };
 
     static const QList<TMember> &Members();
@@ -72,6 +77,8 @@ private:
     void ReplyToWait(const TWait &AWait);
     /// Ends ACall with an error when a question took its unattended answer since AAnswersBefore.
     bool ReplyUnattended(const QDBusMessage &ACall, quint64 AAnswersBefore);
+    /// Ends ACall with the not-done error naming ANotDone; nothing when that is empty.
+    bool ReplyNotDone(const QDBusMessage &ACall, const QStringList &ANotDone);
     void CheckWaits();
     /// The main window closes when it is hidden and no object remains.
     void CloseWhenUnused();

@@ -199,16 +199,17 @@ void DropNodeListing(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
     tree->EmptyNode(ANode);
 }
 
-void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
+bool LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     TCustomRemoteFileStorage *storage = pane.FileStorage();
     if (!storage)
-        return;
+        return false;
     const TActiveTab tab(pane);
     auto *tree = ANode ? static_cast<TRemoteDirTree *>(ANode->treeWidget()) : pane.Dirs();
     const bool paneTree = tree == pane.Dirs();
     QPersistentModelIndex node;
+    bool loaded = false;
     {
         TTreeEventsDetached quiet(*tree);
         TUpdatesBatched batched(*tree);
@@ -217,16 +218,16 @@ void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         else if (!ANode)
             ANode = tree->currentItem();
         if (!ANode)
-            return;
+            return false;
         DropNodeListing(AForm, ANode);
         TCustomRemoteFileListItem *item = ItemFor(*tree, *storage, ANode);
-        LoadRequestedDirectoryContent(AForm, storage, item);
+        loaded = LoadRequestedDirectoryContent(AForm, storage, item);
         node = tree->indexFromItem(ANode);
     }
     QCoreApplication::processEvents();
     // The wait may have closed the tab, emptied the tree or ended the connection.
     if (!tab.Valid() || !node.isValid())
-        return;
+        return false;
     ANode = tree->itemFromIndex(node);
     TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(ANode);
     {
@@ -235,13 +236,13 @@ void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         TRemoteDirTree::AddFolderNodes(ANode, *item->SubItems());
     }
     if (!paneTree)
-        return;
+        return loaded;
     const QString path = GetRelativeDirectory(ANode);
     if (!PreparingTransfer) {
         ANode->setExpanded(true);
         RefreshFiles(AForm, ANode, false);
         if (!tab.Valid())
-            return;
+            return false;
         UpdatePath(AForm, path);
         if (pane.OnUpdateStatusBar)
             pane.OnUpdateStatusBar();
@@ -249,4 +250,5 @@ void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
     // With the trailing "/": a sibling that only starts like this folder (/ab next to /a) keeps
     // its mark; the marks of the folders below go, their cached listings went with this load.
     UnmarkChangedDirectory(ChangedDirectoryKey(storage->HostName(), path));
+    return loaded;
 }

@@ -27,8 +27,9 @@ bool LoadRequestedDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileSt
 /// Puts the received listing into ANode (null: the selected node) of the active tab and gives it
 /// a child per folder entry. An empty tree first gets the root "/" and one node per part of the
 /// storage's HostDirName, the deepest being the one loaded and selected. Outside a batch the node
-/// is expanded and the file list, path box and status bar follow.
-void LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode = nullptr);
+/// is expanded and the file list, path box and status bar follow. False when the listing could
+/// not be read, or the tab or node went meanwhile.
+bool LoadDirectoryContent(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode = nullptr);
 
 /// Drops ANode's children and cached listing. When the selection lies below ANode it moves to
 /// ANode, and when ANode is then the selected node the file list is emptied, so that no row points

@@ -143,8 +143,9 @@ void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
     storage->SetHostDirName(ANode == tree->currentItem() ? path : remembered);
 }
 
-void RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
+bool RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
 {
+    bool listed = false;
     SwallowExceptions([&] {
         TRemoteExplorer &pane = AForm.RemoteExplorer();
         TCustomRemoteFileStorage *storage = pane.FileStorage();
@@ -161,9 +162,10 @@ void RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)
         storage->SetHostDirName(GetRelativeDirectory(ANode));
         storage->SetHostFileName(QString());
         storage->SetLocalFileName(QString());
-        if (RequestDirectoryContent(AForm, storage) && tab.Valid() && node.isValid())
-            LoadDirectoryContent(AForm, tree->itemFromIndex(node));
+        listed = RequestDirectoryContent(AForm, storage) && tab.Valid() && node.isValid()
+                 && LoadDirectoryContent(AForm, tree->itemFromIndex(node));
     });
+    return listed;
 }
 
 bool RefreshMarkedFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode)

@@ -12,5 +12,5 @@ void RefreshSmart(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode = nullptr);
 /// file list emptied and the folder gets the merge refresh. False when it was not marked.
 bool RefreshMarkedFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
 /// Drops ANode's children and cache and lists the folder afresh (connecting again first when the
-/// storage is not connected); errors are swallowed.
-void RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);
+/// storage is not connected); errors are swallowed. True when the folder's listing was read.
+bool RefreshNode(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *ANode);

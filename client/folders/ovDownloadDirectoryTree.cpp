@@ -5,6 +5,7 @@
 #include "client/browsing/ovRemoteListing.h"
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemotePaths.h"
+#include "client/folders/ovFolderWalkFailures.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/panes/ovLocalExplorer.h"
 #include "client/panes/ovRemoteExplorer.h"
@@ -19,6 +20,7 @@
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/panes/ovFilesFilterMatch.h"
 #include "engine/queue/ovTaskIDs.h"
+#include "engine/storage/ovHiddenEntriesListed.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/DateTime.h"
@@ -61,8 +63,12 @@ public:
             FRun.TaskID = NewTaskID();
 
         const std::unique_ptr<TCustomRemoteFileListItem> listing = ListRemoteDirectory(FForm, remote);
-        if (!listing || !tab.Valid())
-            return tab.Valid();
+        if (!tab.Valid())
+            return false;
+        if (!listing) {
+            FRun.Failures << NoteUnlistedFolder(FForm, remote);
+            return true;
+        }
         TCustomRemoteFileList &entries = *listing->SubItems();
         int folders = 0;
         int files = 0;
@@ -238,5 +244,6 @@ private:
 bool DownloadDirectoryTree(TfrmFTPTrakonMain &AForm, const QString &ARemoteDir, const QString &ALocalDir,
                            const QStringList &ANames, const TDownloadWalkOptions &AOptions, TFolderTransferRun &ARun)
 {
+    const THiddenEntriesListed hidden(AForm.RemoteExplorer().FileStorage());
     return TDownloadWalk(AForm, AOptions, ARun).Walk(ARemoteDir, ALocalDir, ANames, 0);
 }

@@ -5,6 +5,7 @@
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemotePaths.h"
 #include "client/browsing/ovRemoteRefresh.h"
+#include "client/folders/ovFolderWalkFailures.h"
 #include "client/mainform/ovFormGuards.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/panes/ovRemoteDirTree.h"
@@ -29,6 +30,7 @@
 #include "engine/queue/ovTaskIDs.h"
 #include "engine/script/ovRecordedScriptWriter.h"
 #include "engine/sites/ovSiteStore.h"
+#include "engine/storage/ovHiddenEntriesListed.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/DateTime.h"
@@ -79,9 +81,10 @@ class TMainFormDownloadWalk
 {
 public:
     /// AStartListed: the walk's first folder holds a listing its caller has just made.
-    TMainFormDownloadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, bool ARecurse, bool AStartListed)
+    TMainFormDownloadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, bool ARecurse, bool AStartListed,
+                          QStringList &AFailures)
         : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FRecurse(ARecurse), FStartListed(AStartListed),
-          FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
+          FFailures(AFailures), FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
     {
     }
 
@@ -89,13 +92,15 @@ public:
     {
         TRemoteDirTree *tree = FForm.RemoteExplorer().Dirs();
         const QPersistentModelIndex node(tree->indexFromItem(ANode));
-        if (ADepth > 0 || !FStartListed)
-            RefreshNode(FForm, ANode);
+        const QString remoteFolder = WithTrailing(GetRelativeDirectory(ANode), u'/');
+        if ((ADepth > 0 || !FStartListed) && !RefreshNode(FForm, ANode)) {
+            FFailures << NoteUnlistedFolder(FForm, remoteFolder);
+            return;
+        }
         QDir().mkpath(ALocalFolder);
         if (!node.isValid())
             return;
         ANode = tree->itemFromIndex(node);
-        const QString remoteFolder = WithTrailing(GetRelativeDirectory(ANode), u'/');
         TCustomRemoteFileListItem *folder = TRemoteDirTree::ItemOf(ANode);
         TCustomRemoteFileList *entries = folder ? folder->SubItems() : nullptr;
         for (int i = 0; entries && i < entries->Count(); ++i) {
@@ -166,14 +171,16 @@ private:
     int &FCount;
     const bool FRecurse;
     const bool FStartListed;
+    QStringList &FFailures;
     const TRemoteServerInfo *FSite;
 };
 
 class TMainFormUploadWalk
 {
 public:
-    TMainFormUploadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount)
-        : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
+    TMainFormUploadWalk(TfrmFTPTrakonMain &AForm, quint32 &ATaskID, int &ACount, QStringList &AFailures)
+        : FForm(AForm), FTaskID(ATaskID), FCount(ACount), FFailures(AFailures),
+          FSite(ServerInfoOf(AForm.RemoteExplorer().FileStorage()))
     {
     }
 
@@ -223,13 +230,17 @@ private:
         if (!madeNow || !AInFolderMadeNow) {
             QTreeWidgetItem *node = FindOrLoadNodeByPath(FForm, remoteFolder);
             if (!node) {
+                FFailures << UnmadeFolderText(remoteFolder);
                 Dialogs().MessageDlg(FormatText(MainText("IDS_126", "Directory \"%s\" could not be created on the server."),
                                                 {AFtpFolderName}),
                                      TMsgDlgType::mtWarning, mbOK, 0);
                 return false;
             }
-            if (!madeNow)
-                RefreshNode(FForm, node);
+            // Without its listing the folder's newer files are not known: nothing goes into it.
+            if (!madeNow && !RefreshNode(FForm, node)) {
+                FFailures << NoteUnlistedFolder(FForm, remoteFolder);
+                return true;
+            }
             nodeIndex = QPersistentModelIndex(tree->indexFromItem(node));
         }
         if (FTaskID == 0)
@@ -276,6 +287,7 @@ private:
     TfrmFTPTrakonMain &FForm;
     quint32 &FTaskID;
     int &FCount;
+    QStringList &FFailures;
     const TRemoteServerInfo *FSite;
     std::set<QString> FVisited; // canonical paths
 };
@@ -283,8 +295,9 @@ private:
 } // namespace
 
 void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, const QString &AToFolder,
-                        quint32 &ATaskID, int &ACount, bool ARecurse, bool AFromListed)
+                        quint32 &ATaskID, int &ACount, bool ARecurse, bool AFromListed, QStringList *AFailures)
 {
+    QStringList failures;
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     if (!AFromNode)
         return;
@@ -305,8 +318,9 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
             if (!GeneratingListCancelled && from.isValid()) {
                 ATaskID = NewTaskID();
                 ACount = 0;
+                const THiddenEntriesListed hidden(pane.FileStorage());
                 try {
-                    TMainFormDownloadWalk(AForm, ATaskID, ACount, ARecurse, AFromListed)
+                    TMainFormDownloadWalk(AForm, ATaskID, ACount, ARecurse, AFromListed, AFailures ? *AFailures : failures)
                         .Walk(tree->itemFromIndex(from), WithTrailing(AToFolder, u'/'));
                 } catch (...) {
                     BringToFront(AForm);
@@ -326,7 +340,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
 }
 
 void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const QString &AToPath, quint32 &ATaskID,
-                      int &ACount)
+                      int &ACount, QStringList *AFailures)
 {
     TRemoteExplorer &pane = AForm.RemoteExplorer();
     try {
@@ -362,7 +376,7 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const 
                         if (IsValidRemoteFolderName(folderName)) {
                             uploaded = true;
                             DoUploadFolder(AForm, QStringLiteral("/"), folderName, AToPath, folderName, ATaskID,
-                                           ACount);
+                                           ACount, AFailures);
                         } else {
                             Dialogs().MessageDlg(MainText("IDS_150", "Invalid directory name."), TMsgDlgType::mtError,
                                                  mbOK, 0);
@@ -371,7 +385,7 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AFromPath, const 
                 }
             } else if (UsableLocalName(name)) {
                 uploaded = true;
-                DoUploadFolder(AForm, path, name, AToPath, name, ATaskID, ACount);
+                DoUploadFolder(AForm, path, name, AToPath, name, ATaskID, ACount, AFailures);
             } else {
                 Dialogs().MessageDlg(MainText("IDS_151", "Invalid directory name for upload."), TMsgDlgType::mtError,
                                      mbOK, 0);
@@ -406,9 +420,12 @@ void MakeUploadFolder(TfrmFTPTrakonMain &AForm, const QModelIndex &AFromNode, QT
 }
 
 bool DoUploadFolder(TfrmFTPTrakonMain &AForm, const QString &AStartPath, const QString &, const QString &AFTPBaseFolder,
-                    const QString &AFtpFolderName, quint32 &ATaskID, int &ACount)
+                    const QString &AFtpFolderName, quint32 &ATaskID, int &ACount, QStringList *AFailures)
 {
-    return TMainFormUploadWalk(AForm, ATaskID, ACount).Walk(AStartPath, AFTPBaseFolder, AFtpFolderName);
+    QStringList failures;
+    const THiddenEntriesListed hidden(AForm.RemoteExplorer().FileStorage());
+    return TMainFormUploadWalk(AForm, ATaskID, ACount, AFailures ? *AFailures : failures)
+        .Walk(AStartPath, AFTPBaseFolder, AFtpFolderName);
 }
 
 bool IsRemoteFolderEmpty(TfrmFTPTrakonMain &AForm, const QString &APath)

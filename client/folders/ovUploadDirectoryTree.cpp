@@ -5,6 +5,7 @@
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemotePaths.h"
 #include "client/browsing/ovRemoteRefresh.h"
+#include "client/folders/ovFolderWalkFailures.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteExplorer.h"
@@ -19,6 +20,7 @@
 #include "engine/panes/ovLocalFilter.h"
 #include "engine/panes/ovLocalFolderEntries.h"
 #include "engine/queue/ovTaskIDs.h"
+#include "engine/storage/ovHiddenEntriesListed.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/DateTime.h"
@@ -75,6 +77,10 @@ public:
         std::unique_ptr<TCustomRemoteFileListItem> listing = AMadeNow ? nullptr : ListRemoteDirectory(FForm, remote);
         if (!tab.Valid())
             return false;
+        if (!AMadeNow && !listing) {
+            FRun.Failures << NoteUnlistedFolder(FForm, remote);
+            return true;
+        }
         for (const TLocalFileRow &row : rows) {
             if (!WalkGoesOn(tab))
                 return false;
@@ -230,5 +236,7 @@ private:
 bool UploadDirectoryTree(TfrmFTPTrakonMain &AForm, const QString &ALocalDir, const QString &ARemoteDir,
                          const QStringList &ANames, const TUploadWalkOptions &AOptions, TFolderTransferRun &ARun)
 {
+    // The hidden entries of the target are asked about like any other.
+    const THiddenEntriesListed hidden(AForm.RemoteExplorer().FileStorage());
     return TUploadWalk(AForm, AOptions, ARun).Walk(ALocalDir, ARemoteDir, ANames, 0);
 }

@@ -34,6 +34,7 @@
 #include "engine/panes/ovLocalFolderEntries.h"
 #include "engine/script/ovRecordedScriptWriter.h"
 #include "engine/sites/ovSiteStore.h"
+#include "engine/storage/ovHiddenEntriesListed.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/DateTime.h"
@@ -223,6 +224,7 @@ std::unique_ptr<TFileInfoList> BuildRemoteFileList(TfrmFTPTrakonMain &AForm, con
 {
     auto list = std::make_unique<TFileInfoList>(ABaseDir);
     const TActiveTab tab(AForm.RemoteExplorer());
+    const THiddenEntriesListed hidden(AForm.RemoteExplorer().FileStorage());
     ListRemoteMirrorLevel(AForm, tab, *list, WithTrailing(ARemoteBase, u'/'), QString(), ARecursive, ATarget);
     return list;
 }

@@ -193,6 +193,8 @@ private:
     /// A download of the storage's own names.
     TFileTransferResult FieldsTransfer(bool AResume);
     bool FetchDirectoryListing();
+    /// LIST with AParam in place of the site's parameter, which is put back afterwards.
+    bool ListWithParam(const QString &AParam);
     void AttachListingStream();
     void DetachListingStream();
 
@@ -202,6 +204,8 @@ private:
     // Takes the lines of the listing being received.
     std::unique_ptr<TListingStream> FListingStream;
     QString FListParam;
+    /// The server refused the option that asks for hidden entries: it is not asked again.
+    bool FHiddenOptionRefused = false;
     std::unique_ptr<TIdFTPListItems> FDirectoryListing;
     QString FDirFormat;
     TIdFTPListParseClass FListParserClass = nullptr;

@@ -4,6 +4,8 @@
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/storage/ovVMSPaths.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 bool TFTPFileStorage::RequestDirectoryContent()
@@ -28,9 +30,51 @@ bool TFTPFileStorage::RequestDirectoryContent()
     return result;
 }
 
+namespace {
+
+// The LIST parameter that asks for hidden entries as well: "-a" joined to the site's options
+// ("-l" gives "-al"), or nothing when they ask for them already.
+QString HiddenEntriesParam(const QString &AParam)
+{
+    const QString param = AParam.trimmed();
+    if (!param.startsWith(u'-'))
+        return (QStringLiteral("-a ") + param).trimmed();
+    const QString options = param.section(u' ', 0, 0);
+    if (options.contains(u'a') || options.contains(u'A'))
+        return QString();
+    return QStringLiteral("-a") + param.mid(1);
+}
+
+// Replies by which a server says it does not take the option (or takes it for a name it lacks).
+bool RefusesOption(int AStatusCode)
+{
+    return AStatusCode == 450 || AStatusCode == 500 || AStatusCode == 501 || AStatusCode == 502
+           || AStatusCode == 504 || AStatusCode == 550;
+}
+
+} // namespace
+
 bool TFTPFileStorage::FetchDirectoryListing()
 {
-    return IsFtpKind() && FFTP->Dir();
+    if (!IsFtpKind())
+        return false;
+    const QString hidden = ListsHiddenEntries() && !FHiddenOptionRefused ? HiddenEntriesParam(FListParam) : QString();
+    if (hidden.isEmpty())
+        return FFTP->Dir();
+    if (ListWithParam(hidden))
+        return true;
+    if (!Connected() || !RefusesOption(StatusCode()))
+        return false;
+    FHiddenOptionRefused = true;
+    AttachListingStream();
+    return FFTP->Dir();
+}
+
+bool TFTPFileStorage::ListWithParam(const QString &AParam)
+{
+    FFTP->ListParam = AParam;
+    const auto restored = qScopeGuard([this] { FFTP->ListParam = FListParam; });
+    return FFTP->Dir();
 }
 
 void TFTPFileStorage::AttachListingStream()

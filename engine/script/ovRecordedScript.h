@@ -57,6 +57,10 @@ inline const QString ScriptObjectLine =
 inline const QString ScriptObjectBusName = QStringLiteral("com.keltrix.OrvoFtp10");
 inline const QString ScriptObjectPath = QStringLiteral("/Orvo_FTP_Automation");
 inline const QString ScriptObjectInterface = QStringLiteral("com.keltrix.OrvoFtp10.IOrvo_FTP_Automation");
+/// The error a member of that object answers with when it did not do its work (a site that does
+/// not exist, a folder it could not list); the message says why. Unlike other errors it does not
+/// end a script's run: the call counts as not done, like a Result that is not 0.
+inline const QString ScriptCallNotDoneError = QStringLiteral("com.keltrix.OrvoFtp10.Error.NotDone");
 
 /// Passwords are never written in plain text: a recorded password is this marker followed by the
 /// Base64 of its text cipher (EncryptText), inside the string literal.

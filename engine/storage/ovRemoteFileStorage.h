@@ -147,6 +147,11 @@ public:
     virtual bool GotoHostDirectory() { return false; }
     /// The server names its folders in the VMS bracket form (ovVMSPaths.h).
     virtual bool IsVMS() const { return false; }
+    /// The listings hold the entries a plain listing of the server hides (names starting with a
+    /// dot), whatever the site asks for otherwise: walks that copy a folder set it, since a
+    /// copy without them is not whole (THiddenEntriesListed).
+    bool ListsHiddenEntries() const { return FListHiddenEntries; }
+    void SetListHiddenEntries(bool AValue) { FListHiddenEntries = AValue; }
     virtual void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *) {}
     virtual bool MakeDirectory(const QString &) { return false; }
     /// The date of HostFileName into RemFileDT (and, where the protocol gives them, Attributes).
@@ -226,6 +231,7 @@ protected:
     qint64 FResumeAt = 0;
     qint64 FSizeResult = 0;
     bool FBinary = false;
+    bool FListHiddenEntries = false;
     TRemoteAttributes FAttributes;
     TRemoteListingText FListResult;
     TFtpDisplay FOnDisplay;

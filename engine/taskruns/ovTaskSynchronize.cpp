@@ -81,11 +81,9 @@ void TOrvoFTPTaskThread::SynchronizeFolder(const QString &ALocalFolder, const QS
     FStorage->SetHostDirName(folder);
     FStorage->Cwd();
     const std::unique_ptr<TCustomRemoteFileListItem> root = ListHostFolder();
-    if (!root) {
-        const QString text = QStringLiteral("Unable to get directory listing.");
-        LogLine(FormatText(QStringLiteral("- Synchronize %s - "), {FStorage->HostDirName()}) + text);
-        throw Exception(text);
-    }
+    if (!root)
+        FailFolder(FormatText(QStringLiteral("- Synchronize %s - "), {FStorage->HostDirName()}),
+                   QStringLiteral("Unable to get directory listing."), folder);
 
     QStringList folders;
     TCustomRemoteFileList *children = root->SubItems();

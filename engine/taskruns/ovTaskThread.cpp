@@ -90,6 +90,8 @@ void TOrvoFTPTaskThread::PrepareRun()
         throw Exception(QStringLiteral("No storage serves the site's protocol"));
     // Made here, so that its connections belong to this thread.
     FStorage.reset(storageClass->Create(nullptr, FSite.get()));
+    // A task lists folders only to copy them, hidden entries and all.
+    FStorage->SetListHiddenEntries(true);
     if (auto *ftpStorage = dynamic_cast<TFTPFileStorage *>(FStorage.get())) {
         // No host-key handler: only a key stored for the host passes.
         if (ftpStorage->IsTlsKind())

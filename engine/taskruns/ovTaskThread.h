@@ -102,6 +102,9 @@ private:
     static QString ChildRelative(const QString &ARelative, const QString &AName);
     void UploadFolder(const QString &ALocalFolder, const QString &ARelative);
     void DownloadFolder(const QString &ALocalFolder, const QString &ARelative, int ADepth);
+    /// Ends the run: a folder the walk cannot enter or list leaves the copy incomplete. The log
+    /// line and the result name AFolder and the server's reply after AText.
+    [[noreturn]] void FailFolder(const QString &ALead, const QString &AText, const QString &AFolder);
     /// Lists the storage's HostDirName into a new root item; false when it cannot be listed.
     std::unique_ptr<TCustomRemoteFileListItem> ListHostFolder();
     bool MatchesFileMask(const QString &AName) const;

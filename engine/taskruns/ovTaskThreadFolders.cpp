@@ -92,6 +92,14 @@ void TOrvoFTPTaskThread::UploadFolder(const QString &ALocalFolder, const QString
     }
 }
 
+void TOrvoFTPTaskThread::FailFolder(const QString &ALead, const QString &AText, const QString &AFolder)
+{
+    const QString text =
+        FormatText(QStringLiteral("%s Folder \"%s\": %s"), {AText, AFolder, FStorage->LastResponse().trimmed()});
+    LogLine(ALead + text);
+    throw Exception(text);
+}
+
 std::unique_ptr<TCustomRemoteFileListItem> TOrvoFTPTaskThread::ListHostFolder()
 {
     EnsureConnected();
@@ -114,17 +122,11 @@ void TOrvoFTPTaskThread::DownloadFolder(const QString &ALocalFolder, const QStri
 
     const QString lead = FormatText(QStringLiteral("- Download %s - "), {ARelative});
     EnsureConnected();
-    if (!FStorage->Cwd()) {
-        const QString text = QStringLiteral("Unable to make Cwd command in ScanDownload.");
-        LogLine(lead + text);
-        throw Exception(text);
-    }
+    if (!FStorage->Cwd())
+        FailFolder(lead, QStringLiteral("Unable to make Cwd command in ScanDownload."), folder);
     const std::unique_ptr<TCustomRemoteFileListItem> root = ListHostFolder();
-    if (!root) {
-        const QString text = QStringLiteral("Unable to get directory listing.");
-        LogLine(lead + text);
-        throw Exception(text);
-    }
+    if (!root)
+        FailFolder(lead, QStringLiteral("Unable to get directory listing."), folder);
 
     TCustomRemoteFileList *children = root->SubItems();
     for (int i = 0; i < children->Count(); ++i) {

@@ -31,6 +31,8 @@ public:
     QStringList Calls;
     // The member whose call is answered with an error.
     QString FailingMember;
+    // The member whose call is answered with the not-done error.
+    QString NotDoneMember;
     // The member whose reply comes this much later.
     QString SlowMember;
     int SlowMs = 0;
@@ -46,6 +48,8 @@ public:
         Calls << QStringLiteral("%1(%2): %3").arg(AMessage.member(), AMessage.signature(), args.join(u'|'));
         if (AMessage.member() == FailingMember) {
             AConnection.send(AMessage.createErrorReply(Q("com.keltrix.OrvoFtp10.Error"), Q("the folder is gone")));
+        } else if (AMessage.member() == NotDoneMember) {
+            AConnection.send(AMessage.createErrorReply(ScriptCallNotDoneError, Q("Site \"gone\" does not exist")));
         } else if (AMessage.member() == SlowMember) {
             QTimer::singleShot(SlowMs, [AMessage, AConnection] { AConnection.send(AMessage.createReply()); });
         } else {
@@ -236,6 +240,23 @@ TEST_F(ScriptRunnerTest, CallsThatWereNotDoneAreReportedAndTheScriptGoesOn)
                                  + Q("(5): DownloadDirWait: 2 file(s) failed\n") + path
                                  + Q("(7): DeleteFolder was not done (Result 0x80004005)\n"));
     EXPECT_EQ(Object.Calls.size(), 6);
+}
+
+// A call that did nothing and says why with the not-done error: reported with the reason, and the
+// script goes on.
+TEST_F(ScriptRunnerTest, ACallThatSaysItWasNotDoneIsReportedWithItsReason)
+{
+    ASSERT_TRUE(ServeObject());
+    Object.NotDoneMember = Q("UploadFileWait");
+    const QString path = WriteScript(ScriptHead
+                                     + "OrvoFTP.UploadFileWait \"gone\", \"\", \"\", \"\", \"\", \"/l/f\", \"/r/f\"\r\n"
+                                       "OrvoFTP.CreateFolder \"-1\", \"/r/n\"\r\n");
+    const TRunResult result = Run(path);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Errors.section(u'\n', 0, 0),
+              path + Q("(3): UploadFileWait was not done: Site \"gone\" does not exist"))
+        << result.Errors.toStdString();
+    EXPECT_EQ(Object.Calls.size(), 2);
 }
 
 // Nobody owns the name, and the bus cannot start a client for it (no activation file, or the

@@ -21,6 +21,7 @@
 #include "tests/fixtures/DbusSessionBus.h"
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShutFolders.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TreeDigest.h"
 
@@ -28,6 +29,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QScopeGuard>
+#include <QUrl>
 
 #include <limits>
 
@@ -256,30 +258,86 @@ TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
 {
     ASSERT_TRUE(PutRemote(Q("wait.bin"), PseudoRandomBytes(200000, 5)));
     ASSERT_TRUE(QDir().mkpath(LocalRoot()));
+    const QString target = LocalRoot() + Q("queued.bin");
+    const QDBusMessage reply = Call(Q("DownloadFileWait"), {SitePath, QString(), QString(), QString(), QString(),
+                                                             target, RemoteCase() + Q("/wait.bin")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    // No file failed.
+    EXPECT_EQ(reply.arguments(), QVariantList{0});
+    // The reply came after the file arrived, not before.
+    EXPECT_EQ(FileSha256(target), FileSha256(RemoteRoot() + Q("wait.bin"))) << Lines.join(u'\n').toStdString();
+    EXPECT_FALSE(Window->RunningFromScript);
+    EXPECT_EQ(Automation->PendingWaitCount(), 0);
+    ASSERT_TRUE(RunToEnd());
+}
+
+// A call that could not do its work answers with the not-done error, which says why, and the
+// window's log says it too; nothing is transferred.
+TEST_P(AutomationBusTest, CallsThatDidNotDoTheirWorkSaySo)
+{
+    ASSERT_TRUE(PutRemote(Q("f.bin"), PseudoRandomBytes(1000, 21)));
+    ASSERT_TRUE(PutLocal(Q("up.bin"), PseudoRandomBytes(1000, 22)));
+    const QString missingSite = Q("\\\\ovp\\no such site\\");
+    const QString siteMissing = Q("Site \"") + missingSite + Q("\" does not exist");
+    const QString none;
+    const QString local = LocalRoot();
+    const QString remote = RemoteCase() + u'/';
     const struct
     {
-        const char *Name;
-        QString Site;
-        bool Arrives;
+        const char *Member;
+        QVariantList Arguments;
+        QString Says;
     } cases[] = {
-        {"queued", SitePath, true},
-        {"nothing queued", Q("\\\\ovp\\no such site\\"), false},
+        {"DownloadFileWait", {missingSite, none, none, none, none, local + Q("a.bin"), remote + Q("f.bin")}, siteMissing},
+        {"UploadFileWait", {missingSite, none, none, none, none, local + Q("up.bin"), remote + Q("up.bin")}, siteMissing},
+        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("gone.bin"), remote + Q("gone.bin")},
+         Q("Local file \"") + local + Q("gone.bin\" does not exist")},
+        {"DownloadDirWait", {missingSite, none, none, none, none, local + Q("d"), RemoteCase()}, siteMissing},
+        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("no-folder"), RemoteCase()},
+         Q("Local folder \"") + local + Q("no-folder\" does not exist")},
+        {"DownloadFile2", {missingSite, none, none, none, none, local + Q("b.bin"), remote + Q("f.bin")}, siteMissing},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const QString target = LocalRoot() + QString::fromLatin1(c.Name) + Q(".bin");
-        const QDBusMessage reply = Call(Q("DownloadFileWait"), {c.Site, QString(), QString(), QString(), QString(),
-                                                                 target, RemoteCase() + Q("/wait.bin")});
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        // No file failed.
-        EXPECT_EQ(reply.arguments(), QVariantList{0});
-        // The reply came after the file arrived, not before.
-        EXPECT_EQ(FileSha256(target), c.Arrives ? FileSha256(RemoteRoot() + Q("wait.bin")) : QByteArray())
-            << Lines.join(u'\n').toStdString();
+        SCOPED_TRACE(std::string(c.Member) + ' ' + c.Arguments.value(5).toString().toStdString());
+        const QDBusMessage reply = Call(Q(c.Member), c.Arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), ScriptCallNotDoneError);
+        EXPECT_EQ(reply.errorMessage(), c.Says);
+        EXPECT_FALSE(Lines.filter(Q("! ") + c.Says).isEmpty()) << Lines.join(u'\n').toStdString();
         EXPECT_FALSE(Window->RunningFromScript);
-        EXPECT_EQ(Automation->PendingWaitCount(), 0);
     }
+    EXPECT_FALSE(QFileInfo::exists(local + Q("a.bin")));
+    EXPECT_FALSE(QFileInfo::exists(local + Q("b.bin")));
+    EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("up.bin")));
+    EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("gone.bin")));
+    EXPECT_EQ(Automation->PendingWaitCount(), 0);
+}
+
+// An address that holds its login needs no site and no question: the window connects to it and
+// the folder comes.
+TEST_P(AutomationBusTest, AFolderOfAnAddressWithItsLoginIsFetched)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "a connection by values is active: pyftpdlib's data connection can come after its 150, "
+                        "which the engine's active mode does not wait for yet";
+    ASSERT_TRUE(PutRemote(Q("byaddress/a.bin"), PseudoRandomBytes(3000, 23)));
+    ASSERT_TRUE(PutRemote(Q("byaddress/sub/b.bin"), PseudoRandomBytes(2000, 24)));
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    Pane().Disconnect();
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return !Pane().CorrectConnected(); }));
+    const QString address = Q("ftp://%1:%2@127.0.0.1:%3")
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(Site->Username)),
+                                     QString::fromLatin1(QUrl::toPercentEncoding(Site->Password)), Site->Port);
+    // Nobody answers: no question may come.
+    TScriptedDialogs nobody;
+    const QDBusMessage reply = Call(Q("DownloadDir2"), {address, QString(), QString(), QString(), QString(),
+                                                        LocalRoot() + Q("got"), RemoteCase() + Q("/byaddress")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+        << reply.errorMessage().toStdString() << Lines.join(u'\n').toStdString();
+    EXPECT_NE(reply.arguments().value(0).toUInt(), 0u);
+    EXPECT_EQ(reply.arguments().value(1).toInt(), 2) << Lines.join(u'\n').toStdString();
     ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(TreeDigest(LocalRoot() + Q("got")), TreeDigest(RemoteRoot() + Q("byaddress")));
 }
 
 // The reply goes out as soon as the window has handled the last file's report, not at the next
@@ -366,6 +424,72 @@ TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
         [&] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
 }
 
+// A folder the server will not list fails the folder call, named in its error and in the log;
+// every other file still comes, and only those lie on disk. The same for an upload into a folder
+// that exists but cannot be listed: nothing goes into it.
+TEST_P(AutomationBusTest, AFolderThatCannotBeListedFailsTheFolderCall)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "pyftpdlib runs as root and lists every folder";
+    ASSERT_TRUE(PutRemote(Q("locked/a.bin"), PseudoRandomBytes(1500, 31)));
+    ASSERT_TRUE(PutRemote(Q("locked/shut/b.bin"), PseudoRandomBytes(1500, 32)));
+    ASSERT_TRUE(PutRemote(Q("locked/shut/c.bin"), PseudoRandomBytes(1500, 33)));
+    ASSERT_TRUE(PutRemote(Q("locked/open/d.bin"), PseudoRandomBytes(1500, 34)));
+    ASSERT_TRUE(PutRemote(Q("put/up/shut/old.bin"), PseudoRandomBytes(100, 35)));
+    ASSERT_TRUE(PutLocal(Q("up/e.bin"), PseudoRandomBytes(1500, 36)));
+    ASSERT_TRUE(PutLocal(Q("up/shut/old.bin"), PseudoRandomBytes(1500, 37)));
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    TShutFolders shut;
+    ASSERT_TRUE(shut.Shut({RemoteRoot() + Q("locked/shut"), RemoteRoot() + Q("put/up/shut")}));
+    const struct
+    {
+        const char *Member;
+        QString Local;
+        QString Remote;
+        QString Unlisted;
+    } cases[] = {
+        {"DownloadDirWait", LocalRoot() + Q("got"), RemoteCase() + Q("/locked"), RemoteCase() + Q("/locked/shut/")},
+        {"UploadDirWait", LocalRoot() + Q("up"), RemoteCase() + Q("/put"), RemoteCase() + Q("/put/up/shut")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Member);
+        const QDBusMessage reply =
+            Call(Q(c.Member), {SitePath, QString(), QString(), QString(), QString(), c.Local, c.Remote});
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << Lines.join(u'\n').toStdString();
+        EXPECT_EQ(reply.errorName(), ScriptCallNotDoneError);
+        const QString said = Q("Folder \"") + c.Unlisted + Q("\" could not be listed: 550 ");
+        EXPECT_TRUE(reply.errorMessage().startsWith(said)) << reply.errorMessage().toStdString();
+        EXPECT_FALSE(Lines.filter(Q("! ") + said).isEmpty()) << Lines.join(u'\n').toStdString();
+        ASSERT_TRUE(RunToEnd());
+    }
+    EXPECT_EQ(TreeDigest(LocalRoot() + Q("got")),
+              ContentDigest({{Q("a.bin"), PseudoRandomBytes(1500, 31)}, {Q("open/d.bin"), PseudoRandomBytes(1500, 34)}}));
+    EXPECT_EQ(FileSha256(RemoteRoot() + Q("put/up/e.bin")), FileSha256(LocalRoot() + Q("up/e.bin")));
+    shut.Open();
+    EXPECT_EQ(FileSha256(RemoteRoot() + Q("put/up/shut/old.bin")),
+              QCryptographicHash::hash(PseudoRandomBytes(100, 35), QCryptographicHash::Sha256));
+}
+
+// Entries whose names start with a dot come with their folder, though the site names no list
+// parameter that would show them.
+TEST_P(AutomationBusTest, HiddenEntriesComeWithTheirFolder)
+{
+    ASSERT_TRUE(Site->ListParam.isEmpty());
+    const std::map<QString, QByteArray> files = {{Q(".env"), PseudoRandomBytes(100, 51)},
+                                                 {Q(".config/x.ini"), PseudoRandomBytes(200, 52)},
+                                                 {Q("sub/.hidden"), PseudoRandomBytes(300, 53)},
+                                                 {Q("seen.txt"), PseudoRandomBytes(400, 54)}};
+    for (const auto &[path, content] : files)
+        ASSERT_TRUE(PutRemote(Q("dots/") + path, content));
+    ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
+                                                           LocalRoot() + Q("got"), RemoteCase() + Q("/dots")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments(), QVariantList{0});
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(TreeDigest(LocalRoot() + Q("got")), ContentDigest(files)) << Lines.join(u'\n').toStdString();
+}
+
 // A server that takes the connection and never says a word: ConnectToSiteWait ends at the site's
 // time-out. A shown window asks whether to try again; a hidden client asks nobody, makes its
 // attempts, and the call ends with an error naming the question it answered itself.
@@ -390,7 +514,8 @@ TEST_P(AutomationBusTest, ConnectToSiteWaitEndsWhenTheServerNeverAnswers)
         dialogs.Expect(Q("MessageDlg"), mrCancel, Q("Unable to connect to FTP server."));
         const QDBusMessage download = Call(Q("DownloadDirWait"), {path, QString(), QString(), QString(), QString(),
                                                                   LocalRoot() + Q("wrong"), RemoteCase()});
-        EXPECT_EQ(download.arguments(), QVariantList{0});
+        EXPECT_EQ(download.errorName(), ScriptCallNotDoneError);
+        EXPECT_EQ(download.errorMessage(), Q("Could not connect to ") + path);
         EXPECT_FALSE(QFileInfo::exists(LocalRoot() + Q("wrong"))) << "nothing comes from the server in front";
     }
     {
@@ -655,7 +780,13 @@ TEST_P(AutomationBusTest, SynchronizeGoesIntoTheFolderOrNowhere)
         }
         const QDBusMessage reply = Call(Q("SynchronizeDirWait"), {SitePath, LocalRoot() + Q("sync"),
                                                                   Case + u'/' + folder + u'/', flag, flag, flag, flag});
-        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        if (c.Create) {
+            ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        } else {
+            EXPECT_EQ(reply.errorName(), ScriptCallNotDoneError);
+            EXPECT_TRUE(reply.errorMessage().endsWith(Q("never-made/\" could not be reached")))
+                << reply.errorMessage().toStdString();
+        }
         ASSERT_TRUE(RunToEnd());
         const QByteArray expected = c.Create ? FileSha256(LocalRoot() + Q("sync/s.bin")) : QByteArray();
         EXPECT_EQ(FileSha256(RemoteRoot() + folder + Q("/s.bin")), expected) << Lines.join(u'\n').toStdString();

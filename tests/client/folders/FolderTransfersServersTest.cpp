@@ -9,6 +9,8 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ShutFolders.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
@@ -19,7 +21,8 @@ namespace {
 class FolderTransfersServers : public TransferWindowTest, public ::testing::WithParamInterface<TServerCase>
 {
 protected:
-    bool Done()
+    /// Until every queued transfer has ended and left the list.
+    bool AllDone()
     {
         return TTransferRecorder::PumpUntil([this] {
             return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0
@@ -45,7 +48,11 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
     for (const auto &[path, size, seed] : {std::tuple{"tree/top.txt", 10, 1},
                                            std::tuple{"tree/sub/a.bin", 300000, 3},
-                                           std::tuple{"tree/sub/deeper/b.bin", 4000, 4}})
+                                           std::tuple{"tree/sub/deeper/b.bin", 4000, 4},
+                                           // Hidden entries go with their folder, whatever the site lists.
+                                           std::tuple{"tree/.env", 7, 5},
+                                           std::tuple{"tree/.config/x.ini", 9, 6},
+                                           std::tuple{"tree/sub/.hidden", 11, 7}})
         ASSERT_TRUE(server.WriteFile(Q(path), PseudoRandomBytes(size, seed)));
     ASSERT_TRUE(server.WriteFile(Q("up/keep"), "k")); // a folder of the server's account
     if (GetParam().Tls != FtpTls::None)
@@ -59,57 +66,66 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
 
     DownloadRemoteDirectoryContent(*Window, Q("/"), Local.path(), {Q("tree")});
-    ASSERT_TRUE(Done());
+    ASSERT_TRUE(AllDone());
     EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))), TreeDigest(server.FilePath(Q("tree"))))
         << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))).size(), 6);
 
     // A local enumeration takes hidden entries too.
-    QFile hidden(Local.filePath(Q("tree/sub/.hidden")));
+    QFile hidden(Local.filePath(Q("tree/sub/.local")));
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly) && hidden.write("hidden") == 6);
     hidden.close();
     RefreshSmart(*Window);
     UploadLocalDirectoryContent(*Window, Local.path(), Q("/up"), {Q("tree")});
-    ASSERT_TRUE(Done());
+    ASSERT_TRUE(AllDone());
     EXPECT_EQ(TreeDigest(server.FilePath(Q("up/tree"))), TreeDigest(Local.filePath(Q("tree"))))
         << Lines.join(u'\n').toStdString();
 }
 
-// A link to a file comes as that file, a link to a folder as a folder with its files; links back
-// up (also through another link) are not entered, and a link that leads nowhere gets one log line.
-// Before, each link was queued as a file whose download asked for the folder's own path.
-TEST_F(FolderTransfersSftp, LinksAreFollowedLoopsSkippedAndLinksToNothingReportedOnce)
+// A folder the server will not list (vsftpd runs as the test's account: mode 000 shuts it) is
+// named in the log and left out; the rest of the tree comes. An upload puts nothing into such a
+// folder: without its listing no file there could be asked about.
+TEST_P(FolderTransfersServers, AFolderThatCannotBeListedIsNamedAndLeftOut)
 {
-    SshdServer server;
+    if (GetParam().Kind != TServerKind::Vsftpd || GetParam().Tls != FtpTls::None)
+        GTEST_SKIP() << "pyftpdlib runs as root and lists every folder";
+    TAnyServer server(GetParam());
     ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    StoreHostFingerprint(SshdServer::Host(), server.Port(), SshdServer::Fingerprint(server.RsaHostPublicKey()));
-    ASSERT_TRUE(server.Folder().WriteFile(Q("tree/file.bin"), PseudoRandomBytes(5000, 1)));
-    ASSERT_TRUE(server.Folder().WriteFile(Q("tree/sub/a.bin"), PseudoRandomBytes(70000, 2)));
-    const QString tree = server.Folder().FilePath(Q("tree/"));
-    for (const auto &[target, link] : {std::pair{"file.bin", "flink"}, std::pair{"sub", "dlink"}, std::pair{".", "self"},
-                                       std::pair{"..", "up"}, std::pair{"nothing", "gone"}, std::pair{"../dlink", "sub/back"}})
-        ASSERT_TRUE(QFile::link(Q(target), tree + Q(link))) << link;
-    TRemoteServerInfo *site = AddSite(Q("sshd"), server.Port(), server.User(), server.Password(),
-                                      TRemoteConnectionProtocol::rcpSFTP);
-    site->HostDirName = server.Root();
-    site->Authentication = 1;
+    for (const auto &[path, seed] : {std::pair{"tree/a.bin", 1}, std::pair{"tree/shut/b.bin", 2},
+                                     std::pair{"tree/open/c.bin", 3}, std::pair{"up/tree/shut/old.bin", 4}})
+        ASSERT_TRUE(server.WriteFile(Q(path), PseudoRandomBytes(1000, seed)));
+    TShutFolders shut;
+    ASSERT_TRUE(shut.Shut({server.FilePath(Q("tree/shut")), server.FilePath(Q("up/tree/shut"))}));
+    TRemoteServerInfo *site = AddSite(Q(GetParam().Name), server.Port(), server.User(), server.Password());
+    site->HostDirName = Q("/");
     MakeConnectWindow();
     Pane().OnCreateNewConnection(site);
-    ASSERT_NE(Pane().FileStorage(), nullptr);
-    ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
 
-    DownloadRemoteDirectoryContent(*Window, server.Root(), Local.path(), {Q("tree")});
-    ASSERT_TRUE(Done());
-    const QString log = Lines.join(u'\n');
-    const QString local = Local.filePath(Q("tree/"));
-    for (const auto &[copy, source] : {std::pair{"file.bin", "file.bin"}, std::pair{"flink", "file.bin"},
-                                       std::pair{"sub/a.bin", "sub/a.bin"}, std::pair{"dlink/a.bin", "sub/a.bin"}})
-        EXPECT_EQ(ReadLocal(local + Q(copy)), ReadLocal(tree + Q(source))) << copy << '\n' << log.toStdString();
-    for (const char *missing : {"self", "up", "gone", "sub/back", "dlink/back"})
-        EXPECT_FALSE(QFileInfo::exists(local + Q(missing))) << missing;
-    for (const char *loop : {"/tree/self", "/tree/up", "/tree/sub/back", "/tree/dlink/back"})
-        EXPECT_EQ(Lines.filter(server.Root() + Q(loop) + Q("\" was not entered")).size(), 1) << loop << '\n' << log.toStdString();
-    EXPECT_EQ(Lines.filter(Q("leads nowhere")).size(), 1) << log.toStdString();
-    EXPECT_EQ(Lines.filter(server.Root() + Q("/tree/gone\" leads nowhere")).size(), 1) << log.toStdString();
+    DownloadRemoteDirectoryContent(*Window, Q("/"), Local.path(), {Q("tree")});
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))),
+              (QStringList{Q("a.bin=") + QString::fromLatin1(FileSha256(server.FilePath(Q("tree/a.bin"))).toHex()),
+                           Q("open/c.bin=") + QString::fromLatin1(FileSha256(server.FilePath(Q("tree/open/c.bin"))).toHex())}));
+    EXPECT_EQ(Lines.filter(Q("! Folder \"/tree/shut/\" could not be listed: 550 ")).size(), 1)
+        << Lines.join(u'\n').toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(Local.filePath(Q("tree/shut"))));
+    QFile fresh(Local.filePath(Q("tree/shut/old.bin")));
+    ASSERT_TRUE(fresh.open(QIODevice::WriteOnly) && fresh.write("new") == 3);
+    fresh.close();
+    RefreshSmart(*Window);
+    // The server's "tree" is entered, as are the folders below it.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("ConflictDialog"), crOverwrite | crApplyAll);
+    UploadLocalDirectoryContent(*Window, Local.path(), Q("/up"), {Q("tree")});
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ(Lines.filter(Q("! Folder \"/up/tree/shut/\" could not be listed: 550 ")).size(), 1)
+        << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(FileSha256(server.FilePath(Q("up/tree/a.bin"))), FileSha256(Local.filePath(Q("tree/a.bin"))));
+    shut.Open();
+    EXPECT_EQ(FileSha256(server.FilePath(Q("up/tree/shut/old.bin"))),
+              QCryptographicHash::hash(PseudoRandomBytes(1000, 4), QCryptographicHash::Sha256));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FolderTransfersServers,

@@ -315,8 +315,8 @@ TEST_P(FolderOperationsTest, AnUploadListsNoFolderItHasMade)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(TreeHashes(ServerPath(Q("top"))), Hashes(files));
     EXPECT_EQ(count, 3);
-    // The root: to find "top" in it, and to show it afresh at the end.
-    EXPECT_EQ(Lines.filter(QRegularExpression(Q("^P > LIST$"))).size(), 2) << Lines.join(u'\n').toStdString();
+    // The root: to find "top" in it (with its hidden entries), and to show it afresh at the end.
+    EXPECT_EQ(Lines.filter(QRegularExpression(Q("^P > LIST( -a)?$"))).size(), 2) << Lines.join(u'\n').toStdString();
 }
 
 TEST_P(FolderOperationsTest, OnlyNewFilesUploadsWhatTheServerLacksOrHoldsOlder)
@@ -387,7 +387,7 @@ protected:
         const QString pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
         const auto list = [&](const char *AFolder, const QString &ALines) {
             return Q("expect CWD ") + Q(AFolder) + Q("\nsend 250 ok\nexpect PWD\nsend 257 \"") + Q(AFolder)
-                   + Q("\" is current\n") + pasv + Q("expect LIST\ndata-accept\nsend 150 go\ndata-send ") + ALines
+                   + Q("\" is current\n") + pasv + Q("expect-re LIST( -a)?\ndata-accept\nsend 150 go\ndata-send ") + ALines
                    + Q("\ndata-close\nsend 226 done\n");
         };
         const QString script = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"

@@ -33,11 +33,13 @@ QString NamesListing(const char *ACommand, const char *ALines)
 class FtpStorageNames : public FtpStorageSiteTest
 {
 protected:
-    /// Starts the server, connects a storage made for the site and lists its folder.
-    QStringList ListedNames(const QString &AScript)
+    /// Starts the server, connects a storage made for the site and lists its folder (with its
+    /// hidden entries as a walk asks for them when AHidden).
+    QStringList ListedNames(const QString &AScript, bool AHidden = false)
     {
         if (!Connected(AScript))
             return {Q("<no server>")};
+        Storage->SetListHiddenEntries(AHidden);
         if (!Storage->RequestDirectoryContent())
             return {Q("<no listing>")};
         std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
@@ -141,6 +143,40 @@ TEST_F(FtpStorageNames, ASiteListsWithItsListParameterSoDotFilesShow)
                                                  "-rw-r--r-- 1 0 0 5 Mar 01 12:00 seen.txt\\r\\n")
                            + Q("silence\n");
     EXPECT_EQ(ListedNames(script), (QStringList{Q(".profile"), Q("seen.txt")})) << Mismatches().toStdString();
+}
+
+// A walk that copies a folder asks for the hidden entries whatever the site's parameter; a server
+// that refuses the option is asked as the site says, and not asked with it again.
+TEST_F(FtpStorageNames, AWalkAsksForHiddenEntries)
+{
+    const char *const lines = "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .env\\r\\n-rw-r--r-- 1 0 0 5 Mar 01 12:00 seen.txt\\r\\n";
+    const struct
+    {
+        const char *Name;
+        const char *Param;
+        bool Hidden;
+        QString Script;
+    } cases[] = {
+        {"no parameter", "", true, NamesListing("LIST -a", lines)},
+        {"options of the site", "-l", true, NamesListing("LIST -al", lines)},
+        {"asked for already", "-al", true, NamesListing("LIST -al", lines)},
+        {"no walk", "", false, NamesListing("LIST", lines)},
+        {"refused", "", true,
+         Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect LIST -a\n"
+           "send 501 Unknown option\n")
+             + NamesListing("LIST", lines) + NamesListing("LIST", lines)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Site->ListParam = Q(c.Param);
+        EXPECT_EQ(ListedNames(NamesLogin(NamesNoFeatures) + c.Script + Q("silence\n"), c.Hidden),
+                  (QStringList{Q(".env"), Q("seen.txt")}))
+            << Mismatches().toStdString();
+        if (Q(c.Name) == Q("refused")) {
+            EXPECT_TRUE(Storage->RequestDirectoryContent()) << Mismatches().toStdString();
+        }
+        EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+    }
 }
 
 // The data connection brings the listing in pieces: one cut inside a UTF-8 letter, one between

@@ -80,7 +80,7 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
     const QString script = QString::fromUtf8(kLogin)
                            + Q("expect CWD /dl\nsend 250 ok\nexpect PWD\nsend 257 \"/dl\"\n"
                                "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
-                               "expect LIST\ndata-accept\nsend 150 listing\ndata-send ")
+                               "expect LIST -a\ndata-accept\nsend 150 listing\ndata-send ")
                            + QString::fromUtf8(kListing)
                            + Q("\ndata-close\nsend 226 done\n"
                                "expect-re TYPE [AI]\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\n"
@@ -101,6 +101,31 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
         << Server.Transcript().join(u'\n').toStdString();
     EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
     EXPECT_EQ(task->FilesCompleted(), 1);
+}
+
+// A listing cut in the middle (the data connection reset, then 426): the folder task fails, and
+// its result names the folder and what the server said; nothing is written.
+TEST_F(TaskRunFaultTest, AFolderWhoseListingIsCutFailsTheTaskAndIsNamed)
+{
+    const QString script = QString::fromUtf8(kLogin)
+                           + Q("expect CWD /dl\nsend 250 ok\nexpect PWD\nsend 257 \"/dl\"\n"
+                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect LIST -a\ndata-accept\nsend 150 listing\n"
+                               "data-send -rw-r--r-- 1 u g 2 Jan  1  2020 ok.txt\\r\\n-rw-r--r-- 1 u g\n"
+                               "data-reset\nsend 426 Connection closed; transfer aborted\nsilence\n");
+    ASSERT_TRUE(Server.Start(script));
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("in")), Q("dl"));
+    task->IsFolder = true;
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(task->Status(), TTaskStatus::tsFailed);
+    EXPECT_TRUE(task->LastResults().value(0).startsWith(
+        Q("Status: Failed (Unable to get directory listing. Folder \"/dl\": 426 ")))
+        << task->LastResults().join(u'\n').toStdString();
+    EXPECT_EQ(TreeOf(Local.path()), QStringList{Q("in/")});
+    EXPECT_EQ(task->FilesCompleted(), 0);
 }
 
 // RETR x.bin of ten bytes: the server sends ABytes of them and then AReply.
