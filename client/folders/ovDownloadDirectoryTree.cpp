@@ -66,7 +66,7 @@ public:
         if (!tab.Valid())
             return false;
         if (!listing) {
-            FRun.Failures << NoteUnlistedFolder(FForm, remote);
+            NoteUnlistedFolder(FForm, remote);
             return true;
         }
         TCustomRemoteFileList &entries = *listing->SubItems();

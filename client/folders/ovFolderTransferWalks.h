@@ -26,9 +26,6 @@ struct TFolderTransferRun
     TModalResult FolderAnswer = mrNone;
     /// Canonical paths of the local folders the upload walk entered.
     QSet<QString> VisitedLocalFolders;
-    /// The remote folders the walk could not list, each logged and named as it came
-    /// (ovFolderWalkFailures.h).
-    QStringList Failures;
 };
 
 struct TDownloadWalkOptions
@@ -52,7 +49,7 @@ struct TUploadWalkOptions
 /// Downloads ANames of ARemoteDir (every entry when empty) into ALocalDir. False when the walk was
 /// stopped (a Cancel, a local folder that can be neither created nor found): the levels above
 /// stop too; the items made so far stay. A remote folder that cannot be listed is passed over
-/// and goes to ARun's failures. Raises EAbort when the pane is not connected.
+/// with a log line that names it. Raises EAbort when the pane is not connected.
 bool DownloadDirectoryTree(TfrmFTPTrakonMain &AForm, const QString &ARemoteDir, const QString &ALocalDir,
                            const QStringList &ANames, const TDownloadWalkOptions &AOptions, TFolderTransferRun &ARun);
 

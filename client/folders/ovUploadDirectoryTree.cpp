@@ -78,7 +78,7 @@ public:
         if (!tab.Valid())
             return false;
         if (!AMadeNow && !listing) {
-            FRun.Failures << NoteUnlistedFolder(FForm, remote);
+            NoteUnlistedFolder(FForm, remote);
             return true;
         }
         for (const TLocalFileRow &row : rows) {
