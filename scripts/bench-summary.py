@@ -6,8 +6,9 @@
 Listing: lines/s at 200,000 and 2,000,000 Unix lines and how much longer the larger took (median
 and spread over the runs ListingParseBench*.json). Plain download: the engine against lftp and
 curl. Beside it, what the whole program does (script runner and hidden client, timed from the
-runner's start to the client's exit) against whole peer programs: a large SFTP file both ways
-against OpenSSH's sftp, and trees of 1,000 and 10,000 files both ways over FTP, FTPES and SFTP
+runner's start to the client's exit) against whole peer programs: a large FTP file both ways
+against curl and lftp, and downloaded in four parts against one stream and lftp's pget -n 4; a
+large SFTP file both ways against OpenSSH's sftp, and trees of 1,000 and 10,000 files both ways over FTP, FTPES and SFTP
 against lftp mirror, sftp -r and lftp over SFTP; the engine's SFTP file in-process for comparison.
 TLS: the session's MB/s as a share of `openssl speed`. Ten parallel downloads in the window:
 the delay of the window's thread, its CPU share and the throughput against ten curl processes.
@@ -70,6 +71,24 @@ def downloads(folder):
               f" {run['vs_lftp']:.2f}x lftp (spread {run['vs_lftp_spread_%']:.0f} %),"
               f" {run['vs_curl']:.2f}x curl (spread {run['vs_curl_spread_%']:.0f} %);"
               f" CPU s: engine {run['engine_cpu_s']:.2f}, lftp {run['lftp_cpu_s']:.2f}")
+
+
+def ftp_files(folder):
+    path = os.path.join(folder, "ProgramFtpFileBench.json")
+    if not os.path.exists(path):
+        print("FTP file, whole program: ProgramFtpFileBench did not run")
+        return
+    for name, run in load(path).items():
+        case = name.split("/")[1]
+        if case == "DownloadParts":
+            print(f"FTP file in 4 parts, whole program: {run['ours4_MB_s']:.0f} MB/s, {run['vs_ours']:.2f}x one stream"
+                  f" ({run['ours_MB_s']:.0f} MB/s; aim >= 1.3x), {run['vs_lftp_pget4']:.2f}x lftp pget -n 4"
+                  f" ({run['lftp_pget4_MB_s']:.0f} MB/s; aim >= 1.2x), SHA-256 checked")
+        else:
+            aim = "; aim >= 1.0x curl" if case == "Upload" else ""
+            print(f"FTP file {case.lower()}, whole program: {run['ours_MB_s']:.0f} MB/s,"
+                  f" {run['vs_curl']:.2f}x curl ({run['curl_MB_s']:.0f} MB/s), {run['vs_lftp']:.2f}x lftp"
+                  f" ({run['lftp_MB_s']:.0f} MB/s){aim}, SHA-256 checked")
 
 
 def sftp_files(folder):
@@ -187,6 +206,7 @@ def main():
     print("== Summary")
     listing(folder)
     downloads(folder)
+    ftp_files(folder)
     sftp_files(folder)
     program_folders(folder)
     tls(folder, openssl_mb_s)

@@ -24,6 +24,8 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
     FDestroying = true;
     for (QTimer *timer : {timReanimate, timCheckPendingTaskTimer, timDisconnect, timCheckTaskPlanner})
         timer->stop();
+    // The workers log out while the window saves its files; their end is awaited below.
+    FTransfers->Workers().AskAllToEnd();
     // Damaged files and a broken registry never stop the end: every step on its own.
     SwallowExceptions([this] { ShrinkQuickViewFolder(*this); });
     if (FLoadedFiles.Layout) {

@@ -7,6 +7,16 @@
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
+#include <chrono>
+
+namespace {
+
+// How long a closing connection waits for the answer to its QUIT (peers wait a third of a second
+// or so): the program's end waits for it.
+constexpr std::chrono::milliseconds QuitAnswerWait{400};
+
+} // namespace
+
 bool TFTPFileStorage::Connect()
 {
     if (!IsFtpKind())
@@ -122,7 +132,7 @@ bool TFTPFileStorage::Disconnect()
     FOnSessionClosed = nullptr;
     bool result = false;
     try {
-        result = Quit();
+        result = IsFtpKind() && FFTP->QuitWithin(QuitAnswerWait);
     } catch (const std::exception &) {
         result = false;
     }

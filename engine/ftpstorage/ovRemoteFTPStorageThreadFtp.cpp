@@ -75,8 +75,11 @@ bool TFTPStorageThread::RunAttempt()
     bool ok = TaskResult == -1;
     if (FSubPart == 1 && ok) {
         const TMultipartInformation &parts = TI->MultipartInformation();
-        while (CanContinue() && parts.StillActive())
-            ProcessThreadMessages();
+        // The last part's end wakes the join; the bound only lets a cancel be seen.
+        while (CanContinue() && parts.StillActive()) {
+            parts.WaitWhileActive(100);
+            DispatchThreadMessages();
+        }
         ok = CanContinue() && parts.AllCompletedOK();
         // This thread's range moved, the item did not: the attempt has failed.
         if (!ok)
@@ -175,8 +178,7 @@ void TFTPStorageThread::TransferSucceeded()
     TFTPFileStorage *storage = RemoteFileStorage();
     if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
         part->SetBytesDownloaded(part->EndPartSize - part->BeginPartSize);
-        part->PartActive = false;
-        part->PartCompleted = true;
+        part->SetEnded(true);
         TaskResult = -1;
         return;
     }

@@ -340,8 +340,9 @@ bool TFtpFileTransfer::SettlePartFile(bool AOk)
     if (!FPart)
         return AOk;
     bool settled = AOk;
+    // The parts' shared file reaches the disk, when it must, once they are joined.
     if (Segment())
-        settled = FPart->Close() && AOk;
+        settled = FPart->CloseUnsynced() && AOk;
     else if (AOk)
         settled = FPart->Commit(FRequest.SourceKept ? TPartFile::TDurability::SourceKept
                                                     : TPartFile::TDurability::Synced);

@@ -72,6 +72,14 @@ void TMultipartDetails::SetBytesDownloaded(qint64 Value)
         FCollection->TotalDownloaded.fetch_add(Value - old);
 }
 
+void TMultipartDetails::SetEnded(bool ACompleted)
+{
+    PartCompleted = ACompleted;
+    PartActive = false;
+    if (FCollection)
+        FCollection->PartEnded();
+}
+
 const PersistentClass<TMultipartDetails> &TMultipartDetails::Published()
 {
     using C = TMultipartDetails;
@@ -97,6 +105,19 @@ bool TMultipartInformation::AllCompletedOK() const
 bool TMultipartInformation::StillActive() const
 {
     return std::any_of(FItems.begin(), FItems.end(), [](const auto &part) { return part->PartActive.load(); });
+}
+
+void TMultipartInformation::WaitWhileActive(int AMilliseconds) const
+{
+    std::unique_lock lock(FEndMutex);
+    FPartEnded.wait_for(lock, std::chrono::milliseconds(AMilliseconds), [this] { return !StillActive(); });
+}
+
+void TMultipartInformation::PartEnded()
+{
+    // Taken and left, so that a join between its check and its wait cannot miss the wake.
+    { std::lock_guard lock(FEndMutex); }
+    FPartEnded.notify_all();
 }
 
 TTaskInfo::TTaskInfo(TTaskInfoItems *Collection) : FCollection(Collection)

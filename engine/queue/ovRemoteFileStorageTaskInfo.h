@@ -9,7 +9,9 @@
 #include "platform/streaming/ComponentStream.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /// Number of items whose state is 'K' or 'P'. Only TTaskInfo::SetTaskState changes it (never
@@ -65,6 +67,9 @@ public:
     qint64 BytesDownloaded() const { return FBytesDownloaded.load(); }
     /// Adds the change to the owner's TotalDownloaded.
     void SetBytesDownloaded(qint64 Value);
+    /// Its thread is done with the part (ACompleted: the whole range is in); the join that
+    /// waits in the owner's WaitWhileActive goes on at once.
+    void SetEnded(bool ACompleted);
 
     static const PersistentClass<TMultipartDetails> &Published();
 
@@ -94,9 +99,16 @@ public:
     bool AllCompletedOK() const;
     /// True when any part is active.
     bool StillActive() const;
+    /// Waits until no part is active, at most AMilliseconds: the end of the last part wakes it.
+    void WaitWhileActive(int AMilliseconds) const;
 
 private:
+    friend class TMultipartDetails;
+    void PartEnded();
+
     std::vector<std::unique_ptr<TMultipartDetails>> FItems;
+    mutable std::mutex FEndMutex;
+    mutable std::condition_variable FPartEnded;
 };
 
 class TTaskInfoItems;

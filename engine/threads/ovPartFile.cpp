@@ -193,6 +193,24 @@ bool TPartFile::Close()
     return Close(true);
 }
 
+bool TPartFile::CloseUnsynced()
+{
+    return Close(false);
+}
+
+bool TPartFile::Sync(const QString &AFileName, QString &AError)
+{
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    ++Syncs;
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        AError = AFileName + QStringLiteral(": ") + SystemText(error);
+    return ok;
+}
+
 bool TPartFile::Close(bool ASync)
 {
     if (!FFile)

@@ -35,6 +35,12 @@ public:
     bool Restart(qint64 AOffset);
     /// Flushes, syncs and closes: false when a byte did not reach the disk.
     bool Close();
+    /// Flushes and closes without waiting for the disk: a segment's bytes get there with the
+    /// joined file's (Sync), when the join needs them there.
+    bool CloseUnsynced();
+    /// Waits until the bytes of the plain file AFileName are on the disk; false with AError when
+    /// they are not.
+    static bool Sync(const QString &AFileName, QString &AError);
     /// When Commit waits for the bytes to reach the disk before the rename.
     enum class TDurability
     {

@@ -168,6 +168,8 @@ void TCustomRemoteFileStorageThread::Execute()
             // An item taken ahead is gone on with, whatever became of the one before.
             if (TaskResult != -1 && !FTakenAhead)
                 Terminate();
+            else if (FSubPart >= 2)
+                EndDonePart();
             else if (!TakeHandedItem())
                 ParkAfterSuccess();
             idle.restart();
@@ -313,6 +315,15 @@ void TCustomRemoteFileStorageThread::ParkAfterSuccess()
     ProcessThreadMessages();
 }
 
+void TCustomRemoteFileStorageThread::EndDonePart()
+{
+    // A further part closed its connection at its range's end and holds no token: nothing keeps
+    // it, and the item's join must not wait for a thread the scheduler might restart. It ends
+    // as a parked thread does, with nothing to report.
+    TaskResult = -2;
+    Terminate();
+}
+
 void TCustomRemoteFileStorageThread::DoTerminate()
 {
     FReady = false;
@@ -325,7 +336,7 @@ void TCustomRemoteFileStorageThread::DoTerminate()
     if (TaskResult != -2 || state == isClaimed) {
         ReleaseToken();
         PostMessage(WM_TRANSFER_TERMINATED);
-        ProcessThreadMessages();
+        DispatchThreadMessages();
     }
     if (FRemoteFileStorage) {
         try {
@@ -333,7 +344,8 @@ void TCustomRemoteFileStorageThread::DoTerminate()
                 FRemoteFileStorage->Disconnect();
         } catch (...) {
         }
-        ProcessThreadMessages();
+        // Nothing more comes: what is queued goes, the thread's end waits for nothing.
+        DispatchThreadMessages();
         // The storage and its sockets belong to this thread: they go with it.
         FRemoteFileStorage.reset();
     }
@@ -570,8 +582,7 @@ void TCustomRemoteFileStorageThread::TransferFailed()
         PostMessage(WM_TRANSFER_FAILED);
         DispatchThreadMessages();
     } else if (TMultipartDetails *part = Part()) {
-        part->PartActive = false;
-        part->PartCompleted = false;
+        part->SetEnded(false);
     }
 }
 

@@ -9,7 +9,7 @@
 // decryption, unpacking, the source's deletion, file dates) and then parks in IdleThreads for up
 // to 3 seconds, where the scheduler can hand it the next item for the same login. A worker gives
 // its token back exactly once: when it parks or when it ends unparked. The further part threads
-// of a segmented download hold none.
+// of a segmented download hold none, and end as soon as their part is in.
 //
 // A worker may also be started to log in ahead (LogInAhead): it makes its storage and logs in
 // with the login of an item to come, then parks like a worker whose transfer went well, holding
@@ -220,6 +220,8 @@ protected:
     void SendMessage(TMessageNumber ANumber);
     /// Gives the thread's token back, once.
     void ReleaseToken();
+    /// A further part of a segmented download whose range is in ends at once.
+    void EndDonePart();
     /// Milliseconds of a steady clock, as the tick counts of the item.
     static quint32 TickCount();
     /// The part of a segmented download that this thread moves, or null.

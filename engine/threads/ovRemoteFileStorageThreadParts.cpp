@@ -2,6 +2,7 @@
 
 #include "engine/options/OrvoGlobalsSettingsValue.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/threads/ovPartFile.h"
 #include "platform/core/Exception.h"
 
 #include <QFile>
@@ -84,6 +85,11 @@ void TCustomRemoteFileStorageThread::PutPartsInPlace(TTaskInfo &AItem)
     const qint64 size = QFileInfo(partFile).size();
     if (size != AItem.Filesize())
         throw Exception(QStringLiteral("%1 holds %2 bytes, the file has %3").arg(partFile).arg(size).arg(AItem.Filesize()));
+    // As for a whole download: the bytes wait for the disk only where a crash could lose what
+    // cannot be had again, the file they replace or a source deleted next.
+    QString error;
+    if ((TPartFile::PlainFileSize(AItem.LocalFile) >= 0 || AItem.DoDeleteSource) && !TPartFile::Sync(partFile, error))
+        throw Exception(error);
     if (::rename(QFile::encodeName(partFile).constData(), QFile::encodeName(AItem.LocalFile).constData()) != 0)
         throw Exception(QStringLiteral("Unable to replace ") + AItem.LocalFile + QStringLiteral(": ")
                         + QString::fromLocal8Bit(std::strerror(errno)));

@@ -34,15 +34,19 @@ qint64 TTransferWorkers::Handle(const TMessage &AMessage, const std::function<qi
     return answer;
 }
 
-void TTransferWorkers::EndAll()
+void TTransferWorkers::AskAllToEnd()
 {
     for (TCustomRemoteFileStorageThread *thread : FWorkers)
         thread->Disconnect();
+}
+
+void TTransferWorkers::EndAll()
+{
+    AskAllToEnd();
     // Threads started by one of ours (the parts of a segmented download) count among the running
     // ones before their first message names them.
     while (!FWorkers.empty() || RunningThreadCount() > 0) {
         TWorkerThread::PumpMessages(50);
-        for (TCustomRemoteFileStorageThread *thread : FWorkers)
-            thread->Disconnect();
+        AskAllToEnd();
     }
 }

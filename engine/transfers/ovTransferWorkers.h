@@ -27,6 +27,9 @@ public:
     /// A worker's message: the item keeper learns who holds what, AHandle answers it, and the
     /// worker is freed after its last one.
     qint64 Handle(const TMessage &AMessage, const std::function<qint64()> &AHandle);
+    /// Tells every worker to end without waiting: a connected one says goodbye to its server
+    /// meanwhile.
+    void AskAllToEnd();
     /// Ends every worker and handles their messages until the last one has ended.
     void EndAll();
 

@@ -7,6 +7,16 @@
 
 bool TFtpClient::RunRequestSync(const std::function<void()> &request)
 {
+    return RunRequestWithin(request, std::chrono::seconds(qMax(FTimeout, 0)));
+}
+
+bool TFtpClient::QuitWithin(std::chrono::milliseconds limit)
+{
+    return RunRequestWithin([this] { QuitAsync(); }, limit);
+}
+
+bool TFtpClient::RunRequestWithin(const std::function<void()> &request, std::chrono::milliseconds limit)
+{
     FRefusal.clear();
     try {
         request();
@@ -16,7 +26,7 @@ bool TFtpClient::RunRequestSync(const std::function<void()> &request)
     // Refused through OnError: nothing started, nothing to wait for.
     if (!FRefusal.isEmpty())
         return false;
-    return WaitRequestDone();
+    return WaitRequestDoneWithin(limit);
 }
 
 void TFtpClient::PumpOnce(std::chrono::steady_clock::duration wait, QEventLoop &loop, QTimer &wake)
@@ -40,8 +50,14 @@ void TFtpClient::PumpOnce(std::chrono::steady_clock::duration wait, QEventLoop &
 
 bool TFtpClient::WaitRequestDone()
 {
+    return WaitRequestDoneWithin(std::chrono::seconds(qMax(FTimeout, 0)));
+}
+
+bool TFtpClient::WaitRequestDoneWithin(std::chrono::milliseconds limit)
+{
     using namespace std::chrono;
-    FTimeStop = steady_clock::now() + seconds(FTimeout);
+    const bool limited = limit > milliseconds::zero();
+    FTimeStop = steady_clock::now() + limit;
     QEventLoop loop;
     QTimer wake;
     wake.setSingleShot(true);
@@ -51,9 +67,9 @@ bool TFtpClient::WaitRequestDone()
         if (FTerminated || QThread::currentThread()->isInterruptionRequested() || QCoreApplication::closingDown())
             break;
         const auto now = steady_clock::now();
-        if (FTimeout > 0 && now > FTimeStop)
+        if (limited && now > FTimeStop)
             break;
-        PumpOnce(FTimeout > 0 ? qMin<steady_clock::duration>(FTimeStop - now, milliseconds(1000)) : milliseconds(1000),
+        PumpOnce(limited ? qMin<steady_clock::duration>(FTimeStop - now, milliseconds(1000)) : milliseconds(1000),
                  loop, wake);
     }
     try {

@@ -29,6 +29,9 @@ public:
     /// Waits until the engine is ready: True when the request succeeded. On time-out or
     /// termination the engine is aborted and the answer is False.
     bool WaitRequestDone();
+    /// QUIT, waiting at most `limit` for the server's answer rather than Timeout(): the
+    /// connection closes either way, and a server slow to say goodbye keeps nobody.
+    bool QuitWithin(std::chrono::milliseconds limit);
 
     bool Open() { return RunRequestSync([this] { OpenAsync(); }); }
     bool User() { return RunRequestSync([this] { UserAsync(); }); }
@@ -113,6 +116,9 @@ protected:
 
 private:
     void PumpOnce(std::chrono::steady_clock::duration wait, QEventLoop &loop, QTimer &wake);
+    /// RunRequestSync and WaitRequestDone with a limit of their own; zero: none.
+    bool RunRequestWithin(const std::function<void()> &request, std::chrono::milliseconds limit);
+    bool WaitRequestDoneWithin(std::chrono::milliseconds limit);
 
     int FTimeout = 15;
     std::chrono::steady_clock::time_point FTimeStop;

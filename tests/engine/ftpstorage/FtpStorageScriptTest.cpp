@@ -90,6 +90,19 @@ TEST_F(FtpStorageScript, ReconnectSendsQuitFirst)
     EXPECT_EQ(Owner.Commands().count(Q("QUIT")), 2);
 }
 
+// A server that answers QUIT only seconds later keeps nobody: the connection closes without
+// the answer, long before the storage's time-out, and the server sees it close.
+TEST_F(FtpStorageScript, DisconnectDoesNotWaitLongForTheAnswerToQuit)
+{
+    ASSERT_TRUE(Start(Login + Q("expect QUIT\nsleep 3000\nsend 221 bye\nsilence\n")));
+    ASSERT_TRUE(ConnectSite());
+    Storage->SetTimeout(60);
+    EXPECT_FALSE(Storage->Disconnect()) << "no answer was waited for";
+    EXPECT_FALSE(Storage->Connected());
+    ASSERT_TRUE(Server.WaitForEnd());
+    EXPECT_EQ(Server.Commands().last(), Q("QUIT"));
+}
+
 TEST_F(FtpStorageScript, EmptyPasswordStopsAt331)
 {
     Site->Password.clear();

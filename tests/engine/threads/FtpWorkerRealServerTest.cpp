@@ -5,6 +5,7 @@
 #include "engine/archive/ovArchiveManager.h"
 #include "engine/ciphers/hashtools.h"
 #include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/threads/ovPartFile.h"
 #include "engine/threads/ovTransferHandOver.h"
 #include "engine/threads/ovTransferLogin.h"
 #include "tests/engine/threads/TransferItems.h"
@@ -156,6 +157,8 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
 
 // A download in four parts by four threads: byte-exact, no part file left, one token. An item
 // queued before its size was known (size 0, as DownloadFileWait queues it) is split as well.
+// A part that is done ends its thread at once, parking nowhere, and the joined file waits for
+// the disk only where a whole download would: when it replaces a file.
 TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
 {
     if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
@@ -165,21 +168,32 @@ TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
     {
         const char *Name;
         qint64 QueuedSize;
-    } cases[] = {{"size known", content.size()}, {"size learned by the worker", 0}};
+        bool Replaces;
+        quint64 Syncs;
+    } cases[] = {{"size known", content.size(), true, 1}, {"size learned by the worker", 0, false, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         Recorder.Messages.clear();
         Recorder.LogLines.clear();
         // An older file of the same name is replaced only by the joined whole.
-        ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
+        QFile::remove(Local.filePath(Q("big.bin")));
+        if (c.Replaces)
+            ASSERT_TRUE(WriteLocal(Local.filePath(Q("big.bin")), "old"));
         TTaskInfo *item = Items.MakeItem(ttGet, Q("/big.bin"), Local.filePath(Q("big.bin")), c.QueuedSize);
         ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP)) << "a token somebody else holds";
-        Start(item);
+        const quint64 syncs = TPartFile::SyncsForTests();
+        TCustomRemoteFileStorageThread *first = Start(item);
         ASSERT_TRUE(Recorder.WaitAllFinished());
 
         EXPECT_EQ(Sha256Of(Local.filePath(Q("big.bin"))),
                   QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
         EXPECT_EQ(QDir(Local.path()).entryList(QDir::Files), QStringList{Q("big.bin")});
+        EXPECT_EQ(TPartFile::SyncsForTests() - syncs, c.Syncs);
+        for (const TRecordedMessage &message : Recorder.Messages) {
+            if (message.Number == WM_PUMP_AND_START_NEXT)
+                EXPECT_EQ(message.Thread, first) << "a part thread parked";
+        }
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 0);
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
         EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> RETR "))).size(), 4);
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
