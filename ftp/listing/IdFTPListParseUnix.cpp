@@ -261,8 +261,23 @@ bool startsWithMarkedMonthDay(QStringView text)
     return HasChar(month.mid(monthMark + 1), kDayMark) || HasChar(firstWord(TrimLeftView(rest)), kDayMark);
 }
 
-// Chinese and Japanese dates: "2004年 3月 16日 a" (midnight) or "3月 16日 12:00 a". False
-// when the date words hold no day mark; a year before 年 is read all the same.
+// A year with its mark ("2003年") where a time could stand instead.
+bool readMarkedYear(QStringView &rest, UnixStamp &stamp)
+{
+    const QStringView word = firstWord(rest);
+    if (!word.endsWith(kYearMark) || !IsValidInteger(word.chopped(1)))
+        return false;
+    stamp.Year = ListStrToInt(word.chopped(1));
+    stamp.YearRead = true;
+    stamp.SetMidnight();
+    CutView(rest);
+    rest = TrimLeftView(rest);
+    return true;
+}
+
+// Chinese and Japanese dates: "2004年 3月 16日 a" or "3月 16日 2004年 a" (midnight), or
+// "3月 16日 12:00 a". False when the date words hold no day mark; a year before 年 is read all
+// the same.
 bool readMarkedDate(QStringView &rest, UnixStamp &stamp, DateStep &step, QStringView &time)
 {
     bool nameNext = false;
@@ -280,7 +295,7 @@ bool readMarkedDate(QStringView &rest, UnixStamp &stamp, DateStep &step, QString
     rest = TrimLeftView(rest);
     stamp.Day = ListStrToInt(CutView(rest, QStringView(&kDayMark, 1)));
     rest = TrimLeftView(rest);
-    if (nameNext) {
+    if (nameNext || readMarkedYear(rest, stamp)) {
         step = DateStep::Name;
     } else {
         time = CutView(rest);
