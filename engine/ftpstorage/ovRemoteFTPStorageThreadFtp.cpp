@@ -4,6 +4,7 @@
 #include "engine/ftpstorage/ovRemoteFTPStorageTransfer.h"
 #include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/globals/OrvoGlobalsNames.h"
+#include "engine/globals/OrvoGlobalsTransferMode.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "engine/translations/ovMessageTexts.h"
@@ -120,7 +121,9 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     request.LocalFile = storage->LocalFileName();
     request.Resume = FTaskType == ttGet ? ResumesDownload() : ResumesUpload();
     request.Binary = storage->Binary();
+    request.TextByName = TextByNameRule(request.Binary);
     request.ExpectedSize = FFileSize;
+    request.RemoteModified = FFileDate;
     if (TMultipartDetails *part = FSubPart > 0 ? Part() : nullptr) {
         request.RangeBegin = part->BeginPartSize + FPartDone;
         request.RangeLength = part->EndPartSize - part->BeginPartSize - FPartDone;

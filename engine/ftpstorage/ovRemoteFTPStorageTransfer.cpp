@@ -1,6 +1,7 @@
 #include "engine/ftpstorage/ovRemoteFTPStorageTransfer.h"
 
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/globals/OrvoGlobalsTransferMode.h"
 #include "engine/storage/ovVMSPaths.h"
 #include "platform/messaging/WorkerThread.h"
 
@@ -129,7 +130,9 @@ TFileTransferResult TFtpFileTransfer::Run()
         FResult.Code = engine->Connected() ? 0 : 421;
         return FResult;
     }
-    FStorage.SetBinary(FRequest.Binary);
+    // A file the name rule sends as text goes binary when it holds no text.
+    FStorage.SetBinary(FRequest.Binary
+                       || (FUpload && FRequest.TextByName && HoldsBinaryContent(FRequest.LocalFile)));
     FStorage.SetHostFileName(FRequest.RemoteFile);
     FStorage.SetLocalFileName(FRequest.LocalFile);
     if (FUpload)
@@ -251,9 +254,10 @@ void TFtpFileTransfer::StepDone(quint16 AErrCode)
     }
     // A whole binary download is checked against the file's size: the caller's when it knows
     // one (a listing's, asked of the server only when the count differs from it), else the
-    // server's SIZE. A segment knows its range.
+    // server's SIZE. A segment knows its range. A text download's count differs from the size
+    // anyway, and servers refuse SIZE in ASCII mode: it is not asked.
     FCallerSize = FFileSize > 0 && !Segment() && FStorage.Binary();
-    Start(FFileSize == 0 ? TStep::FileSize : TStep::Data);
+    Start(FFileSize == 0 && FStorage.Binary() ? TStep::FileSize : TStep::Data);
 }
 
 void TFtpFileTransfer::StartData()
@@ -323,6 +327,7 @@ bool TFtpFileTransfer::OpenPartFile()
         }
     } else {
         FPart = std::make_unique<TPartFile>(FRequest.LocalFile);
+        FPart->SetSource({FFileSize, FRequest.RemoteModified});
         const qint64 offset = FResume ? FPart->ResumeOffset() : 0;
         if (offset < 0 || !FPart->Open(offset)) {
             FinishLocalFault(FPart->Error());
@@ -369,8 +374,12 @@ void TFtpFileTransfer::DataDone(quint16 AErrCode)
         Start(TStep::CheckSize);
         return;
     }
-    if (AErrCode != 0 && FRestSent && RefusalReply(FStorage.LastResponse()) && StartOver())
+    if (AErrCode != 0 && RestartRefused() && StartOver())
         return;
+    if (AErrCode == 0 && FRequest.TextByName && !FStorage.Binary() && Engine()->TextHeldNul()) {
+        FetchAgainInBinary();
+        return;
+    }
     bool ok = AErrCode == 0;
     int code = AErrCode;
     if (Segment()) {
@@ -429,6 +438,13 @@ void TFtpFileTransfer::EndData(bool AOk, int ACode)
     Finish(ok, ACode);
 }
 
+bool TFtpFileTransfer::RestartRefused() const
+{
+    // A transfer that broke once its data flowed (progress counts from the offset), or a
+    // connection that is gone, is no refusal: the part file's bytes stay for the next attempt.
+    return FRestSent && RefusalReply(FStorage.LastResponse()) && FProgress == 0 && Engine()->Connected();
+}
+
 bool TFtpFileTransfer::StartOver()
 {
     TSslFtpClient *engine = Engine();
@@ -456,6 +472,21 @@ bool TFtpFileTransfer::StartOver()
         engine->SetExpectedSize(FFileSize);
     engine->GetAsync();
     return true;
+}
+
+void TFtpFileTransfer::FetchAgainInBinary()
+{
+    // Its line ends were changed: none of the text's bytes may replace anything, nor be resumed.
+    if (FPart)
+        FPart->Restart(0);
+    SettlePartFile(false);
+    FRestSent = false;
+    FStorage.SetBinary(true);
+    FResume = false;
+    FProgress = 0;
+    if (FRequest.OnStartOver)
+        FRequest.OnStartOver();
+    Start(TStep::Type);
 }
 
 void TFtpFileTransfer::Finish(bool AOk, int ACode)

@@ -72,8 +72,14 @@ private:
     void AwaitRetrieveAhead() const;
     /// A download's part file settles, then the transfer ends.
     void EndData(bool AOk, int ACode);
+    /// The server refused to go on from the resume offset (REST, or the transfer command after
+    /// it, refused on a connection that stands).
+    bool RestartRefused() const;
     /// The server refused to go on from the resume offset: the whole file in this call.
     bool StartOver();
+    /// A download the name rule fetched as text held a NUL byte: it is no text, and comes again
+    /// in binary from its first byte.
+    void FetchAgainInBinary();
     void Finish(bool AOk, int ACode);
     /// A failure of the local side: its text becomes the last response.
     void FinishLocalFault(const QString &AError);

@@ -3,6 +3,10 @@
 #include "engine/globals/OrvoGlobalsNames.h"
 #include "engine/options/OrvoGlobalsSettingsValue.h"
 
+#include <QFile>
+
+#include <cstring>
+
 bool UseBinaryMode(const QString &LocalFileName)
 {
     const TSettingsPtr settings = ThreadSettings();
@@ -17,4 +21,19 @@ bool UseBinaryMode(const QString &LocalFileName)
     if (name.startsWith(QLatin1Char('.')) && settings->g_DotFileASCII)
         return false;
     return !settings->g_ASCIIExtensions.contains(ext, Qt::CaseInsensitive);
+}
+
+bool TextByNameRule(bool ABinary)
+{
+    return !ABinary && ThreadSettings()->g_TransferMode == 0;
+}
+
+bool HoldsBinaryContent(const QString &ALocalFile)
+{
+    constexpr qint64 Probe = 8192;
+    QFile file(ALocalFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(Probe);
+    return std::memchr(start.constData(), 0, size_t(start.size())) != nullptr;
 }

@@ -7,3 +7,10 @@
 /// name begins with "." and g_DotFileASCII is on, or when its extension is in g_ASCIIExtensions
 /// (any case).
 bool UseBinaryMode(const QString &LocalFileName);
+
+/// The type chosen for a transfer is ASCII by the automatic rule on the name alone (not forced):
+/// content that turns out to be no text may still go binary.
+bool TextByNameRule(bool ABinary);
+
+/// The file holds a NUL byte in its first 8 KiB: it is no text, whatever its name says.
+bool HoldsBinaryContent(const QString &ALocalFile);

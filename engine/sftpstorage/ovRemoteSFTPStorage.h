@@ -147,10 +147,9 @@ private:
     bool Ren();
     bool Mkd();
     bool Rmd();
-    /// HostFileName to LocalFileName and back. ASourceKept: the remote file stays, so the new
-    /// local file need not reach the disk before it takes its name (TPartFile::TDurability).
-    /// AKnownSize: the remote file's size as its listing gave it, 0 where unknown.
-    bool Get(bool AResume, bool ASourceKept, qint64 AKnownSize);
+    /// HostFileName to LocalFileName and back, as ARequest asks (its Resume, SourceKept, and the
+    /// remote file's size and time as the caller knows them).
+    bool Get(const TFileTransferRequest &ARequest);
     bool Put(bool AResume);
     /// The listing lines of APath, packed as each entry's line is made; a link's line ends with
     /// the arrow and FollowLink's text.

@@ -332,25 +332,36 @@ TFileTransferResult TSFTPFileStorage::Transfer(const TFileTransferRequest &ARequ
     SetHostFileName(ARequest.RemoteFile);
     SetLocalFileName(ARequest.LocalFile);
     TFileTransferResult result;
-    result.Ok = AUpload ? Put(ARequest.Resume) : Get(ARequest.Resume, ARequest.SourceKept, ARequest.ExpectedSize);
+    result.Ok = AUpload ? Put(ARequest.Resume) : Get(ARequest);
     result.Code = result.Ok ? 0 : 550;
     result.FileSize = ARequest.ExpectedSize;
     return result;
 }
 
-bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept, qint64 AKnownSize)
+bool TSFTPFileStorage::Get(const TFileTransferRequest &ARequest)
 {
     const QString name = QFileInfo(FLocalFileName).fileName();
     Display(QStringLiteral("> GET %1").arg(name));
+    // The part file belongs to the remote file as the caller knows it; a caller that knows no
+    // size gets the server's size and time.
+    TPartSource source{ARequest.ExpectedSize, ARequest.RemoteModified};
+    if (source.Size <= 0) {
+        if (!Size())
+            return false;
+        source = {FSizeResult, FRemFileDT};
+    }
     // The bytes go into the part file; the target is replaced only by a download that ended well.
     TPartFile part(FLocalFileName);
+    part.SetSource(source);
     auto abandon = qScopeGuard([&] { part.Abandon(); });
-    const qint64 offset = AResume ? part.ResumeOffset() : 0;
+    const qint64 offset = ARequest.Resume ? part.ResumeOffset() : 0;
     if (offset < 0 || !part.Open(offset)) {
         Completed(SftpFailure, part.Error());
         return false;
     }
-    const qint64 knownSize = AKnownSize > 0 ? AKnownSize : -1;
+    // Only the caller's size goes to the download, as one that may be out of date; without it
+    // the download reads the size at the open, and a file that ends short of that was cut.
+    const qint64 knownSize = ARequest.ExpectedSize > 0 ? ARequest.ExpectedSize : -1;
     const QString next = std::exchange(FNextDownload, QString());
     if (!Request(
             [&] {
@@ -360,7 +371,7 @@ bool TSFTPFileStorage::Get(bool AResume, bool ASourceKept, qint64 AKnownSize)
             false))
         return false;
     abandon.dismiss();
-    if (!part.Commit(ASourceKept ? TPartFile::TDurability::SourceKept : TPartFile::TDurability::Synced)) {
+    if (!part.Commit(ARequest.SourceKept ? TPartFile::TDurability::SourceKept : TPartFile::TDurability::Synced)) {
         Completed(SftpFailure, part.Error());
         return false;
     }

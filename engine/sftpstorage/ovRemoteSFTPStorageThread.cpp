@@ -125,7 +125,7 @@ bool TSFTPStorageThread::Transfer(bool AResume)
     FLastProgress = 0;
     const TFileTransferRequest request{
         .RemoteFile = FRemotePath, .LocalFile = local, .Resume = AResume, .Binary = storage->Binary(),
-        .ExpectedSize = FFileSize, .SourceKept = !TI->DoDeleteSource};
+        .ExpectedSize = FFileSize, .RemoteModified = FFileDate, .SourceKept = !TI->DoDeleteSource};
     if (upload)
         storage->SetNextUpload([this] { return UploadTakenAhead(); });
     else

@@ -2,6 +2,8 @@
 // The one transfer call of every storage: what a caller asks to move, and what came of it. The
 // worker threads, the task threads and the window's own transfers all go through it, so that the
 // protocol's steps live in the storage alone.
+#include "platform/core/DateTime.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,8 +17,14 @@ struct TFileTransferRequest
     /// after the server's.
     bool Resume = false;
     bool Binary = true;
+    /// Binary is false by the automatic rule on the file's name alone: content that is no text (a
+    /// NUL byte) goes binary all the same.
+    bool TextByName = false;
     /// The file's size as the caller knows it; 0 when unknown.
     qint64 ExpectedSize = 0;
+    /// The file's modification time as the caller's listing gave it; 0 when unknown. With the
+    /// size it tells whether a download's part file holds the start of this file.
+    TDateTime RemoteModified = 0;
     /// A segment of a download: its first byte and its length (0: the whole file).
     qint64 RangeBegin = 0;
     qint64 RangeLength = 0;

@@ -81,7 +81,8 @@ private:
     // One file.
     bool TransferOneFile(bool ADownload);
     bool UploadAttempt();
-    bool DownloadAttempt();
+    /// ARetry: an attempt after a failed one of the same file.
+    bool DownloadAttempt(bool ARetry);
     /// The storage's transfer call for one file of the task.
     bool Transfer(bool ADownload, const QString &ALocal, const QString &AHost, bool AResume = false);
     void ApplySpeedLimit(bool ADownload);

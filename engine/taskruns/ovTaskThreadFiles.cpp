@@ -25,7 +25,7 @@ bool TOrvoFTPTaskThread::TransferOneFile(bool ADownload)
         // Stopping ends the run here: the file is neither counted nor logged as failed.
         EnsureConnected();
         try {
-            ok = ADownload ? DownloadAttempt() : UploadAttempt();
+            ok = ADownload ? DownloadAttempt(attempt > 0) : UploadAttempt();
         } catch (const ETaskInternalError &) {
             throw;
         } catch (const std::exception &) {
@@ -63,6 +63,7 @@ bool TOrvoFTPTaskThread::Transfer(bool ADownload, const QString &ALocal, const Q
     request.Resume = AResume;
     // Automatic mode chooses by the file's name; ASCII for all would damage binary files.
     request.Binary = UseBinaryMode(FStorage->LocalFileName());
+    request.TextByName = TextByNameRule(request.Binary);
     ApplySpeedLimit(ADownload);
     return (ADownload ? FStorage->Download(request) : FStorage->Upload(request)).Ok;
 }
@@ -103,19 +104,22 @@ bool TOrvoFTPTaskThread::UploadAttempt()
     return Transfer(false, enciphered, FStorage->HostFileName() + extension);
 }
 
-bool TOrvoFTPTaskThread::DownloadAttempt()
+bool TOrvoFTPTaskThread::DownloadAttempt(bool ARetry)
 {
     const QString local = FStorage->LocalFileName();
     const QString host = FStorage->HostFileName();
+    const bool partLeft = TPartFile::PlainFileSize(TPartFile::NameFor(local)) > 0;
+    // A retry goes on from the part file the attempt before left (the storage checks that it
+    // still belongs to the remote file), never from the target.
+    const bool retryGoesOn = ARetry && partLeft;
     // A broken download leaves only its part file, so whatever is here, a link included, is
     // really there; an earlier attempt's part file is where "resume" goes on, and where any run
     // goes on with automatic resume (as the window's transfers do): a run cut by the service's
-    // stop runs again at its next start.
-    if (!LocalNameTaken(local)) {
-        const bool partLeft = TPartFile::PlainFileSize(TPartFile::NameFor(local)) > 0;
+    // stop goes on at its next start.
+    if (!LocalNameTaken(local))
         return Transfer(true, local, host,
-                        FSettings->NameCollision == ncResume || (FProgramSettings->g_AutoResume && partLeft));
-    }
+                        FSettings->NameCollision == ncResume || retryGoesOn
+                            || (FProgramSettings->g_AutoResume && partLeft));
     switch (FSettings->NameCollision) {
     case ncSkip:
         FSkipped = true;
@@ -133,7 +137,7 @@ bool TOrvoFTPTaskThread::DownloadAttempt()
         return Transfer(true, unique, host);
     }
     default:
-        return Transfer(true, local, host);
+        return Transfer(true, local, host, retryGoesOn);
     }
 }
 

@@ -5,14 +5,24 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
 std::atomic<qint64> RoomForTests{-1};
 std::atomic<quint64> Syncs{0};
+
+constexpr char SourceAttribute[] = "user.orvo.source";
+
+// "<size> <milliseconds since 1899-12-30>": a time taken to the millisecond, as a listing gives it.
+QByteArray SourceText(const TPartSource &ASource)
+{
+    return QByteArray::number(ASource.Size) + ' ' + QByteArray::number(std::llround(ASource.Modified * MSecsPerDay));
+}
 
 QString SystemText(int AErrno)
 {
@@ -26,13 +36,29 @@ class TPartFileDevice : public QFile
 protected:
     qint64 writeData(const char *AData, qint64 ALength) override
     {
+        // A disk that fills takes what fits and says nothing: the rest goes again, and that write
+        // fails with the system's reason.
+        qint64 written = 0;
+        while (written < ALength) {
+            const qint64 count = WriteSome(AData + written, ALength - written, pos() + written);
+            if (count <= 0)
+                return written > 0 ? written : -1;
+            written += count;
+        }
+        return written;
+    }
+
+private:
+    qint64 WriteSome(const char *AData, qint64 ALength, qint64 AAt)
+    {
+        // As the system does on a full disk: a short write first, then the error.
         const qint64 room = RoomForTests.load();
-        if (room >= 0 && pos() + ALength > room) {
-            const qint64 fits = qMax<qint64>(0, room - pos());
-            if (fits > 0)
-                QFile::writeData(AData, fits);
-            setErrorString(SystemText(ENOSPC));
-            return -1;
+        if (room >= 0 && AAt + ALength > room) {
+            if (AAt >= room) {
+                setErrorString(SystemText(ENOSPC));
+                return -1;
+            }
+            return QFile::writeData(AData, room - AAt);
         }
         return QFile::writeData(AData, ALength);
     }
@@ -104,6 +130,32 @@ bool TPartFile::Fail(const QString &AWhat, int AErrno)
     return false;
 }
 
+void TPartFile::SetSource(const TPartSource &ASource)
+{
+    FSource = ASource;
+}
+
+bool TPartFile::BelongsToSource() const
+{
+    if (FSource->Size <= 0)
+        return false;
+    const QByteArray expected = SourceText(*FSource);
+    QByteArray kept(expected.size() + 1, Qt::Uninitialized);
+    const ssize_t length = ::lgetxattr(QFile::encodeName(FName).constData(), SourceAttribute, kept.data(), kept.size());
+    return length == expected.size() && kept.left(length) == expected;
+}
+
+bool TPartFile::KeepSource(int AFd)
+{
+    if (!FSource)
+        return true;
+    const QByteArray text = SourceText(*FSource);
+    // A file system without extended attributes keeps no source: its part files are never resumed.
+    if (::fsetxattr(AFd, SourceAttribute, text.constData(), text.size(), 0) != 0 && errno != ENOTSUP)
+        return Fail(FName, errno);
+    return true;
+}
+
 qint64 TPartFile::ResumeOffset()
 {
     struct stat st{};
@@ -112,6 +164,9 @@ qint64 TPartFile::ResumeOffset()
             Fail(FName, EINVAL);
             return -1;
         }
+        // Bytes of another file, or of another version of this one, are no start of it.
+        if (FSource && (!BelongsToSource() || st.st_size >= FSource->Size))
+            return 0;
         return st.st_size;
     }
     if (::lstat(QFile::encodeName(FTarget).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
@@ -164,6 +219,10 @@ bool TPartFile::Open(qint64 AOffset, TOpening AHow)
         const int error = errno;
         ::close(fd);
         return Fail(FName, error);
+    }
+    if (whole && !KeepSource(fd)) {
+        ::close(fd);
+        return false;
     }
     auto file = std::make_unique<TPartFileDevice>();
     if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -238,6 +297,9 @@ bool TPartFile::Commit(TDurability ADurability)
         Close();
         return false;
     }
+    // The user's file carries nothing of the download's.
+    if (FSource)
+        ::lremovexattr(QFile::encodeName(FName).constData(), SourceAttribute);
     // A sync costs milliseconds a file, more than a small file's transfer: it is paid where a
     // crash could lose what cannot be had again (the file it replaces, a source deleted next).
     if (!Close(replaces || ADurability == TDurability::Synced))

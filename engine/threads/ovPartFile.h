@@ -3,10 +3,24 @@
 // one fixed suffix (mode 0600, never opened through a link), and replace the target only once the
 // caller has verified the transfer: a failed download leaves the target as it was, and its bytes
 // in the part file for a resume.
+//
+// A part file belongs to one remote file: what identifies that file (its size and modification
+// time, as the caller's listing gave them) is kept with the part file, in its extended attribute
+// "user.orvo.source", and a resume goes on from the part file only while they still match.
+#include "platform/core/DateTime.h"
+
 #include <QFile>
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+/// What identifies the remote file a download fetches; 0 where unknown.
+struct TPartSource
+{
+    qint64 Size = 0;
+    TDateTime Modified = 0;
+};
 
 class TPartFile
 {
@@ -22,8 +36,13 @@ public:
     static qint64 PlainFileSize(const QString &AFileName);
     const QString &FileName() const { return FName; }
 
-    /// Where a resumed download goes on: the part file's size. A target that an older version left
-    /// partial (and no part file) is first copied into the part file. -1 with Error() on a failure.
+    /// The remote file the download fetches. Once set, every whole opening keeps it with the part
+    /// file, and a resume goes on only from a part file of that same file.
+    void SetSource(const TPartSource &ASource);
+    /// Where a resumed download goes on: the part file's size; with a source set, only when the
+    /// part file was kept for that very file (size known) and is shorter than it, else 0. A target
+    /// that an older version left partial (and no part file) is first copied into the part file.
+    /// -1 with Error() on a failure.
     qint64 ResumeOffset();
     enum class TOpening { Whole, Segment };
     /// Opens the part file for writing at AOffset. A whole download drops what lies after it; a
@@ -66,9 +85,13 @@ private:
     bool Fail(const QString &AWhat, int AErrno);
     bool CopyTargetIn(qint64 ASize);
     bool Close(bool ASync);
+    /// The part file was kept for FSource.
+    bool BelongsToSource() const;
+    bool KeepSource(int AFd);
 
     QString FTarget;
     QString FName;
     QString FError;
     std::unique_ptr<QFile> FFile;
+    std::optional<TPartSource> FSource;
 };

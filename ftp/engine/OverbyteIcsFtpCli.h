@@ -203,6 +203,8 @@ public:
     /// The bytes of the last download when that count, against the expected size, was all that
     /// failed it (the server said done, every byte was written); -1 otherwise.
     qint64 CountBesideExpected() const { return FXfer.ServerSaidDone ? FXfer.CountBesideExpected : -1; }
+    /// The last download came as text (type A, line ends converted) and held a NUL byte: no text.
+    bool TextHeldNul() const { return FXfer.TextHeldNul; }
     /// Where the next download goes in the existing LocalFileName: written from this offset on,
     /// the rest of the file as it is (nothing truncated); the server's offset is the caller's
     /// (REST). -1 (the default, and after each request's end) opens the file as usual.
@@ -482,9 +484,11 @@ protected:
 
     // --- Local side ---
     virtual void PrepareResumeOffset();
-    /// Creates LocalFileName (replacing it) as the engine-owned local stream.
     /// Writes a block of a download, in the local form of a text file.
     bool WriteDownloadBlock(const char *data, qint64 count);
+    /// A block of the download could not be written: the transfer fails with the reason.
+    void LocalWriteFailed(const QString &error);
+    /// Creates LocalFileName (replacing it) as the engine-owned local stream.
     bool CreateLocalFile(QString &error);
     /// Ends the local side of a transfer: a waiting MODE Z download is inflated into the local
     /// stream (its temporary file dropped), then the stream is released (ReleaseLocalStream).
@@ -715,6 +719,7 @@ protected:
         qint64 CloseDownLeft = 0;        // bytes not yet taken at the last close-down check
         QString Fault;                   // why it failed though the connection closed cleanly
         bool Text = false;               // a type A file: line ends converted (LineEnds)
+        bool TextHeldNul = false;        // a NUL byte came in that file's data
         TFtpLineEnds LineEnds;
     };
     /// Resets the transfer flags and numbers the new transfer.

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -284,15 +285,11 @@ void TCustomFtpCli::DownloadData()
     }
     if (FZlibDecompressPending) {
         if (FZlibFile->File().write(buffer, count) != count) {
-            TriggerDisplay(QStringLiteral("! Error writing local file"));
-            NoteTransferFault(QStringLiteral("550 Error writing local file: ") + FZlibFile->File().errorString());
-            FDataSocket->ShutDown(2);
+            LocalWriteFailed(FZlibFile->File().errorString());
             return;
         }
     } else if (FLocalStream && !WriteDownloadBlock(buffer, count)) {
-        TriggerDisplay(QStringLiteral("! Error writing local file"));
-        NoteTransferFault(QStringLiteral("550 Error writing local file: ") + FLocalStream->errorString());
-        FDataSocket->ShutDown(2);
+        LocalWriteFailed(FLocalStream->errorString());
         return;
     }
     FByteCount += count;
@@ -323,10 +320,19 @@ void TCustomFtpCli::DownloadData()
         show(chunk.mid(start));
 }
 
+void TCustomFtpCli::LocalWriteFailed(const QString &error)
+{
+    TriggerDisplay(QStringLiteral("! Error writing local file"));
+    NoteTransferFault(QStringLiteral("550 Error writing local file: ") + error);
+    // A reset, not a shutdown: a server whose bytes stay unread would wait with its reply for good.
+    FDataSocket->Abort();
+}
+
 bool TCustomFtpCli::WriteDownloadBlock(const char *data, qint64 count)
 {
     if (!FXfer.Text)
         return WriteReceivedData(data, count);
+    FXfer.TextHeldNul = FXfer.TextHeldNul || std::memchr(data, 0, size_t(count)) != nullptr;
     const QByteArray local = FXfer.LineEnds.ToLocal(data, count);
     return WriteReceivedData(local.constData(), local.size());
 }

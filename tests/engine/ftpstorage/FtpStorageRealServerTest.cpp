@@ -7,6 +7,8 @@
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/AnyFtpServer.h"
+#include "tests/fixtures/SmallFolder.h"
+#include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>
@@ -155,6 +157,30 @@ TEST_P(FtpStorageRealServer, NamesTheCodePageCannotHoldStayTwoFiles)
         EXPECT_GE(root->SubItems()->IndexOf(name), 0) << name.toStdString();
     }
     EXPECT_TRUE(storage.Disconnect());
+}
+
+// A download into a full disk (a real one: a small tmpfs) fails with the system's own words for
+// it, and leaves the file that was there as it was.
+TEST_P(FtpStorageRealServer, FullDiskSaysSo)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "no dependable protected data connections";
+    ASSERT_TRUE(Server->WriteFile(Q("in/big.bin"), PseudoRandomBytes(3 << 20, 11)));
+    const QTemporaryDir local;
+    const TSmallFolder disk(local.path(), 1);
+    ASSERT_TRUE(disk.Mounted());
+    const QString target = local.filePath(Q("big.bin"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    TFTPFileStorage storage(&Owner, Site);
+    ASSERT_TRUE(storage.Connect(Site)) << storage.LastResponse().toStdString();
+    EXPECT_FALSE(storage.Download({.RemoteFile = Q("/in/big.bin"), .LocalFile = target}).Ok);
+    EXPECT_TRUE(storage.LastResponse().contains(Q("No space left on device"))) << storage.LastResponse().toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
 }
 
 const TServerCase Cases[] = {

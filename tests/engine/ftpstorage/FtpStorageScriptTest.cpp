@@ -12,6 +12,7 @@
 #include "tests/fixtures/TestCertificate.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
 #include "platform/messaging/WorkerThread.h"
+#include "tests/support/PartFiles.h"
 #include "tests/support/TestText.h"
 
 #include <QCryptographicHash>
@@ -367,7 +368,7 @@ TEST_F(FtpStorageScript, XcrcOnlyOnPlainFtp)
 
 TEST_F(FtpStorageScript, DownloadDeliversProgressToTheOwner)
 {
-    ASSERT_TRUE(Start(Login + Q("expect TYPE A\nsend 200 ok\nexpect SIZE f\nsend 213 5\n") + Pasv
+    ASSERT_TRUE(Start(Login + Q("expect TYPE A\nsend 200 ok\n") + Pasv
                       + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\nsilence\n")));
     ASSERT_TRUE(ConnectSite());
     QTemporaryDir dir;
@@ -411,6 +412,7 @@ struct TTransferCallCase
     qint64 Room = -1;        // the bytes a part file may take (a full disk); -1: no limit
     const char *Response = nullptr; // a text the last response holds
     TFileTransferRequest Before{}; // a download over the same connection first; no remote file: none
+    TPartSource PartOf{};    // the remote file PartBefore was kept for; size 0: none (a stray file)
 };
 
 QString DataLine(const QByteArray &AData)
@@ -452,7 +454,22 @@ const TTransferCallCase TransferCallCases[] = {
      "old", {}, 0, {}, "he"},
     {"ResumeGoesOnInThePartFile", false, {.RemoteFile = Q("f"), .Resume = true}, "old",
      SizeFive + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
-                          "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he"},
+                          "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he", {}, -1, nullptr, {}, {5, 0}},
+    // A resumed transfer that breaks once its data flowed is no refusal to resume: what came stays.
+    {"ABrokenResumeKeepsWhatCame", false, {.RemoteFile = Q("f"), .Resume = true}, "old",
+     SizeFive + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send l\n"
+                          "data-close\nsend 426 Connection closed; transfer aborted\n"),
+     false, "old", {}, 0, "he", "hel", -1, nullptr, {}, {5, 0}},
+    // A part file goes on only as the start of the file it was kept for: a stray one, one of
+    // another version of the file (another time) and one as long as the file start anew.
+    {"StrayPartFileStartsAnew", false, {.RemoteFile = Q("f"), .Resume = true}, "old", SizeFive + RetrHello, true,
+     "hello", {}, 0, "xy"},
+    {"PartOfAnotherVersionStartsAnew", false,
+     {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000.5}, "old", TypeI + RetrHello,
+     true, "hello", {}, 0, "he", {}, -1, nullptr, {}, {5, 45000.25}},
+    {"PartAsLongAsTheFileStartsAnew", false,
+     {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000.5}, "old", TypeI + RetrHello,
+     true, "hello", {}, 0, "12345", {}, -1, nullptr, {}, {5, 45000.5}},
     {"ResumeOfATargetLeftPartialByAnOlderVersion", false, {.RemoteFile = Q("f"), .Resume = true}, "hel",
      SizeFive + Pasv + Q("expect REST 3\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send lo\n"
                           "data-close\nsend 226 done\n"), true, "hello", {}, 0},
@@ -463,8 +480,9 @@ const TTransferCallCase TransferCallCases[] = {
              "send 426 Failure writing network stream.\n"),
      false, "old", {}, 0, {}, "hel", 3,
      "No space left on device"},
+    // A text download is not asked its size: servers refuse SIZE in ASCII mode.
     {"TextDownloadGetsLocalLineEnds", false, {.RemoteFile = Q("f"), .Binary = false}, {},
-     Q("expect TYPE A\nsend 200 ok\nexpect SIZE f\nsend 550 SIZE not allowed in ASCII mode\n") + Pasv
+     Q("expect TYPE A\nsend 200 ok\n") + Pasv
          + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send a\\r\\nb\\rc\\r\ndata-send \\nd\\r\\n\n"
              "data-close\nsend 226 done\n"),
      true, "a\nb\rc\nd\n", {}, 0},
@@ -472,9 +490,26 @@ const TTransferCallCase TransferCallCases[] = {
      Q("expect TYPE A\nsend 200 ok\n") + Pasv
          + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
      true, {}, DataLine("a\r\nb\r\r\n"), 0},
+    // Where only the name rule chose ASCII, content that is no text (a NUL byte) goes binary: an
+    // upload at once, a download again before it replaces anything.
+    {"TextByNameUploadOfTextGoesAsText", true, {.RemoteFile = Q("f"), .Binary = false, .TextByName = true}, "a\nb\n",
+     Q("expect TYPE A\nsend 200 ok\n") + Pasv
+         + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"),
+     true, {}, DataLine("a\r\nb\r\n"), 0},
+    {"TextByNameUploadOfABinaryGoesBinary", true, {.RemoteFile = Q("f"), .Binary = false, .TextByName = true},
+     QByteArray("a\r\nb\0c", 6),
+     TypeI + Pasv + Q("expect STOR f\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n"), true,
+     {}, DataLine(QByteArray("a\r\nb\0c", 6)), 0},
+    {"TextByNameDownloadOfABinaryComesAgainInBinary", false,
+     {.RemoteFile = Q("f"), .Binary = false, .TextByName = true}, "old",
+     Q("expect TYPE A\nsend 200 ok\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send a\\r\\nb\\0c\ndata-close\nsend 226 done\n") + TypeI
+         + Q("expect SIZE f\nsend 213 6\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send a\\r\\nb\\0c\ndata-close\nsend 226 done\n"),
+     true, QByteArray("a\r\nb\0c", 6), {}, 1},
     {"RefusedResumeStartsOver", false, {.RemoteFile = Q("f"), .Resume = true}, {},
      TypeI + Q("expect SIZE f\nsend 213 5\n") + Pasv + Q("expect REST 3\nsend 502 no restarts\n") + RetrHello, true,
-     "hello", {}, 1, "abc"},
+     "hello", {}, 1, "abc", {}, -1, nullptr, {}, {5, 0}},
     {"SegmentWritesItsRangeOnly", false, {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3},
      "he...",
      TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
@@ -510,9 +545,10 @@ const TTransferCallCase TransferCallCases[] = {
     {"KnownSizeShortOfTheAnnouncedFails", false, {.RemoteFile = Q("f"), .ExpectedSize = 5}, "old",
      TypeI + Pasv + Q("expect RETR f\ndata-accept\nsend 150 go (9 bytes)\ndata-send hello\ndata-close\nsend 226 done\n"),
      false, "old", {}, 0, {}, "hello", -1, "after 5 of 9 bytes"},
-    {"KnownSizeResumeGoesOn", false, {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5}, "old",
+    {"KnownSizeResumeGoesOn", false,
+     {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000.5}, "old",
      TypeI + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
-                      "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he"},
+                      "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he", {}, -1, nullptr, {}, {5, 45000.5}},
     // File after file over one connection: a TYPE or CWD that would set what is set goes unsent.
     {"SameFolderAndTypeAreNotSetAgain", false, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}, {},
      TypeI + CwdD + RetrHello + RetrHello, true, "hello", {}, 0, {}, {}, -1, nullptr,
@@ -582,9 +618,7 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
     }
     const QString partFile = TPartFile::NameFor(request.LocalFile);
     if (!c.PartBefore.isEmpty()) {
-        QFile before(partFile);
-        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
-        before.write(c.PartBefore);
+        ASSERT_TRUE(WritePartFile(request.LocalFile, c.PartBefore, c.PartOf));
     }
     if (!c.Before.RemoteFile.isEmpty()) {
         TFileTransferRequest before = c.Before;

@@ -10,12 +10,15 @@
 #include "platform/core/Exception.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/DanteServer.h"
+#include "tests/fixtures/SmallFolder.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/fixtures/StallingRelay.h"
 #include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/TinyproxyServer.h"
+#include "tests/support/PartFiles.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -472,13 +475,20 @@ TEST_F(SftpStorage, FailedDownloadKeepsTheTargetAndResumesFromThePartFile)
     const QString target = Local(QStringLiteral("big.bin"));
     const QString part = target + QStringLiteral(".part");
     const QByteArray old = RandomBytes(5000);
+    // The file comes back as it was, its time included: the part file is still its start.
+    QDateTime written;
+    const auto restore = [&] {
+        QFile file(remote);
+        ASSERT_TRUE(file.resize(size));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(written, QFileDevice::FileModificationTime));
+    };
     const struct
     {
         const char *Name;
         std::function<void()> Fault;
         std::function<void()> Mend;
     } cases[] = {
-        {"the server's file cut short", [&] { QFile(remote).resize(size / 2); }, [&] { QFile(remote).resize(size); }},
+        {"the server's file cut short", [&] { QFile(remote).resize(size / 2); }, restore},
         {"the server killed", [&] { FServer.Stop(); },
          [&] {
              ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
@@ -490,6 +500,7 @@ TEST_F(SftpStorage, FailedDownloadKeepsTheTargetAndResumesFromThePartFile)
         QFile::remove(part);
         ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), {}));
         ASSERT_TRUE(QFile(remote).resize(size));
+        written = QFileInfo(remote).lastModified();
         ASSERT_TRUE(WriteLocal(target, old));
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
         Connect(*FStorage);
@@ -530,6 +541,68 @@ TEST_F(SftpStorage, FailedDownloadKeepsTheTargetAndResumesFromThePartFile)
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(Local(QStringLiteral("new.bin"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+}
+
+// A part file goes on only as the start of the file it was kept for (its size and time as the
+// listing gave them): a stray part file, one of another version of the file and one as long as
+// the file start anew, and none of their bytes reach the target.
+TEST_F(SftpStorage, APartFileGoesOnOnlyAsTheStartOfItsFile)
+{
+    const QByteArray content = RandomBytes(71680);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("data.bin"), content));
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 999);
+    const QString target = Local(QStringLiteral("data.bin"));
+    const struct
+    {
+        const char *Name;
+        QByteArray Part;
+        TPartSource PartOf;
+        bool Resumes;
+    } cases[] = {
+        {"its own file", content.left(40960), {71680, listed}, true},
+        {"a stray part file", QByteArray(40960, 's'), {}, false},
+        {"another version", QByteArray(40960, 'v'), {71680, listed - 1}, false},
+        {"as long as the file", QByteArray(71680, 'l'), {71680, listed}, false},
+    };
+    Connect(*FStorage);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteLocal(target, "old"));
+        ASSERT_TRUE(WritePartFile(target, c.Part, c.PartOf));
+        QList<qint64> positions;
+        FStorage->SetOnProgress([&](QObject *, qint64 APosition, bool &) { positions << APosition; });
+        ASSERT_TRUE(FStorage
+                        ->Download({.RemoteFile = Remote(QStringLiteral("data.bin")), .LocalFile = target,
+                                    .Resume = true, .ExpectedSize = 71680, .RemoteModified = listed})
+                        .Ok)
+            << FStorage->LastResponse().toStdString();
+        EXPECT_EQ(Sha256(target), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        if (c.Resumes) {
+            ASSERT_FALSE(positions.isEmpty());
+            EXPECT_GT(positions.first(), 40960) << "resumed behind the part file";
+        }
+        EXPECT_FALSE(QFile::exists(TPartFile::NameFor(target)));
+        FStorage->SetOnProgress(nullptr);
+    }
+}
+
+// A download into a full disk (a real one: a small tmpfs) fails with the system's own words for
+// it, and leaves the file that was there as it was.
+TEST_F(SftpStorage, FullDiskSaysSo)
+{
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("big.bin"), RandomBytes(3 << 20)));
+    const QTemporaryDir local;
+    const TSmallFolder disk(local.path(), 1);
+    ASSERT_TRUE(disk.Mounted());
+    const QString target = local.filePath(QStringLiteral("big.bin"));
+    ASSERT_TRUE(WriteLocal(target, "old"));
+    Connect(*FStorage);
+    EXPECT_FALSE(FStorage->Download({.RemoteFile = Remote(QStringLiteral("big.bin")), .LocalFile = target}).Ok);
+    EXPECT_TRUE(FStorage->LastResponse().contains(QStringLiteral("No space left on device")))
+        << FStorage->LastResponse().toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
 }
 
 TEST_F(SftpStorage, AbortInTheMiddleLeavesTheStorageUsable)

@@ -83,8 +83,7 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
                                "expect LIST -a\ndata-accept\nsend 150 listing\ndata-send ")
                            + QString::fromUtf8(kListing)
                            + Q("\ndata-close\nsend 226 done\n"
-                               "expect-re TYPE [AI]\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\n"
-                               "expect SIZE ok.txt\nsend 213 2\n"
+                               "expect TYPE A\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\n"
                                "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
                                "expect RETR ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
@@ -136,16 +135,17 @@ QString RetrX(const char *ABytes, const char *AReply)
         .arg(Q(ABytes), Q(AReply));
 }
 
-TEST_F(TaskRunFaultTest, ARetryAfterABrokenDownloadIsNoSkip)
+// The retry of a broken download goes on from its part file (it is no skip of a file that is
+// there either).
+TEST_F(TaskRunFaultTest, ARetryAfterABrokenDownloadResumesAndIsNoSkip)
 {
     g_RetryAmount = 2;
     ASSERT_TRUE(Server.Start(QString::fromUtf8(kLogin) + Q("expect TYPE I\nsend 200 ok\n")
                              + RetrX("0123", "426 Connection closed; transfer aborted")
-                             // The retry goes on from the part file the first attempt left.
                              + Q("expect SIZE x.bin\nsend 213 10\nexpect PASV\npasv-listen\n"
-                                 "send 227 Entering Passive Mode ({pasv})\nexpect REST 4\nsend 350 go on\n"
-                                 "expect RETR x.bin\ndata-accept\nsend 150 sending\ndata-send 456789\n"
-                                 "data-close\nsend 226 done\n")
+                                 "send 227 Entering Passive Mode ({pasv})\nexpect REST 4\nsend 350 ok\n"
+                                 "expect RETR x.bin\ndata-accept\nsend 150 sending\ndata-send 456789\ndata-close\n"
+                                 "send 226 done\n")
                              + Q("expect MDTM x.bin\nsend 550 no\nexpect QUIT\nsend 221 bye\nclose\n")));
     const QString sitesFile = Sites.filePath(Q("sites.bin"));
     TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());

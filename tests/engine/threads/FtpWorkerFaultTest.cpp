@@ -9,6 +9,7 @@
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/support/PartFiles.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>
@@ -169,13 +170,47 @@ TEST_F(FtpWorkerFaults, ResubmittedItemResumesFromThePartFile)
                                      "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
     const QString local = Local.filePath(Q("f.bin"));
     ASSERT_TRUE(WriteLocal(local, "older version"));
-    ASSERT_TRUE(WriteLocal(TPartFile::NameFor(local), "0123456789"));
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 999);
+    ASSERT_TRUE(WritePartFile(local, "0123456789", {20, listed}));
     TTaskInfo *item = Item(ttGet, local, 20);
+    item->FileDate = listed;
     Run(item);
     EXPECT_EQ(ReadLocal(local), "0123456789abcdefghij");
     EXPECT_FALSE(QFileInfo::exists(TPartFile::NameFor(local)));
     EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+}
+
+// A part file that is not the start of the item's file (a stray one, one of another version of
+// it) is no start of the download: the file comes whole, and the target holds nothing else.
+TEST_F(FtpWorkerFaults, APartFileOfAnotherFileIsNotResumed)
+{
+    g_AutoResume = true;
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 999);
+    const struct
+    {
+        const char *Name;
+        TPartSource PartOf;
+    } cases[] = {{"stray", {}}, {"another version", {20, listed - 1}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeFtpServer server;
+        ASSERT_TRUE(server.Start(Script({Login, Passive,
+                                         "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                         "data-send 0123456789abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
+        Items.MakeSite(TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("bob"), Q("pw"));
+        const QString local = Local.filePath(Q("f.bin"));
+        ASSERT_TRUE(WriteLocal(local, "older version"));
+        ASSERT_TRUE(WritePartFile(local, "stale stale", c.PartOf));
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/f.bin"), local, 20);
+        item->FileDate = listed;
+        ASSERT_TRUE(TransferTokenPools().TryAcquire(TTokenFamily::tfFTP));
+        Recorder.Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+        EXPECT_EQ(ReadLocal(local), "0123456789abcdefghij");
+        EXPECT_FALSE(QFileInfo::exists(TPartFile::NameFor(local)));
+        EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Transcript().join(u'\n').toStdString();
+    }
 }
 
 // A worker's download of a file that stays on the server is not synced; one whose source it
@@ -239,28 +274,49 @@ TEST_F(FtpWorkerFaults, RefusedDownloadKeepsTheExistingFile)
 }
 
 // The server drops the connection in the middle of the file; with automatic resume the next
-// attempt continues where the local file ends.
+// attempt continues where the local file ends, also when the broken attempt was a resume itself
+// (the part file is never cut back to where that attempt started).
 TEST_F(FtpWorkerFaults, ResumesAfterADroppedConnection)
 {
     g_RetryAmount = 3;
     g_AutoResume = true;
     g_TimeOut = 60; // no stall under load may cost an attempt: the script has two connections
-    ASSERT_TRUE(Server.Start(Script({Login, Passive,
-                                     "connection 1\n"
-                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
-                                     "data-send 0123456789\nsleep 300\ndata-reset\nreset\n"
-                                     "connection 2\n"
-                                     "expect REST 10\nsend 350 restarting\n"
-                                     "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
-                                     "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
-    const QString local = Local.filePath(Q("f.bin"));
-    TTaskInfo *item = Item(ttGet, local, 20);
-    Run(item);
-    EXPECT_EQ(Sha256Of(local), QCryptographicHash::hash("0123456789abcdefghij", QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(Server.Connections(), 2);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 1) << "one failed attempt";
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
-    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+    const struct
+    {
+        const char *Name;
+        QByteArray Part;
+        const char *First; // what the first attempt brings
+    } cases[] = {
+        {"from the first byte", {}, "data-send 0123456789\n"},
+        {"from a part file", "0123", "data-send 456789\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Messages.clear();
+        FakeFtpServer server;
+        ASSERT_TRUE(server.Start(Script({Login, Passive, "connection 1\n",
+                                         c.Part.isEmpty() ? "" : "expect REST 4\nsend 350 restarting\n",
+                                         "expect RETR f.bin\ndata-accept\nsend 150 sending\n", c.First,
+                                         "sleep 300\ndata-reset\nreset\n"
+                                         "connection 2\n"
+                                         "expect REST 10\nsend 350 restarting\n"
+                                         "expect RETR f.bin\ndata-accept\nsend 150 sending\n"
+                                         "data-send abcdefghij\ndata-close\nsend 226 done\nsilence\n"})));
+        Items.MakeSite(TRemoteConnectionProtocol::rcpFTP, server.Port(), Q("bob"), Q("pw"));
+        const QString local = Local.filePath(Q("f.bin"));
+        if (!c.Part.isEmpty()) {
+            ASSERT_TRUE(WritePartFile(local, c.Part, {20, 0}));
+        }
+        TTaskInfo *item = Items.MakeItem(ttGet, Q("/f.bin"), local, 20);
+        Run(item);
+        EXPECT_EQ(ReadLocal(local), "0123456789abcdefghij");
+        EXPECT_EQ(server.Connections(), 2);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 1) << "one failed attempt";
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
+        EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Transcript().join(u'\n').toStdString();
+        QFile::remove(local);
+    }
 }
 
 // A cancelled item ('J') stops its thread without a failure message.

@@ -4,6 +4,7 @@
 // times, cancelling. The fixtures' certificates pass because the user "trusted" them.
 #include "engine/archive/ovArchiveManager.h"
 #include "engine/ciphers/hashtools.h"
+#include "engine/globals/OrvoGlobalsTransferMode.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/threads/ovPartFile.h"
 #include "engine/threads/ovTransferHandOver.h"
@@ -153,6 +154,52 @@ TEST_P(FtpWorkerTest, DownloadThenUploadOnTheParkedThread)
         QReadLocker lock(&ChangedDirectoriesLock());
         EXPECT_TRUE(ChangedDirectories().contains(Q("127.0.0.1/in/")));
     }
+}
+
+// A stray part file of the download's name (not the start of the server's file) is no start of
+// the download: the file comes whole, and replaces the target exactly.
+TEST_P(FtpWorkerTest, AStrayPartFileIsNotResumed)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    g_AutoResume = true;
+    const QByteArray content = PseudoRandomBytes(71680, 21);
+    ASSERT_TRUE(Server->WriteFile(Q("in/data.bin"), content));
+    const QString local = Local.filePath(Q("data.bin"));
+    ASSERT_TRUE(WriteLocal(local, "old"));
+    ASSERT_TRUE(WriteLocal(TPartFile::NameFor(local), PseudoRandomBytes(40960, 22)));
+    TTaskInfo *item = Items.MakeItem(ttGet, Q("/in/data.bin"), local, content.size());
+    item->FileDate = QDateTimeToDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8)));
+    Start(item);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
+    EXPECT_EQ(Sha256Of(local), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))).isEmpty());
+    EXPECT_FALSE(QFile::exists(TPartFile::NameFor(local)));
+}
+
+// With the defaults a file without an extension goes as text; a program of that name (bytes no
+// text holds, CR LF among them) arrives unchanged both ways all the same.
+TEST_P(FtpWorkerTest, AutomaticTextModeLeavesBinariesAsTheyAre)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    static const char head[] = "\x7f" "ELF\x02\x01\x01\0\0\0\r\n\r\n\0\r\n";
+    const QByteArray program = QByteArray(head, sizeof head - 1) + PseudoRandomBytes(20000, 23);
+    ASSERT_TRUE(Server->WriteFile(Q("in/tool"), program));
+    ASSERT_TRUE(QDir(Local.path()).mkdir(Q("upload")));
+    ASSERT_TRUE(WriteLocal(Local.filePath(Q("upload/tool")), program));
+    TTaskInfo *download = Items.MakeItem(ttGet, Q("/in/tool"), Local.filePath(Q("tool")), program.size());
+    TTaskInfo *upload = Items.MakeItem(ttPut, Q("/in/tool2"), Local.filePath(Q("upload/tool")), program.size());
+    for (TTaskInfo *item : {download, upload}) {
+        item->Binary = UseBinaryMode(item->LocalFile);
+        EXPECT_FALSE(item->Binary) << "the name rule sends it as text";
+        Start(item);
+        ASSERT_TRUE(Recorder.WaitAllFinished());
+    }
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2);
+    EXPECT_EQ(ReadLocal(Local.filePath(Q("tool"))), program);
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("in/tool2"))), program);
 }
 
 // A download in four parts by four threads: byte-exact, no part file left, one token. An item

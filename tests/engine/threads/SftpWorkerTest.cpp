@@ -13,6 +13,7 @@
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SmallFolder.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/PartFiles.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
@@ -212,13 +213,47 @@ TEST_F(SftpWorkerTest, AFailedResumeStartsOverOnlyWhenThePartOutgrewTheFile)
             ASSERT_TRUE(Server.Folder().WriteFile(Q("r.bin"), content));
         }
         const QString local = Local.filePath(Q("r.bin"));
-        ASSERT_TRUE(WriteLocal(TPartFile::NameFor(local), c.Part));
+        ASSERT_TRUE(WritePartFile(local, c.Part, {content.size(), 0}));
         TTaskInfo *item = Items.MakeItem(ttGet, Remote("r.bin"), local, content.size());
         item->ResumeTransfer = true;
         Run(item);
         EXPECT_EQ(Completed(item), c.Done) << Log().toStdString();
         const QString kept = c.Done ? local : TPartFile::NameFor(local);
         EXPECT_EQ(ReadLocal(kept), c.Done ? content : c.Part) << "the bytes stay for a resume";
+        Recorder.Messages.clear();
+    }
+}
+
+// A part file goes on only as the start of the item's file, as its listing gave its size and time:
+// a stray part file or one of another version of the file is no start of it.
+TEST_F(SftpWorkerTest, OnlyAPartFileOfTheItemsFileIsResumed)
+{
+    StoreHostKey(RsaFingerprint());
+    g_AutoResume = true;
+    const QByteArray content = PseudoRandomBytes(71680, 4);
+    ASSERT_TRUE(Server.Folder().WriteFile(Q("data.bin"), content));
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 999);
+    const struct
+    {
+        const char *Name;
+        QByteArray Part;
+        TPartSource PartOf;
+    } cases[] = {
+        {"its own file", content.left(40960), {71680, listed}},
+        {"stray", QByteArray(40960, 's'), {}},
+        {"another version", QByteArray(40960, 'v'), {71680, listed - 1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString local = Local.filePath(Q("data.bin"));
+        ASSERT_TRUE(WriteLocal(local, "old"));
+        ASSERT_TRUE(WritePartFile(local, c.Part, c.PartOf));
+        TTaskInfo *item = Items.MakeItem(ttGet, Remote("data.bin"), local, content.size());
+        item->FileDate = listed;
+        Run(item);
+        EXPECT_TRUE(Completed(item)) << Log().toStdString();
+        EXPECT_EQ(ReadLocal(local), content);
+        EXPECT_FALSE(QFile::exists(TPartFile::NameFor(local)));
         Recorder.Messages.clear();
     }
 }
