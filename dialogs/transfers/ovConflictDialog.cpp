@@ -141,6 +141,12 @@ void TConflictDialog::reject()
     done(mrCancel);
 }
 
+TModalResult TConflictDialog::Ask()
+{
+    const TModalResult answer = exec();
+    return answer == mrNone ? mrCancel : answer;
+}
+
 bool TConflictDialog::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     // A double click on a choice answers with it.

@@ -25,6 +25,9 @@ public:
 
     void btnOKClick();
     void reject() override;
+    /// Shows the question modally. One whose wait ends without an answer (the program ends with
+    /// it open) counts as Cancel: nothing is replaced on nobody's word.
+    TModalResult Ask();
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

@@ -20,5 +20,5 @@ TModalResult TfrmMoveOverwriteFile::Execute(const QString &AFileName, const QStr
     const auto dialog = std::make_unique<TfrmMoveOverwriteFile>(nullptr, AFileName, APathSource, APathDest,
                                                                 ASizeSource, ASizeDest, ASrcDate, ADestDate,
                                                                 AManyFiles, ADefAction, ACanStou);
-    return dialog->exec();
+    return dialog->Ask();
 }

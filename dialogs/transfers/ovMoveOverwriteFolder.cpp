@@ -17,5 +17,5 @@ TModalResult TfrmMoveOverwriteFolder::Execute(const QString &AFileName, const QS
     // Freed on every path, also when showing raises.
     const auto dialog = std::make_unique<TfrmMoveOverwriteFolder>(nullptr, AFileName, APathSource, APathDest, ASrcDate,
                                                                   ADestDate, AManyFiles, ADefAction);
-    return dialog->exec();
+    return dialog->Ask();
 }

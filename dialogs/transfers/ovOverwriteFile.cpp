@@ -18,5 +18,5 @@ TModalResult TfrmOverwriteFile::Execute(const QString &AFileName, const QString 
     // Freed on every path, also when showing raises.
     const auto dialog = std::make_unique<TfrmOverwriteFile>(nullptr, AFileName, APathSource, APathDest, ASizeSource,
                                                             ASizeDest, ASrcDate, ADestDate, AManyFiles, ADefAction);
-    return dialog->exec();
+    return dialog->Ask();
 }

@@ -17,5 +17,5 @@ TModalResult TfrmOverwriteFolder::Execute(const QString &AFileName, const QStrin
     // Freed on every path, also when showing raises.
     const auto dialog = std::make_unique<TfrmOverwriteFolder>(nullptr, AFileName, APathSource, APathDest, ASrcDate,
                                                               ADestDate, AManyFiles, ADefAction);
-    return dialog->exec();
+    return dialog->Ask();
 }

@@ -1,11 +1,13 @@
 // The four conflict dialogs: the choice selected at first, the answers with and without the box
-// for all conflicts, and the lines they show.
+// for all conflicts, a question the program's end leaves unanswered, and the lines they show.
+#include "dialogs/common/ovDialogs.h"
 #include "dialogs/common/ovFileTypeIcon.h"
 #include "dialogs/transfers/ovMoveOverwriteFile.h"
 #include "dialogs/transfers/ovMoveOverwriteFolder.h"
 #include "dialogs/transfers/ovOverwriteFile.h"
 #include "dialogs/transfers/ovOverwriteFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -134,6 +137,27 @@ TEST(ConflictDialogs, Answers)
     const auto resumed = MakeDialog(TConflictKind::OverwriteFile, false, crResume);
     resumed->btnOK->click();
     EXPECT_EQ(resumed->result(), crResume);
+}
+
+// The program ends while a question is open (SIGTERM leaves every event loop): the question's
+// wait ends without an answer, which counts as Cancel, never as the choice selected at first.
+TEST(ConflictDialogs, AQuestionLeftUnansweredIsCancel)
+{
+    for (const TConflictKind kind : kKinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget *question = QApplication::activeModalWidget()) {
+                shown = true;
+                question->hide();
+            }
+        });
+        TConflictQuestion question;
+        question.FileName = QStringLiteral("report.txt");
+        question.DefAction = crOverwrite;
+        EXPECT_EQ(Dialogs().ConflictDialog(kind, question), mrCancel);
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST(ConflictDialogs, LinesShown)

@@ -1,6 +1,7 @@
 // A file unpacked from a download meets a name already taken: the overwrite question decides,
-// Cancel keeps both, and an answer "for all" goes back to the worker to hold for the archive. An
-// archive that would write among the hidden places of the home asks first.
+// Cancel keeps both (so does a question the program's end leaves open), and an answer "for all"
+// goes back to the worker to hold for the archive. An archive that would write among the hidden
+// places of the home asks first.
 #include "client/transfers/ovUnpackQuestion.h"
 
 #include "dialogs/transfers/ovConflictChoices.h"
@@ -8,19 +9,26 @@
 #include "engine/threads/ovRemoteFileStorageThread.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+bool WriteMine(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write("mine") == 4;
+}
 
 TEST(UnpackQuestionTest, TheAnswerDecidesAndAnAnswerForAllIsHeld)
 {
     QTemporaryDir folder;
     const QString taken = folder.filePath(QStringLiteral("notes.txt"));
-    QFile file(taken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
-    file.close();
+    ASSERT_TRUE(WriteMine(taken));
     const struct
     {
         const char *Label;
@@ -63,6 +71,25 @@ TEST(UnpackQuestionTest, HiddenPlacesOfTheHomeTakeAYes)
         EXPECT_TRUE(dialogs.Asked.last().contains(QStringLiteral("/home/me/evil.zip")));
         EXPECT_EQ(dialogs.DefaultShown, mrNo);
     }
+}
+
+// SIGTERM with the question open: the program's end leaves the question's wait without an
+// answer, which keeps both files; the user's file is never replaced on nobody's word.
+TEST(UnpackQuestionTest, AQuestionTheProgramEndsKeepsBoth)
+{
+    QTemporaryDir folder;
+    const QString taken = folder.filePath(QStringLiteral(".bashrc"));
+    ASSERT_TRUE(WriteMine(taken));
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *question = QApplication::activeModalWidget()) {
+            shown = true;
+            question->hide();
+        }
+    });
+    const TUnpackNameMessage question{{}, folder.filePath(QStringLiteral("home.zip")), taken, 10, 0};
+    EXPECT_EQ(static_cast<TUnpackCollision>(AskUnpackCollision(question) & 0xFF), TUnpackCollision::KeepBoth);
+    EXPECT_TRUE(shown) << "the real question was open";
 }
 
 } // namespace
