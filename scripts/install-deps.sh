@@ -10,6 +10,8 @@ packages=(
   libssl-dev libssh-dev libcurl4-openssl-dev libarchive-dev zlib1g-dev libbz2-dev liblzma-dev libgcab-dev
   libzstd-dev
   libcanberra-dev
+  # the user guide: Markdown into HTML
+  cmark
   # the Debian package: CPack reads the libraries it needs through dpkg-shlibdeps; a test checks
   # the package with lintian
   dpkg-dev lintian

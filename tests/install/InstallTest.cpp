@@ -45,6 +45,7 @@ QStringList ExpectedFiles()
         Q("share/man/man1/OrvoFtp10.1.gz"),
         Q("share/man/man1/ovScriptRunner.1.gz"),
         Q("share/man/man1/ovTaskService10.1.gz"),
+        Q("share/orvo-ftp/guide/en/index.html"),
     };
     for (int size : IconSizes)
         files << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(IconName);
