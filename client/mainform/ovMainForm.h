@@ -266,9 +266,16 @@ private:
     void SetIconSize(int AIconSize);
     /// The restart question after the multiple-connections setting changed.
     void AskRestartWhenModeChanged(bool AMultiConnectionsBefore);
-    void ShowHelp();
+    /// Opens the user guide at the topic's section (its start for topic 0) in the desktop's browser.
+    void ShowHelp(int ATopic);
+    /// The updater beside the program, empty when there is none.
+    QString UpdaterProgram() const;
     void SearchForUpdates();
+    /// The help file of the language, and the Help menu's items shown only where they open something.
+    void UpdateHelp();
     void ViewTaskLog();
+    /// The address of a support item (1 e-mail, 3 knowledge base, 4 FAQ); empty when none is set.
+    QString SupportAddress(int ATag) const;
     void OpenSupportItem(int ATag);
     void CreateLockedActions();
     void CreateTimers();

@@ -18,6 +18,8 @@
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/options/ovDataFolders.h"
 #include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/program/ovHelpFile.h"
+#include "engine/program/ovHelpGuide.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -56,6 +58,14 @@ void EditPaneFilter(TfrmFTPTrakonMain &AForm)
     if (remotePane.OnUpdateStatusBar)
         remotePane.OnUpdateStatusBar();
 }
+
+// The support items of the Help menu; the tag picks the address (SupportAddress).
+const struct
+{
+    const char *Name;
+    const char *Caption;
+    int Tag;
+} kSupportItems[] = {{"miSupport", "&Support by e-mail", 1}, {"miKnowledgeBase", "&Knowledge base", 3}, {"miFAQ", "&FAQ", 4}};
 
 } // namespace
 
@@ -120,16 +130,15 @@ void TfrmFTPTrakonMain::CreateCommands()
     command(tools, "aConfigWizard", QStringLiteral("Configuration &wizard..."), "Tools",
             [this] { ExecuteConfigurationWizard(); });
     command(FTaskPlannerMenu, "aViewTaskLog", QStringLiteral("View &Log"), "Task Planner", [this] { ViewTaskLog(); });
-    command(help, "aHelp", QStringLiteral("&Help"), "Help", [this] { ShowHelp(); })
-        ->setShortcut(QKeySequence(Qt::Key_F1));
+    // A dialog's Help button puts its topic into the action's data (dialogs/common/ovHelpTopic.cpp).
+    QAction *helpAction = command(help, "aHelp", QStringLiteral("&Help"), "Help", [this] {
+        auto *action = findChild<QAction *>(QStringLiteral("aHelp"));
+        ShowHelp(action->data().toInt());
+        action->setData(0);
+    });
+    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
     help->addSeparator();
-    const struct
-    {
-        const char *Name;
-        const char *Caption;
-        int Tag;
-    } support[] = {{"miSupport", "&Support by e-mail", 1}, {"miKnowledgeBase", "&Knowledge base", 3}, {"miFAQ", "&FAQ", 4}};
-    for (const auto &item : support)
+    for (const auto &item : kSupportItems)
         command(help, item.Name, QString::fromUtf8(item.Caption), "Help", [this, tag = item.Tag] { OpenSupportItem(tag); });
     help->addSeparator();
     command(help, "aSearchForUpdates", QStringLiteral("Search for &Updates"), "Help", [this] { SearchForUpdates(); });
@@ -193,20 +202,37 @@ void TfrmFTPTrakonMain::AskRestartWhenModeChanged(bool AMultiConnectionsBefore)
         close();
 }
 
-void TfrmFTPTrakonMain::ShowHelp()
+void TfrmFTPTrakonMain::ShowHelp(int ATopic)
 {
-    // The desktop's viewer has no way to open a topic by number: the help file opens at its start.
-    const QString file = ProgramFolder + MainText(QStringLiteral("IDS_HELP"), QStringLiteral("help.chm"));
-    if (QFileInfo(file).isFile())
-        OpenUrl(QUrl::fromLocalFile(file));
+    const QUrl url = HelpTopicUrl(HelpGuideFolder(ProgramFolder), LangDispatcher()->ActiveLanguage(), ATopic);
+    if (!url.isEmpty())
+        OpenUrl(url);
+}
+
+QString TfrmFTPTrakonMain::UpdaterProgram() const
+{
+    const QString updater = ProgramFolder + QStringLiteral("ovUpdater");
+    const QFileInfo info(updater);
+    return info.isFile() && info.isExecutable() ? updater : QString();
 }
 
 void TfrmFTPTrakonMain::SearchForUpdates()
 {
-    const QString updater = ProgramFolder + QStringLiteral("ovUpdater");
-    const QFileInfo info(updater);
-    if (info.isFile() && info.isExecutable())
+    const QString updater = UpdaterProgram();
+    if (!updater.isEmpty())
         QProcess::startDetached(updater, {}, ProgramFolder);
+}
+
+void TfrmFTPTrakonMain::UpdateHelp()
+{
+    UpdateApplicationHelpFile(ProgramFolder, *FLang);
+    // A package manager updates the program and no support address is shipped: what would open
+    // nothing is not shown.
+    if (auto *updates = findChild<QAction *>(QStringLiteral("aSearchForUpdates")))
+        updates->setVisible(!UpdaterProgram().isEmpty());
+    for (const auto &item : kSupportItems)
+        if (auto *action = findChild<QAction *>(QLatin1String(item.Name)))
+            action->setVisible(!SupportAddress(item.Tag).isEmpty());
 }
 
 void TfrmFTPTrakonMain::ViewTaskLog()
@@ -216,18 +242,22 @@ void TfrmFTPTrakonMain::ViewTaskLog()
         OpenUrl(QUrl::fromLocalFile(TaskLogFileName));
 }
 
-void TfrmFTPTrakonMain::OpenSupportItem(int ATag)
+QString TfrmFTPTrakonMain::SupportAddress(int ATag) const
 {
-    QString address;
     if (ATag == 1) {
         const QString mail = MainText(QStringLiteral("ID_support"), QString());
-        if (!mail.isEmpty())
-            address = QStringLiteral("mailto:") + mail;
-    } else if (ATag == 3) {
-        address = MainText(QStringLiteral("ID_kbase"), QString());
-    } else if (ATag == 4) {
-        address = MainText(QStringLiteral("ID_faq"), QString());
+        return mail.isEmpty() ? QString() : QStringLiteral("mailto:") + mail;
     }
+    if (ATag == 3)
+        return MainText(QStringLiteral("ID_kbase"), QString());
+    if (ATag == 4)
+        return MainText(QStringLiteral("ID_faq"), QString());
+    return {};
+}
+
+void TfrmFTPTrakonMain::OpenSupportItem(int ATag)
+{
+    const QString address = SupportAddress(ATag);
     if (!address.isEmpty())
         OpenUrl(QUrl(address));
 }

@@ -3,7 +3,6 @@
 #include "client/mainform/ovMainFormLang.h"
 
 #include "engine/ui/ovFormLangBinding.h"
-#include "engine/program/ovHelpFile.h"
 #include "client/panes/ovLocalExplorer.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/panes/ovRemoteExplorer.h"
@@ -67,7 +66,7 @@ void TfrmFTPTrakonMain::LangChangeLanguage()
     UpdateStrings();
     Step(TMainFormStep::ConnectedTabCaption);
     Step(TMainFormStep::StatusBars);
-    UpdateApplicationHelpFile(ProgramFolder, *FLang);
+    UpdateHelp();
     Step(TMainFormStep::FavoritesMenu);
 }
 

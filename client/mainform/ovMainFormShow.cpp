@@ -6,7 +6,6 @@
 #include "engine/favorites/ovClasses.h"
 #include "engine/globals/OrvoGlobalsTaskService.h"
 #include "engine/options/OrvoGlobalsSettings.h"
-#include "engine/program/ovHelpFile.h"
 #include "platform/messaging/MessageReceiver.h"
 
 #include <QDir>
@@ -32,7 +31,7 @@ void TfrmFTPTrakonMain::FormShow()
     Step(TMainFormStep::FavoritesMenu);
     FLoadedFiles.Layout = SwallowExceptions([this] { Step(TMainFormStep::LoadLayout); });
     Step(TMainFormStep::ToolbarIconSize);
-    UpdateApplicationHelpFile(ProgramFolder, *FLang);
+    UpdateHelp();
     Step(TMainFormStep::SystemImages);
     Step(TMainFormStep::RemoteViewStyle);
     PlaySoundEvent(this, QStringLiteral("Orvo-FTP_StartUp"));

@@ -4,11 +4,12 @@
 
 #include <QAction>
 
-void ShowHelpTopic(int)
+void ShowHelpTopic(int AHelpContext)
 {
-    // The desktop's help viewer opens no topic by number, so every topic opens the help file as
-    // the main window's own Help command does; the dialogs reach it by name.
+    // The main window's Help command opens the guide; it reads the topic from its action's data.
     QObject *mainForm = MainForm();
-    if (auto *help = mainForm ? mainForm->findChild<QAction *>(QStringLiteral("aHelp")) : nullptr)
+    if (auto *help = mainForm ? mainForm->findChild<QAction *>(QStringLiteral("aHelp")) : nullptr) {
+        help->setData(AHelpContext);
         help->trigger();
+    }
 }

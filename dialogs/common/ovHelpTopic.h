@@ -1,6 +1,6 @@
 #pragma once
-// The Help buttons of the dialogs: they open the program's help as the main window's Help
-// command does.
+// The Help buttons of the dialogs: they open the user guide at their topic through the main
+// window's Help command.
 
-/// Opens the help for the topic; nothing without a main window.
+/// Opens the guide at the topic's section; nothing without a main window.
 void ShowHelpTopic(int AHelpContext);

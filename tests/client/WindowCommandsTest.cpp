@@ -5,6 +5,7 @@
 #include "client/mainform/ovWindowRoutines.h"
 #include "client/mainform/ovClipboardMonitor.h"
 #include "dialogs/common/ovDialogsQt.h"
+#include "dialogs/common/ovHelpTopic.h"
 #include "engine/options/ovDataFolders.h"
 #include "engine/options/ovOptions.h"
 #include "engine/options/ovTaskPlannerSettings.h"
@@ -189,23 +190,60 @@ TEST_F(WindowCommandsTest, ChangedMultipleConnectionsAskToRestart)
 TEST_F(WindowCommandsTest, FilesAndAddressesOpenOnlyWhenThereIsSomething)
 {
     TfrmFTPTrakonMain &window = RecordingWindow();
+    window.ProgramFolder = Folder.path() + QStringLiteral("/bin/");
     for (const char *name : {"aHelp", "aViewTaskLog", "miSupport", "miKnowledgeBase", "miFAQ", "aSearchForUpdates"})
         Trigger(name);
+    ShowHelpTopic(29);
     EXPECT_TRUE(Opened.isEmpty()) << Opened.join(u' ').toStdString();
 
-    QFile help(window.ProgramFolder + QStringLiteral("help.chm"));
+    const QString guide = Folder.path() + QStringLiteral("/share/orvo-ftp/guide/en/");
+    ASSERT_TRUE(QDir().mkpath(guide));
+    QFile help(guide + QStringLiteral("index.html"));
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<h1>Guide</h1>\n<a id=\"topic-29\"></a>\n");
     help.close();
     QDir().mkpath(GetTaskPlannerFolder());
     QFile log(GetTaskPlannerFolder() + QStringLiteral("taskplanner.log"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.close();
     Trigger("aHelp");
+    ShowHelpTopic(29);  // a dialog's Help button
+    ShowHelpTopic(404); // a topic the guide has no section for
+    Trigger("aHelp");   // the topic of the button before is not kept
     Trigger("aViewTaskLog");
-    EXPECT_EQ(Opened, (QStringList{QUrl::fromLocalFile(help.fileName()).toString(),
+    const QString page = QUrl::fromLocalFile(help.fileName()).toString();
+    EXPECT_EQ(Opened, (QStringList{page, page + QStringLiteral("#topic-29"), page, page,
                                    QUrl::fromLocalFile(log.fileName()).toString()}));
     EXPECT_EQ(TaskLogFileName, log.fileName());
     log.remove();
+}
+
+// No updater and no support address is shipped: those items of the Help menu are not shown, as
+// they would open nothing.
+TEST_F(WindowCommandsTest, HelpMenuItemsThatOpenNothingAreHidden)
+{
+    for (const bool updater : {false, true}) {
+        SCOPED_TRACE(updater);
+        TfrmFTPTrakonMain &window = RecordingWindow();
+        if (updater) {
+            QFile program(window.ProgramFolder + QStringLiteral("ovUpdater"));
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+            program.write("#!/bin/sh\nexit 0\n");
+            program.close();
+            program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        }
+        ShowWindow();
+        const auto visible = [&window](const char *AName) {
+            return window.findChild<QAction *>(QLatin1String(AName))->isVisible();
+        };
+        EXPECT_EQ(visible("aSearchForUpdates"), updater);
+        for (const char *name : {"miSupport", "miKnowledgeBase", "miFAQ"})
+            EXPECT_FALSE(visible(name)) << name;
+        EXPECT_TRUE(visible("aHelp"));
+        EXPECT_TRUE(visible("aAbout"));
+        Window.reset();
+        QFile::remove(Folder.path() + QStringLiteral("/ovUpdater"));
+    }
 }
 
 TEST_F(WindowCommandsTest, SharedTaskDialogKeepsItsCheckBox)
