@@ -108,7 +108,7 @@ void SetSiteTransfer(TTaskInfo &ATask, TRemoteServerInfo &ASite)
     }
 }
 
-TConnector::TConnector(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm)
+TConnector::TConnector(TfrmFTPTrakonMain &AForm) : QObject(&AForm), FForm(AForm), FDialup(AForm)
 {
     const auto onTrigger = [this](const char *AName, std::function<void()> ARun) {
         QAction *action = FormAction(FForm, AName);
@@ -384,10 +384,4 @@ void TConnector::DisconnectTimerHandler()
     FForm.ActionStates().Schedule();
     SetActionEnabled(FForm, "aConnect", true);
     SetActionEnabled(FForm, "aQuickConnect", true);
-}
-
-bool TConnector::DialupIfNeeded()
-{
-    // Linux has no unattended dial-up: the network is up or it is not.
-    return true;
 }

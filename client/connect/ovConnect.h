@@ -11,6 +11,7 @@
 #include "engine/globals/ovUserPrompts.h"
 #include "engine/sites/ovRemoteFileStorageSitesProtocol.h"
 #include "engine/storage/ovRemoteFileStorageTypes.h"
+#include "client/connect/ovAutoDialup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -84,8 +85,10 @@ public:
     void SetCancelState(bool AValue);
     /// The handler of the deferred-disconnect timer, called directly after a failed connect.
     void DisconnectTimerHandler();
-    /// False only when an automatic dial-up was needed and failed: never on Linux.
-    bool DialupIfNeeded();
+    /// False only when an automatic dial-up was needed and failed.
+    bool DialupIfNeeded() { return FDialup.DialupIfNeeded(); }
+    /// At the window's end: hangs up the automatic dial-up when the Preferences ask for it.
+    void HangUpDialup() { FDialup.HangUpIfAsked(); }
     /// Logs in again on the active connection with other credentials (REIN, USER, PASS).
     void Relogin();
 
@@ -144,4 +147,5 @@ private:
     void SelectLocalFolder(const TRemoteServerInfo *ASite);
 
     TfrmFTPTrakonMain &FForm;
+    TAutoDialup FDialup;
 };

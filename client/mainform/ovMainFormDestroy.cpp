@@ -3,6 +3,7 @@
 // leaves the queue, the favourites, the layout and the custom commands as they are.
 #include "client/mainform/ovMainForm.h"
 
+#include "client/connect/ovConnect.h"
 #include "client/mainform/ovMainFormImages.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/mainform/ovMainUnit.h"
@@ -39,6 +40,7 @@ TfrmFTPTrakonMain::~TfrmFTPTrakonMain()
     FTransfers->Workers().EndAll();
     SwallowExceptions([this] { Step(TMainFormStep::ResetTransferSemaphores); });
     SwallowExceptions([this] { Step(TMainFormStep::UnhookClipboard); });
+    SwallowExceptions([this] { FConnector->HangUpDialup(); });
     FLastPortsUsed.clear();
     FRecordingScript.clear();
     if (FLoadedFiles.Favorites)
