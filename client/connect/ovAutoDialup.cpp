@@ -5,13 +5,18 @@
 #include "engine/globals/ovServices.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 
-TAutoDialup::TAutoDialup(TfrmFTPTrakonMain &AForm, const QDBusConnection &ABus) : FForm(AForm), FDialup(ABus) {}
+TAutoDialup::TAutoDialup(TfrmFTPTrakonMain &AForm, std::optional<QDBusConnection> ABus)
+    : FForm(AForm), FBus(std::move(ABus))
+{
+}
+
+TAutoDialup::~TAutoDialup() = default;
 
 bool TAutoDialup::DialupIfNeeded()
 {
     if (!g_DialupDial || FDialled)
         return true;
-    switch (FDialup.Network()) {
+    switch (Dialup().Network()) {
     case TNetworkManagerDialup::TNetwork::Connected:
         return true;
     case TNetworkManagerDialup::TNetwork::NoManager:
@@ -24,7 +29,7 @@ bool TAutoDialup::DialupIfNeeded()
         break;
     }
     Log(MainText(QStringLiteral("IDS_336"), QStringLiteral("Dialing to default dial-up connection...")));
-    switch (FDialup.Dial()) {
+    switch (Dialup().Dial()) {
     case TNetworkManagerDialup::TOutcome::Dialled:
         FDialled = true;
         Log(MainText(QStringLiteral("IDS_339"), QStringLiteral("Successfully connected to default dial-up connection.")));
@@ -46,8 +51,15 @@ bool TAutoDialup::DialupIfNeeded()
 void TAutoDialup::HangUpIfAsked()
 {
     if (FDialled && g_DialupHangUp)
-        FDialup.HangUp();
+        Dialup().HangUp();
     FDialled = false;
+}
+
+TNetworkManagerDialup &TAutoDialup::Dialup()
+{
+    if (!FDialup)
+        FDialup = std::make_unique<TNetworkManagerDialup>(FBus.value_or(QDBusConnection::systemBus()));
+    return *FDialup;
 }
 
 void TAutoDialup::Log(const QString &AText)

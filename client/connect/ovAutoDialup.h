@@ -3,12 +3,17 @@
 // hanging it up when the window ends.
 #include "platform/network/NetworkManagerDialup.h"
 
+#include <memory>
+#include <optional>
+
 class TfrmFTPTrakonMain;
 
 class TAutoDialup
 {
 public:
-    explicit TAutoDialup(TfrmFTPTrakonMain &AForm, const QDBusConnection &ABus = QDBusConnection::systemBus());
+    // The system bus unless ABus is given; it is joined only when a dial-up is first asked for.
+    explicit TAutoDialup(TfrmFTPTrakonMain &AForm, std::optional<QDBusConnection> ABus = {});
+    ~TAutoDialup();
 
     /// False only when a dial-up was needed and failed.
     bool DialupIfNeeded();
@@ -18,9 +23,11 @@ public:
 private:
     // In the simple log, and with "! " in the protocol log.
     void Log(const QString &AText);
+    TNetworkManagerDialup &Dialup();
 
     TfrmFTPTrakonMain &FForm;
-    TNetworkManagerDialup FDialup;
+    std::optional<QDBusConnection> FBus;
+    std::unique_ptr<TNetworkManagerDialup> FDialup;
     bool FDialled = false;
     bool FAbsenceLogged = false;
 };
