@@ -40,7 +40,7 @@ struct TCase
 TEST_F(NetworkManagerDialupTest, DialsTheFirstDialupConnectionOnlyWhenOffline)
 {
     const QList<TCase> cases = {
-        {"online", true, {{"gsm", "Mobile"}}, TNetwork::Connected, TOutcome::Failed, {}},
+        {"online", true, {{"gsm", "Mobile"}}, TNetwork::Connected, TOutcome::Failed /* not dialled */, {}},
         {"offline, ethernet then gsm", false, {{"802-3-ethernet", "Wired"}, {"gsm", "Mobile"}},
          TNetwork::Offline, TOutcome::Dialled, {"activate " + Settings + "2", "deactivate " + Active}},
         {"offline, pppoe before cdma", false, {{"pppoe", "DSL"}, {"cdma", "CDMA"}},
