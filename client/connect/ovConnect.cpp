@@ -167,6 +167,7 @@ void TConnector::ResetCancelState()
     SetCancelState(true);
     QCoreApplication::processEvents();
     SetCancelState(false);
+    FErrorAnswered = false;
 }
 
 void TConnector::CreateNewConnection(TRemoteServerInfo *ASite)
@@ -208,7 +209,7 @@ void TConnector::ReportOutcome(bool AConnected, TRemoteServerInfo *ASite, bool A
     }
     if (FForm.GlobalCancel() && !FForm.RemoteExplorer().CorrectConnected())
         FForm.AddLogEvent(MainText(QStringLiteral("IDS_781"), QStringLiteral("! Connection canceled.")));
-    else if (FForm.isVisible())
+    else if (FForm.isVisible() && !FErrorAnswered)
         Dialogs().MessageDlg(MainText(QStringLiteral("IDS_13"), QStringLiteral("Unable to connect to FTP server.")),
                              TMsgDlgType::mtWarning, ACloseButton ? mbCancel : mbOK, ACloseButton ? 0 : 785);
 }

@@ -129,12 +129,13 @@ private:
                       const std::function<bool(TRemoteExplorer &)> &AConnect);
     void BeginProcedure();
     void EndProcedure();
-    /// The start of every connect: a Cancel still queued is dropped.
+    /// The start of every connect: a Cancel still queued is dropped, and no error is answered yet.
     void ResetCancelState();
     /// Tells that an address of the scheme AScheme cannot be opened: in the log, and in a box
     /// when the window is shown.
     void RefuseAddress(const QString &AScheme);
-    /// After ConnectToProfile and MakeConnect: the local folder, or the failure.
+    /// After ConnectToProfile and MakeConnect: the local folder, or the failure (unless the user
+    /// already closed the connect-error dialog of this connect).
     void ReportOutcome(bool AConnected, TRemoteServerInfo *ASite, bool ACloseButton);
     /// Multi-connection mode: the local folder to restore in the active tab, then a new tab.
     /// Single-connection mode: the previous storage is disconnected and let go.
@@ -148,4 +149,5 @@ private:
 
     TfrmFTPTrakonMain &FForm;
     TAutoDialup FDialup;
+    bool FErrorAnswered = false; // the user closed this connect's error dialog
 };

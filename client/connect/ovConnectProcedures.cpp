@@ -342,6 +342,7 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
                 text("IDS_82", "Unable to connect to %s as %s...", {storage->HostName(), storage->Username()}));
             if (AsksRetry()) {
                 answer = AskRetry(AAttempt);
+                FErrorAnswered = answer != mrRetry;
                 if (!StillOurs(AAttempt))
                     return false;
                 if (answer != mrRetry)

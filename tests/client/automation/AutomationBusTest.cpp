@@ -507,11 +507,9 @@ TEST_P(AutomationBusTest, ConnectToSiteWaitEndsWhenTheServerNeverAnswers)
         SCOPED_TRACE("shown");
         TScriptedDialogs dialogs;
         dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel);
-        dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unable to connect to FTP server."));
         // The connection made before stays in front; it is not the site's.
         EXPECT_EQ(Result(Q("ConnectToSiteWait"), {path}), 1);
         dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel);
-        dialogs.Expect(Q("MessageDlg"), mrCancel, Q("Unable to connect to FTP server."));
         const QDBusMessage download = Call(Q("DownloadDirWait"), {path, QString(), QString(), QString(), QString(),
                                                                   LocalRoot() + Q("wrong"), RemoteCase()});
         EXPECT_EQ(download.errorName(), ScriptCallNotDoneError);

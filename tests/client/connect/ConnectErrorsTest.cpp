@@ -82,8 +82,7 @@ TEST_F(ConnectErrors, FailuresAskOrEndAsTheyShould)
         if (c.ServerMenu) {
             Pane().OnCreateNewConnection(site);
         } else {
-            // A failure the user did not cancel is reported once more.
-            Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unable to connect to FTP server."));
+            // The error dialog the user closed said it all: no second box follows.
             EXPECT_FALSE(Connector().ConnectToProfile(site));
         }
         EXPECT_EQ(Pane().PageControl()->count(), c.Tabs);

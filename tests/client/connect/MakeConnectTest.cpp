@@ -60,8 +60,7 @@ TEST_F(MakeConnect, TextsConnectOrQueueWhatTheyName)
          {{"ExecuteQuickPasswordDialog", mrCancel, "anonymous", {}, {}}}, false, {}, {}},
         {"plain text", Q("no address at all"), false,
          {{"ExecuteQuickPasswordDialog", mrOk, "anonymous", Q("x@y"), Q("anonymous")},
-          {"ExecuteConnectErrorDialog", mrCancel, "connect ", {}, {}},
-          {"MessageDlg", mrCancel, "Unable to connect to FTP server.", {}, {}}},
+          {"ExecuteConnectErrorDialog", mrCancel, "connect ", {}, {}}},
          false, {}, {}},
     };
     for (const auto &c : cases) {
