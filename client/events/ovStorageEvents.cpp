@@ -164,6 +164,10 @@ void TStorageEvents::SessionClosed(QObject *ASender, quint16)
     if (OnUpdateTransferStatus)
         SwallowExceptions(OnUpdateTransferStatus);
     SwallowExceptions([&] { FForm.RemoteExplorer().ShowStorageOffline(storage); });
+    // The Advanced log tells it too: an idle connection that drops sends no reply to show.
+    FForm.AddLogEvent(storage, FormatText(MainText(QStringLiteral("IDS_ConnectionClosed"),
+                                                   QStringLiteral("! The connection to %s was closed.")),
+                                          {storage->HostName()}));
     FForm.AddSimpleLogEvent(
         FormatText(MainText(QStringLiteral("IDS_100"), QStringLiteral("Disconnected from %s")), {storage->HostName()}));
     PlaySoundEvent(&FForm, QStringLiteral("Orvo-FTP_Disconnected"));

@@ -47,6 +47,7 @@ TEST_F(DroppedConnection, IsShownAtOnceAndRefreshConnectsAgain)
         << Lines.join(u'\n').toStdString();
     EXPECT_EQ(StatePanel(), Q("Offline"));
     EXPECT_EQ(TabPicture(), ConnectionStateIcon(ciNoConnection).pixmap(16).toImage());
+    EXPECT_TRUE(Lines.contains(Q("P ! The connection to 127.0.0.1 was closed."))) << "the Advanced log tells it too";
 
     // Back again with one file more; Refresh reconnects and lists it.
     ASSERT_TRUE(server.Folder().WriteFile(Q("f9.txt"), "data"));
