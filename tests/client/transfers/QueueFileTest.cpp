@@ -165,7 +165,7 @@ TEST_F(QueueCommandsTest, SavedAndQueuedItemsRunAgain)
     }
     saved.SaveToFile(Local.filePath(Q("list.otf")));
     Dialogs.Expect(Q("OpenFileName"), mrOk).Text = Local.filePath(Q("list.otf"));
-    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("2 transfers"));
+    Dialogs.Expect(Q("ReviewTransferList"), mrYes, Q("2 transfers"));
     Window->findChild<QAction *>(Q("aLoadFromFile"))->trigger();
     EXPECT_EQ(RowNames(Window->Transfers().TransferView()->Model()), Q("BA"));
     ASSERT_TRUE(WaitForRunEnd());

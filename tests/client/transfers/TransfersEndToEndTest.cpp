@@ -141,7 +141,7 @@ TEST_F(TransfersEndToEndTest, UnderXvfb)
     listed->ProfileName = site->ProfileName;
     saved.SaveToFile(LocalPath("list.otf"));
     Dialogs.Expect(Q("OpenFileName"), mrOk).Text = LocalPath("list.otf");
-    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("1 transfers (1 uploads, 0 downloads)"));
+    Dialogs.Expect(Q("ReviewTransferList"), mrYes, Q("1 transfers (1 uploads, 0 downloads)"));
     Window->findChild<QAction *>(Q("aLoadFromFile"))->trigger();
 
     // While they run, the first row's progress and speed cells move on from what it showed when

@@ -214,8 +214,8 @@ TEST_F(TaskRunFaultTest, SynchronisationJoinsLevelsInBracketsAndIgnoresVersions)
                            + Cwd("DISK$USER:[ME.SUB.DEEP]") + Pwd("DISK$USER:[ME.SUB.DEEP]")
                            + List("DISK$USER:[ME.SUB.DEEP]", kDeepLines) + Pwd("DISK$USER:[ME.SUB.DEEP]")
                            + Pwd("DISK$USER:[ME.SUB.DEEP]")
-                           + Q("expect SIZE DISK$USER:[ME.SUB.DEEP]C.TXT;4\nsend 213 2\n"
-                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                           // A text file: no SIZE under TYPE A.
+                           + Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
                                "expect RETR DISK$USER:[ME.SUB.DEEP]C.TXT;4\ndata-accept\nsend 150 sending\ndata-send cc\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
     ASSERT_TRUE(Server.Start(script));
