@@ -16,6 +16,7 @@
 // --size: the file in MiB. Counters, medians over the rounds: "<client>_MB_s" in 10^6 bytes per
 // second, "vs_<client>" the ratio of the speeds in each round (ours, the first client, over the
 // other; above 1 ours is faster).
+#include "bench/BenchFileArguments.h"
 #include "bench/BenchProgramRun.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/options/ovOptions.h"
@@ -27,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -197,8 +197,7 @@ bool Prepare(TBench &ABench)
         std::fprintf(stderr, "%s\n", ABench.Server.Diagnostics().c_str());
         return false;
     }
-    QByteArray content(ABench.Size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+    const QByteArray content = RandomContent(ABench.Size);
     ABench.Hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
     QFile local(ABench.LocalPath(QStringLiteral("source.bin")));
     if (!ABench.Server.Folder().WriteFile(QStringLiteral("source.bin"), content) || !local.open(QIODevice::WriteOnly)
@@ -224,13 +223,7 @@ int main(int argc, char **argv)
     auto bench = std::make_unique<TBench>();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith(u"--size="))
-            bench->Size = std::max(1LL, argument.mid(7).toLongLong()) * MiB;
-        else if (argument.startsWith(u"--rounds="))
-            bench->Rounds = std::max(1, argument.mid(9).toInt());
-    }
+    ReadSizeAndRounds(argc, argv, bench->Size, bench->Rounds);
     if (!Prepare(*bench))
         return 1;
     Bench = bench.get();

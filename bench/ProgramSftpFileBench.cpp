@@ -10,6 +10,7 @@
 // --size: the file in MiB. Counters: "ours_MB_s" and "sftp_MB_s", the median throughput in
 // 10^6 bytes per second, "vs_sftp" the median of the rounds' ratios (above 1 ours is faster),
 // "aim" the aim.
+#include "bench/BenchFileArguments.h"
 #include "bench/BenchProgramRun.h"
 #include "bench/BenchSftpPeers.h"
 #include "tests/fixtures/SshdServer.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -115,8 +115,7 @@ bool Prepare(TBench &ABench)
         std::fprintf(stderr, "%s\n", ABench.Server.Diagnostics().c_str());
         return false;
     }
-    QByteArray content(ABench.Size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+    const QByteArray content = RandomContent(ABench.Size);
     ABench.Hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
     QFile local(ABench.Local.filePath(QStringLiteral("source.bin")));
     if (!ABench.Server.Folder().WriteFile(QStringLiteral("source.bin"), content) || !local.open(QIODevice::WriteOnly)
@@ -136,13 +135,7 @@ int main(int argc, char **argv)
     auto bench = std::make_unique<TBench>();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith(u"--size="))
-            bench->Size = std::max(1LL, argument.mid(7).toLongLong()) * MiB;
-        else if (argument.startsWith(u"--rounds="))
-            bench->Rounds = std::max(1, argument.mid(9).toInt());
-    }
+    ReadSizeAndRounds(argc, argv, bench->Size, bench->Rounds);
     if (!Prepare(*bench))
         return 1;
     Bench = bench.get();

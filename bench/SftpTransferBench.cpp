@@ -10,6 +10,7 @@
 //
 // Counters: "storage_MB_s" and "sftp_MB_s", the median throughput in 10^6 bytes per second of
 // wall-clock time, and "vs_sftp", the median ratio of the rounds.
+#include "bench/BenchFileArguments.h"
 #include "engine/sftpstorage/ovRemoteSFTPStorage.h"
 #include "tests/fixtures/RunCommand.h"
 #include "tests/fixtures/SshdServer.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -134,8 +134,7 @@ bool Prepare(TBench &ABench)
         std::fprintf(stderr, "%s\n", ABench.Server.Diagnostics().c_str());
         return false;
     }
-    QByteArray content(ABench.Size, Qt::Uninitialized);
-    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(content.data()), content.size() / 4);
+    const QByteArray content = RandomContent(ABench.Size);
     ABench.Hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
     QFile local(ABench.Local.filePath(QStringLiteral("source.bin")));
     return ABench.Server.Folder().WriteFile(QStringLiteral("source.bin"), content) && local.open(QIODevice::WriteOnly)
@@ -149,13 +148,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TBench bench;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument.startsWith(u"--size="))
-            bench.Size = std::max(1LL, argument.mid(7).toLongLong()) * MiB;
-        else if (argument.startsWith(u"--rounds="))
-            bench.Rounds = std::max(1, argument.mid(9).toInt());
-    }
+    ReadSizeAndRounds(argc, argv, bench.Size, bench.Rounds);
     if (!Prepare(bench))
         return 1;
     Bench = &bench;

@@ -17,7 +17,7 @@ TProgramWaitBox::TProgramWaitBox(QWidget *AParent, const QString &AProgram)
     setObjectName(QStringLiteral("ProgramWaitBox"));
     setTextFormat(Qt::PlainText);
     setInformativeText(MainText("strStopWaitingHint",
-                                "If you stop waiting, the program goes on and nothing more is done with the file."));
+                                "If you stop waiting, the program goes on, and what it has saved so far is taken as the edit."));
     btnStopWaiting = addButton(MainText("strStopWaiting", "Stop waiting"), QMessageBox::RejectRole);
     btnStopWaiting->setObjectName(QStringLiteral("btnStopWaiting"));
     setDefaultButton(btnStopWaiting);
