@@ -73,7 +73,21 @@ void AheadChangeFolder(TEngineHarness &AHarness, const QString &)
     AHarness.Engine->CwdAsync();
 }
 
-void AheadLetItCome(TEngineHarness &AHarness) { TEngineHarness::PumpFor(300); }
+// Everything the server sends up to the reply starting with ACode has come. A fixed pause is
+// not enough on a loaded machine, where the replies can come after the download started.
+std::function<void(TEngineHarness &)> AheadUntilReply(const char *ACode)
+{
+    return [ACode](TEngineHarness &AHarness) {
+        bool came = false;
+        AHarness.Engine->OnResponse = [&](TCustomFtpCli *AEngine) {
+            came = came || AEngine->LastResponse().startsWith(QLatin1String(ACode));
+        };
+        ASSERT_TRUE(TEngineHarness::PumpUntil([&] { return came; }, 10000));
+        AHarness.Engine->OnResponse = nullptr;
+        // A data connection closed before the reply was sent is seen in the same pass or the next.
+        TEngineHarness::PumpFor(100);
+    };
+}
 
 // Only the passive reply has come: the RETR has just gone.
 void AheadOnlyThePassiveReply(TEngineHarness &AHarness)
@@ -87,22 +101,22 @@ std::vector<TRetrieveAheadCase> AheadCases()
 {
     const QString aheadB = AheadPasv + Q("expect RETR b\n");
     return {
-        {"EverythingCameBeforeTheDownload", aheadB + AheadSecondFile, AheadLetItCome, AheadGetB, 0, "226", "second", AheadMissing, true},
+        {"EverythingCameBeforeTheDownload", aheadB + AheadSecondFile, AheadUntilReply("226"), AheadGetB, 0, "226", "second", AheadMissing, true},
         {"RepliesCameAfterTheDownloadStarted", aheadB + Q("sleep 300\n") + AheadSecondFile, AheadOnlyThePassiveReply, AheadGetB, 0,
          "226", "second", AheadMissing, true},
         {"OnlyThePreliminaryReplyBeforeTheDownload",
          aheadB + Q("data-accept\nsend 150 go (6 bytes)\ndata-send second\nsleep 600\ndata-close\nsend 226 done\n"),
-         AheadLetItCome, AheadGetB, 0, "226", "second", AheadMissing, true},
-        {"EmptyFile", aheadB + Q("data-accept\nsend 150 go\ndata-close\nsend 226 done\n"), AheadLetItCome, AheadGetB, 0, "226", "",
+         AheadUntilReply("150"), AheadGetB, 0, "226", "second", AheadMissing, true},
+        {"EmptyFile", aheadB + Q("data-accept\nsend 150 go\ndata-close\nsend 226 done\n"), AheadUntilReply("226"), AheadGetB, 0, "226", "",
          AheadMissing, true},
-        {"RefusedAhead", aheadB + Q("send 550 No such file\n"), AheadLetItCome, AheadGetB, 550, "550", AheadMissing, AheadMissing, true},
+        {"RefusedAhead", aheadB + Q("send 550 No such file\n"), AheadUntilReply("550"), AheadGetB, 550, "550", AheadMissing, AheadMissing, true},
         {"ConnectionClosedEarly",
-         aheadB + Q("data-accept\nsend 150 go\ndata-send sec\ndata-close\nsend 426 Connection closed\n"), AheadLetItCome,
+         aheadB + Q("data-accept\nsend 150 go\ndata-send sec\ndata-close\nsend 426 Connection closed\n"), AheadUntilReply("426"),
          AheadGetB, 426, "426", "sec", AheadMissing, true},
         {"AnotherFileAfterItsEnd",
          aheadB + AheadSecondFile + AheadPasv + Q("expect RETR c\ndata-accept\nsend 150 go\ndata-send third\ndata-close\n"
                                         "send 226 done\n"),
-         AheadLetItCome, AheadGetC, 0, "226", AheadMissing, "third", false},
+         AheadUntilReply("226"), AheadGetC, 0, "226", AheadMissing, "third", false},
         {"AnotherFileWhileItRuns",
          aheadB + Q("data-accept\nsend 150 go\nexpect PASV\nsend 426 Connection closed\npasv-listen\n"
                     "send 227 Entering Passive Mode ({pasv})\nexpect RETR c\ndata-accept\nsend 150 go\n"
