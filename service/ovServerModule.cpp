@@ -38,7 +38,7 @@ bool TThreadTaskRunner::Running(const TOrvoFTPTask &ATask) const
 void TThreadTaskRunner::Terminate(const TOrvoFTPTask &ATask)
 {
     if (const std::shared_ptr<TOrvoFTPTaskThread> thread = ATask.Thread())
-        thread->Terminate();
+        thread->Interrupt();
 }
 
 TDM::TDM(TDMSeams ASeams) : OnTaskUpdated(ASeams.OnTaskUpdated), FSeams(std::move(ASeams))

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 TRemotePathParts SplitRemoteFilePath(const QString &APath, bool AIsVMS)
 {
@@ -507,7 +508,9 @@ void TFtpFileTransfer::Wait()
     // time: a late 426 is a failure, and a late 226 is never left for the next command to read.
     if (FFinished)
         return;
-    if (TransferClockMs() > FDeadline) {
+    // A thread asked to end does not wait for a silent server to stall, as the engine's own
+    // waits do not.
+    if (TransferClockMs() > FDeadline || QThread::currentThread()->isInterruptionRequested()) {
         // A stalled transfer is a failure whatever the last reply was.
         Finish(false, engine->StatusCode() >= 400 ? engine->StatusCode() : 426);
         try {

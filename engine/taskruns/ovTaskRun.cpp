@@ -54,7 +54,7 @@ void TOrvoFTPTask::Stop()
     try {
         std::lock_guard lock(FLock);
         if (FThread)
-            FThread->Terminate();
+            FThread->Interrupt();
         SetStatus(TTaskStatus::tsStopped);
         FLastResults = QStringList{TaskText(strsStatusStopped)} + CounterLinesLocked();
     } catch (...) {

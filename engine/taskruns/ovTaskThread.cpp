@@ -41,6 +41,13 @@ TOrvoFTPTaskThread::~TOrvoFTPTaskThread()
     wait();
 }
 
+void TOrvoFTPTaskThread::Interrupt()
+{
+    Terminate();
+    // The FTP engine's waits end on it.
+    requestInterruption();
+}
+
 void TOrvoFTPTaskThread::Execute()
 {
     SetThreadSettings(FProgramSettings);

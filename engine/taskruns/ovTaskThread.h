@@ -59,6 +59,10 @@ public:
                        std::unique_ptr<TRemoteServerInfo> ASite);
     ~TOrvoFTPTaskThread() override;
 
+    /// Asks the run to end, also out of a wait on a server that has gone silent (the progress
+    /// handler sees only a transfer that moves).
+    void Interrupt();
+
 protected:
     void Execute() override;
 

@@ -92,20 +92,16 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServiceRunsTasksTest, ::testing::Values(TServe
 
 TEST_F(ServiceProgramTest, AOneOffRunCutBySigtermRunsAgainAtTheNextStartFromItsPartFile)
 {
-    // The restarted run sends TYPE I where this script expects PWD since the part-file and
-    // transfer changes met this one; skipped until that order is understood.
-    GTEST_SKIP() << "the restarted run's command order does not match the script yet";
-    // The first run trickles far longer than the test takes; the second goes on where the part
-    // file ends.
+    // The first run gets all but the last 4 bytes and then a silent server, which the stop must
+    // still end; the second goes on where the part file ends. The size the server gives ties the
+    // part file to its file.
     QString script = Q("send 220 fake\nexpect USER u\nsend 331 pass\nexpect PASS p\nsend 230 in\n"
                        "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n"
                        "expect PWD\nsend 257 \"/\" is current\nexpect TYPE I\nsend 200 ok\n"
-                       "expect SIZE big.bin\nsend 550 no size\n"
+                       "expect SIZE big.bin\nsend 213 40964\n"
                        "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
-    script += Q("connection 1\nexpect RETR big.bin\ndata-accept\nsend 150 sending\n");
-    for (int i = 0; i < 3000; ++i)
-        script += Q("data-send-zeros 4096\nsleep 100\n");
-    script += Q("connection 2\nexpect-re REST \\d+\nsend 350 go on\nexpect RETR big.bin\ndata-accept\n"
+    script += Q("connection 1\nexpect RETR big.bin\ndata-accept\nsend 150 sending\ndata-send-zeros 40960\nsilence\n");
+    script += Q("connection 2\nexpect REST 40960\nsend 350 go on\nexpect RETR big.bin\ndata-accept\n"
                 "send 150 sending\ndata-send tail\ndata-close\nsend 226 done\n"
                 "read\nsend 550 no\nread\nsend 550 no\nread\nsend 550 no\nclose\n");
     FakeFtpServer server;
@@ -122,7 +118,7 @@ TEST_F(ServiceProgramTest, AOneOffRunCutBySigtermRunsAgainAtTheNextStartFromItsP
 
     const std::unique_ptr<QProcess> first = Service.Start();
     const QString part = TPartFile::NameFor(local);
-    ASSERT_TRUE(TServiceSandbox::WaitFor([&] { return QFileInfo(part).size() > 0; })) << Service.Log().toStdString();
+    ASSERT_TRUE(TServiceSandbox::WaitFor([&] { return QFileInfo(part).size() == 40960; })) << Service.Log().toStdString();
     EXPECT_EQ(TServiceSandbox::Terminate(*first), 0);
     const qint64 cut = QFileInfo(part).size();
     QString log = Service.Log();
