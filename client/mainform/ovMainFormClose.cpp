@@ -3,12 +3,17 @@
 
 #include "client/connect/ovSavedConnections.h"
 #include "client/events/ovSoundEvents.h"
+#include "client/mainform/ovMainFormHooks.h"
 #include "client/mainform/ovMainUnit.h"
+#include "client/taskplanner/ovTaskPlannerAdd.h"
 #include "client/transfers/ovTransferBatch.h"
 #include "client/transfers/ovTransferMessages.h"
 #include "client/transfers/ovTransfers.h"
 #include "dialogs/common/ovDialogs.h"
+#include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/ovServices.h"
 #include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/options/ovDataFolders.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovLoadedParts.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
@@ -42,6 +47,38 @@ void WaitForWorkers(int AMaxMs)
     waited.start();
     while (RunningThreadCount() > 0 && waited.elapsed() < AMaxMs)
         TWorkerThread::PumpMessages(static_cast<int>(qMax<qint64>(1, AMaxMs - waited.elapsed())));
+}
+
+// Each task takes the site of its own transfer. A transfer without a saved site (a Quick Connect)
+// cannot be a task: it is kept in a transfer list that the next start offers, and named.
+// The items are looked up again: the workers' end messages may have removed some.
+void AddCancelledToTaskPlanner(TfrmFTPTrakonMain &AForm, TMainFormHooks &AHooks, const TTaskInfoItems &AItems,
+                               const QSet<quint32> &ACancelled)
+{
+    QList<const TTaskInfo *> withoutSite;
+    for (int i = 0; i < AItems.Count(); ++i) {
+        const TTaskInfo *item = AItems.Items(i);
+        if (!ACancelled.contains(item->TaskID))
+            continue;
+        const TTransferTask task = TaskOfTransfer(*item);
+        if (task.SitePath.isEmpty())
+            withoutSite << item;
+        else
+            AHooks.AddTask(AForm, task.SitePath, item->LocalFile, task.RemoteName, item->TaskType);
+    }
+    const QString kept = GetUserDataFolder() + QStringLiteral("orvoftp_kept.otf");
+    if (withoutSite.isEmpty() || !AHooks.KeepTransfers(AForm, kept, withoutSite))
+        return;
+    g_TasksFile = kept;
+    QStringList names;
+    for (const TTaskInfo *item : withoutSite)
+        names << (item->TaskType == ttPut ? item->LocalFile : item->RemoteURL);
+    Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("strsKeptWithoutSite"),
+                                             QStringLiteral("These transfers have no saved site, so the Task Planner "
+                                                            "cannot run them:\n%s\nThey are kept in \"%s\" and "
+                                                            "offered at the next start.")),
+                                    {names.join(u'\n'), kept}),
+                         TMsgDlgType::mtInformation, mbOK, 0);
 }
 
 } // namespace
@@ -104,13 +141,7 @@ bool TfrmFTPTrakonMain::FormCloseQuery()
             if (prompt.LoadAtNextStartup)
                 g_TasksFile = prompt.FileName;
         } else if (prompt.Answer == TModalResult(14)) {
-            const QString site = FHooks->CurrentSitePath(*this);
-            // The items are looked up again: the workers' end messages may have removed some.
-            for (int i = 0; !site.isEmpty() && i < items.Count(); ++i) {
-                const TTaskInfo *item = items.Items(i);
-                if (cancelled.contains(item->TaskID))
-                    FHooks->AddTask(*this, site, item->LocalFile, item->RemoteURL, item->TaskType);
-            }
+            AddCancelledToTaskPlanner(*this, *FHooks, items, cancelled);
         }
     }
     FRecordingStarted = false;

@@ -228,11 +228,6 @@ QList<TSavedConnection> TMainFormHooks::OpenConnections(TfrmFTPTrakonMain &AForm
     return connections;
 }
 
-QString TMainFormHooks::CurrentSitePath(TfrmFTPTrakonMain &AForm)
-{
-    return ::CurrentSitePath(AForm);
-}
-
 void TMainFormHooks::MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, bool ADownload)
 {
     quint32 taskID = 0;
@@ -247,6 +242,12 @@ void TMainFormHooks::LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFil
 void TMainFormHooks::SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName)
 {
     ::SaveTransferList(AForm, AFileName);
+}
+
+bool TMainFormHooks::KeepTransfers(TfrmFTPTrakonMain &, const QString &AFileName,
+                                   const QList<const TTaskInfo *> &AItems)
+{
+    return SaveTransferItems(AItems, AFileName);
 }
 
 void TMainFormHooks::AddTask(TfrmFTPTrakonMain &AForm, const QString &ARemoteURL, const QString &ALocalName,

@@ -14,6 +14,7 @@
 class IMainLogging;
 class ITaskPlannerPipe;
 struct TTaskServiceControl;
+class TTaskInfo;
 class TfrmFTPTrakonMain;
 struct TMessage;
 
@@ -108,14 +109,15 @@ public:
     /// The connected storages that have a site profile, in tab order (the single one without
     /// multiple connections).
     virtual QList<TSavedConnection> OpenConnections(TfrmFTPTrakonMain &AForm);
-    /// The site path of the remote pane's current site profile; empty without a named profile.
-    virtual QString CurrentSitePath(TfrmFTPTrakonMain &AForm);
     /// Connects to an address the user accepted (the quick-connection question's answer).
     virtual void MakeConnect(TfrmFTPTrakonMain &AForm, const QString &AURL, bool ADownload);
 
     // Transfer lists and the Task Planner.
     virtual void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName);
     virtual void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName);
+    /// Writes only these items as a transfer list; false when that failed (and was shown).
+    virtual bool KeepTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName,
+                               const QList<const TTaskInfo *> &AItems);
     virtual void AddTask(TfrmFTPTrakonMain &AForm, const QString &ARemoteURL, const QString &ALocalName,
                          const QString &ARemoteName, TTaskType ATaskType);
     /// The pipe to the Task Planner service and the control of the service program.

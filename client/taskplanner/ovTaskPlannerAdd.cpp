@@ -141,10 +141,9 @@ void AddQueueItemsToTaskPlanner(TfrmFTPTrakonMain &AForm)
     // One failure ends the whole loop.
     WarnOnException([&] {
         for (const TTaskInfo *item : items) {
-            const TRemoteServerInfo *site = TSiteStore::FindProfile(item->ProfileName);
-            const QString remoteName =
-                site ? WithoutHostDirName(item->RemoteURL, site->HostDirName) : item->RemoteURL;
-            AForm.TaskPlannerPage()->AddTask(item->ProfileName, item->LocalFile, remoteName, item->TaskType);
+            const TTransferTask task = TaskOfTransfer(*item);
+            AForm.TaskPlannerPage()->AddTask(task.SitePath.isEmpty() ? item->ProfileName : task.SitePath,
+                                             item->LocalFile, task.RemoteName, item->TaskType);
         }
     });
     queue->setUpdatesEnabled(true);
@@ -167,6 +166,16 @@ QMenu *Menu(const TfrmFTPTrakonMain &AForm, const char *AName)
 QString WithoutHostDirName(const QString &AName, const QString &AHostDirName)
 {
     return !AHostDirName.isEmpty() && AName.startsWith(AHostDirName) ? AName.mid(AHostDirName.size()) : AName;
+}
+
+TTransferTask TaskOfTransfer(const TTaskInfo &AItem)
+{
+    const TRemoteServerInfo *site = AItem.ServerInfo;
+    if (!site && !AItem.ProfileName.isEmpty())
+        site = TSiteStore::FindProfile(AItem.ProfileName);
+    if (!site)
+        return {QString(), AItem.RemoteURL};
+    return {TSiteStore::FullPathToProfile(site), WithoutHostDirName(AItem.RemoteURL, site->HostDirName)};
 }
 
 TTaskNames UploadTaskNames(const QString &ALocalFolder, const QString &ARemoteFolder, const QString &AFileName,

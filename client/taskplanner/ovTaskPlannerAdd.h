@@ -4,6 +4,7 @@
 #include <QString>
 
 class TfrmFTPTrakonMain;
+class TTaskInfo;
 
 struct TTaskNames
 {
@@ -14,6 +15,15 @@ struct TTaskNames
 
 /// The name without the site's folder in front, when it begins with it.
 QString WithoutHostDirName(const QString &AName, const QString &AHostDirName);
+
+/// What a transfer item becomes as a task: the path of its own site, and its remote name below
+/// that site's folder. SitePath is empty when the item has no saved site (a Quick Connect).
+struct TTransferTask
+{
+    QString SitePath;
+    QString RemoteName;
+};
+TTransferTask TaskOfTransfer(const TTaskInfo &AItem);
 
 /// The names of an upload task. ALocalFolder is the pane's folder (ending in "/"), ARemoteFolder
 /// the selected remote folder's relative path; AFileName the selected file, empty for the folder

@@ -53,6 +53,17 @@ TTaskInfo &CopyItem(const TTaskInfo &ASource, TTaskInfoItems &AItems)
     return item;
 }
 
+bool SaveTransfers(const TTaskInfoContainer &AList, const QString &AFileName)
+{
+    try {
+        AList.SaveToFile(AFileName);
+        return true;
+    } catch (const Exception &AError) {
+        Dialogs().MessageDlg(AError.Message(), TMsgDlgType::mtWarning, mbOK, 0);
+        return false;
+    }
+}
+
 } // namespace
 
 void LoadQueueFile(TTransfers &ATransfers)
@@ -92,11 +103,15 @@ PVirtualNode AddQueueNode(TTransfers &ATransfers, TTaskInfo &ATask, bool ASave)
 
 void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName)
 {
-    try {
-        AForm.Transfers().TaskContainer()->SaveToFile(AFileName);
-    } catch (const Exception &AError) {
-        Dialogs().MessageDlg(AError.Message(), TMsgDlgType::mtWarning, mbOK, 0);
-    }
+    SaveTransfers(*AForm.Transfers().TaskContainer(), AFileName);
+}
+
+bool SaveTransferItems(const QList<const TTaskInfo *> &AItems, const QString &AFileName)
+{
+    TTaskInfoContainer kept;
+    for (const TTaskInfo *item : AItems)
+        CopyItem(*item, kept.TaskInfoItems());
+    return SaveTransfers(kept, AFileName);
 }
 
 void LoadTransfers(TfrmFTPTrakonMain &AForm, const QString &AFileName, TTransferListReview::TOrigin AOrigin)

@@ -6,6 +6,7 @@
 #include "client/transfers/ovTransferListReview.h"
 #include "engine/transfers/ovTransferViewNode.h"
 
+#include <QList>
 #include <QString>
 
 class TTaskInfo;
@@ -22,6 +23,8 @@ void SaveQueueFile(TTransfers &ATransfers);
 PVirtualNode AddQueueNode(TTransfers &ATransfers, TTaskInfo &ATask, bool ASave);
 /// Writes the transfer list; a failure is shown and the old file stays.
 void SaveTransferList(TfrmFTPTrakonMain &AForm, const QString &AFileName);
+/// Writes only these items as a transfer list; a failure is shown and answers false.
+bool SaveTransferItems(const QList<const TTaskInfo *> &AItems, const QString &AFileName);
 /// Hands the items of a saved list to the transfer list, last first, each pending with a new id,
 /// once the review (ovTransferListReview.h) has approved the list and each item. A damaged list
 /// is reported and starts nothing.

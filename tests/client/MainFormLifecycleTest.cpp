@@ -1,12 +1,16 @@
 // The main window's life: the order of its steps from construction to destruction, hidden mode,
 // the deferred start-up and the close check.
 #include "client/connect/ovSavedConnections.h"
+#include "client/transfers/ovQueueFile.h"
 #include "client/transfers/ovTransferMessages.h"
 #include "client/transfers/ovTransferView.h"
 #include "engine/favorites/ovClasses.h"
+#include "engine/options/ovDataFolders.h"
 #include "engine/options/ovOptions.h"
 #include "engine/options/ovTaskPlannerSettings.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/sites/ovRemoteFileStorageSitesLists.h"
+#include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/threads/ovRemoteFileStorageThread.h"
 #include "platform/core/DateTime.h"
 #include "platform/registry/RegIniFile.h"
@@ -227,78 +231,117 @@ TEST_F(MainFormTest, StartModeTwoOpensTheConnectDialog)
 }
 
 // The close check with unfinished transfers: the prompt's answers.
+// Each transfer becomes a task of its own site, whatever tab is current; one without a saved site
+// (a Quick Connect) is named and kept in a list the next start offers.
 TEST_F(MainFormTest, CloseAnswers)
 {
     CreateFormsMain();
+    const QString kept = GetUserDataFolder() + QStringLiteral("orvoftp_kept.otf");
     const struct
     {
         const char *Name;
         TModalResult Answer;
         bool LoadAtNextStartup;
-        const char *SitePath;
         bool Closes;
         QStringList Calls;   // of the close check, after StopAutomationUi
-        bool TasksFileStored;
+        const char *TasksFile; // "LIST" the chosen file, "KEPT" the kept transfers
     } cases[] = {
-        {"cancel", mrCancel, false, "", false, {}, false},
-        {"interrupt", 6, false, "", true, Names({"ClearTransferStarted"}), false},
-        {"save", mrOk, false, "", true, Names({"ClearTransferStarted", "SaveTransferList LIST"}), false},
-        {"save-and-load-next", mrOk, true, "", true, Names({"ClearTransferStarted", "SaveTransferList LIST"}), true},
-        {"task-planner", 14, false, "\\\\ovp\\Site\\", true,
-         Names({"ClearTransferStarted", "AddTask \\\\ovp\\Site\\ /l/a.bin /r/a.bin 0",
-                "AddTask \\\\ovp\\Site\\ /l/c.bin /r/c.bin 1"}),
-         false},
-        {"task-planner-without-site", 14, false, "", true, Names({"ClearTransferStarted"}), false},
+        {"cancel", mrCancel, false, false, {}, ""},
+        {"interrupt", 6, false, true, Names({"ClearTransferStarted"}), ""},
+        {"save", mrOk, false, true, Names({"ClearTransferStarted", "SaveTransferList LIST"}), ""},
+        {"save-and-load-next", mrOk, true, true, Names({"ClearTransferStarted", "SaveTransferList LIST"}), "LIST"},
+        {"task-planner", 14, false, true,
+         Names({"ClearTransferStarted", "AddTask \\\\ovp\\Ftp\\ /l/a.bin /a.bin 0",
+                "AddTask \\\\ovp\\Sftp\\ /l/c.bin /r/c.bin 1", "KeepTransfers KEPT /l/d.bin"}),
+         "KEPT"},
     };
+    TRemoteServerInfo *ftp = PersonalServers()->FTPServers().NewItem();
+    ftp->ProfileName = QStringLiteral("Ftp");
+    ftp->HostDirName = QStringLiteral("/pub");
+    PersonalServers()->FTPServers().NewItem()->ProfileName = QStringLiteral("Sftp");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         ResetSettingsToDefaults();
         ApplicationClosing = false;
         Log.Calls.clear();
-        Log.SitePath = QLatin1String(c.SitePath);
         const QString list = Folder.filePath(QStringLiteral("saved.otf"));
         TfrmFTPTrakonMain &window = MakeWindow();
         window.SetRecordingStarted(true);
+        // a and b by their site, c by its site's path as a loaded list has it, d of a Quick Connect.
         const struct
         {
             quint8 State;
             TTaskType Type;
             const char *Name;
-        } items[] = {{TTaskInfo::tsDownloading, ttGet, "a"},
-                     {TTaskInfo::tsCompleted, ttGet, "b"},
-                     {TTaskInfo::tsPending, ttPut, "c"}};
+            TRemoteServerInfo *Site;
+            const char *SitePath;
+            const char *RemoteFolder;
+        } items[] = {{TTaskInfo::tsDownloading, ttGet, "a", ftp, "", "/pub"},
+                     {TTaskInfo::tsCompleted, ttGet, "b", ftp, "", "/pub"},
+                     {TTaskInfo::tsPending, ttPut, "c", nullptr, "\\\\ovp\\Sftp\\", "/r"},
+                     {TTaskInfo::tsUploading, ttPut, "d", nullptr, "", "/r"}};
         quint32 id = 0;
         for (const auto &item : items) {
             TTaskInfo *added = window.Transfers().TaskContainer()->TaskInfoItems().Add();
             added->SetTaskState(item.State);
             added->TaskType = item.Type;
             added->TaskID = ++id;
+            added->ServerInfo = item.Site;
+            added->ProfileName = QLatin1String(item.SitePath);
             added->LocalFile = QStringLiteral("/l/%1.bin").arg(QLatin1String(item.Name));
-            added->RemoteURL = QStringLiteral("/r/%1.bin").arg(QLatin1String(item.Name));
+            added->RemoteURL = QStringLiteral("%1/%2.bin").arg(QLatin1String(item.RemoteFolder), QLatin1String(item.Name));
         }
         window.show();
         Log.Calls.clear();
         TScriptedDialogs::TAnswer &answer = Dialogs.Expect(QStringLiteral("ClosePrompt"), c.Answer);
         answer.Text = list;
         answer.Check = c.LoadAtNextStartup;
+        if (QLatin1String(c.TasksFile) == u"KEPT")
+            Dialogs.Expect(QStringLiteral("MessageDlg"), mrOk, QStringLiteral("/l/d.bin"));
         EXPECT_EQ(window.close(), c.Closes);
         QStringList calls = Log.Between(QStringLiteral("StopAutomationUi"), QStringLiteral("DetachRemoteTreeHandlers")).mid(1);
         calls.replaceInStrings(list, QStringLiteral("LIST"));
+        calls.replaceInStrings(kept, QStringLiteral("KEPT"));
         EXPECT_EQ(calls, c.Calls);
         EXPECT_EQ(ApplicationClosing, c.Closes);
         EXPECT_EQ(window.RecordingStarted(), !c.Closes) << "recording stops unless cancelled";
         const TTaskInfoItems &states = window.Transfers().TaskContainer()->TaskInfoItems();
         const quint8 expected[] = {c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsDownloading, TTaskInfo::tsCompleted,
-                                   c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsPending};
+                                   c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsPending,
+                                   c.Closes ? TTaskInfo::tsCancelled : TTaskInfo::tsUploading};
+        ASSERT_EQ(states.Count(), 4);
         for (int i = 0; i < states.Count(); ++i)
             EXPECT_EQ(states.Items(i)->TaskState(), expected[i]) << i;
-        EXPECT_EQ(g_TasksFile, c.TasksFileStored ? list : QString());
+        const QString tasksFile = QLatin1String(c.TasksFile) == u"LIST"   ? list
+                                  : QLatin1String(c.TasksFile) == u"KEPT" ? kept
+                                                                          : QString();
+        EXPECT_EQ(g_TasksFile, tasksFile);
         Window.reset();
         // The settings stored by the window's end carry the list to the next start.
         g_TasksFile.clear();
         LoadOptions();
-        EXPECT_EQ(g_TasksFile, c.TasksFileStored ? list : QString());
+        EXPECT_EQ(g_TasksFile, tasksFile);
     }
+}
+
+// The transfers kept at close are a list of their own: only they, with what the next start needs.
+TEST_F(MainFormTest, KeptTransfersAreAListOfTheirOwn)
+{
+    TfrmFTPTrakonMain &window = MakeWindow();
+    TTaskInfoItems &items = window.Transfers().TaskContainer()->TaskInfoItems();
+    for (const char *name : {"a", "b"}) {
+        TTaskInfo *item = items.Add();
+        item->TaskType = ttPut;
+        item->Hostname = QStringLiteral("127.0.0.1");
+        item->LocalFile = QStringLiteral("/l/%1.bin").arg(QLatin1String(name));
+    }
+    const QString file = Folder.filePath(QStringLiteral("kept.otf"));
+    ASSERT_TRUE(SaveTransferItems({items.Items(1)}, file));
+    TTaskInfoContainer saved;
+    saved.LoadFromFile(file);
+    ASSERT_EQ(saved.TaskInfoItems().Count(), 1);
+    EXPECT_EQ(saved.TaskInfoItems().Items(0)->LocalFile, QStringLiteral("/l/b.bin"));
+    EXPECT_EQ(saved.TaskInfoItems().Items(0)->Hostname, QStringLiteral("127.0.0.1"));
 }
 
 TEST_F(MainFormTest, ACompletedItemWaitingToLeaveIsNotSavedToRunAgain)

@@ -45,7 +45,6 @@ struct THookLog
     bool Connected = false;
     QString Path;
     QList<TSavedConnection> Open;
-    QString SitePath;
     QString LocalFolder;
     /// Writes the queue container to this file at SaveQueueFile, as the queue file does.
     QString QueueFile;
@@ -106,7 +105,6 @@ public:
         FLog.Calls << QStringLiteral("Goto ") + AFolder;
     }
     QList<TSavedConnection> OpenConnections(TfrmFTPTrakonMain &) override { return FLog.Open; }
-    QString CurrentSitePath(TfrmFTPTrakonMain &) override { return FLog.SitePath; }
     void MakeConnect(TfrmFTPTrakonMain &, const QString &AURL, bool ADownload) override
     {
         FLog.Calls << QStringLiteral("MakeConnect %1 %2").arg(AURL).arg(ADownload);
@@ -118,6 +116,14 @@ public:
     void SaveTransferList(TfrmFTPTrakonMain &, const QString &AFileName) override
     {
         FLog.Calls << QStringLiteral("SaveTransferList ") + AFileName;
+    }
+    bool KeepTransfers(TfrmFTPTrakonMain &, const QString &AFileName, const QList<const TTaskInfo *> &AItems) override
+    {
+        QStringList names;
+        for (const TTaskInfo *item : AItems)
+            names << item->LocalFile;
+        FLog.Calls << QStringLiteral("KeepTransfers %1 %2").arg(AFileName, names.join(u' '));
+        return true;
     }
     void AddTask(TfrmFTPTrakonMain &, const QString &ARemoteURL, const QString &ALocalName, const QString &ARemoteName,
                  TTaskType ATaskType) override
