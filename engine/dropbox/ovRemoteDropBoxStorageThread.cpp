@@ -70,10 +70,9 @@ bool TDropBoxStorageThread::TransferOnce(bool &ALeave)
     if (FTaskType == ttGet) {
         if (ok) {
             PostFileLogLine(MessageText(strSC_57), remote, storage->LocalFileName());
-            TI->DownloadStartTime = TickCount();
-            FLastProgress = 0;
-            ok = storage->Download({.RemoteFile = remote, .LocalFile = storage->LocalFileName(),
-                                    .Resume = ResumesDownload()})
+            const bool resume = ResumesDownload();
+            BeginRun(resume);
+            ok = storage->Download({.RemoteFile = remote, .LocalFile = storage->LocalFileName(), .Resume = resume})
                      .Ok;
             if (ok)
                 PostFileLogLine(MessageText(strSC_59), remote, storage->LocalFileName());
@@ -81,8 +80,7 @@ bool TDropBoxStorageThread::TransferOnce(bool &ALeave)
     } else {
         if (ok) {
             PostFileLogLine(MessageText(strSC_68), storage->LocalFileName(), remote);
-            TI->DownloadStartTime = TickCount();
-            FLastProgress = 0;
+            BeginRun(false);
             ok = storage->Upload({.RemoteFile = remote, .LocalFile = storage->LocalFileName()}).Ok;
             if (ok) {
                 PostFileLogLine(MessageText(strSC_72), storage->LocalFileName(), remote);

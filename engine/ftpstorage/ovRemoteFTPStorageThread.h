@@ -64,4 +64,6 @@ private:
 
     /// The bytes this thread's part held when it was given the part: every attempt goes on there.
     qint64 FPartDone = 0;
+    /// Whether the attempt's transfer goes on from bytes already moved.
+    bool FRunResumes = false;
 };

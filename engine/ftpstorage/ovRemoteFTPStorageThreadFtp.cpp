@@ -120,6 +120,7 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
     request.RemoteFile = FRemotePath;
     request.LocalFile = storage->LocalFileName();
     request.Resume = FTaskType == ttGet ? ResumesDownload() : ResumesUpload();
+    FRunResumes = request.Resume;
     request.Binary = storage->Binary();
     request.TextByName = TextByNameRule(request.Binary);
     request.ExpectedSize = FFileSize;
@@ -136,7 +137,10 @@ TFileTransferRequest TFTPStorageThread::TransferRequest()
         request.NextDownload = next->Download;
     }
     request.OnDataStart = [this](qint64 AFileSize) { DataStarts(AFileSize); };
-    request.OnStartOver = [this] { NoteDownloadStart(); };
+    request.OnStartOver = [this] {
+        FRunResumes = false;
+        NoteDownloadStart();
+    };
     request.Pump = [this] { ProcessThreadMessages(); };
     request.CanContinue = [this] { return CanContinue(); };
     return request;
@@ -211,6 +215,5 @@ void TFTPStorageThread::TransferSucceeded()
 
 void TFTPStorageThread::NoteDownloadStart()
 {
-    TI->DownloadStartTime = TickCount();
-    FLastProgress = 0;
+    BeginRun(FRunResumes);
 }

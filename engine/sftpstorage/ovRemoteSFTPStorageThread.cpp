@@ -68,8 +68,7 @@ void TSFTPStorageThread::DoTransfer()
 bool TSFTPStorageThread::RunAttempt()
 {
     TSFTPFileStorage *storage = RemoteFileStorage();
-    TI->DownloadStartTime = TickCount();
-    FLastProgress = 0;
+    BeginRun(false);
     ConnectStorage();
     if (!storage->Connected())
         return false;
@@ -121,8 +120,7 @@ bool TSFTPStorageThread::Transfer(bool AResume)
     const QString first = upload ? local : FRemotePath;
     const QString second = upload ? FRemotePath : local;
     PostFileLogLine(MessageText(upload ? strSC_68 : strSC_57), first, second);
-    TI->DownloadStartTime = TickCount();
-    FLastProgress = 0;
+    BeginRun(AResume);
     const TFileTransferRequest request{
         .RemoteFile = FRemotePath, .LocalFile = local, .Resume = AResume, .Binary = storage->Binary(),
         .ExpectedSize = FFileSize, .RemoteModified = FFileDate, .SourceKept = !TI->DoDeleteSource};

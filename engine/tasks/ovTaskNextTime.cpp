@@ -79,13 +79,15 @@ struct TSchedule
     std::optional<Ms> Once() const
     {
         if (!Task.RepeatTask) {
+            const TTaskStatus status = Task.Status();
+            // Its one run is done, also when it ran by hand before its time.
+            if (status == TTaskStatus::tsCompleted)
+                return std::nullopt;
             if (Start >= Now)
                 return Start;
             // A run that failed or ended with errors is not run again: that would repeat it (and
             // its report) at every pass.
-            const TTaskStatus status = Task.Status();
-            if (status == TTaskStatus::tsCompleted || status == TTaskStatus::tsDisabled
-                || status == TTaskStatus::tsStopped || status == TTaskStatus::tsFailed
+            if (status == TTaskStatus::tsDisabled || status == TTaskStatus::tsStopped || status == TTaskStatus::tsFailed
                 || status == TTaskStatus::tsError)
                 return std::nullopt;
             return Now;

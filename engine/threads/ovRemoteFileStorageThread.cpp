@@ -498,6 +498,8 @@ TMultipartDetails *TCustomRemoteFileStorageThread::Part() const
 void TCustomRemoteFileStorageThread::DoProgress(QObject *, qint64 ACount, bool &AAbort)
 {
     FProgress = ACount;
+    if (FRunStart < 0)
+        FRunStart = ACount;
     if (!CanContinue() || (TI && TI->TaskState() == TTaskInfo::tsCancelled)) {
         AAbort = true;
         return;
@@ -528,13 +530,22 @@ void TCustomRemoteFileStorageThread::UpdateProgress()
     quint32 elapsed = TickCount() - TI->DownloadStartTime.load();
     if (elapsed == 0)
         elapsed = 1;
-    qint64 speed = TI->TransferProgress.load() * 1000 / elapsed;
+    // Bytes a resumed run found in place were not moved by it.
+    const qint64 moved = TI->TransferProgress.load() - (TI->MultipartActive ? 0 : qMax<qint64>(0, FRunStart));
+    qint64 speed = moved * 1000 / elapsed;
     if (TI->MaxTransferSpeed > 0 && !TI->MultipartActive)
         speed = qMin<qint64>(speed, TI->MaxTransferSpeed);
     TI->SetSpeed(static_cast<quint32>(qBound<qint64>(0, speed, std::numeric_limits<quint32>::max())));
     // No pump here: this runs inside the data connection's events, and a pump would deliver the
     // next one into this call, nesting once per block sent.
     PostMessage(WM_TRANSFER_PROGRESS);
+}
+
+void TCustomRemoteFileStorageThread::BeginRun(bool AResumed)
+{
+    TI->DownloadStartTime = TickCount();
+    FLastProgress = 0;
+    FRunStart = AResumed ? -1 : 0;
 }
 
 void TCustomRemoteFileStorageThread::CryptProgress(qint64 APosition, qint64 ATotal)
@@ -590,6 +601,8 @@ void TCustomRemoteFileStorageThread::AttemptFailed()
 {
     try {
         TI->SetTaskState(TTaskInfo::tsRetrying);
+        // Nothing moves until the next attempt, which measures its own speed.
+        TI->SetSpeed(0);
         PostMessage(WM_TRANSFER_REPAINT);
         DispatchThreadMessages();
     } catch (...) {
@@ -614,6 +627,7 @@ void TCustomRemoteFileStorageThread::PrepareFileState(TCustomRemoteFileStorage &
     FFileDate = AFileDate;
     FProgress = 0;
     FLastProgress = 0;
+    FRunStart = 0;
     FLastUpdate = 0;
     FResumeTransfer = TI->ResumeTransfer;
     FTaskType = ADirection;

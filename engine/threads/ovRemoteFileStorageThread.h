@@ -224,6 +224,9 @@ protected:
     void EndDonePart();
     /// Milliseconds of a steady clock, as the tick counts of the item.
     static quint32 TickCount();
+    /// A run of bytes begins now: the speed counts from here. A resumed run counts from its first
+    /// report, which stands at the offset it goes on from.
+    void BeginRun(bool AResumed);
     /// The part of a segmented download that this thread moves, or null.
     class TMultipartDetails *Part() const;
     /// The local target must be a plain name inside its folder: none of the path's parts is "..",
@@ -296,6 +299,8 @@ protected:
     std::unique_ptr<TCustomRemoteFileStorage> FRemoteFileStorage;
     TTaskInfo *TI = nullptr;
     qint64 FProgress = 0;
+    // Where this run's bytes began; -1 until a resumed run's first report.
+    qint64 FRunStart = 0;
     // Set by the constructor; the login is read by the scheduler.
     QString FHostName, FUsername, FPassword, FPort;
     TTransferLogin FLogin;

@@ -80,6 +80,12 @@ QString DurationText(TDateTime AFrom, TDateTime ATo)
     return FormatDuration(qMax<qint64>(0, msecs / 1000));
 }
 
+// An item in Error that moves nothing until its next attempt has no speed nor time to show.
+bool IsStalledInError(const TTaskInfo &AItem)
+{
+    return AItem.TaskState() == TTaskInfo::tsRetrying && AItem.Speed() == 0;
+}
+
 } // namespace
 
 QString TaskStateText(quint8 AState)
@@ -218,7 +224,7 @@ QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow)
         return FormatFloat(QStringLiteral("#,##0"), double(AItem.TransferProgress.load())) + QStringLiteral(" / ")
                + FormatFloat(QStringLiteral("#,##0"), double(AItem.Filesize())) + QStringLiteral(" Bytes");
     case tcSpeed:
-        return FormatSize(QString(), true, AItem.Speed());
+        return IsStalledInError(AItem) ? QString() : FormatSize(QString(), true, AItem.Speed());
     case tcRetry:
         // The item counts attempts from 1 once a worker has it; the column shows the retries.
         return QString::number(qMax(0, AItem.Retry() - 1));
@@ -238,7 +244,7 @@ QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow)
             return DurationText(AItem.StartTime, AItem.EndTime);
         return QString();
     case tcTimeRemaining: {
-        if (!IsRunningTaskState(state))
+        if (!IsRunningTaskState(state) || IsStalledInError(AItem))
             return QString();
         const quint32 speed = AItem.Speed();
         const qint64 left = qMax<qint64>(0, AItem.Filesize() - AItem.TransferProgress.load());

@@ -91,11 +91,16 @@ TEST(TaskListRows, NextTimeIsWorkedOutAgainAndZeroShowsNever)
     EXPECT_EQ(task.NextTime, 0) << "the client's copy takes the new time";
     EXPECT_EQ(past.Texts.value(tlcNextTime), QStringLiteral("Never"));
 
+    // Run by hand before its time: its one run is done, and the row says when it ran.
     task.StartTime = now + 1;
     task.LastTime = now - 1;
+    const TTaskRow ranByHand = FillTaskRow(task, now);
+    EXPECT_EQ(ranByHand.Texts.value(tlcNextTime), QStringLiteral("Never"));
+    EXPECT_NE(ranByHand.Texts.value(tlcLastTime), QStringLiteral("Never"));
+
+    task.SetStatus(TTaskStatus::tsPending);
     const TTaskRow future = FillTaskRow(task, now);
     EXPECT_NE(future.Texts.value(tlcNextTime), QStringLiteral("Never"));
-    EXPECT_NE(future.Texts.value(tlcLastTime), QStringLiteral("Never"));
     EXPECT_EQ(future.NextTime, task.NextTime);
 }
 

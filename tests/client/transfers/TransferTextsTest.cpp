@@ -104,14 +104,17 @@ TEST_F(TransferTextsTest, TimesByState)
         const char *StartTime;
         const char *Elapsed;
         const char *Remaining;
+        const char *SpeedText;
     } cases[] = {
-        {'Q', 0, "10:00:05", "01:02:03", "00:00:00"}, // no speed yet
-        {'L', 100, "10:00:05", "01:02:03", "00:00:09"},
-        {'M', 1000, "10:00:05", "01:02:03", "00:00:00"},
-        {'O', 100, "10:00:05", "00:00:30", ""},
-        {12, 100, "10:00:05", "00:00:30", ""},
-        {'K', 100, "", "", ""},
-        {'J', 100, "", "", ""},
+        {'Q', 0, "10:00:05", "01:02:03", "00:00:00", "0 Bps"}, // no speed yet
+        {'L', 100, "10:00:05", "01:02:03", "00:00:09", "100 Bps"},
+        // In Error nothing moves until the next attempt, which shows its own speed.
+        {'M', 0, "10:00:05", "01:02:03", "", ""},
+        {'M', 100, "10:00:05", "01:02:03", "00:00:09", "100 Bps"},
+        {'O', 100, "10:00:05", "00:00:30", "", "100 Bps"},
+        {12, 100, "10:00:05", "00:00:30", "", "100 Bps"},
+        {'K', 100, "", "", "", "100 Bps"},
+        {'J', 100, "", "", "", "100 Bps"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.State));
@@ -121,6 +124,7 @@ TEST_F(TransferTextsTest, TimesByState)
         EXPECT_EQ(TransferCellText(item, tcStartTime, now), Q(c.StartTime));
         EXPECT_EQ(TransferCellText(item, tcTimeElapsed, now), Q(c.Elapsed));
         EXPECT_EQ(TransferCellText(item, tcTimeRemaining, now), Q(c.Remaining));
+        EXPECT_EQ(TransferCellText(item, tcSpeed, now), Q(c.SpeedText));
     }
     EXPECT_EQ(FormatDuration(100 * 3600 + 61), Q("100:01:01"));
 }

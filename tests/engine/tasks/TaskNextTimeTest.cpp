@@ -60,6 +60,19 @@ TEST_F(TaskNextTimeTest, Table)
              t.SetStatus(TTaskStatus::tsCompleted);
          },
          0},
+        // Run by hand before its time: the one run it had is done.
+        {"once ahead completed", tue,
+         [](TOrvoFTPTask &t) {
+             t.StartTime = At(2024, 3, 6, 9, 0);
+             t.SetStatus(TTaskStatus::tsCompleted);
+         },
+         0},
+        {"once ahead failed keeps its run", tue,
+         [](TOrvoFTPTask &t) {
+             t.StartTime = At(2024, 3, 6, 9, 0);
+             t.SetStatus(TTaskStatus::tsFailed);
+         },
+         At(2024, 3, 6, 9, 0)},
         {"once overdue disabled", tue,
          [](TOrvoFTPTask &t) {
              t.StartTime = At(2024, 3, 5, 9, 0);

@@ -29,6 +29,12 @@ public:
         DoProgress(nullptr, ACount, abort);
         --FDepth;
     }
+    void FailAttempt() { AttemptFailed(); }
+    void Run(bool AResumed, quint32 AMsAgo)
+    {
+        BeginRun(AResumed);
+        TI->DownloadStartTime = TickCount() - AMsAgo;
+    }
     int Deepest = 0;
     int Events = 0;
 
@@ -54,6 +60,55 @@ TEST(WorkerProgress, AReportDoesNotRunTheNextDataSentEventInsideItself)
     QCoreApplication::processEvents();
     EXPECT_EQ(thread.Events, blocks + 1);
     EXPECT_EQ(thread.Deepest, 1);
+}
+
+// A run's speed counts the bytes it moved: a resumed run does not count those it found in place.
+// Ten seconds or more have gone, so no speed may pass the moved bytes over ten seconds.
+TEST(WorkerProgress, ARunsSpeedCountsOnlyTheBytesItMoved)
+{
+    constexpr qint64 MB = 1 << 20;
+    const struct
+    {
+        const char *Name;
+        bool Resumed;
+        qint64 FirstReport;
+        qint64 FileSize;
+        qint64 Moved;
+    } cases[] = {
+        {"fresh", false, 0, MB, MB},
+        {"fresh, first report after a block", false, 64 * 1024, MB, MB},
+        {"resumed at 100 MB", true, 100 * MB, 101 * MB, MB},
+        {"resumed, nothing found", true, 0, MB, MB},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTransferItems items;
+        items.MakeSite(TRemoteConnectionProtocol::rcpFTP, 21, QStringLiteral("u"), QStringLiteral("p"));
+        TTaskInfo *item = items.MakeItem(ttGet, QStringLiteral("/big.bin"), QStringLiteral("/nonexistent/big.bin"),
+                                         c.FileSize);
+        TBlockCountingThread thread(item, c.FileSize);
+        thread.Run(c.Resumed, 10000);
+        thread.BlockSent(c.FirstReport);
+        thread.BlockSent(c.FileSize);
+        EXPECT_EQ(item->TransferProgress.load(), c.FileSize);
+        EXPECT_GT(item->Speed(), 0u);
+        EXPECT_LE(qint64(item->Speed()), c.Moved * 1000 / 10000);
+    }
+}
+
+// A failed attempt keeps no speed: nothing moves until the next one.
+TEST(WorkerProgress, AFailedAttemptKeepsNoSpeed)
+{
+    TTransferItems items;
+    items.MakeSite(TRemoteConnectionProtocol::rcpFTP, 21, QStringLiteral("u"), QStringLiteral("p"));
+    TTaskInfo *item = items.MakeItem(ttGet, QStringLiteral("/big.bin"), QStringLiteral("/nonexistent/big.bin"), 1000);
+    TBlockCountingThread thread(item, 1000);
+    thread.Run(false, 1000);
+    thread.BlockSent(500);
+    ASSERT_GT(item->Speed(), 0u);
+    thread.FailAttempt();
+    EXPECT_EQ(item->TaskState(), TTaskInfo::tsRetrying);
+    EXPECT_EQ(item->Speed(), 0u);
 }
 
 } // namespace
