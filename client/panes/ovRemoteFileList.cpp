@@ -276,4 +276,7 @@ void MergeFileRows(TfrmFTPTrakonMain &AForm, TCustomRemoteFileListItem &AFolder,
     model.SetEntryRows(std::move(rows));
     list.DrawSort();
     RestorePlace(list, model, ADetached.Place);
+    // The count in the bar follows the rows the merge left.
+    if (AForm.RemoteExplorer().OnUpdateStatusBar)
+        AForm.RemoteExplorer().OnUpdateStatusBar();
 }

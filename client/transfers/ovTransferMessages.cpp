@@ -101,6 +101,10 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
             if (!FSweepLater.isActive())
                 FSweepLater.start();
         }
+        // The shown folder follows once nothing waits to go: its worker may idle on for a while,
+        // and a listing after every file of a long run would cost more than the files.
+        if (PendingTaskCount() == 0)
+            RefreshChangedFolder();
         break;
     case WM_TRANSFER_THREAD_FINISHED:
         ThreadFinished();

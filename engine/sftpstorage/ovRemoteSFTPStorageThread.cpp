@@ -92,6 +92,12 @@ bool TSFTPStorageThread::RunAttempt()
     return storage->Connected() && Transfer(false);
 }
 
+QString TSFTPStorageThread::ChangedFolder() const
+{
+    const QString path = WithoutDoubleSlashes(FRemotePath);
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
 bool TSFTPStorageThread::LogIn()
 {
     ConnectStorage();

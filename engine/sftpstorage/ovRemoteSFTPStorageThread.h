@@ -25,6 +25,8 @@ protected:
     void DoTransfer() override;
     bool RunAttempt() override;
     bool LogIn() override;
+    /// An SFTP transfer names its file by the whole path and leaves the storage's folder as it was.
+    QString ChangedFolder() const override;
 
 private:
     /// The transfer call with its log lines; AResume goes on behind what is there already.

@@ -159,6 +159,9 @@ protected:
     virtual void AfterTransfer();
     virtual bool CanContinue();
     virtual void FinishTransfer();
+    /// The remote folder the transfer changed, as the workers' list of changed folders keys it
+    /// after the host name: the storage's folder, where the transfer went.
+    virtual QString ChangedFolder() const;
     /// Fills the storage and the thread from the item; sets FReadyToStart last.
     /// Arguments: remote file, local file, direction, file date, file size, node, passive.
     virtual void PrepareTransfer(const QString &, const QString &, TTaskType, TDateTime, qint64, PVirtualNode, bool) {}

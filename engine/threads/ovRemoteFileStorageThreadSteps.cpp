@@ -82,6 +82,11 @@ TUnpackQuestions TCustomRemoteFileStorageThread::AskWindowAboutUnpacking()
     return {existing, intoHidden};
 }
 
+QString TCustomRemoteFileStorageThread::ChangedFolder() const
+{
+    return FRemoteFileStorage->HostDirName();
+}
+
 void TCustomRemoteFileStorageThread::FinishTransfer()
 {
     if (!CanContinue())
@@ -89,7 +94,7 @@ void TCustomRemoteFileStorageThread::FinishTransfer()
     UpdateProgress();
     TCustomRemoteFileStorage *storage = FRemoteFileStorage.get();
     if (TI->TaskType != ttGet) {
-        AddChangedDirectory(FHostName + storage->HostDirName());
+        AddChangedDirectory(FHostName + ChangedFolder());
         return;
     }
     if (TI->MultipartActive && TI->MultipartInformation().Count() > 0)
@@ -101,6 +106,6 @@ void TCustomRemoteFileStorageThread::FinishTransfer()
     }
     if (TI->DoDeleteSource) {
         storage->DeleteFile(TI->RemoteURL);
-        AddChangedDirectory(FHostName + storage->HostDirName());
+        AddChangedDirectory(FHostName + ChangedFolder());
     }
 }

@@ -1,0 +1,219 @@
+// What the panes show once a transfer into them ends, against vsftpd and sshd: the remote list of
+// the folder an upload went to shows the file as soon as the transfer is done, over FTP and SFTP
+// alike, and its count in the status bar matches its rows, also after a Refresh; the local list
+// of the folder a download went to shows the file at its full size and no part file. The SFTP
+// upload is also drawn by a real X server.
+#include "client/browsing/ovRemoteBrowsing.h"
+#include "client/panes/ovLocalExplorer.h"
+#include "client/panes/ovLocalFileListModel.h"
+#include "client/panes/ovRemoteExplorer.h"
+#include "client/panes/ovRemoteExplorerPage.h"
+#include "client/panes/ovRemoteFileListModel.h"
+#include "client/panes/ovSortListView.h"
+#include "client/transfers/ovTransferItemMaker.h"
+#include "client/transfers/ovTransferView.h"
+#include "client/transfers/ovTransfers.h"
+#include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/sftpstorage/ovHostFingerprints.h"
+#include "engine/storage/ovRemoteFileStorageFileList.h"
+#include "engine/threads/ovRemoteFileStorageThreadShared.h"
+#include "engine/transfers/ovTransferWorkers.h"
+#include "tests/client/connect/ConnectTesting.h"
+#include "tests/engine/threads/TransferRecorder.h"
+#include "tests/fixtures/SshdServer.h"
+#include "tests/fixtures/VsftpdServer.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestBytes.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QReadWriteLock>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using P = TRemoteConnectionProtocol;
+
+class ViewsAfterTransfersTest : public ConnectTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        g_TimeOutOnError = 0;
+        // Rows of finished transfers leave the list once their end is handled.
+        g_DelCompleted = true;
+        TransferTokenPools().Reset();
+        TransferTotals() = {};
+        ResetPendingTaskCount();
+        QFile::remove(QueueFileName());
+        ASSERT_TRUE(Local.isValid());
+    }
+    void TearDown() override
+    {
+        ConnectTest::TearDown(); // ends every worker with the window
+        EXPECT_EQ(RunningThreadCount(), 0);
+        TransferTokenPools().Reset();
+        QFile::remove(QueueFileName());
+        QFile::remove(HostFingerprintsFileName());
+        QWriteLocker lock(&ChangedDirectoriesLock());
+        ChangedDirectories().clear();
+    }
+
+    /// A site of sshd whose home is the folder "in"; its host key is known, since the workers
+    /// cannot ask about it.
+    static TRemoteServerInfo *SftpSite(SshdServer &AServer)
+    {
+        StoreHostFingerprint(SshdServer::Host(), AServer.Port(), SshdServer::Fingerprint(AServer.RsaHostPublicKey()));
+        TRemoteServerInfo *site =
+            AddSite(QStringLiteral("sshd"), AServer.Port(), AServer.User(), AServer.Password(), P::rcpSFTP);
+        site->Authentication = 1;
+        site->HostDirName = AServer.Root() + QStringLiteral("/in");
+        return site;
+    }
+
+    /// Connects to ASite, whose home folder holds four files.
+    void ConnectWithFourFiles(TRemoteServerInfo *ASite, TestAccountFolder &AFolder)
+    {
+        for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            ASSERT_TRUE(AFolder.WriteFile(QStringLiteral("in/") + QLatin1String(name), "data"));
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(ASite);
+        ASSERT_NE(Pane().FileStorage(), nullptr) << Lines.join(u'\n').toStdString();
+        ASSERT_TRUE(Pane().FileStorage()->Connected());
+        // The bar counts the rows while the list has the focus.
+        Window->activateWindow();
+        Pane().Files()->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(RemoteNames().size(), 4);
+        ASSERT_EQ(RemoteCount(), QStringLiteral("4 item(s)"));
+    }
+
+    QStringList RemoteNames()
+    {
+        QStringList names;
+        for (const auto &row : Pane().ActivePage()->FileRows()->Rows())
+            names << row.Caption;
+        return names;
+    }
+    QString RemoteCount() { return Pane().ActivePage()->StatusPanels().at(0)->text(); }
+
+    /// Until the transfer list has let go of every row: each transfer's end was handled.
+    bool WaitForRowsToLeave()
+    {
+        return TTransferRecorder::PumpUntil([this] { return Window->Transfers().TransferView()->Model().NodeCount() == 0; });
+    }
+
+    /// Uploads a file into the shown folder ARemoteFolder; the list shows it once the transfer's
+    /// end is handled, with the count in the bar.
+    void UploadShowsAtOnce(const QString &ARemoteFolder)
+    {
+        const QString local = Local.filePath(QStringLiteral("up.bin"));
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PseudoRandomBytes(20000, 1));
+        file.close();
+        quint32 id = 0;
+        ASSERT_NE(Window->Transfers().ItemMaker().Upload(ARemoteFolder + QStringLiteral("/up.bin"), local, false, id,
+                                                          false, false),
+                  nullptr);
+        ASSERT_TRUE(WaitForRowsToLeave());
+        EXPECT_TRUE(RemoteNames().contains(QStringLiteral("up.bin"))) << RemoteNames().join(u' ').toStdString();
+        EXPECT_EQ(RemoteCount(), QStringLiteral("5 item(s)"));
+    }
+
+    /// A file another client put there shows after Refresh, and the count with it.
+    void RefreshCountsWhatItShows(TestAccountFolder &AFolder)
+    {
+        ASSERT_TRUE(AFolder.WriteFile(QStringLiteral("in/e.txt"), "data"));
+        QAction *refresh = Window->findChild<QAction *>(QStringLiteral("actRemoteExplorerRefresh"));
+        ASSERT_NE(refresh, nullptr);
+        refresh->trigger();
+        EXPECT_EQ(RemoteNames().size(), 6);
+        EXPECT_EQ(RemoteCount(), QStringLiteral("6 item(s)"));
+    }
+
+    QTemporaryDir Local;
+};
+
+TEST_F(ViewsAfterTransfersTest, OverFtp)
+{
+    VsftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), server.Port(), server.User(), server.Password());
+    site->HostDirName = QStringLiteral("/in");
+    ConnectWithFourFiles(site, server.Folder());
+    if (HasFatalFailure())
+        return;
+    UploadShowsAtOnce(QStringLiteral("/in"));
+    RefreshCountsWhatItShows(server.Folder());
+}
+
+TEST_F(ViewsAfterTransfersTest, OverSftp)
+{
+    SshdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    ConnectWithFourFiles(SftpSite(server), server.Folder());
+    if (HasFatalFailure())
+        return;
+    UploadShowsAtOnce(server.Root() + QStringLiteral("/in"));
+    RefreshCountsWhatItShows(server.Folder());
+}
+
+// The SFTP upload drawn by a real X server: "sftp-upload-shown.png" has the uploaded file in the
+// list and "5 item(s)" in the bar.
+TEST_F(ViewsAfterTransfersTest, SftpUploadShownScreenshot)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    SshdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    ConnectWithFourFiles(SftpSite(server), server.Folder());
+    if (HasFatalFailure())
+        return;
+    UploadShowsAtOnce(server.Root() + QStringLiteral("/in"));
+    Window->resize(1100, 700);
+    EXPECT_FALSE(SaveScreenshot(*Window, QStringLiteral("sftp-upload-shown")).isEmpty());
+}
+
+// A download into the folder the local list shows: once it is done the list has the file at its
+// full size, and its part file is gone from it.
+TEST_F(ViewsAfterTransfersTest, TheLocalListShowsADownloadAtItsFullSize)
+{
+    VsftpdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    constexpr qint64 size = 3 * 1024 * 1024;
+    ASSERT_TRUE(server.Folder().WriteFile(QStringLiteral("in/down.bin"), PseudoRandomBytes(size, 2)));
+    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), server.Port(), server.User(), server.Password());
+    site->HostDirName = QStringLiteral("/in");
+    MakeConnectWindow();
+    Pane().OnCreateNewConnection(site);
+    ASSERT_NE(Pane().FileStorage(), nullptr) << Lines.join(u'\n').toStdString();
+    TLocalExplorer &local = *Window->LocalExplorer();
+    local.SetSelectedFolder(Local.path());
+    std::unique_ptr<TCustomRemoteFileListItem> entry(Pane().FileStorage()->CreateRootFileListItem());
+    entry->SetFileName(QStringLiteral("down.bin"));
+    entry->SetSize(size);
+    quint32 id = 0;
+    ASSERT_NE(Window->Transfers().ItemMaker().Download(entry.get(), QStringLiteral("/in/down.bin"),
+                                                        Local.filePath(QStringLiteral("down.bin")), false, id, false,
+                                                        false, false),
+              nullptr);
+    ASSERT_TRUE(WaitForRowsToLeave());
+    const auto shown = [&local](const QString &AName) -> qint64 {
+        for (const TLocalFileRow &row : local.FileRows()->Rows()) {
+            if (row.Name == AName)
+                return row.Size;
+        }
+        return -1;
+    };
+    EXPECT_TRUE(TTransferRecorder::PumpUntil(
+        [&] { return shown(QStringLiteral("down.bin")) == size && shown(QStringLiteral("down.bin.part")) < 0; }, 10000))
+        << "down.bin " << shown(QStringLiteral("down.bin")) << ", down.bin.part " << shown(QStringLiteral("down.bin.part"));
+}
+
+} // namespace
