@@ -18,7 +18,7 @@
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "engine/transfers/ovTransferWorkers.h"
-#include "tests/client/connect/ConnectTesting.h"
+#include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/fixtures/VsftpdServer.h"
@@ -30,7 +30,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QReadWriteLock>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -38,27 +37,18 @@ namespace {
 
 using P = TRemoteConnectionProtocol;
 
-class ViewsAfterTransfersTest : public ConnectTest
+class ViewsAfterTransfersTest : public TransferWindowTest
 {
 protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        g_TimeOutOnError = 0;
+        TransferWindowTest::SetUp();
         // Rows of finished transfers leave the list once their end is handled.
         g_DelCompleted = true;
-        TransferTokenPools().Reset();
-        TransferTotals() = {};
-        ResetPendingTaskCount();
-        QFile::remove(QueueFileName());
-        ASSERT_TRUE(Local.isValid());
     }
     void TearDown() override
     {
-        ConnectTest::TearDown(); // ends every worker with the window
-        EXPECT_EQ(RunningThreadCount(), 0);
-        TransferTokenPools().Reset();
-        QFile::remove(QueueFileName());
+        TransferWindowTest::TearDown();
         QFile::remove(HostFingerprintsFileName());
         QWriteLocker lock(&ChangedDirectoriesLock());
         ChangedDirectories().clear();
@@ -126,6 +116,15 @@ protected:
         EXPECT_EQ(RemoteCount(), QStringLiteral("5 item(s)"));
     }
 
+    /// Connects to a site of AServer and uploads into the shown folder.
+    void UploadOverSftp(SshdServer &AServer)
+    {
+        ASSERT_TRUE(AServer.Start()) << AServer.Diagnostics();
+        ConnectWithFourFiles(SftpSite(AServer), AServer.Folder());
+        if (!HasFatalFailure())
+            UploadShowsAtOnce(AServer.Root() + QStringLiteral("/in"));
+    }
+
     /// A file another client put there shows after Refresh, and the count with it.
     void RefreshCountsWhatItShows(TestAccountFolder &AFolder)
     {
@@ -136,32 +135,25 @@ protected:
         EXPECT_EQ(RemoteNames().size(), 6);
         EXPECT_EQ(RemoteCount(), QStringLiteral("6 item(s)"));
     }
-
-    QTemporaryDir Local;
 };
 
 TEST_F(ViewsAfterTransfersTest, OverFtp)
 {
-    VsftpdServer server;
-    ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), server.Port(), server.User(), server.Password());
+    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), Server->Port(), Server->User(), Server->Password());
     site->HostDirName = QStringLiteral("/in");
-    ConnectWithFourFiles(site, server.Folder());
+    ConnectWithFourFiles(site, Server->Folder());
     if (HasFatalFailure())
         return;
     UploadShowsAtOnce(QStringLiteral("/in"));
-    RefreshCountsWhatItShows(server.Folder());
+    RefreshCountsWhatItShows(Server->Folder());
 }
 
 TEST_F(ViewsAfterTransfersTest, OverSftp)
 {
     SshdServer server;
-    ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    ConnectWithFourFiles(SftpSite(server), server.Folder());
-    if (HasFatalFailure())
-        return;
-    UploadShowsAtOnce(server.Root() + QStringLiteral("/in"));
-    RefreshCountsWhatItShows(server.Folder());
+    UploadOverSftp(server);
+    if (!HasFatalFailure())
+        RefreshCountsWhatItShows(server.Folder());
 }
 
 // The SFTP upload drawn by a real X server: "sftp-upload-shown.png" has the uploaded file in the
@@ -171,11 +163,9 @@ TEST_F(ViewsAfterTransfersTest, SftpUploadShownScreenshot)
     if (!IsScreenshotChild())
         return RunScreenshotChild();
     SshdServer server;
-    ASSERT_TRUE(server.Start()) << server.Diagnostics();
-    ConnectWithFourFiles(SftpSite(server), server.Folder());
+    UploadOverSftp(server);
     if (HasFatalFailure())
         return;
-    UploadShowsAtOnce(server.Root() + QStringLiteral("/in"));
     Window->resize(1100, 700);
     EXPECT_FALSE(SaveScreenshot(*Window, QStringLiteral("sftp-upload-shown")).isEmpty());
 }
@@ -184,11 +174,9 @@ TEST_F(ViewsAfterTransfersTest, SftpUploadShownScreenshot)
 // full size, and its part file is gone from it.
 TEST_F(ViewsAfterTransfersTest, TheLocalListShowsADownloadAtItsFullSize)
 {
-    VsftpdServer server;
-    ASSERT_TRUE(server.Start()) << server.Diagnostics();
     constexpr qint64 size = 3 * 1024 * 1024;
-    ASSERT_TRUE(server.Folder().WriteFile(QStringLiteral("in/down.bin"), PseudoRandomBytes(size, 2)));
-    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), server.Port(), server.User(), server.Password());
+    ASSERT_TRUE(Server->Folder().WriteFile(QStringLiteral("in/down.bin"), PseudoRandomBytes(size, 2)));
+    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), Server->Port(), Server->User(), Server->Password());
     site->HostDirName = QStringLiteral("/in");
     MakeConnectWindow();
     Pane().OnCreateNewConnection(site);
