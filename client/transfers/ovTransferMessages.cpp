@@ -6,6 +6,7 @@
 #include "client/events/ovSoundEvents.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/mainform/ovMainUnit.h"
+#include "client/panes/ovLocalExplorer.h"
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/transfers/ovTransferBatch.h"
@@ -187,6 +188,10 @@ void TTransferMessages::ThreadFinished()
     SweepCompletedRows();
     StartNext();
     RefreshChangedFolder();
+    // A part file that a download left without its rename (cancelled, failed) grew without a
+    // change of its folder that the local list would notice.
+    if (TLocalExplorer *local = FForm.LocalExplorer())
+        SwallowExceptions([local] { local->RefreshFiles(); });
     if (FTransfers.TransferView()->Model().NodeCount() == 0)
         ResetPendingTaskCount();
     if (FTransfers.TransferStarted() && RunningThreadCount() + PendingTaskCount() == 0)

@@ -228,7 +228,7 @@ protected:
     /// Milliseconds of a steady clock, as the tick counts of the item.
     static quint32 TickCount();
     /// A run of bytes begins now: the speed counts from here. A resumed run counts from its first
-    /// report, which stands at the offset it goes on from.
+    /// report, which stands at the offset it goes on from (an upload's, one block past it).
     void BeginRun(bool AResumed);
     /// The part of a segmented download that this thread moves, or null.
     class TMultipartDetails *Part() const;

@@ -10,6 +10,7 @@
 #include "client/panes/ovRemoteExplorerPage.h"
 #include "client/panes/ovRemoteFileListModel.h"
 #include "client/panes/ovSortListView.h"
+#include "client/transfers/ovTransferCommands.h"
 #include "client/transfers/ovTransferItemMaker.h"
 #include "client/transfers/ovTransferView.h"
 #include "client/transfers/ovTransfers.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QReadWriteLock>
 
@@ -125,6 +127,38 @@ protected:
             UploadShowsAtOnce(AServer.Root() + QStringLiteral("/in"));
     }
 
+    /// Downloads a file of ASize bytes of the server's folder "in" into the folder the local list
+    /// shows, at ALimitKB kilobytes a second (-1: no limit).
+    void DownloadIntoTheShownFolder(const QString &AName, qint64 ASize, int ALimitKB)
+    {
+        ASSERT_TRUE(Server->Folder().WriteFile(QStringLiteral("in/") + AName, PseudoRandomBytes(ASize, 2)));
+        TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), Server->Port(), Server->User(), Server->Password());
+        site->HostDirName = QStringLiteral("/in");
+        site->UseGlobalLimits = false;
+        site->DownloadLimit = ALimitKB;
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(site);
+        ASSERT_NE(Pane().FileStorage(), nullptr) << Lines.join(u'\n').toStdString();
+        Window->LocalExplorer()->SetSelectedFolder(Local.path());
+        std::unique_ptr<TCustomRemoteFileListItem> entry(Pane().FileStorage()->CreateRootFileListItem());
+        entry->SetFileName(AName);
+        entry->SetSize(ASize);
+        quint32 id = 0;
+        ASSERT_NE(Window->Transfers().ItemMaker().Download(entry.get(), QStringLiteral("/in/") + AName,
+                                                            Local.filePath(AName), false, id, false, false, false),
+                  nullptr);
+    }
+
+    /// The size the local list shows for AName; -1 without a row.
+    qint64 ShownSize(const QString &AName)
+    {
+        for (const TLocalFileRow &row : Window->LocalExplorer()->FileRows()->Rows()) {
+            if (row.Name == AName)
+                return row.Size;
+        }
+        return -1;
+    }
+
     /// A file another client put there shows after Refresh, and the count with it.
     void RefreshCountsWhatItShows(TestAccountFolder &AFolder)
     {
@@ -170,38 +204,36 @@ TEST_F(ViewsAfterTransfersTest, SftpUploadShownScreenshot)
     EXPECT_FALSE(SaveScreenshot(*Window, QStringLiteral("sftp-upload-shown")).isEmpty());
 }
 
-// A download into the folder the local list shows: once it is done the list has the file at its
-// full size, and its part file is gone from it.
+// A download into the folder the local list shows, done: the list has the file at its full size,
+// and its part file is gone from it.
 TEST_F(ViewsAfterTransfersTest, TheLocalListShowsADownloadAtItsFullSize)
 {
     constexpr qint64 size = 3 * 1024 * 1024;
-    ASSERT_TRUE(Server->Folder().WriteFile(QStringLiteral("in/down.bin"), PseudoRandomBytes(size, 2)));
-    TRemoteServerInfo *site = AddSite(QStringLiteral("vsftpd"), Server->Port(), Server->User(), Server->Password());
-    site->HostDirName = QStringLiteral("/in");
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_NE(Pane().FileStorage(), nullptr) << Lines.join(u'\n').toStdString();
-    TLocalExplorer &local = *Window->LocalExplorer();
-    local.SetSelectedFolder(Local.path());
-    std::unique_ptr<TCustomRemoteFileListItem> entry(Pane().FileStorage()->CreateRootFileListItem());
-    entry->SetFileName(QStringLiteral("down.bin"));
-    entry->SetSize(size);
-    quint32 id = 0;
-    ASSERT_NE(Window->Transfers().ItemMaker().Download(entry.get(), QStringLiteral("/in/down.bin"),
-                                                        Local.filePath(QStringLiteral("down.bin")), false, id, false,
-                                                        false, false),
-              nullptr);
+    DownloadIntoTheShownFolder(QStringLiteral("down.bin"), size, -1);
     ASSERT_TRUE(WaitForRowsToLeave());
-    const auto shown = [&local](const QString &AName) -> qint64 {
-        for (const TLocalFileRow &row : local.FileRows()->Rows()) {
-            if (row.Name == AName)
-                return row.Size;
-        }
-        return -1;
-    };
-    EXPECT_TRUE(TTransferRecorder::PumpUntil(
-        [&] { return shown(QStringLiteral("down.bin")) == size && shown(QStringLiteral("down.bin.part")) < 0; }, 10000))
-        << "down.bin " << shown(QStringLiteral("down.bin")) << ", down.bin.part " << shown(QStringLiteral("down.bin.part"));
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return ShownSize(QStringLiteral("down.bin")) == size; }, 10000))
+        << ShownSize(QStringLiteral("down.bin"));
+    EXPECT_LT(ShownSize(QStringLiteral("down.bin.part")), 0);
+}
+
+// A download into the folder the local list shows, cancelled on its way: the part file it leaves
+// for a resume shows at the size it has, not at the size it had when the list first saw it.
+TEST_F(ViewsAfterTransfersTest, TheLocalListShowsWhatACancelledDownloadLeft)
+{
+    constexpr qint64 size = 3 * 1024 * 1024;
+    const QString part = Local.filePath(QStringLiteral("slow.bin.part"));
+    DownloadIntoTheShownFolder(QStringLiteral("slow.bin"), size, 64);
+    TTaskInfo *item = Window->Transfers().TransferView()->Model().ItemAt(0);
+    ASSERT_NE(item, nullptr);
+    // The list has seen the part file while it was still short.
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return ShownSize(QStringLiteral("slow.bin.part")) >= 0; }));
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return item->TransferProgress.load() >= 256 * 1024; }));
+    Window->TransferCommands().CancelTransfers(false);
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([this] { return RunningThreadCount() == 0; }));
+    const qint64 onDisk = QFileInfo::exists(part) ? QFileInfo(part).size() : -1;
+    EXPECT_GT(onDisk, 0) << "the part file stays for a resume";
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return ShownSize(QStringLiteral("slow.bin.part")) == onDisk; }, 10000))
+        << "shown " << ShownSize(QStringLiteral("slow.bin.part")) << ", on disk " << onDisk;
 }
 
 } // namespace
