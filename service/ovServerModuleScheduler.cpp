@@ -124,12 +124,18 @@ bool TDM::CheckTask(int AIndex, TDateTime ANow)
             task->NextTime = task->CalculateNextTime(ANow);
         }
         break;
-    case TTaskStatus::tsCompleted:
+    case TTaskStatus::tsCompleted: {
         if (task->ScheduleTask != stOnce || (task->RepeatTask && task->NextTime > 1)) {
             task->SetStatus(TTaskStatus::tsPending);
             task->NextTime = task->CalculateNextTime(ANow);
             TaskUpdated(task);
-        } else if (task->DeleteCompleted && task->NextTime < 1) {
+            break;
+        }
+        // A one-off task run by hand before its time has had its one run: none is planned.
+        const bool ranAhead = task->NextTime > 1;
+        if (ranAhead)
+            task->NextTime = next;
+        if (task->DeleteCompleted && task->NextTime < 1) {
             if (!task->TaskServiceAddedToLogDeleteCompleted) {
                 LogWrite(Text(ServiceText::TaskDeleted, {task->LocalName})
                              .replace(QLatin1String("%d"), QString::number(task->TaskID)));
@@ -140,7 +146,12 @@ bool TDM::CheckTask(int AIndex, TDateTime ANow)
             SaveTaskFile();
             return false;
         }
+        if (ranAhead) {
+            TaskUpdated(task);
+            SaveTaskFile();
+        }
         break;
+    }
     case TTaskStatus::tsDisabled:
     case TTaskStatus::tsActive:
         break;

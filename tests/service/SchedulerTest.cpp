@@ -69,6 +69,21 @@ TEST_F(ServiceModuleTest, EveryRowOfTheStateTable)
              status(t, TTaskStatus::tsCompleted);
          },
          TTaskStatus::tsCompleted, 0, 1, 1, false},
+        {"completed, once, run by hand before its start",
+         [](TOrvoFTPTask &t, TDateTime n) {
+             t.StartTime = n + 1;
+             t.NextTime = n + 1;
+             status(t, TTaskStatus::tsCompleted);
+         },
+         TTaskStatus::tsCompleted, 0, 1, 1, true, [](TDateTime) { return 0.0; }},
+        {"completed, once, run by hand before its start, delete after completion",
+         [](TOrvoFTPTask &t, TDateTime n) {
+             t.DeleteCompleted = true;
+             t.StartTime = n + 1;
+             t.NextTime = n + 1;
+             status(t, TTaskStatus::tsCompleted);
+         },
+         TTaskStatus::tsCompleted, 0, 1, 1, false},
         {"completed, once, kept",
          [](TOrvoFTPTask &t, TDateTime) {
              t.NextTime = 0;
