@@ -1,9 +1,8 @@
 // What the panes show once a transfer into them ends, against vsftpd and sshd: the remote list of
 // the folder an upload went to shows the file as soon as the transfer is done, over FTP and SFTP
 // alike, and its count in the status bar matches its rows, also after a Refresh; the local list
-// of the folder a download went to shows the file at its full size and no part file. The SFTP
-// upload is also drawn by a real X server.
-#include "client/browsing/ovRemoteBrowsing.h"
+// of the folder a download went to shows the file at its full size, and the part file that a
+// cancelled download left at the size it has. The SFTP upload is also drawn by a real X server.
 #include "client/panes/ovLocalExplorer.h"
 #include "client/panes/ovLocalFileListModel.h"
 #include "client/panes/ovRemoteExplorer.h"
@@ -18,7 +17,6 @@
 #include "engine/sftpstorage/ovHostFingerprints.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
-#include "engine/transfers/ovTransferWorkers.h"
 #include "tests/client/transfers/TransferItemsTesting.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/SshdServer.h"
