@@ -79,13 +79,14 @@ QString Serial(const ASN1_INTEGER *serial)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-QString Digest(X509 *certificate, const EVP_MD *type, char separator)
+// Both fingerprints in one form, the one "openssl x509 -fingerprint" prints: pairs joined by colons.
+QString Digest(X509 *certificate, const EVP_MD *type)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!X509_digest(certificate, type, digest, &length))
         return QString();
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), length).toHex(separator).toUpper());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), length).toHex(':').toUpper());
 }
 
 } // namespace
@@ -101,8 +102,8 @@ TlsCertificateInfo::TlsCertificateInfo(X509 *certificate, int verifyResult, cons
     }
     if (!certificate)
         return;
-    FSha1Fingerprint = Digest(certificate, EVP_sha1(), ' ');
-    FSha256Fingerprint = Digest(certificate, EVP_sha256(), ':');
+    FSha1Fingerprint = Digest(certificate, EVP_sha1());
+    FSha256Fingerprint = Digest(certificate, EVP_sha256());
     FSubjectEntries = Entries(X509_get_subject_name(certificate));
     FIssuerEntries = Entries(X509_get_issuer_name(certificate));
     FSubject = OneLine(FSubjectEntries);

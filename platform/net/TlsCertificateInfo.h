@@ -41,7 +41,7 @@ public:
     // it passed. A self-signed certificate for another name fails twice.
     const QList<int> &VerifyErrors() const { return FVerifyErrors; }
 
-    // The SHA-1 digest as upper-case hexadecimal pairs separated by single blanks.
+    // The SHA-1 digest in the form of the SHA-256 one below.
     const QString &Sha1Fingerprint() const { return FSha1Fingerprint; }
     // The SHA-256 digest as upper-case hexadecimal pairs separated by colons, the form of
     // "openssl x509 -fingerprint -sha256": what trust is pinned to.

@@ -72,7 +72,7 @@ public:
             if (Ok)
                 return;
             self->VerifyResults << Cert.VerifyResult();
-            Ok = self->TrustedSha1.contains(QString(Cert.Sha1Fingerprint()).remove(u' '), Qt::CaseInsensitive) ? 1 : 0;
+            Ok = self->TrustedSha1.contains(QString(Cert.Sha1Fingerprint()).remove(u':'), Qt::CaseInsensitive) ? 1 : 0;
         };
     }
 

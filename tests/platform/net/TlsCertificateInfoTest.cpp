@@ -51,8 +51,8 @@ TEST(TlsCertificateInfo, FieldsMatchTheOpenSslTool)
 
     const TlsCertificateInfo info = Read(files.CertFile, X509_V_ERR_CERT_HAS_EXPIRED);
     ASSERT_FALSE(info.IsNull());
-    EXPECT_EQ(info.Sha1Fingerprint(),
-              OpenSslSays(files.CertFile, {QStringLiteral("-fingerprint"), QStringLiteral("-sha1")}).replace(':', ' '));
+    // Both fingerprints in one form.
+    EXPECT_EQ(info.Sha1Fingerprint(), OpenSslSays(files.CertFile, {QStringLiteral("-fingerprint"), QStringLiteral("-sha1")}));
     EXPECT_EQ(info.Sha1Fingerprint().size(), 20 * 3 - 1);
     EXPECT_EQ(info.Sha256Fingerprint(), OpenSslSays(files.CertFile, {QStringLiteral("-fingerprint"), QStringLiteral("-sha256")}));
     EXPECT_EQ(info.Sha256Fingerprint().size(), 32 * 3 - 1);
