@@ -24,6 +24,10 @@ constexpr TTranslationRow kRemoteFTPStorageConnectErrorRows[] = {
      "Please verify the name or IP address and port number of the server you are connecting to. Do not use "
      "prefixes like \"http://\", \"ftp://\"  or \"www.\" in server names. Try to connect when the Passive mode is "
      "set and not set."},
+    {"frmRemoteFTPStorageConnectError.lblLoginInstruction.Caption", "The server refused the login."},
+    {"frmRemoteFTPStorageConnectError.lblLoginSecondInstruction.Caption",
+     "The server was reached, but it did not accept the user name and password. Please check them and connect "
+     "again."},
     {"frmRemoteFTPStorageConnectError.lblServerAddress.Caption", "Server Address:"},
     {"frmRemoteFTPStorageConnectError.lblServerPort.Caption", "Server Port:"},
     {"frmRemoteFTPStorageConnectError.chkPassive.Caption", "Passive Mode"},
@@ -68,12 +72,14 @@ TfrmRemoteFTPStorageConnectError::TfrmRemoteFTPStorageConnectError(QWidget *AOwn
     imgHeader->setPixmap(themePicture(style(), "dialog-warning", QStyle::SP_MessageBoxWarning, 48));
     header->addWidget(imgHeader, 0, Qt::AlignTop);
     auto *instructions = new QVBoxLayout;
-    lblInstruction = PlainLabel(this, "lblInstruction");
+    // A refused login is no matter of address, port or firewall: its texts say so.
+    const bool refusedLogin = AType == cetLogin;
+    lblInstruction = PlainLabel(this, refusedLogin ? "lblLoginInstruction" : "lblInstruction");
     QFont big = lblInstruction->font();
     big.setPointSizeF(big.pointSizeF() * 1.25);
     big.setBold(true);
     lblInstruction->setFont(big);
-    lblSecondInstruction = PlainLabel(this, "lblSecondInstruction");
+    lblSecondInstruction = PlainLabel(this, refusedLogin ? "lblLoginSecondInstruction" : "lblSecondInstruction");
     lblSecondInstruction->setWordWrap(true);
     lblSecondInstruction->setFixedWidth(400);
     instructions->addWidget(lblInstruction);
@@ -148,8 +154,10 @@ TfrmRemoteFTPStorageConnectError::TfrmRemoteFTPStorageConnectError(QWidget *AOwn
 
     FLang = std::make_unique<TFormLangBinding>(this);
     UpdateDetailsLink();
-    pnlServer->setVisible(AType == cetConnect);
-    pnlLogin->setVisible(AType == cetLogin);
+    pnlServer->setVisible(!refusedLogin);
+    pnlLogin->setVisible(refusedLogin);
+    imgFooter->setVisible(!refusedLogin);
+    lblFooter->setVisible(!refusedLogin);
     (AType == cetConnect ? edtServerAddress : edtUserName)->setFocus();
 }
 

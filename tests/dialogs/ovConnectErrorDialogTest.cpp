@@ -102,8 +102,16 @@ TEST_F(ConnectErrorDialog, ShowsTheGroupOfItsErrorTypeWithTheStoragesValues)
     for (const TConnectErrorType type : {cetConnect, cetLogin}) {
         TfrmRemoteFTPStorageConnectError form(nullptr, type, ConnectErrorFieldsOf(*FStorage));
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Connection Error"));
-        EXPECT_EQ(form.lblInstruction->text(), QStringLiteral("Could not connect to the remote server."));
-        EXPECT_TRUE(form.lblSecondInstruction->text().contains(QStringLiteral("\"ftp://\"  or \"www.\"")));
+        // A refused login speaks of the login alone, not of addresses, passive mode or firewalls.
+        if (type == cetConnect) {
+            EXPECT_EQ(form.lblInstruction->text(), QStringLiteral("Could not connect to the remote server."));
+            EXPECT_TRUE(form.lblSecondInstruction->text().contains(QStringLiteral("\"ftp://\"  or \"www.\"")));
+        } else {
+            EXPECT_EQ(form.lblInstruction->text(), QStringLiteral("The server refused the login."));
+            EXPECT_TRUE(form.lblSecondInstruction->text().contains(QStringLiteral("user name and password")));
+            EXPECT_FALSE(form.lblSecondInstruction->text().contains(QStringLiteral("Passive")));
+        }
+        EXPECT_EQ(form.lblFooter->isVisibleTo(&form), type == cetConnect) << "the firewall note";
         EXPECT_EQ(form.btnConnect->text(), QStringLiteral("Connect Again"));
         EXPECT_TRUE(form.btnConnect->isDefault());
         EXPECT_EQ(form.pnlServer->isVisibleTo(&form), type == cetConnect);

@@ -26,6 +26,19 @@ TEST(ConnectionDialogScreenshots, ConnectError)
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("connect-error-dialog"))).isNull());
 }
 
+TEST(ConnectionDialogScreenshots, RefusedLogin)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    TConnectErrorFields fields;
+    fields.HostName = QStringLiteral("ftp.example.org");
+    fields.Port = QStringLiteral("21");
+    fields.Username = QStringLiteral("anna");
+    fields.Details = QStringLiteral("530 Login incorrect.");
+    TfrmRemoteFTPStorageConnectError dialog(nullptr, cetLogin, fields);
+    EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("connect-error-dialog-login"))).isNull());
+}
+
 TEST(ConnectionDialogScreenshots, QuickConnection)
 {
     if (!IsScreenshotChild())
