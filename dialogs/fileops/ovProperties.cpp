@@ -2,7 +2,9 @@
 
 #include "dialogs/common/ovFileTypeIcon.h"
 #include "dialogs/common/ovNamedControl.h"
+#include "dialogs/tasks/ovTaskAdvanced.h"
 #include "dialogs/tasks/ovTaskSchedulePage.h"
+#include "engine/sites/ovSiteStore.h"
 #include "engine/tasks/ovTaskTexts.h"
 #include "engine/translations/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
@@ -259,7 +261,7 @@ void TPropertiesForm::Load(const QList<TOrvoFTPTask *> &ATasks)
         control->setVisible(FLoaded.MaskVisible);
     edMask->setText(FLoaded.FileMask);
     edMask->setReadOnly(true);
-    edProfile->setText(FLoaded.Profile);
+    ShowProfile(FLoaded.Profile);
     FServerID = FLoaded.ServerID;
     lblLastRun->setText(FLoaded.LastRun);
     memComments->setPlainText(FLoaded.Comments);
@@ -286,7 +288,7 @@ TTaskProperties TPropertiesForm::Values() const
     values.LocalName = edLocalName->text();
     values.RemoteName = edRemoteName->text();
     values.Status = cbStatus->currentIndex();
-    values.Profile = edProfile->text();
+    values.Profile = FProfilePath;
     values.ServerID = FServerID;
     values.TaskType = cbTaskType->currentIndex();
     values.Schedule = SchedulePage->Values();
@@ -315,7 +317,13 @@ void TPropertiesForm::browseClick()
 {
     QString path;
     if (SelectTaskSite(FServerID, path))
-        edProfile->setText(path);
+        ShowProfile(path);
+}
+
+void TPropertiesForm::ShowProfile(const QString &APath)
+{
+    FProfilePath = APath;
+    edProfile->setText(TSiteStore::SitePathCaption(APath));
 }
 
 void TPropertiesForm::advancedClick()

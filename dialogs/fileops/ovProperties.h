@@ -29,6 +29,8 @@ public:
     void Load(const QList<TOrvoFTPTask *> &ATasks);
     /// The values as OK writes them.
     TTaskProperties Values() const;
+    /// Takes the site path (as Select/Edit does); the field shows the site's names.
+    void ShowProfile(const QString &APath);
     /// Refreshes the next-start preview at the time the clock gives.
     void UpdateNextTime();
     /// The clock of the preview; the local time unless a test sets another.
@@ -80,6 +82,7 @@ private:
     TDateTime FShownStartDate = 0;
     TDateTime FShownEndDate = 0;
     TTaskAdvanced FAdvanced;
+    QString FProfilePath;
     QString FServerID;
     // The preview's own task, never shown or saved.
     TOrvoFTPTaskStorage tmpStorage;

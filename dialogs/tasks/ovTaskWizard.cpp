@@ -5,6 +5,7 @@
 #include "dialogs/tasks/ovTaskSchedulePage.h"
 #include "engine/globals/ovServices.h"
 #include "engine/options/ovTaskPlannerSettings.h"
+#include "engine/sites/ovSiteStore.h"
 #include "engine/translations/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
 
@@ -203,7 +204,7 @@ QWidget *TWizardForm::makeSchedulePage()
 void TWizardForm::Load(const TOrvoFTPTask &ATask)
 {
     FAdvanced = TTaskAdvanced();
-    edProfile->setText(ATask.RemoteURL);
+    ShowProfile(ATask.RemoteURL);
     TTaskSchedule schedule;
     schedule.FillStart(ATask);
     SchedulePage->Load(schedule);
@@ -249,7 +250,7 @@ TWizardValues TWizardForm::Values() const
 {
     TWizardValues values;
     values.Objects = objects();
-    values.Profile = edProfile->text();
+    values.Profile = FProfilePath;
     values.ServerID = FServerID;
     values.FileMask = edMask->text();
     values.Schedule = SchedulePage->Values();
@@ -318,7 +319,13 @@ void TWizardForm::selectProfileClick()
 {
     QString path;
     if (SelectTaskSite(FServerID, path))
-        edProfile->setText(path);
+        ShowProfile(path);
+}
+
+void TWizardForm::ShowProfile(const QString &APath)
+{
+    FProfilePath = APath;
+    edProfile->setText(TSiteStore::SitePathCaption(APath));
 }
 
 void TWizardForm::advancedClick()

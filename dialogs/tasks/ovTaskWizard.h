@@ -25,6 +25,8 @@ public:
     void Load(const TOrvoFTPTask &ATask);
     /// What Finish writes into the task.
     TWizardValues Values() const;
+    /// Takes the site path (as Select/Edit does); the field shows the site's names.
+    void ShowProfile(const QString &APath);
     TWizardTaskKind Kind() const;
 
     void UpdateButtons() override;
@@ -65,6 +67,7 @@ private:
     void selectProfileClick();
     void advancedClick();
 
+    QString FProfilePath;
     QString FServerID;
     TTaskAdvanced FAdvanced;
     std::unique_ptr<TFormLangBinding> FLang;

@@ -53,6 +53,18 @@ TRemoteServerInfo *TSiteStore::FindProfile(const QString &APath)
     return list ? list->FTPServers().GetItemFromPath(path) : nullptr;
 }
 
+QString TSiteStore::SitePathCaption(const QString &APath)
+{
+    QString path = Trim(APath);
+    for (const QString &prefix : {PersonalPrefix, CommonPrefix}) {
+        if (path.startsWith(prefix, Qt::CaseInsensitive)) {
+            path.remove(0, prefix.size());
+            break;
+        }
+    }
+    return path.split(u'\\', Qt::SkipEmptyParts).join(QStringLiteral(" / "));
+}
+
 TRemoteServerInfo *TSiteStore::FindProfileByID(const QString &AServerID)
 {
     for (TServers *list : {PersonalServers(), SharedServers()}) {

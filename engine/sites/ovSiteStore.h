@@ -25,6 +25,9 @@ public:
     /// The site path of an entry, "\\ovp\" or "\\ovc\" then each name followed by "\"; empty when
     /// the entry is in neither list (or in the hidden common list).
     static QString FullPathToProfile(const TRemoteServerInfo *ASite);
+    /// A site path as the user knows it: the names from the top level down, joined by " / ",
+    /// without the list's prefix and the final "\".
+    static QString SitePathCaption(const QString &APath);
     /// Appends every site (no folder) of the personal list and, unless hidden, the common list,
     /// then sorts the whole list by name ignoring case; equal names all stay.
     static void GetServerList(TServerList &AList);

@@ -251,9 +251,10 @@ TEST(TaskProperties, AdvancedAndSiteGoThroughTheDialogSeam)
     // The site manager in selection mode; Cancel keeps the site.
     dialogs.Expect(QStringLiteral("SiteManager"), mrCancel, QStringLiteral("2"));
     form.btnBrowse->click();
-    EXPECT_EQ(form.edProfile->text(), task->RemoteURL);
+    EXPECT_EQ(form.edProfile->text(), QStringLiteral("Work / ") + task->RemoteName);
     form.cbTaskType->setCurrentIndex(ttPut);
     form.Values().StoreInto({task});
+    EXPECT_EQ(task->RemoteURL, QStringLiteral("\\\\ovp\\Work\\a\\")) << "the site's path is kept";
     EXPECT_EQ(task->TaskType, ttPut);
     EXPECT_FALSE(task->DeleteFileAfter);
     EXPECT_EQ(task->NameCollision, ncResume);

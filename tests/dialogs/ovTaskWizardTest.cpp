@@ -33,7 +33,7 @@ void Touch(const QString &AName)
 // A wizard on its objects page for the kind.
 void ToObjects(TWizardForm &AWizard, QRadioButton *AKind)
 {
-    AWizard.edProfile->setText(QStringLiteral("\\\\ovp\\Work\\"));
+    AWizard.ShowProfile(QStringLiteral("\\\\ovp\\Work\\"));
     AKind->setChecked(true);
     AWizard.btNext->click();
     ASSERT_EQ(AWizard.PageControl->currentWidget(), AWizard.tsObjects);
@@ -109,9 +109,9 @@ TEST(TaskWizard, FirstPageNeedsASiteAndAdvancedSkipsFolderTransfers)
     TWizardForm wizard;
     EXPECT_FALSE(wizard.btBack->isEnabled());
     EXPECT_FALSE(wizard.btNext->isEnabled());
-    wizard.edProfile->setText(QStringLiteral("  "));
+    wizard.ShowProfile(QStringLiteral("  "));
     EXPECT_FALSE(wizard.btNext->isEnabled());
-    wizard.edProfile->setText(QStringLiteral("\\\\ovp\\Site\\"));
+    wizard.ShowProfile(QStringLiteral("\\\\ovp\\Site\\"));
     EXPECT_TRUE(wizard.btNext->isEnabled());
     const struct
     {
@@ -222,7 +222,7 @@ TEST(TaskWizard, FinishFillsTheTask)
     task.Comments = QStringLiteral("kept");
     task.SetStatus(TTaskStatus::tsDisabled);
     OnModal<TWizardForm>([&dialogs](TWizardForm &AWizard) {
-        AWizard.edProfile->setText(QStringLiteral("\\\\ovp\\Work\\"));
+        AWizard.ShowProfile(QStringLiteral("\\\\ovp\\Work\\"));
         AWizard.rbUpload->setChecked(true);
         AWizard.btNext->click();
         AWizard.chkbxMultipleFiles->click();
@@ -261,7 +261,7 @@ TEST(TaskWizard, SynchronisationEndsWithoutTransferRules)
     TScriptedDialogs dialogs;
     TOrvoFTPTask task;
     OnModal<TWizardForm>([&dialogs, &dir](TWizardForm &AWizard) {
-        AWizard.edProfile->setText(QStringLiteral("\\\\ovp\\Work\\"));
+        AWizard.ShowProfile(QStringLiteral("\\\\ovp\\Work\\"));
         AWizard.rbUpload->setChecked(true);
         auto &rules = dialogs.Expect(QStringLiteral("ExecuteTaskTransferRules"), mrOk, QStringLiteral("upload"));
         rules.Check = true;
@@ -309,6 +309,7 @@ TEST(TaskWizard, CancelAsksAndNoKeepsThePage)
     task.RemoteURL = QStringLiteral("\\\\ovp\\Site\\");
     const QByteArray before = TaskToStream(task);
     OnModal<TWizardForm>([&dialogs](TWizardForm &AWizard) {
+        EXPECT_EQ(AWizard.edProfile->text(), QStringLiteral("Site")) << "the site's name, not its path";
         AWizard.btNext->click();
         AWizard.edLocalName->setText(QStringLiteral("/tmp/x"));
         AWizard.edRemoteName->setText(QStringLiteral("/x"));
@@ -334,7 +335,7 @@ TEST(TaskWizard, WizardTaskThroughTheTaskFileOpensUnchangedInProperties)
     {
         TScriptedDialogs dialogs;
         OnModal<TWizardForm>([](TWizardForm &AWizard) {
-            AWizard.edProfile->setText(QStringLiteral("\\\\ovp\\Work\\Site\\"));
+            AWizard.ShowProfile(QStringLiteral("\\\\ovp\\Work\\Site\\"));
             AWizard.rbDownloadFolder->setChecked(true);
             AWizard.btNext->click();
             AWizard.edLocalName->setText(QStringLiteral("/home/me/in/"));
@@ -360,7 +361,7 @@ TEST(TaskWizard, WizardTaskThroughTheTaskFileOpensUnchangedInProperties)
     OnModal<TPropertiesForm>([](TPropertiesForm &AForm) {
         EXPECT_EQ(AForm.edLocalName->text(), QStringLiteral("/home/me/in/"));
         EXPECT_EQ(AForm.edRemoteName->text(), QStringLiteral("/out/"));
-        EXPECT_EQ(AForm.edProfile->text(), QStringLiteral("\\\\ovp\\Work\\Site\\"));
+        EXPECT_EQ(AForm.edProfile->text(), QStringLiteral("Work / Site"));
         EXPECT_EQ(AForm.edMask->text(), QStringLiteral("*.csv"));
         EXPECT_EQ(AForm.cbTaskType->currentIndex(), ttGet);
         EXPECT_EQ(AForm.SchedulePage->cbScheduleTask->currentIndex(), stWeekly);

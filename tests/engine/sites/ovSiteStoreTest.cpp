@@ -120,6 +120,23 @@ TEST_F(SiteStore, FullPathToProfileNamesEveryEntryOfBothLists)
     EXPECT_EQ(TSiteStore::FullPathToProfile(FBeta), QString()) << "a hidden list has no paths";
 }
 
+TEST(SitePathCaption, TheNamesWithoutTheListsPrefix)
+{
+    const struct {
+        const char *path;
+        const char *caption;
+    } cases[] = {
+        {"\\\\ovp\\Local FTP\\", "Local FTP"},
+        {"\\\\ovp\\Customers\\Inner\\Zed\\", "Customers / Inner / Zed"},
+        {"\\\\OVC\\Shared\\beta", "Shared / beta"},
+        {"Customers\\Web\\", "Customers / Web"},
+        {"  ", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TSiteStore::SitePathCaption(QString::fromUtf8(c.path)), QString::fromUtf8(c.caption)) << c.path;
+}
+
 TEST_F(SiteStore, GetServerListIsSortedWithoutFoldersAndSkipsAHiddenCommonList)
 {
     const auto names = [] {
