@@ -9,6 +9,7 @@
 #include "engine/translations/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,9 +17,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -279,9 +283,27 @@ void TfrmConfigWizard::SetSettings()
         TSiteStore::LoadServers();
 }
 
+namespace {
+
+// The window the wizard is centred on: the active one, else the program's main window, which at
+// the first start may not have the focus yet. Without an owner the desktop puts the wizard
+// anywhere, over the main window's menu bar as often as not.
+QWidget *WizardOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main = std::find_if(windows.begin(), windows.end(), [](const QWidget *AWindow) {
+        return AWindow->isVisible() && qobject_cast<const QMainWindow *>(AWindow);
+    });
+    return main == windows.end() ? nullptr : *main;
+}
+
+} // namespace
+
 bool ExecuteConfigWizard()
 {
-    const auto wizard = std::make_unique<TfrmConfigWizard>();
+    const auto wizard = std::make_unique<TfrmConfigWizard>(WizardOwner());
     wizard->GetSettings();
     if (wizard->exec() != QDialog::Accepted)
         return false;
