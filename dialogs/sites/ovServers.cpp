@@ -41,6 +41,7 @@ constexpr TTranslationRow ServersRows[] = {
     {"frmFTPServers.aCancel.Caption", "Cancel"},
     {"frmFTPServers.aCancel.Hint", "Cancel current update"},
     {"frmFTPServers.aHelp.Caption", "Help"},
+    {"frmFTPServers.IDS_Close", "Close"},
     {"frmFTPServers.IDS_PersonalRoot", "My FTP Servers"},
     {"frmFTPServers.IDS_CommonRoot", "Common FTP Servers"},
     {"frmFTPServers.IDS_FolderChanged", "Currently selected directory was changed."},
@@ -113,7 +114,8 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
     layout->setContentsMargins(6, 0, 6, 0);
     auto *tools = new QToolBar(pnlMain);
     tools->setObjectName(QStringLiteral("tbServers"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Texts under the pictures: every command fits a window of the usual width.
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const auto action = [this, tools](const char *AName, QStyle::StandardPixmap AIcon) {
         auto *result = new QAction(style()->standardIcon(AIcon), QString(), this);
         result->setObjectName(QLatin1String(AName));
@@ -147,6 +149,12 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
     layout->addWidget(Splitter, 1);
     FTreeOperations = std::make_unique<TSiteTreeOperations>(*this);
     FLang = std::make_unique<TFormLangBinding>(this);
+    // With its texts in place, the tool bar holds the window as wide as all its commands: none
+    // goes behind the bar's overflow button. The window's own minimum is set, so the layout's is
+    // set by hand.
+    tools->setMinimumWidth(tools->sizeHint().width());
+    setMinimumWidth(std::max(minimumWidth(), minimumSizeHint().width()));
+    resize(std::max(width(), minimumWidth()), height());
 
     connect(aSave, &QAction::triggered, this, &TfrmFTPServers::Save);
     connect(aCancel, &QAction::triggered, this, &TfrmFTPServers::CancelUpdate);
@@ -174,6 +182,9 @@ TfrmFTPServers::TfrmFTPServers(QWidget *AOwner, TSiteManagerMode AMode)
     selectionChanged();
     pcDetails->setCurrentIndex(0);
     btnOK->setVisible(FMode != TSiteManagerMode::smEdit);
+    // Managing the sites alone has nothing to cancel: the one button closes the window.
+    if (FMode == TSiteManagerMode::smEdit)
+        btnCancel->setText(SiteManagerText("IDS_Close"));
     FInfoChanged = false;
     pcDetails->Model().ItemChanged = false;
     updateActions();

@@ -80,7 +80,7 @@ TSiteTreeOperations::TSiteTreeOperations(TfrmFTPServers &AForm)
         menu->addActions({aNewSite, aNewDirectory, aNewSiteWizard});
         auto *newButton = new QToolButton(tools);
         newButton->setObjectName(QStringLiteral("btnNew"));
-        newButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        newButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         newButton->setDefaultAction(aNewSite);
         newButton->setMenu(menu);
         newButton->setPopupMode(QToolButton::MenuButtonPopup);

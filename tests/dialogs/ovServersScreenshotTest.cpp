@@ -12,7 +12,10 @@
 
 #include "engine/options/OrvoGlobalsSettings.h"
 
+#include <QAction>
 #include <QImage>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -47,6 +50,14 @@ protected:
         TfrmFTPServers form(nullptr, mode);
         form.pcDetails->setCurrentIndex(page);
         EXPECT_FALSE(QImage(SaveScreenshot(form, QLatin1String(name))).isNull());
+        const auto *tools = form.findChild<QToolBar *>(QStringLiteral("tbServers"));
+        ASSERT_NE(tools, nullptr);
+        const auto *more = tools->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << "every command of the tool bar shows";
+        const QWidget *help = tools->widgetForAction(form.findChild<QAction *>(QStringLiteral("aHelp")));
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_LE(help->mapTo(&form, QPoint(help->width(), 0)).x(), form.width()) << "the last command is not cut";
     }
 };
 

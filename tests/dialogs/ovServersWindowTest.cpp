@@ -66,10 +66,11 @@ TEST_F(SiteManagerWindow, OkButtonByModeAndOnAFolder)
         TSiteManagerMode mode;
         bool visible;
         const char *caption;
+        const char *cancelCaption; // managing alone has nothing to cancel
     } cases[] = {
-        {TSiteManagerMode::smEdit, false, "OK"},
-        {TSiteManagerMode::smConnect, true, "Connect"},
-        {TSiteManagerMode::smSelect, true, "Select"},
+        {TSiteManagerMode::smEdit, false, "OK", "Close"},
+        {TSiteManagerMode::smConnect, true, "Connect", "Cancel"},
+        {TSiteManagerMode::smSelect, true, "Select", "Cancel"},
     };
     for (const auto &c : cases) {
         g_LastFTP = Web->ServerID;
@@ -78,6 +79,7 @@ TEST_F(SiteManagerWindow, OkButtonByModeAndOnAFolder)
         EXPECT_EQ(form.btnOK->isVisibleTo(&form), c.visible);
         EXPECT_EQ(form.btnOK->text(), QLatin1String(c.caption));
         EXPECT_TRUE(form.btnOK->isEnabled());
+        EXPECT_EQ(form.btnCancel->text(), QLatin1String(c.cancelCaption));
     }
 
     TScriptedDialogs dialogs;
