@@ -51,6 +51,15 @@ TLineColours Pair(const QPalette &APalette, TSystemColour ABackground, TSystemCo
     return {SystemColour(APalette, ABackground), SystemColour(APalette, AText)};
 }
 
+const QColor OwnFailureTint(0xd0, 0x30, 0x30);
+
+// AColour a third of the way to ATint.
+QColor Tinted(const QColor &AColour, const QColor &ATint)
+{
+    const auto mix = [](int AFrom, int ATo) { return AFrom + (ATo - AFrom) / 3; };
+    return QColor(mix(AColour.red(), ATint.red()), mix(AColour.green(), ATint.green()), mix(AColour.blue(), ATint.blue()));
+}
+
 // Themes whose coloured lines all get one text colour.
 bool IsTheme(const QString &ATheme, std::initializer_list<const char *> ANames)
 {
@@ -69,7 +78,7 @@ TLogLineRow LogLineRow(const QString &ALine)
         return TLogLineRow::lrPlain;
     switch (ALine.at(0).unicode()) {
     case u'!':
-        return TLogLineRow::lrNote;
+        return ALine.startsWith(QLatin1String("!!")) ? TLogLineRow::lrOwnFailure : TLogLineRow::lrNote;
     case u'>':
         return TLogLineRow::lrCommand;
     case u'<': {
@@ -92,6 +101,10 @@ TLogColours::TLogColours(const QPalette &APalette)
     FRows[size_t(TLogLineRow::lrFailedReply)] = Pair(APalette, clHighlight, clHighlightText);
     FRows[size_t(TLogLineRow::lrReply)] = Pair(APalette, clInfoBk, clInfoText);
     FRows[size_t(TLogLineRow::lrCommand)] = Pair(APalette, clInactiveCaption, clInactiveCaptionText);
+    // No desktop colour means "our failure": the window's own, tinted towards red enough to stand
+    // apart from the selection colour of failed replies, in light and dark styles alike.
+    FRows[size_t(TLogLineRow::lrOwnFailure)] = {Tinted(SystemColour(APalette, clWindow), OwnFailureTint),
+                                                SystemColour(APalette, clWindowText)};
     FEditor = Pair(APalette, clWindow, clWindowText);
     FStrings = APalette.color(QPalette::Active, QPalette::Link);
 }
@@ -105,7 +118,7 @@ TLineColours TLogColours::Line(TLogLineRow ARow, const QString &ATheme) const
         result.Text = Qt::white;
     else if (IsTheme(ATheme, {"Copper", "Radiant"}))
         result.Text = Qt::black;
-    else if (ARow == TLogLineRow::lrNote && IsTheme(ATheme, {"Windows10 Blue", "Windows10 Green", "Windows10 Purple"}))
+    else if ((ARow == TLogLineRow::lrNote || ARow == TLogLineRow::lrOwnFailure) && IsTheme(ATheme, {"Windows10 Blue", "Windows10 Green", "Windows10 Purple"}))
         result.Text = Qt::black;
     return result;
 }

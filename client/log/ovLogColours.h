@@ -1,6 +1,6 @@
 #pragma once
-// The colours of protocol-log lines. A line's first character chooses its row: notes ("!"),
-// replies ("<", failed ones from code 400 on) and commands (">"). Each row takes a background and
+// The colours of protocol-log lines. A line's first character chooses its row: notes ("!", the
+// client's own failures "!!"), replies ("<", failed ones from code 400 on) and commands (">"). Each row takes a background and
 // a text colour from the palette of the style in force, read when the style colours are
 // refreshed; some visual styles (g_Theme) replace the text colour. Quoted strings in plain lines
 // take the palette's link colour.
@@ -14,6 +14,7 @@ enum class TLogLineRow : quint8 {
     lrFailedReply, // "<" with a code of at least 400
     lrReply,       // "<" otherwise
     lrCommand,     // ">"
+    lrOwnFailure,  // "!!": what the client itself found failed
 };
 
 /// The row of a protocol-log line.
@@ -40,7 +41,7 @@ public:
     QColor Strings() const { return FStrings; }
 
 private:
-    TLineColours FRows[5];
+    TLineColours FRows[6];
     TLineColours FEditor;
     QColor FStrings;
 };

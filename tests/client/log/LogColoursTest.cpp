@@ -54,6 +54,9 @@ TEST(LogColours, TheFirstCharacterAndTheReplyCodeChooseTheRow)
 {
     const TRowCase cases[] = {
         {"! Connected", TLogLineRow::lrNote},
+        {"!", TLogLineRow::lrNote},
+        {"!! Transfer of /a.bin failed: the server closed the connection", TLogLineRow::lrOwnFailure},
+        {"!!", TLogLineRow::lrOwnFailure},
         {"< 550 No such file", TLogLineRow::lrFailedReply},
         {"< 400", TLogLineRow::lrFailedReply},
         {"< 999 SFTP error", TLogLineRow::lrFailedReply},
@@ -122,6 +125,25 @@ TEST(LogColours, RowsTakeTheirPaletteEntriesAndStylesReplaceTheText)
             EXPECT_EQ(line.Background, row.Background);
             EXPECT_EQ(line.Text, text.isValid() ? text : row.Text);
         }
+        // The client's own failures: a "!" line for the styles, in the window's text colour.
+        const TLineColours own = colours.Line(TLogLineRow::lrOwnFailure, QLatin1String(theme.Theme));
+        EXPECT_EQ(own.Text, theme.NoteText.isValid() ? theme.NoteText : entry(QPalette::Active, QPalette::Text)) << theme.Theme;
+    }
+}
+
+TEST(LogColours, TheClientsOwnFailuresHaveABackgroundOfTheirOwn)
+{
+    // Light and dark windows alike: a red tint of the window, unlike any other row.
+    for (const QColor &window : {QColor(Qt::white), QColor(0x20, 0x20, 0x20)}) {
+        QPalette palette = DistinctPalette();
+        palette.setColor(QPalette::Active, QPalette::Base, window);
+        const TLogColours colours(palette);
+        const QColor own = colours.Line(TLogLineRow::lrOwnFailure, QString()).Background;
+        SCOPED_TRACE(window.name().toStdString());
+        for (const TLogLineRow row : {TLogLineRow::lrNote, TLogLineRow::lrFailedReply, TLogLineRow::lrReply, TLogLineRow::lrCommand})
+            EXPECT_NE(own, colours.Line(row, QString()).Background);
+        EXPECT_NE(own, window);
+        EXPECT_GT(own.red() - own.green(), 20) << own.name().toStdString();
     }
 }
 
