@@ -21,6 +21,7 @@
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/sites/ovRemoteFileStorageSitesStatistics.h"
 #include "engine/sites/ovSiteStore.h"
+#include "engine/storage/ovFailureReason.h"
 #include "engine/ui/ovPasswordPrompt.h"
 
 #include <QAction>
@@ -334,10 +335,8 @@ bool TConnector::AttemptLoop(TAttempt &AAttempt)
             return false;
         connected = connected && storage->Connected();
         if (!connected) {
-            FForm.AddLogEvent(storage, MainText(QStringLiteral("IDS_777"), QStringLiteral("! Unable to connect: "))
-                                           + storage->HostName()
-                                           + MainText(QStringLiteral("IDS_778"), QStringLiteral("!")) + QStringLiteral(" (")
-                                           + storage->LastResponse() + u')');
+            FForm.AddLogEvent(storage, text("IDS_777A", "!! Unable to connect to %s: %s",
+                                            {storage->HostName(), FailureReason(storage->LastResponse())}));
             FForm.AddSimpleLogEvent(
                 text("IDS_82", "Unable to connect to %s as %s...", {storage->HostName(), storage->Username()}));
             if (AsksRetry()) {

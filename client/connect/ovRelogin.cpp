@@ -9,6 +9,7 @@
 #include "dialogs/common/ovDialogs.h"
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
 #include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/storage/ovFailureReason.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void TConnector::Relogin()
     storage->SetLocalFileName(localFileName);
     if (storage->StatusCode() >= 400 || storage->StatusCode() < 0) {
         Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("IDS_333"), QStringLiteral("Unable to re-login to server. Error: %s")),
-                                        {storage->LastResponse()}),
+                                        {FailureReason(storage->LastResponse())}),
                              TMsgDlgType::mtWarning, mbOK, 0);
         return;
     }

@@ -132,7 +132,7 @@ void TDropBoxStorageThread::DoTransfer()
         }
     } catch (const std::exception &e) {
         if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
-            ReportTransferFailure(u'-' + QString::fromUtf8(e.what()));
+            ReportTransferFailure(QString::fromUtf8(e.what()));
         TransferFailed();
         RemoveOptimizedCopy();
     }

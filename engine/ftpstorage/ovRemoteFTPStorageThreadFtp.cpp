@@ -201,9 +201,7 @@ void TFTPStorageThread::TransferSucceeded()
         const qint32 crc = storage->XCRC();
         if (crc != 0 && crc != TI->FileCRC32) {
             TaskResult = 500;
-            QString line = QStringLiteral("< 500 ") + MessageText(strSC_90);
-            if (storage->OnDisplay())
-                storage->OnDisplay()(storage, line);
+            ReportFailure(MessageText(strSC_90));
             PostLogLine(FormatText(MessageText(strSC_92), {storage->HostFileName()}));
             return;
         }

@@ -6,7 +6,6 @@ namespace {
 constexpr TTranslationRow kRows[] = {
     {"strSC_0", " Connected to: %s"},
     {"strSC_1", " Connect to: %s"},
-    {"strSC_3", "999 "},
     {"strSC_4", " PUT %s"},
     {"strSC_5", " Succesfully saved %s"},
     {"strSC_9", " Remote dir is: %s"},
@@ -30,7 +29,7 @@ constexpr TTranslationRow kRows[] = {
     {"strSC_59", "Downloaded %s to %s"},
     {"strSC_68", "Uploading %s to %s"},
     {"strSC_72", "Uploaded %s to %s"},
-    {"strSC_84", "< 999 Transfer Failed: %s - Last Message: %s"},
+    {"strSC_84", "!! Transfer of %s failed: %s"},
     {"strSC_90", "File has incorrect CRC32 value!"},
     {"strSC_92", "File %s has incorrect CRC32 value!"},
     {"strSC_151", " %s \"%s\" is your current location"},

@@ -166,7 +166,7 @@ void TSFTPFileStorage::Completed(int AErrorCode, const QString &AErrorText)
     if (OnRequestDone)
         OnRequestDone(this, quint16(AErrorCode));
     if (AErrorCode > 0)
-        Display(QStringLiteral("< ") + MainText(QStringLiteral("strSC_3"), QStringLiteral("999 ")) + AErrorText);
+        Display(QStringLiteral("!! ") + AErrorText);
 }
 
 bool TSFTPFileStorage::Done(bool AOk)

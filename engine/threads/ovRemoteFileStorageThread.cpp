@@ -285,8 +285,7 @@ void TCustomRemoteFileStorageThread::PrepareOrFail(const std::function<void()> &
     try {
         APrepare();
     } catch (const std::exception &e) {
-        QString line = QStringLiteral("< 999 ") + QString::fromUtf8(e.what());
-        DoDisplay(nullptr, line);
+        ReportFailure(QString::fromUtf8(e.what()));
         TransferFailed();
         Terminate();
     }
@@ -590,6 +589,7 @@ void TCustomRemoteFileStorageThread::TransferFailed()
     if (!CanContinue())
         return;
     if (FSubPart < 2) {
+        PostFailureLogLine();
         PostMessage(WM_TRANSFER_FAILED);
         DispatchThreadMessages();
     } else if (TMultipartDetails *part = Part()) {
@@ -645,12 +645,12 @@ bool TCustomRemoteFileStorageThread::BeginTransfer(const QString &ALocalFile)
 {
     FRestarting = false;
     TaskResult = 0;
+    FFailureReason.clear();
     PostMessage(WM_TRANSFER_STATUS);
     // A name that would leave its folder never reaches the file system.
     if (FTaskType != ttGet || IsSafeLocalTarget(ALocalFile))
         return true;
-    QString line = QStringLiteral("< 999 Refused local file name: ") + ALocalFile;
-    DoDisplay(nullptr, line);
+    ReportFailure(QStringLiteral("Refused local file name: ") + ALocalFile);
     TaskResult = 550;
     TransferFailed();
     return false;

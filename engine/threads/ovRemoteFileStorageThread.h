@@ -267,7 +267,13 @@ protected:
     /// moved bytes with automatic resume on.
     bool ResumesDownload() const;
     bool ResumesUpload() const;
-    void ReportTransferFailure(const QString &AExtra);
+    /// The protocol log's line for a failed attempt or transfer: AError (an exception's text), else
+    /// the storage's last response in the client's words (FailureReason).
+    void ReportTransferFailure(const QString &AError);
+    /// A failure of the client's own before any attempt: its line in the protocol log.
+    void ReportFailure(const QString &AReason);
+    /// The simple log's line for a transfer that failed for good, with the last reason reported.
+    void PostFailureLogLine();
     /// The remote file of the download this thread is likely to take next from its window, for
     /// a storage that prepares it ahead; empty when there is none.
     QString NextHandedDownload() const;
@@ -292,6 +298,8 @@ protected:
     quint32 FLastUpdate = 0;
     bool FIsVMS = false;
     int TaskResult = 0;
+    // The reason of the last failure reported for the item at hand.
+    QString FFailureReason;
     std::atomic<int> FSubPart{0};
     TMessageReceiver *FParentWnd = nullptr;
     PVirtualNode FParentItem = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/globals/OrvoGlobalsNames.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/storage/ovFailureReason.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFactory.h"
 #include "engine/threads/ovPartFile.h"
@@ -71,11 +72,35 @@ void TCustomRemoteFileStorageThread::PostFileLogLine(const QString &APattern, co
     PostLogLine(FormatText(APattern, {AFirst, ASecond}));
 }
 
-void TCustomRemoteFileStorageThread::ReportTransferFailure(const QString &AExtra)
+void TCustomRemoteFileStorageThread::ReportTransferFailure(const QString &AError)
 {
     TCustomRemoteFileStorage *storage = RemoteFileStorage();
-    QString line = FormatText(MessageText(strSC_84), {storage->HostFileName(), storage->LastResponse()}) + AExtra;
+    // A failure the attempt found itself (a checksum) says more than the server's last reply.
+    if (!AError.isEmpty() || FFailureReason.isEmpty())
+        FFailureReason = AError.isEmpty() ? FailureReason(storage->LastResponse()) : AError;
+    QString line = FormatText(MessageText(strSC_84), {storage->HostFileName(), FFailureReason});
     DoDisplay(storage, line);
+}
+
+void TCustomRemoteFileStorageThread::ReportFailure(const QString &AReason)
+{
+    FFailureReason = AReason;
+    QString line = QStringLiteral("!! ") + AReason;
+    DoDisplay(nullptr, line);
+}
+
+void TCustomRemoteFileStorageThread::PostFailureLogLine()
+{
+    // Named as the line that began the transfer named them.
+    const TCustomRemoteFileStorage *storage = RemoteFileStorage();
+    const auto named = [](const QString &AName, const QString &AItems) { return AName.isEmpty() ? AItems : AName; };
+    const QString local = named(storage ? storage->LocalFileName() : QString(), TI ? TI->LocalFile : QString());
+    const QString remote = named(storage ? storage->HostFileName() : QString(), TI ? TI->RemoteURL : QString());
+    const QString reason = FFailureReason.isEmpty() ? MessageText(strReasonNone) : FFailureReason;
+    if (FTaskType == ttPut)
+        PostLogLine(FormatText(MessageText(strUploadFailed), {local, remote, reason}));
+    else
+        PostLogLine(FormatText(MessageText(strDownloadFailed), {remote, local, reason}));
 }
 
 void TCustomRemoteFileStorageThread::RunAttempts()
@@ -94,6 +119,7 @@ void TCustomRemoteFileStorageThread::RunAttempts()
             while (!ok && TI->Retry() <= FSettings->g_RetryAmount && CanContinue()) {
                 storage->SetHostFileName(WithoutDoubleSlashes(FRemotePath));
                 storage->SetHostDirName(WithoutDoubleSlashes(storage->HostDirName()));
+                FFailureReason.clear();
                 ok = RunAttempt();
                 TI->EndTime = Now();
                 if (!CanContinue())
@@ -112,7 +138,7 @@ void TCustomRemoteFileStorageThread::RunAttempts()
         } catch (const std::exception &e) {
             const QString message = QString::fromUtf8(e.what());
             if (TI && TI->TaskState() != TTaskInfo::tsCancelled)
-                ReportTransferFailure(u'-' + message);
+                ReportTransferFailure(message);
             if (++rerunsAfterError < 3 && CanContinue() && RerunsAfterError(message))
                 continue;
             TransferFailed();
@@ -128,7 +154,7 @@ void TCustomRemoteFileStorageThread::RunAttempts()
         } catch (const std::exception &e) {
             // Parts that do not make the whole file leave the target as it was.
             TaskResult = 500;
-            ReportTransferFailure(u'-' + QString::fromUtf8(e.what()));
+            ReportTransferFailure(QString::fromUtf8(e.what()));
             TransferFailed();
         }
     } else if (TI->TaskState() != TTaskInfo::tsCancelled) {

@@ -20,8 +20,18 @@ constexpr TTranslationRow kTransferStateTextRows[] = {
     {"strstFailed", "Failed"},
     {"strstStopped", "Stopped"},
     {"strstErrorDecrypting", "Unable to decrypt file!"},
-    {"strSOCKETINIERROR", "< 999 Network socket initialization error. Re-initialization started..."},
+    {"strSOCKETINIERROR", "!! Could not connect; connecting once more..."},
     {"strSTARTCONNECT", "! Connecting for upload/download..."},
+    // The simple log's line when a transfer has failed for good, beside its "Uploading"/"Downloading" line.
+    {"strUploadFailed", "Uploading %s to %s failed: %s"},
+    {"strDownloadFailed", "Downloading %s to %s failed: %s"},
+    // Why, in the client's words (FailureReason).
+    {"strReasonConnect", "could not connect to %s (%s)"},
+    {"strReasonConnectCode", "could not connect to %s (error %s)"},
+    {"strReasonClosed", "the server closed the connection"},
+    {"strReasonLost", "the connection to the server was lost (%s)"},
+    {"strReasonReply", "the server answered \"%s\""},
+    {"strReasonNone", "no reason was given"},
 };
 
 } // namespace

@@ -47,7 +47,9 @@ TEST_F(ConnectErrors, LoginRefusedAsksForCorrectedCredentials)
     ASSERT_NE(Pane().FileStorage(), nullptr);
     EXPECT_TRUE(Pane().FileStorage()->Connected());
     EXPECT_EQ(Attempts(), 2) << Server->Diagnostics();
-    EXPECT_EQ(LinesStarting(Q("P ! Unable to connect: 127.0.0.1! (")).size(), 1) << Lines.join(u'\n').toStdString();
+    // The refusal is the server's answer, told as such.
+    EXPECT_EQ(LinesStarting(Q("P !! Unable to connect to 127.0.0.1: the server answered \"530 ")).size(), 1)
+        << Lines.join(u'\n').toStdString();
 
     // Cancel removes the new tab; the first connection stays.
     Dialogs.Expect(Q("ExecuteConnectErrorDialog"), mrCancel, Q("login 127.0.0.1"));

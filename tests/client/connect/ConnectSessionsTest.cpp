@@ -33,7 +33,7 @@ TEST_F(ConnectTest, ReloginWorksWhereTheServerKnowsRein)
 
     ASSERT_TRUE(Connector().ConnectToProfile(AddSite(Q("vs"), vsftpd.Port(), vsftpd.User(), vsftpd.Password())));
     Dialogs.Expect(Q("ExecuteQuickPasswordDialog"), mrOk, vsftpd.User()).UserName = vsftpd.User();
-    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unable to re-login to server. Error: 5"));
+    Dialogs.Expect(Q("MessageDlg"), mrOk, Q("Unable to re-login to server. Error: the server answered \"5"));
     Connector().Relogin();
     EXPECT_TRUE(Pane().FileStorage()->Connected());
 

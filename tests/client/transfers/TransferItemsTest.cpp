@@ -11,6 +11,7 @@
 #include "tests/support/TestText.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace {
 
@@ -284,11 +285,18 @@ TEST_F(TransferItemsTest, ADownloadWhoseServerGoesAwaySaysWhyInTheLog)
     EXPECT_EQ(rows.ItemAt(0)->TaskState(), TTaskInfo::tsFailed);
     // The attempt that lost its server says so when the row turns to "Error", the last one
     // when the transfer fails.
-    const QStringList failures = Lines.filter(Q("< 999 Transfer Failed: "));
+    // Both in the client's own words, not as replies of the server.
+    const QStringList failures = Lines.filter(Q("!! Transfer of "));
     ASSERT_EQ(failures.size(), 2) << log.toStdString();
-    EXPECT_TRUE(failures[0].contains(Q("gone.bin - Last Message: 500 Control connection closed")))
+    EXPECT_TRUE(failures[0].contains(Q("gone.bin failed: the server closed the connection"))
+                || failures[0].contains(Q("gone.bin failed: the connection to the server was lost")))
         << log.toStdString();
+    EXPECT_TRUE(failures[1].contains(Q("failed: could not connect to 127.0.0.1:"))) << log.toStdString();
     EXPECT_TRUE(failures[1].contains(Q("refused"))) << log.toStdString();
+    EXPECT_TRUE(Lines.filter(Q("< 999")).isEmpty() && Lines.filter(Q("< 500")).isEmpty()) << log.toStdString();
+    // The simple log says that the transfer failed, and why.
+    const QStringList simple = Lines.filter(QRegularExpression(Q("^S Downloading .*gone\\.bin.* failed: could not connect")));
+    EXPECT_EQ(simple.size(), 1) << log.toStdString();
     EXPECT_FALSE(QFile::exists(LocalPath(Q("gone.bin")))) << "a broken download never becomes the file";
 }
 

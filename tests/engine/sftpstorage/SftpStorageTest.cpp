@@ -256,7 +256,7 @@ TEST_F(SftpStorage, LoginFailuresAndKeys)
             EXPECT_EQ(storage.Connect(), c.Connects) << storage.LastResponse().toStdString();
             if (!c.Connects) {
                 EXPECT_TRUE(storage.LastResponse().contains(c.LoginFailure)) << storage.LastResponse().toStdString();
-                EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("< 999 ")));
+                EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("!! ")));
             }
         }
     }
@@ -324,7 +324,7 @@ TEST_F(SftpStorage, ListsTheFolderAsUnixLines)
     FStorage->SetHostDirName(FServer.Root() + QStringLiteral("/missing"));
     EXPECT_FALSE(FStorage->RequestDirectoryContent());
     EXPECT_NE(FStorage->SFTPResult(), 0);
-    EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("< 999 Cannot list"))) << FOwner.Display.last().toStdString();
+    EXPECT_TRUE(FOwner.Display.last().startsWith(QStringLiteral("!! Cannot list"))) << FOwner.Display.last().toStdString();
 }
 
 // Names whose bytes are not UTF-8, or that hold a line break, are listed (one character a byte,
@@ -656,7 +656,7 @@ TEST_F(SftpStorage, FileOperations)
         {"make a folder", [this](TSFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
          QStringLiteral("made"), {}, QStringLiteral("< Successfully created ") + Remote(QStringLiteral("made"))},
         {"make it again", [this](TSFTPFileStorage &s) { return s.MakeDirectory(Remote(QStringLiteral("made"))); },
-         QStringLiteral("made"), {}, QStringLiteral("< 999 Cannot create ") + Remote(QStringLiteral("made")) + QStringLiteral(": File already exists")},
+         QStringLiteral("made"), {}, QStringLiteral("!! Cannot create ") + Remote(QStringLiteral("made")) + QStringLiteral(": File already exists")},
         {"remove it", [this](TSFTPFileStorage &s) { return s.RemoveDirectory(Remote(QStringLiteral("made"))); }, {},
          QStringLiteral("made"), QStringLiteral("< Successfully removed ") + Remote(QStringLiteral("made"))},
     };

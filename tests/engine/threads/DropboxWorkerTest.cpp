@@ -106,8 +106,8 @@ TEST_F(DropboxWorkerTest, FailedAttemptsRepeatUpToTheRetrySettingThenFail)
 {
     struct Case { const char *Name; const char *Remote; QString Token; int Uploads; const char *InLog; };
     const Case cases[] = {
-        {"refused upload", "/no/such/folder.bin", FakeDropboxServer::Token(), 3, "Transfer Failed"},
-        {"rejected token", "/a.bin", Q("expired"), 3, "Transfer Failed"},
+        {"refused upload", "/no/such/folder.bin", FakeDropboxServer::Token(), 3, "!! Transfer of "},
+        {"rejected token", "/a.bin", Q("expired"), 3, "!! Transfer of "},
         // Without a token a worker does not start the browser: the connect fails with a reason.
         {"no token", "/a.bin", QString(), 0, "token"},
     };

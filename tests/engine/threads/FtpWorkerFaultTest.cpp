@@ -80,7 +80,7 @@ protected:
         EXPECT_EQ(Recorder.Count(WM_PUMP_AND_START_NEXT), 0);
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 1);
         EXPECT_NE(AItem->TaskState(), TTaskInfo::tsCompleted);
-        EXPECT_FALSE(Recorder.LogLines.filter(Q("< 999 ")).isEmpty()) << Recorder.LogLines.join(u'\n').toStdString();
+        EXPECT_FALSE(Recorder.LogLines.filter(Q("!! ")).isEmpty()) << Recorder.LogLines.join(u'\n').toStdString();
     }
 
     FakeFtpServer Server;
@@ -94,6 +94,7 @@ struct TFaultCase
     const char *Name;
     TTaskType Direction;
     const char *Tail; // after the login
+    const char *Reason = ""; // what the simple log's failure line says, beyond " failed: "
 };
 
 const TFaultCase FaultCases[] = {
@@ -108,7 +109,8 @@ const TFaultCase FaultCases[] = {
      "data-send-zeros 999\ndata-close\nsend 226 done\n"
      "expect SIZE f.bin\nsend 213 1000\nsilence\n"},
     {"UploadRefusedWith452", ttPut,
-     "PASSIVE" "expect STOR f.bin\ndata-accept\nsend 150 go on\ndata-recv\nsend 452 Insufficient storage\nsilence\n"},
+     "PASSIVE" "expect STOR f.bin\ndata-accept\nsend 150 go on\ndata-recv\nsend 452 Insufficient storage\nsilence\n",
+     "the server answered \"452 Insufficient storage\""},
 };
 
 class FtpWorkerFaultCases : public FtpWorkerFaults, public ::testing::WithParamInterface<TFaultCase>
@@ -130,6 +132,11 @@ TEST_P(FtpWorkerFaultCases, EndsAsFailure)
     Run(item);
     ExpectFailedOnce(item);
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    // The simple log, which said the transfer began, says that it failed.
+    const QStringList failed = Recorder.SimpleLogLines.filter(Q(" failed: "));
+    ASSERT_EQ(failed.size(), 1) << Recorder.SimpleLogLines.join(u'\n').toStdString();
+    EXPECT_TRUE(failed[0].startsWith(GetParam().Direction == ttPut ? Q("Uploading ") : Q("Downloading "))) << failed[0].toStdString();
+    EXPECT_TRUE(failed[0].contains(Q(GetParam().Reason))) << failed[0].toStdString();
     if (GetParam().Direction == ttPut) {
         EXPECT_EQ(ReadLocal(local), QByteArray(5000, 'u'));
     }

@@ -21,13 +21,13 @@ TEST(MessageTexts, TheEnglishSetHoldsTheTableTexts)
         const char *English;
     } const cases[] = {
         {strSC_0, " Connected to: %s"},
-        {strSC_3, "999 "},
         {strSC_55, "! Data: Receive error "},
         {strSC_151, " %s \"%s\" is your current location"},
         {strSC_Optimized, "! File \"%s\" has been optimized. Size decreased on %f %%"},
         {strstCancel, "Canceled"},
         {strstErrorDecrypting, "Unable to decrypt file!"},
-        {strSOCKETINIERROR, "< 999 Network socket initialization error. Re-initialization started..."},
+        {strSOCKETINIERROR, "!! Could not connect; connecting once more..."},
+        {strSC_84, "!! Transfer of %s failed: %s"},
         {strSmkcCtrl, "Ctrl+"},
         {strSmkcBkSp, "BkSp"},
         // Named without a text: they stay empty.
@@ -40,11 +40,11 @@ TEST(MessageTexts, TheEnglishSetHoldsTheTableTexts)
     EXPECT_FALSE(MessageText(strSC_NoAccessToServicesManager).isEmpty());
     EXPECT_EQ(TaskText(strsTimeElapsed), Q("\"Time elapsed: \"h:nn:ss.zzz"));
 
-    // 32 storage texts of the table and our own for the service manager; the other 28 are empty.
+    // 31 storage texts of the table and our own for the service manager; the other 28 are empty.
     int withText = 0;
     for (int id = strSC_51; id <= strSC_NoAccessToServicesManager; ++id)
         withText += MessageText(TMessageText(id)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(withText, 33);
+    EXPECT_EQ(withText, 32);
     for (int id = strSmkcBkSp; id <= strSmkcAlt; ++id)
         EXPECT_FALSE(MessageText(TMessageText(id)).isEmpty()) << MessageTextId(TMessageText(id)).toStdString();
 }
