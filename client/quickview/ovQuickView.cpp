@@ -46,7 +46,9 @@ qint64 EditorHandOffMs = QuickViewEditorHandOffMs;
 class TQuickViewUploadHost : public IEditorUploadHost
 {
 public:
-    explicit TQuickViewUploadHost(TfrmFTPTrakonMain &AForm) : FForm(AForm) {}
+    TQuickViewUploadHost(TfrmFTPTrakonMain &AForm, const QString &ARemoteFile) : FForm(AForm), FRemoteFile(ARemoteFile)
+    {
+    }
     TCustomRemoteFileStorage *CurrentStorage() override
     {
         TCustomRemoteFileStorage *storage = FForm.RemoteExplorer().FileStorage();
@@ -54,9 +56,11 @@ public:
     }
     void SetType(bool ABinary) override { FForm.SetType(ABinary); }
     QWidget *MainWindow() override { return &FForm; }
+    QString RemoteFileName() override { return FRemoteFile; }
 
 private:
     TfrmFTPTrakonMain &FForm;
+    const QString FRemoteFile;
 };
 
 // The window locked for one run: the actions and the panes disabled, the status telling of the
@@ -215,7 +219,7 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
     const bool quickView = AAction == TQuickViewAction::QuickView;
     bool savedOnClose = false;
     bool uploadedByEditor = false;
-    TQuickViewUploadHost host(AForm);
+    TQuickViewUploadHost host(AForm, remoteFile);
     const auto builtIn = [&] {
         return ShowFileEditor(localFile, AAction == TQuickViewAction::EditRemoteInternal, quickView, uploadedByEditor,
                               savedOnClose, &host);

@@ -148,7 +148,7 @@ bool TfrmPreviewEditor::Prepare(const QString &AFileName, bool AIsRemote, bool A
     FReadOnly = AReadOnly;
     meFile->setReadOnly(AReadOnly);
     SetRemote(AIsRemote);
-    if (!OpenFile(AFileName))
+    if (!OpenFile(AFileName, FHost ? FHost->RemoteFileName() : QString()))
         return false;
     if (OpeningPage(FFileName, FReadOnly) == TEditorPage::Preview) {
         // The preview shows the file; one it cannot show is no window.
@@ -162,7 +162,7 @@ bool TfrmPreviewEditor::Prepare(const QString &AFileName, bool AIsRemote, bool A
     return FResult;
 }
 
-bool TfrmPreviewEditor::OpenFile(const QString &AFileName)
+bool TfrmPreviewEditor::OpenFile(const QString &AFileName, const QString &ATitleName)
 {
     setWindowTitle(QApplication::applicationDisplayName());
     FFileName = AFileName;
@@ -172,7 +172,8 @@ bool TfrmPreviewEditor::OpenFile(const QString &AFileName)
     FResult = ReadWholeFile(AFileName, bytes, exists, &error) && exists;
     if (!FResult)
         return false;
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QApplication::applicationDisplayName(), AFileName));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QApplication::applicationDisplayName(),
+                                                 ATitleName.isEmpty() ? AFileName : ATitleName));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FFile = DecodeEditorFile(bytes);
     SetEditorText(FFile.Text);

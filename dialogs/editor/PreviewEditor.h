@@ -44,7 +44,8 @@ public:
     /// Sets the file and opens it on its page; the result of the window.
     bool Prepare(const QString &AFileName, bool AIsRemote, bool AReadOnly);
     /// Reads the file into the editor; False when it does not exist or cannot be read.
-    bool OpenFile(const QString &AFileName);
+    /// The title names ATitleName, else the file.
+    bool OpenFile(const QString &AFileName, const QString &ATitleName = QString());
     /// Shows the editor's text (or the picture) on the preview page.
     void ShowPreview();
 

@@ -53,6 +53,16 @@ void WhenShown(const std::function<void(TfrmPreviewEditor &)> &ASteps)
     });
 }
 
+// A copy of the server's /pub/copy.txt, with no connection to upload it to.
+class TRemoteCopyHost : public IEditorUploadHost
+{
+public:
+    TCustomRemoteFileStorage *CurrentStorage() override { return nullptr; }
+    void SetType(bool) override {}
+    QWidget *MainWindow() override { return nullptr; }
+    QString RemoteFileName() override { return Q("/pub/copy.txt"); }
+};
+
 class PreviewEditor : public ::testing::Test
 {
 protected:
@@ -224,6 +234,21 @@ TEST_F(PreviewEditor, FindAndReplace)
     editor.Find();
     EXPECT_EQ(editor.meFile->selectedText(), Q("bird"));
     EXPECT_TRUE(editor.ActionStates().FindNext);
+}
+
+TEST_F(PreviewEditor, TheTitleNamesTheRemoteFileOfACopy)
+{
+    const QString name = WriteFile(Dir, Q("copy.txt"), "remote text");
+    const QString other = WriteFile(Dir, Q("other.txt"), "other text");
+    TRemoteCopyHost host;
+    TfrmPreviewEditor editor(&host);
+    ASSERT_TRUE(editor.Prepare(name, true, false));
+    EXPECT_TRUE(editor.windowTitle().endsWith(Q(" - /pub/copy.txt"))) << editor.windowTitle().toStdString();
+    // Another file opened is named as itself.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(Q("OpenFileName"), mrOk).Text = other;
+    editor.OpenAnother();
+    EXPECT_TRUE(editor.windowTitle().endsWith(Q(" - ") + other)) << editor.windowTitle().toStdString();
 }
 
 TEST_F(PreviewEditor, SaveAsAndOpenEndTheRemoteCopy)

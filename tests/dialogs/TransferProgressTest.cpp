@@ -71,6 +71,7 @@ public:
         FStorage.TypeSet();
     }
     QWidget *MainWindow() override { return &FMain; }
+    QString RemoteFileName() override { return FStorage.HostFileName(); }
 
 private:
     TFTPFileStorage &FStorage;

@@ -6,6 +6,7 @@
 //   dialogs.Expect("MessageDlg", mrYes, "IDS_33"); // kind, answer, a text the question holds
 //   ...
 #include "dialogs/common/ovDialogs.h"
+#include "dialogs/editor/ovEditorUploadHost.h"
 #include "dialogs/synchro/ovMirrorOptionsModel.h"
 #include "dialogs/synchro/ovSynchroRow.h"
 #include "dialogs/fileops/ovFilterModel.h"
@@ -71,6 +72,8 @@ public:
     QStringList Asked;
     /// The captions of the own buttons of the last task dialog (empty: standard buttons).
     QStringList TaskButtonsShown;
+    /// The remote file the last built-in editor was opened for (its title names it).
+    QString EditorRemoteFile;
     /// The certificate of the last certificate question.
     TlsCertificateInfo CertificateShown;
     /// The default button of the last message box.
@@ -248,8 +251,9 @@ public:
         return answer.Result == mrOk;
     }
     bool FileEditor(const QString &AFileName, bool, bool, bool &AModifiedAndSaved, bool &AModified,
-                    IEditorUploadHost *) override
+                    IEditorUploadHost *AHost) override
     {
+        EditorRemoteFile = AHost ? AHost->RemoteFileName() : QString();
         const TAnswer answer = Next(QStringLiteral("FileEditor"), AFileName);
         AModifiedAndSaved = answer.ModifiedAndSaved;
         AModified = answer.Modified;

@@ -53,6 +53,7 @@ TEST_F(QuickViewTest, QuickViewNeverUploads)
     probe.stop();
     EXPECT_EQ(maximum, 2500);
     EXPECT_EQ(downloaded, Page);
+    EXPECT_EQ(Dialogs.EditorRemoteFile, Q("/docs/page.txt")) << "the viewer's title names the remote file";
     EXPECT_EQ(QuickViewTestMode(DefaultQuickViewFolder()), 0700u);
     EXPECT_EQ(OnServer(), Page);
     EXPECT_EQ(LinesStarting(Q("S Downloading /docs/page.txt for viewing/editing...")).size(), 1) << Log().toStdString();
