@@ -476,3 +476,18 @@ TEST_F(RemoteExplorerTest, TheServerMenuLeavesOutAHiddenCommonList)
     pane.ServerListMenuItem()->actions().at(0)->menu()->actions().at(0)->trigger();
     EXPECT_EQ(asked, QList<TRemoteServerInfo *>{PersonalServers()->FTPServers().Items(0)});
 }
+
+TEST_F(RemoteExplorerTest, TheListsMenuNamesCommandsForFilesAndFoldersAlike)
+{
+    // The list's Delete and Rename act on the selected rows, folders as much as files.
+    MakeWindow();
+    const QMenu *popup = Window->findChild<QMenu *>(Q("pmRemoteFiles"));
+    ASSERT_NE(popup, nullptr);
+    QStringList captions;
+    for (const QAction *action : popup->actions())
+        captions << action->text();
+    EXPECT_TRUE(captions.contains(Q("Delete"))) << captions.join(u'|').toStdString();
+    EXPECT_TRUE(captions.contains(Q("Rename"))) << captions.join(u'|').toStdString();
+    EXPECT_FALSE(captions.contains(Q("Delete file")));
+    EXPECT_FALSE(captions.contains(Q("Rename file")));
+}
