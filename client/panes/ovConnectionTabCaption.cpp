@@ -1,6 +1,7 @@
 #include "client/panes/ovConnectionTabCaption.h"
 
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "engine/sites/ovServerAddress.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 
 #include <QPainter>
@@ -46,13 +47,27 @@ QIcon Draw(const TStatePicture &APicture)
     return QIcon(pixmap);
 }
 
+// A connection without a site, named as the user would type it: scheme, user (not the anonymous
+// one), host and a port other than the protocol's own.
+QString QuickConnectionAddress(const TCustomRemoteFileStorage &AStorage)
+{
+    const QString scheme = ProtocolScheme(AStorage.Protocol());
+    if (scheme.isEmpty())
+        return AStorage.HostName();
+    const QString user = AStorage.Username();
+    const QString host = AStorage.HostName().contains(u':') ? u'[' + AStorage.HostName() + u']' : AStorage.HostName();
+    const QString port = AStorage.Port();
+    return scheme + QStringLiteral("://") + (IsAnonymousLogin(user) ? QString() : user + u'@') + host
+           + (port.isEmpty() || port == DefaultPortOf(AStorage.Protocol()) ? QString() : u':' + port);
+}
+
 } // namespace
 
 QString ConnectionTabCaption(const TCustomRemoteFileStorage &AStorage)
 {
     const TRemoteServerInfo *site = AStorage.ServerInfo();
     if (!site)
-        return QLatin1Char('(') + AStorage.HostName() + QLatin1Char(')');
+        return QLatin1Char('(') + QuickConnectionAddress(AStorage) + QLatin1Char(')');
     const QString address = site->GetDisplayName();
     return address.isEmpty() ? site->ProfileName : site->ProfileName + QStringLiteral(" (") + address + QLatin1Char(')');
 }

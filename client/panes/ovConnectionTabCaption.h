@@ -18,7 +18,7 @@ inline int ConnectedImageIndex(TRemoteConnectionProtocol AProtocol)
 }
 
 /// With a site: its profile name, followed by " (address)" when the site has a host; without
-/// one: "(host name)".
+/// one: "(scheme://user@host:port)", the anonymous user and the protocol's own port left out.
 QString ConnectionTabCaption(const TCustomRemoteFileStorage &AStorage);
 
 /// The picture of a state; a null icon for an index the list does not hold.

@@ -71,7 +71,7 @@ TEST(ServerMenu, FoldersAndSitesSortedWithoutEmptyFolders)
     EXPECT_EQ(menu.actions().size(), 1) << "a hidden common list is left out";
 }
 
-TEST(ConnectionTabCaption, SiteNameAndAddressOrTheHostAlone)
+TEST(ConnectionTabCaption, SiteNameAndAddressOrTheQuickConnectionsAddress)
 {
     TRemoteServers sites(nullptr);
     const struct
@@ -80,11 +80,19 @@ TEST(ConnectionTabCaption, SiteNameAndAddressOrTheHostAlone)
         const char *Host;
         const char *Folder;
         const char *Caption;
+        TRemoteConnectionProtocol::TEnumeration Protocol = TRemoteConnectionProtocol::rcpFTP;
+        const char *User = "";
+        const char *Port = "";
     } cases[] = {
         {"R&D", "ftp.example.org", "/pub", "R&D (ftp://ftp.example.org/pub)"},
         {"Home", "ftp.example.org", "", "Home (ftp://ftp.example.org/)"},
         {"Unfinished", "", "/pub", "Unfinished"},
-        {nullptr, "ftp.example.org", "", "(ftp.example.org)"},
+        // Quick connections: as the user would type the address.
+        {nullptr, "ftp.example.org", "", "(ftp://ftp.example.org)"},
+        {nullptr, "127.0.0.1", "", "(ftp://anna@127.0.0.1:2121)", TRemoteConnectionProtocol::rcpFTP, "anna", "2121"},
+        {nullptr, "127.0.0.1", "", "(ftp://127.0.0.1)", TRemoteConnectionProtocol::rcpFTP, "anonymous", "21"},
+        {nullptr, "::1", "", "(ftpes://bob@[::1])", TRemoteConnectionProtocol::rcpFTPES, "bob", "21"},
+        {nullptr, "host", "", "(ftps://bob@host)", TRemoteConnectionProtocol::rcpFTPS, "bob", "990"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Caption);
@@ -96,8 +104,10 @@ TEST(ConnectionTabCaption, SiteNameAndAddressOrTheHostAlone)
             site->HostDirName = Q(c.Folder);
             storage = std::make_unique<TFTPFileStorage>(nullptr, site);
         } else {
-            storage = std::make_unique<TFTPFileStorage>(nullptr, TRemoteConnectionProtocol::rcpFTP);
+            storage = std::make_unique<TFTPFileStorage>(nullptr, TRemoteConnectionProtocol(c.Protocol));
             storage->SetHostName(Q(c.Host));
+            storage->SetUsername(Q(c.User));
+            storage->SetPort(Q(c.Port));
         }
         EXPECT_EQ(ConnectionTabCaption(*storage), Q(c.Caption));
     }
