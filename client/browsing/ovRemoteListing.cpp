@@ -112,7 +112,6 @@ bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage 
     bool result = false;
     const QPointer<TCustomRemoteFileStorage> storage(AStorage);
     SwallowExceptions([&] {
-        AForm.AddSimpleLogEvent(Text("IDS_39", "Getting directory listing for %s...", AStorage->HostDirName()));
         if (!PreparingTransfer)
             SetMainStatusText(AForm, 1, MainText(QStringLiteral("IDS_0"), QStringLiteral("Listing directories")));
         TRemoteExplorer &pane = AForm.RemoteExplorer();
@@ -121,6 +120,8 @@ bool RequestDirectoryContent(TfrmFTPTrakonMain &AForm, TCustomRemoteFileStorage 
             pane.OnReconnectStorage();
         if (!storage || !AStorage->GotoHostDirectory())
             return;
+        // Named once the server has said which folder it is (the first listing starts from none).
+        AForm.AddSimpleLogEvent(Text("IDS_39", "Getting directory listing for %s...", AStorage->HostDirName()));
         QCoreApplication::processEvents();
         if (ApplicationClosing || !storage || !AStorage->Connected() || !AStorage->RequestDirectoryContent())
             return;

@@ -68,6 +68,15 @@ protected:
     TRemoteServerInfo *Site = nullptr;
 };
 
+TEST_F(RefreshTest, TheSimpleLogNamesTheFolderOfEveryListing)
+{
+    // The first listing after the login starts from no folder: the line names the one the server gave.
+    const QStringList lines = LinesStarting(Q("S Getting directory listing for "));
+    ASSERT_FALSE(lines.isEmpty()) << Log().toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(Q("S Getting directory listing for /"))) << line.toStdString();
+}
+
 TEST_F(RefreshTest, MergeRefreshKeepsNodesAndEntriesThatStay)
 {
     TfrmFTPTrakonMain &window = *Window;
