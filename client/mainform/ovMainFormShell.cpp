@@ -4,6 +4,7 @@
 
 #include "client/connect/ovConnect.h"
 #include "client/layout/ovToolbarImages.h"
+#include "client/layout/ovTransferIcons.h"
 #include "client/layout/ovWindowLayout.h"
 #include "client/log/ovLogArea.h"
 #include "client/mainform/ovActionStateRefresher.h"
@@ -48,9 +49,10 @@ void TfrmFTPTrakonMain::CreateShell()
     FMediumImages = std::make_unique<TImageList>();
     const auto action = [this](const char *AName) { return findChild<QAction *>(QLatin1String(AName)); };
 
-    // The folder commands get pictures, so that the centre panel holds pictures only.
-    action("actRemoteExplorerDownloadFolder")->setIcon(QIcon::fromTheme(QStringLiteral("folder-download-symbolic")));
-    action("actRemoteExplorerUploadFolder")->setIcon(QIcon::fromTheme(QStringLiteral("folder-publicshare-symbolic")));
+    // The folder commands get pictures, so that the centre panel holds pictures only: a folder
+    // with the file command's arrow.
+    action("actRemoteExplorerDownloadFolder")->setIcon(TransferIcon(QStyle::SP_ArrowDown, true));
+    action("actRemoteExplorerUploadFolder")->setIcon(TransferIcon(QStyle::SP_ArrowUp, true));
     auto *panes = findChild<QSplitter *>(QStringLiteral("splPanes"));
     auto *centre = new QWidget;
     centre->setObjectName(QStringLiteral("pnlCentre"));

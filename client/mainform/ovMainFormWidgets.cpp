@@ -4,6 +4,7 @@
 #include "client/mainform/ovMainForm.h"
 
 #include "client/layout/ovStyleIcon.h"
+#include "client/layout/ovTransferIcons.h"
 #include "client/log/ovLogArea.h"
 #include "client/panes/ovLocalExplorer.h"
 #include "client/panes/ovRemoteExplorer.h"
@@ -122,21 +123,21 @@ void TfrmFTPTrakonMain::CreateWidgets()
     const struct
     {
         const char *Name;
-        QStyle::StandardPixmap Icon;
-    } buttons[] = {{"aConnect", QStyle::SP_DriveNetIcon},
-                   {"aQuickConnect", QStyle::SP_ComputerIcon},
-                   {"aDisconnect", QStyle::SP_DialogCloseButton},
-                   {"actRemoteExplorerRefresh", QStyle::SP_BrowserReload},
-                   {"actRemoteExplorerUpload", QStyle::SP_ArrowUp},
-                   {"actRemoteExplorerDownload", QStyle::SP_ArrowDown},
-                   {"actRemoteExplorerNewFolder", QStyle::SP_FileDialogNewFolder},
-                   {"actRemoteExplorerDeleteFile", QStyle::SP_TrashIcon},
-                   {"aFindFile", QStyle::SP_FileDialogContentsView}};
+        QIcon Icon;
+    } buttons[] = {{"aConnect", StyleIcon(QStyle::SP_DriveNetIcon)},
+                   {"aQuickConnect", StyleIcon(QStyle::SP_ComputerIcon)},
+                   {"aDisconnect", StyleIcon(QStyle::SP_DialogCloseButton)},
+                   {"actRemoteExplorerRefresh", StyleIcon(QStyle::SP_BrowserReload)},
+                   {"actRemoteExplorerUpload", TransferIcon(QStyle::SP_ArrowUp, false)},
+                   {"actRemoteExplorerDownload", TransferIcon(QStyle::SP_ArrowDown, false)},
+                   {"actRemoteExplorerNewFolder", StyleIcon(QStyle::SP_FileDialogNewFolder)},
+                   {"actRemoteExplorerDeleteFile", StyleIcon(QStyle::SP_TrashIcon)},
+                   {"aFindFile", StyleIcon(QStyle::SP_FileDialogContentsView)}};
     QToolBar *toolbar = addToolBar(QStringLiteral("Main"));
     toolbar->setObjectName(QStringLiteral("tlbMain"));
     for (const auto &button : buttons) {
         QAction *item = action(button.Name);
-        item->setIcon(StyleIcon(button.Icon));
+        item->setIcon(button.Icon);
         toolbar->addAction(item);
     }
     // The sites to connect to drop down from the Connect button.

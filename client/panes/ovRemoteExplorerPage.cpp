@@ -84,8 +84,9 @@ TRemoteExplorerPage::TRemoteExplorerPage(QAction *AUp, QAction *ADisconnect, boo
     for (int column = 0; column < TRemoteFileListModel::ColumnCount; ++column)
         FFiles->setColumnWidth(column, ColumnWidths[column]);
     FFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Size and date.
-    FFiles->SetContentColumns({1, 2});
+    // Size, date and type: a long type name is never cut while the attributes, often empty,
+    // take the rest of the width.
+    FFiles->SetContentColumns({1, 2, 3});
     FFiles->DrawSort();
     FSplitter->addWidget(FDirs);
     FSplitter->addWidget(FFiles);

@@ -52,6 +52,9 @@ TEST_F(ConnectTest, RemoteFileListScreenshot)
     EXPECT_TRUE(captions.contains(QStringLiteral("Ünïcødé report.txt")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Ελληνικά σημειώσεις.pdf")));
     EXPECT_TRUE(types.contains(QStringLiteral("Link -> /usr/share/doc"))) << types.join(u'|').toStdString();
+    // The type column fits its longest text ("Link -> /usr/share/doc").
+    const QAbstractItemView *files = page->Files();
+    EXPECT_GE(page->Files()->columnWidth(3), files->sizeHintForColumn(3));
     const int big = int(captions.indexOf(QStringLiteral("Ünïcødé report.txt")));
     EXPECT_EQ(rows.data(rows.index(big, 1), Qt::DisplayRole).toString(), QLocale().toString(1234567));
 
@@ -115,6 +118,18 @@ TEST_F(ConnectTest, CentreArrowsWithAFileSelected)
     ASSERT_NE(centre, nullptr);
     EXPECT_FALSE(centre->widgetForAction(action("actRemoteExplorerDownloadFolder"))->isEnabled());
     EXPECT_TRUE(centre->widgetForAction(action("actRemoteExplorerDownload"))->isEnabled());
+    // The four arrows of the centre panel are buttons of one size, each with a picture of the
+    // size of the bars (a folder with an arrow for the folders, no picture of sharing).
+    const auto *upload = window.findChild<QToolBar *>(QStringLiteral("tlbUpload"));
+    ASSERT_NE(upload, nullptr);
+    const QSize buttonSize = centre->widgetForAction(action("actRemoteExplorerDownload"))->size();
+    for (const char *name : {"actRemoteExplorerDownloadFolder", "actRemoteExplorerUpload", "actRemoteExplorerUploadFolder"}) {
+        SCOPED_TRACE(name);
+        const QToolBar *bar = QByteArray(name).contains("Upload") ? upload : centre;
+        EXPECT_EQ(bar->widgetForAction(action(name))->size(), buttonSize);
+        EXPECT_EQ(action(name)->icon().actualSize(bar->iconSize()), bar->iconSize());
+        EXPECT_FALSE(action(name)->icon().name().contains(QStringLiteral("share")));
+    }
 
     const QString path = SaveScreenshot(window, QStringLiteral("centre-arrows-file-selected"));
     ASSERT_FALSE(path.isEmpty());
