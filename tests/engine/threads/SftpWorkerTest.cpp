@@ -536,13 +536,16 @@ TEST_F(SftpWorkerTest, RetryAsksForThePathOfTheFirstAttempt)
         EXPECT_FALSE(Completed(item)) << Log().toStdString();
         EXPECT_FALSE(QFile::exists(Local.filePath(Q("x.bin"))));
         int attempts = 0;
+        int failures = 0;
         for (const QString &line : Recorder.SimpleLogLines) {
             if (!line.startsWith(Q("Downloading ")))
                 continue;
-            ++attempts;
+            // The last line says that the download failed for good.
+            (line.contains(Q(" failed: ")) ? failures : attempts) += 1;
             EXPECT_TRUE(line.startsWith(Q("Downloading ") + c.Path + Q(" to "))) << line.toStdString();
         }
         EXPECT_EQ(attempts, g_RetryAmount) << Recorder.SimpleLogLines.join(u'\n').toStdString();
+        EXPECT_EQ(failures, 1) << Recorder.SimpleLogLines.join(u'\n').toStdString();
     }
 }
 
