@@ -22,6 +22,7 @@ class QIODevice;
 class TDropBoxCallbackListener;
 class TDropBoxFileStorage;
 struct THttpResponse;
+struct TPartSource;
 
 /// The application's settings for the authorisation.
 class TCloudApp
@@ -151,6 +152,9 @@ private:
     THttpResponse Perform(const class THttpRequest &ARequest);
     /// The file's bytes from AOffset on into ATarget (a range request when AOffset > 0).
     THttpResponse DownloadInto(const QString &AFileName, class QIODevice &ATarget, qint64 AOffset);
+    /// The size and time of the remote file AFileName as the server gives them now; 0 for both
+    /// when it does not.
+    TPartSource SourceOf(const QString &AFileName);
     /// Reads one listing page into FileList; false when the reply is no listing.
     bool ReadListingPage(const THttpResponse &AResponse, QString &ACursor, bool &AHasMore);
     void Display(const QString &AText);

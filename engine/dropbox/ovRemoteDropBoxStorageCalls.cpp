@@ -40,6 +40,18 @@ TDateTime DateOfStamp(const QString &AStamp)
     return QDateTimeToDateTime(QDateTime(local.date(), local.time()));
 }
 
+TDropBoxFileStorage::TFileProperties PropertiesOf(const QJsonObject &AEntry)
+{
+    TDropBoxFileStorage::TFileProperties properties;
+    properties.ID = AEntry.value(QStringLiteral("id")).toString();
+    properties.Name = AEntry.value(QStringLiteral("name")).toString();
+    properties.Tag = AEntry.value(QStringLiteral(".tag")).toString();
+    properties.DateModified = DateOfStamp(AEntry.value(QStringLiteral("client_modified")).toString());
+    properties.Revision = AEntry.value(QStringLiteral("rev")).toString();
+    properties.Size = AEntry.value(QStringLiteral("size")).toInteger(0);
+    return properties;
+}
+
 } // namespace
 
 QByteArray DropBoxApiArg(const QJsonObject &AArg)
@@ -75,17 +87,8 @@ bool TDropBoxFileStorage::ReadListingPage(const THttpResponse &AResponse, QStrin
     const QJsonValue hasMore = page.value(QStringLiteral("has_more"));
     AHasMore = hasMore.toBool() || hasMore.toString() == QLatin1String("true");
     ACursor = page.value(QStringLiteral("cursor")).toString();
-    for (const QJsonValue entryValue : page.value(QStringLiteral("entries")).toArray()) {
-        const QJsonObject entry = entryValue.toObject();
-        TFileProperties properties;
-        properties.ID = entry.value(QStringLiteral("id")).toString();
-        properties.Name = entry.value(QStringLiteral("name")).toString();
-        properties.Tag = entry.value(QStringLiteral(".tag")).toString();
-        properties.DateModified = DateOfStamp(entry.value(QStringLiteral("client_modified")).toString());
-        properties.Revision = entry.value(QStringLiteral("rev")).toString();
-        properties.Size = entry.value(QStringLiteral("size")).toInteger(0);
-        FFileList.push_back(std::move(properties));
-    }
+    for (const QJsonValue entry : page.value(QStringLiteral("entries")).toArray())
+        FFileList.push_back(PropertiesOf(entry.toObject()));
     return true;
 }
 
@@ -249,8 +252,13 @@ TFileTransferResult TDropBoxFileStorage::Download(const TFileTransferRequest &AR
     const QString &ALocalFileName = ARequest.LocalFile;
     const QString localName = QFileInfo(ALocalFileName).fileName();
     DisplayText(u'>', strSC_4, localName);
-    // The bytes go into the part file; the target is replaced only by a whole download.
+    // The bytes go into the part file; the target is replaced only by a whole download. The part
+    // file belongs to the remote file as the caller knows it, else as the server describes it now.
+    TPartSource source{ARequest.ExpectedSize, ARequest.RemoteModified};
+    if (source.Size <= 0)
+        source = SourceOf(AFileName);
     TPartFile part(ALocalFileName);
+    part.SetSource(source);
     auto abandon = qScopeGuard([&] { part.Abandon(); });
     qint64 offset = ARequest.Resume ? part.ResumeOffset() : 0;
     if (offset < 0 || !part.Open(offset)) {
@@ -286,6 +294,21 @@ TFileTransferResult TDropBoxFileStorage::Download(const TFileTransferRequest &AR
     result.Progress = received;
     result.FileSize = size >= 0 ? size : ARequest.ExpectedSize;
     return result;
+}
+
+TPartSource TDropBoxFileStorage::SourceOf(const QString &AFileName)
+{
+    try {
+        const THttpResponse response = Rpc("/2/files/get_metadata", PathArg(AbsolutePath(AFileName)));
+        const QJsonDocument reply = QJsonDocument::fromJson(response.Body);
+        if (response.StatusCode == 200 && reply.isObject()) {
+            const TFileProperties properties = PropertiesOf(reply.object());
+            return {properties.Size, properties.DateModified};
+        }
+    } catch (const Exception &) {
+        // Unknown: a part file then never counts as this file's.
+    }
+    return {};
 }
 
 bool TDropBoxFileStorage::RestGet()

@@ -2,9 +2,12 @@
 // addresses, headers and bodies, paged listings, names that need escaping, 64-bit sizes, and
 // downloads that never overwrite the local file with an error.
 #include "tests/engine/dropbox/DropBoxStorageFixture.h"
+#include "tests/support/PartFiles.h"
 #include "tests/support/TestBytes.h"
 
 #include <QDirIterator>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -265,6 +268,55 @@ TEST_F(DropBoxStorageCalls, DownloadAbortedByTheProgressHandlerFailsAndResumes)
             ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0640u);
         }
+    }
+}
+
+// A part file goes on only as the start of the file it was kept for, the one the caller lists
+// or, where the caller knows no size, the one the server describes: a stray part file, one of
+// another version or one as long as the file start anew, and the result is the server's file.
+TEST_F(DropBoxStorageCalls, APartFileGoesOnOnlyAsTheStartOfItsFile)
+{
+    QTemporaryDir local;
+    const QByteArray content = PseudoRandomBytes(71680, 7);
+    ASSERT_TRUE(Write(Q("data.bin"), content));
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 0);
+    const QString target = local.filePath(Q("data.bin"));
+    // What the server describes: its size and its file's time, as a listing gives them.
+    ASSERT_TRUE(Storage->Download({.RemoteFile = Q("/data.bin"), .LocalFile = target}).Ok);
+    ASSERT_TRUE(Storage->RequestDirectoryContent());
+    const auto described = std::find_if(Storage->FileList().begin(), Storage->FileList().end(),
+                                        [](const auto &AEntry) { return AEntry.Name == Q("data.bin"); });
+    ASSERT_NE(described, Storage->FileList().end());
+    const TPartSource server{described->Size, described->DateModified};
+    const struct
+    {
+        const char *Name;
+        QByteArray Part;
+        TPartSource PartOf;
+        qint64 Known; // the size the caller gives, 0: none
+        bool Resumes;
+    } cases[] = {
+        {"its own file", content.left(40960), {71680, listed}, 71680, true},
+        {"a stray part file", QByteArray(40960, 's'), {}, 71680, false},
+        {"another version", QByteArray(40960, 'v'), {71680, listed - 1}, 71680, false},
+        {"as long as the file", QByteArray(71680, 'l'), {71680, listed}, 71680, false},
+        {"the server's file", content.left(40960), server, 0, true},
+        {"a stray part file, no size known", QByteArray(40960, 's'), {}, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WritePartFile(target, c.Part, c.PartOf));
+        Server.ClearRequests();
+        ASSERT_TRUE(Storage
+                        ->Download({.RemoteFile = Q("/data.bin"), .LocalFile = target, .Resume = true,
+                                    .ExpectedSize = c.Known, .RemoteModified = c.Known ? listed : 0})
+                        .Ok)
+            << Storage->LastResponse().toStdString();
+        EXPECT_EQ(Header(Last(), "range"), c.Resumes ? Q("bytes=40960-") : QString());
+        QFile whole(target);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        EXPECT_EQ(whole.readAll(), content);
+        EXPECT_FALSE(QFile::exists(TPartFile::NameFor(target)));
     }
 }
 
