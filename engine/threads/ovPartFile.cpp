@@ -1,6 +1,7 @@
 #include "engine/threads/ovPartFile.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
@@ -23,6 +24,9 @@ QByteArray SourceText(const TPartSource &ASource)
 {
     return QByteArray::number(ASource.Size) + ' ' + QByteArray::number(std::llround(ASource.Modified * MSecsPerDay));
 }
+
+// No source text is longer: two 64-bit numbers and a space.
+constexpr int SourceTextLimit = 41;
 
 QString SystemText(int AErrno)
 {
@@ -135,13 +139,25 @@ void TPartFile::SetSource(const TPartSource &ASource)
     FSource = ASource;
 }
 
+QString TPartFile::SourceFileName() const
+{
+    return FName + QStringLiteral(".id");
+}
+
 bool TPartFile::BelongsToSource() const
 {
     if (FSource->Size <= 0)
         return false;
     const QByteArray expected = SourceText(*FSource);
     QByteArray kept(expected.size() + 1, Qt::Uninitialized);
-    const ssize_t length = ::lgetxattr(QFile::encodeName(FName).constData(), SourceAttribute, kept.data(), kept.size());
+    ssize_t length = ::lgetxattr(QFile::encodeName(FName).constData(), SourceAttribute, kept.data(), kept.size());
+    if (length < 0 && errno == ENOTSUP) {
+        const int fd = ::open(QFile::encodeName(SourceFileName()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        length = ::read(fd, kept.data(), kept.size());
+        ::close(fd);
+    }
     return length == expected.size() && kept.left(length) == expected;
 }
 
@@ -150,11 +166,39 @@ bool TPartFile::KeepSource(int AFd)
     if (!FSource)
         return true;
     const QByteArray text = SourceText(*FSource);
-    // A file system without extended attributes keeps no source: its part files are never resumed.
-    if (::fsetxattr(AFd, SourceAttribute, text.constData(), text.size(), 0) != 0 && errno != ENOTSUP)
+    if (::fsetxattr(AFd, SourceAttribute, text.constData(), size_t(text.size()), 0) == 0) {
+        // A source file left from before would only go stale.
+        RemoveSourceFile();
+        return true;
+    }
+    if (errno != ENOTSUP)
         return Fail(FName, errno);
-    return true;
+    // A file system without extended attributes: the source goes into a small file beside.
+    const QByteArray name = QFile::encodeName(SourceFileName());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fail(SourceFileName(), errno);
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    const int error = errno;
+    ::close(fd);
+    return written || Fail(SourceFileName(), error ? error : EIO);
 }
+
+void TPartFile::RemoveSourceFile() const
+{
+    // Only a file that holds a source as KeepSource writes it: a user's file of that name stays.
+    const QByteArray name = QFile::encodeName(SourceFileName());
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    QByteArray text(SourceTextLimit + 1, Qt::Uninitialized);
+    const ssize_t length = ::read(fd, text.data(), size_t(text.size()));
+    ::close(fd);
+    static const QRegularExpression sourceText(QStringLiteral("^-?[0-9]+ -?[0-9]+$"));
+    if (length > 0 && length <= SourceTextLimit && sourceText.match(QString::fromLatin1(text.left(length))).hasMatch())
+        ::unlink(name.constData());
+}
+
 
 qint64 TPartFile::ResumeOffset()
 {
@@ -298,8 +342,10 @@ bool TPartFile::Commit(TDurability ADurability)
         return false;
     }
     // The user's file carries nothing of the download's.
-    if (FSource)
+    if (FSource) {
         ::lremovexattr(QFile::encodeName(FName).constData(), SourceAttribute);
+        RemoveSourceFile();
+    }
     // A sync costs milliseconds a file, more than a small file's transfer: it is paid where a
     // crash could lose what cannot be had again (the file it replaces, a source deleted next).
     if (!Close(replaces || ADurability == TDurability::Synced))
@@ -313,6 +359,9 @@ void TPartFile::Abandon()
 {
     Close();
     struct stat st{};
-    if (::lstat(QFile::encodeName(FName).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+    if (::lstat(QFile::encodeName(FName).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
         ::unlink(QFile::encodeName(FName).constData());
+        if (FSource)
+            RemoveSourceFile();
+    }
 }

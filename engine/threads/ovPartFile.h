@@ -6,7 +6,9 @@
 //
 // A part file belongs to one remote file: what identifies that file (its size and modification
 // time, as the caller's listing gave them) is kept with the part file, in its extended attribute
-// "user.orvo.source", and a resume goes on from the part file only while they still match.
+// "user.orvo.source" (where the file system has none, in the small file "<part file>.id" beside
+// it, which goes with the part file), and a resume goes on from the part file only while they
+// still match.
 #include "platform/core/DateTime.h"
 
 #include <QFile>
@@ -88,6 +90,9 @@ private:
     /// The part file was kept for FSource.
     bool BelongsToSource() const;
     bool KeepSource(int AFd);
+    /// The file beside the part file that keeps its source where attributes cannot.
+    QString SourceFileName() const;
+    void RemoveSourceFile() const;
 
     QString FTarget;
     QString FName;

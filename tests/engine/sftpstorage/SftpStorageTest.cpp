@@ -10,6 +10,7 @@
 #include "platform/core/Exception.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/fixtures/DanteServer.h"
+#include "tests/fixtures/NoAttributesFolder.h"
 #include "tests/fixtures/SmallFolder.h"
 #include "tests/fixtures/SshdServer.h"
 #include "tests/fixtures/StallingRelay.h"
@@ -19,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -551,7 +553,11 @@ TEST_F(SftpStorage, APartFileGoesOnOnlyAsTheStartOfItsFile)
     const QByteArray content = RandomBytes(71680);
     ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("data.bin"), content));
     const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 999);
-    const QString target = Local(QStringLiteral("data.bin"));
+    // Where the file system keeps no extended attributes (a ramfs), what the part file belongs to
+    // lies in the small file beside it, which goes with the part file.
+    const QTemporaryDir plainDir;
+    const TNoAttributesFolder plain(plainDir.path());
+    ASSERT_TRUE(plain.Ready());
     const struct
     {
         const char *Name;
@@ -565,24 +571,32 @@ TEST_F(SftpStorage, APartFileGoesOnOnlyAsTheStartOfItsFile)
         {"as long as the file", QByteArray(71680, 'l'), {71680, listed}, false},
     };
     Connect(*FStorage);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(WriteLocal(target, "old"));
-        ASSERT_TRUE(WritePartFile(target, c.Part, c.PartOf));
-        QList<qint64> positions;
-        FStorage->SetOnProgress([&](QObject *, qint64 APosition, bool &) { positions << APosition; });
-        ASSERT_TRUE(FStorage
-                        ->Download({.RemoteFile = Remote(QStringLiteral("data.bin")), .LocalFile = target,
-                                    .Resume = true, .ExpectedSize = 71680, .RemoteModified = listed})
-                        .Ok)
-            << FStorage->LastResponse().toStdString();
-        EXPECT_EQ(Sha256(target), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
-        if (c.Resumes) {
-            ASSERT_FALSE(positions.isEmpty());
-            EXPECT_GT(positions.first(), 40960) << "resumed behind the part file";
+    for (const QString &folder : {Local(QString()), plainDir.path()}) {
+        const bool attributes = folder != plainDir.path();
+        SCOPED_TRACE(attributes ? "with attributes" : "without attributes");
+        const QString target = QDir(folder).filePath(QStringLiteral("data.bin"));
+        const QString beside = TPartFile::NameFor(target) + QStringLiteral(".id");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.Name);
+            ASSERT_TRUE(WriteLocal(target, "old"));
+            ASSERT_TRUE(WritePartFile(target, c.Part, c.PartOf));
+            EXPECT_EQ(QFile::exists(beside), !attributes && c.PartOf.Size > 0);
+            QList<qint64> positions;
+            FStorage->SetOnProgress([&](QObject *, qint64 APosition, bool &) { positions << APosition; });
+            ASSERT_TRUE(FStorage
+                            ->Download({.RemoteFile = Remote(QStringLiteral("data.bin")), .LocalFile = target,
+                                        .Resume = true, .ExpectedSize = 71680, .RemoteModified = listed})
+                            .Ok)
+                << FStorage->LastResponse().toStdString();
+            EXPECT_EQ(Sha256(target), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+            if (c.Resumes) {
+                ASSERT_FALSE(positions.isEmpty());
+                EXPECT_GT(positions.first(), 40960) << "resumed behind the part file";
+            }
+            EXPECT_FALSE(QFile::exists(TPartFile::NameFor(target)));
+            EXPECT_FALSE(QFile::exists(beside));
+            FStorage->SetOnProgress(nullptr);
         }
-        EXPECT_FALSE(QFile::exists(TPartFile::NameFor(target)));
-        FStorage->SetOnProgress(nullptr);
     }
 }
 
