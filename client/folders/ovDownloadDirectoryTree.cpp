@@ -99,11 +99,17 @@ private:
                int ADepth)
     {
         const QString name = AEntry.FileName();
-        if (!NameSelected(ANames, name) || !CheckPlainName(FForm, ARemote, name))
+        if (!NameSelected(ANames, name))
             return true;
+        if (!CheckPlainName(FForm, ARemote, name)) {
+            FRun.Skipped += AEntry.IsFolder() ? 0 : 1;
+            return true;
+        }
         if (AEntry.IsFolder() ? !DownloadWalkEnters(FForm, ARemote, &AEntry, name, ADepth)
-                              : !DownloadWalkFetches(FForm, ARemote, AEntry, name))
+                              : !DownloadWalkFetches(FForm, ARemote, AEntry, name)) {
+            FRun.Skipped += AEntry.IsFolder() ? 0 : 1;
             return true;
+        }
         QString localName = name;
         const QString remotePath = AEntry.IsFolder() ? RemoteSubFolder(ARemote, name) : RemoteFilePath(ARemote, name);
         if (remotePath.isEmpty())
@@ -142,6 +148,7 @@ private:
             }
             switch (ConflictFileStep(FRun.FileAnswer, AEntry.Size(), AEntry.ModifiedDate(), target.size(), targetDate)) {
             case TConflictStep::Skip:
+                ++FRun.Skipped;
                 return true;
             case TConflictStep::Resume:
                 resume = true;
@@ -228,8 +235,10 @@ private:
         if (FForm.Transfers().ItemMaker().AddDownloadTask(&AEntry, ARemotePath, localPath, AResume, false,
                                                       FOptions.DoDecrypt, FOptions.Unpack, FOptions.DoDeleteSource,
                                                       FOptions.EncryptionMethod, FOptions.EncryptionPassword,
-                                                      FRun.TaskID))
+                                                      FRun.TaskID)) {
             GeneratingListIncFiles();
+            ++FRun.Queued;
+        }
     }
 
     TfrmFTPTrakonMain &FForm;

@@ -26,6 +26,10 @@ struct TFolderTransferRun
     TModalResult FolderAnswer = mrNone;
     /// Canonical paths of the local folders the upload walk entered.
     QSet<QString> VisitedLocalFolders;
+    /// The files queued, and those passed over: a skip answer, a name that cannot be a file's, a
+    /// link that leads nowhere.
+    int Queued = 0;
+    int Skipped = 0;
 };
 
 struct TDownloadWalkOptions

@@ -1,6 +1,7 @@
 #include "client/folders/ovFolderTransfers.h"
 
 #include "client/browsing/ovRemotePaths.h"
+#include "client/folders/ovFolderTransferTally.h"
 #include "client/folders/ovFolderTransferWalks.h"
 #include "client/localops/ovEncryptionPrompt.h"
 #include "client/mainform/ovMainForm.h"
@@ -65,10 +66,12 @@ private:
     TTransferBatch FBatch;
 };
 
-/// After the batch: pending messages run, then the scheduler.
-void EndOperation(TfrmFTPTrakonMain &AForm)
+/// After the batch: pending messages run, then the scheduler; the run's counts are reported
+/// once its files have ended.
+void EndOperation(TfrmFTPTrakonMain &AForm, const TFolderTransferRun &ARun)
 {
     QCoreApplication::processEvents();
+    ReportFolderTransferEnd(AForm, ARun.TaskID, ARun.Queued, ARun.Skipped);
     AForm.Transfers().Scheduler().StartQueuedTransfers();
 }
 
@@ -151,7 +154,7 @@ void UploadPrepared(TfrmFTPTrakonMain &AForm, const QList<std::pair<QString, QSt
                     break;
             }
         }
-        EndOperation(AForm);
+        EndOperation(AForm, run);
     } catch (const EAbort &) {
         // The connection went: the items made stay.
     }
@@ -184,7 +187,7 @@ void DownloadRemoteDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ARe
                 AForm, ARemoteFiles.size() > 1 || ExtractFileExt(ARemoteFiles.first()).isEmpty());
             DownloadDirectoryTree(AForm, ARemoteDirFrom, ALocalDirTo, ARemoteFiles, options, run);
         }
-        EndOperation(AForm);
+        EndOperation(AForm, run);
     } catch (const EAbort &) {
         AForm.TempFilter().Active = false;
     }
@@ -229,7 +232,7 @@ void DownloadRemoteDirectoryContentDecrypted(TfrmFTPTrakonMain &AForm, const QSt
             const TFolderOperation operation(AForm, ARemoteFiles.size() > 1);
             DownloadDirectoryTree(AForm, ARemoteDirFrom, ALocalDirTo, ARemoteFiles, options, run);
         }
-        EndOperation(AForm);
+        EndOperation(AForm, run);
     } catch (const EAbort &) {
     }
 }
@@ -266,7 +269,7 @@ void UploadLocalDirectoryContent(TfrmFTPTrakonMain &AForm, const QString &ALocal
             const TFolderOperation operation(AForm, !oneFile);
             UploadDirectoryTree(AForm, ALocalDirFrom, ARemoteDirTo, ALocalFiles, options, run);
         }
-        EndOperation(AForm);
+        EndOperation(AForm, run);
     } catch (const EAbort &) {
         AForm.TempFilter().Active = false;
     }

@@ -119,8 +119,10 @@ private:
                 || remoteName.isEmpty())
                 return true;
         }
-        if (!CheckPlainName(FForm, ARemote, remoteName))
+        if (!CheckPlainName(FForm, ARemote, remoteName)) {
+            FRun.Skipped += ARow.IsFolder ? 0 : 1;
             return true;
+        }
         const QString localPath = ALocal + ARow.Name;
         if (ARow.IsFolder) {
             if (FRun.VisitedLocalFolders.contains(QFileInfo(localPath).canonicalFilePath())) {
@@ -153,6 +155,7 @@ private:
             switch (ConflictFileStep(FRun.FileAnswer, ARow.Size, RowDate(ARow), existing->Size(),
                                      existing->ModifiedDate())) {
             case TConflictStep::Skip:
+                ++FRun.Skipped;
                 return true;
             case TConflictStep::Resume:
                 resume = true;
@@ -165,9 +168,10 @@ private:
             }
         }
         GeneratingListIncFiles();
-        FForm.Transfers().ItemMaker().AddUploadTask(localPath, RemoteFilePath(ARemote, remoteName), resume, false,
-                                                    FOptions.DoDeleteSource, FOptions.DoOptimize, FOptions.DoBinary,
-                                                    FRun.TaskID);
+        if (FForm.Transfers().ItemMaker().AddUploadTask(localPath, RemoteFilePath(ARemote, remoteName), resume, false,
+                                                        FOptions.DoDeleteSource, FOptions.DoOptimize,
+                                                        FOptions.DoBinary, FRun.TaskID))
+            ++FRun.Queued;
         return true;
     }
 

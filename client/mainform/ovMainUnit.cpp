@@ -16,6 +16,7 @@ std::unique_ptr<TOrvoFavorites> FavoritesObject;
 QHash<quint32, int> TaskDoneCounters;
 QHash<quint32, int> TaskFailedCounters;
 std::function<void()> TaskDoneListener;
+std::function<void(quint32)> TaskEndWatcher;
 
 } // namespace
 
@@ -43,6 +44,8 @@ void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed)
         ++TaskFailedCounters[ATaskID];
     if (TaskDoneListener)
         TaskDoneListener();
+    if (TaskEndWatcher)
+        TaskEndWatcher(ATaskID);
 }
 
 bool IsTaskFinished(quint32 ATaskID, int ACount)
@@ -53,6 +56,16 @@ bool IsTaskFinished(quint32 ATaskID, int ACount)
 void SetTaskDoneListener(std::function<void()> AListener)
 {
     TaskDoneListener = std::move(AListener);
+}
+
+void SetTaskEndWatcher(std::function<void(quint32)> AWatcher)
+{
+    TaskEndWatcher = std::move(AWatcher);
+}
+
+int TaskDoneCount(quint32 ATaskID)
+{
+    return TaskDoneCounters.value(ATaskID);
 }
 
 int TaskFailedCount(quint32 ATaskID)

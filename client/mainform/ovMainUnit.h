@@ -27,10 +27,14 @@ TOrvoFavorites *Favorites();
 void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed = false);
 /// True when ATaskID has at least ACount finished files, or when the application is closing.
 bool IsTaskFinished(quint32 ATaskID, int ACount);
-/// The files of ATaskID that failed so far.
+/// The files of ATaskID that finished (failed ones too), and those that failed, so far.
+int TaskDoneCount(quint32 ATaskID);
 int TaskFailedCount(quint32 ATaskID);
 /// Called after every raise of a counter (null for none): waits on the counts end then.
 void SetTaskDoneListener(std::function<void()> AListener);
+/// Called with the transfer id after every raise of its counter (null for none): the reports of
+/// folder transfers that end then.
+void SetTaskEndWatcher(std::function<void(quint32)> AWatcher);
 
 void InitializeMainUnit();
 void FinalizeMainUnit();

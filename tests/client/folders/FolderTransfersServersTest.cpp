@@ -70,6 +70,20 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))), TreeDigest(server.FilePath(Q("tree"))))
         << Lines.join(u'\n').toStdString();
     EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))).size(), 6);
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended")), QStringList{Q("S Folder transfer ended: 6 files done, 0 failed, 0 skipped.")});
+
+    // Once more, into the folders that are there, every file skipped: the counts say so, and
+    // nothing changed.
+    const QStringList before = TreeDigest(Local.filePath(Q("tree")));
+    {
+        TScriptedDialogs dialogs;
+        dialogs.Expect(Q("ConflictDialog"), crOverwrite | crApplyAll); // the folders: into them
+        dialogs.Expect(Q("ConflictDialog"), crSkip | crApplyAll);
+        DownloadRemoteDirectoryContent(*Window, Q("/"), Local.path(), {Q("tree")});
+        ASSERT_TRUE(AllDone());
+    }
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended")).value(1), Q("S Folder transfer ended: 0 files done, 0 failed, 6 skipped."));
+    EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))), before);
 
     // A local enumeration takes hidden entries too.
     QFile hidden(Local.filePath(Q("tree/sub/.local")));
@@ -80,6 +94,7 @@ TEST_P(FolderTransfersServers, ATreeGoesDownAndUpUnchanged)
     ASSERT_TRUE(AllDone());
     EXPECT_EQ(TreeDigest(server.FilePath(Q("up/tree"))), TreeDigest(Local.filePath(Q("tree"))))
         << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended")).value(2), Q("S Folder transfer ended: 7 files done, 0 failed, 0 skipped."));
 }
 
 // A folder the server will not list (vsftpd runs as the test's account: mode 000 shuts it) is
@@ -126,6 +141,47 @@ TEST_P(FolderTransfersServers, AFolderThatCannotBeListedIsNamedAndLeftOut)
     shut.Open();
     EXPECT_EQ(FileSha256(server.FilePath(Q("up/tree/shut/old.bin"))),
               QCryptographicHash::hash(PseudoRandomBytes(1000, 4), QCryptographicHash::Sha256));
+}
+
+// A link to a file comes as that file, a link to a folder as a folder with its files; links back
+// up (also through another link) are not entered, and a link that leads nowhere gets one log line
+// and is counted as skipped when the transfer ends.
+TEST_F(FolderTransfersSftp, LinksAreFollowedLoopsSkippedAndLinksToNothingReportedOnce)
+{
+    SshdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    StoreHostFingerprint(SshdServer::Host(), server.Port(), SshdServer::Fingerprint(server.RsaHostPublicKey()));
+    ASSERT_TRUE(server.Folder().WriteFile(Q("tree/file.bin"), PseudoRandomBytes(5000, 1)));
+    ASSERT_TRUE(server.Folder().WriteFile(Q("tree/sub/a.bin"), PseudoRandomBytes(70000, 2)));
+    const QString tree = server.Folder().FilePath(Q("tree/"));
+    for (const auto &[target, link] : {std::pair{"file.bin", "flink"}, std::pair{"sub", "dlink"}, std::pair{".", "self"},
+                                       std::pair{"..", "up"}, std::pair{"nothing", "gone"}, std::pair{"../dlink", "sub/back"}})
+        ASSERT_TRUE(QFile::link(Q(target), tree + Q(link))) << link;
+    TRemoteServerInfo *site = AddSite(Q("sshd"), server.Port(), server.User(), server.Password(),
+                                      TRemoteConnectionProtocol::rcpSFTP);
+    site->HostDirName = server.Root();
+    site->Authentication = 1;
+    MakeConnectWindow();
+    Pane().OnCreateNewConnection(site);
+    ASSERT_NE(Pane().FileStorage(), nullptr);
+    ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+
+    DownloadRemoteDirectoryContent(*Window, server.Root(), Local.path(), {Q("tree")});
+    ASSERT_TRUE(AllDone());
+    const QString log = Lines.join(u'\n');
+    const QString local = Local.filePath(Q("tree/"));
+    for (const auto &[copy, source] : {std::pair{"file.bin", "file.bin"}, std::pair{"flink", "file.bin"},
+                                       std::pair{"sub/a.bin", "sub/a.bin"}, std::pair{"dlink/a.bin", "sub/a.bin"}})
+        EXPECT_EQ(ReadLocal(local + Q(copy)), ReadLocal(tree + Q(source))) << copy << '\n' << log.toStdString();
+    for (const char *missing : {"self", "up", "gone", "sub/back", "dlink/back"})
+        EXPECT_FALSE(QFileInfo::exists(local + Q(missing))) << missing;
+    for (const char *loop : {"/tree/self", "/tree/up", "/tree/sub/back", "/tree/dlink/back"})
+        EXPECT_EQ(Lines.filter(server.Root() + Q(loop) + Q("\" was not entered")).size(), 1) << loop << '\n' << log.toStdString();
+    EXPECT_EQ(Lines.filter(Q("leads nowhere")).size(), 1) << log.toStdString();
+    EXPECT_EQ(Lines.filter(server.Root() + Q("/tree/gone\" leads nowhere")).size(), 1) << log.toStdString();
+    EXPECT_EQ(TreeDigest(local).size(), 4);
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended")), QStringList{Q("S Folder transfer ended: 4 files done, 0 failed, 1 skipped.")})
+        << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FolderTransfersServers,
