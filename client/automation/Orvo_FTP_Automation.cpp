@@ -7,6 +7,7 @@
 #include "client/panes/ovRemoteDirTree.h"
 #include "client/panes/ovRemoteExplorer.h"
 #include "client/renaming/ovRemoteMakeDir.h"
+#include "client/synchro/ovFolderSynchronization.h"
 #include "client/browsing/ovRemotePaths.h"
 #include "dialogs/common/ovDialogs.h"
 #include "dialogs/sites/ovServersStates.h"
@@ -298,7 +299,7 @@ void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QStri
     }
     FForm->LocalExplorer()->SetSelectedFolder(LocalDir);
     FForm->SynchroOptions = (ByName ? 1 : 0) | (ByDateTime ? 2 : 0) | (BySize ? 4 : 0) | (Recursive ? 8 : 0);
-    FForm->aSynchronizeExecute(true);
+    FNotDone << RunFolderSynchronization(*FForm, true);
     TaskID = FForm->SynchroTaskID;
     Count = FForm->SynchroCount;
 }

@@ -1,12 +1,12 @@
-// "Synchronize...": the selected local and remote folders are listed, compared by the rules of
-// SynchroOptions (ovSynchroCompare.h), and every file left is queued for download or upload.
-// Nothing is ever deleted.
+#include "client/synchro/ovFolderSynchronization.h"
+
 #include "client/browsing/ovRemoteBrowsing.h"
 #include "client/browsing/ovRemoteFolderWalk.h"
 #include "client/browsing/ovRemoteListing.h"
 #include "client/browsing/ovRemotePaths.h"
 #include "client/browsing/ovRemoteRefresh.h"
 #include "client/folders/ovFolderOperations.h"
+#include "client/folders/ovFolderWalkFailures.h"
 #include "client/mainform/ovFormGuards.h"
 #include "client/mainform/ovMainForm.h"
 #include "client/mainform/ovMainUnit.h"
@@ -29,6 +29,7 @@
 #include "engine/queue/ovTaskIDs.h"
 #include "engine/script/ovRecordedScriptWriter.h"
 #include "engine/sites/ovSiteStore.h"
+#include "engine/storage/ovHiddenEntriesListed.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "engine/storage/ovVMSPaths.h"
@@ -62,6 +63,9 @@ public:
     {
     }
 
+    /// The texts naming the remote folders the walk could not list.
+    const QStringList &Unlisted() const { return FUnlisted; }
+
     void Run()
     {
         FForm.SynchroTaskID = FTaskID = FAutomation ? NewTaskID() : 0;
@@ -92,7 +96,13 @@ public:
         const bool cancelled = GeneratingListCancelled;
         batch.reset();
         if (tab.Valid() && FPane.PathText() != startFolder)
-            SwallowExceptions([&] { GotoDirectory(FForm, startFolder); });
+            SwallowExceptions([&] {
+                GotoDirectory(FForm, startFolder);
+                // A listing that a Cancel overtook (the batch ends with it) showed its own folder,
+                // while the start folder stayed selected.
+                if (tab.Valid() && FPane.PathText() != startFolder)
+                    RemoteDirsChange(FForm, FPane.Dirs()->currentItem());
+            });
         QCoreApplication::processEvents();
         if (!completed || cancelled || GeneratingListCancelled || !tab.Valid())
             return;
@@ -133,11 +143,14 @@ private:
                 return false;
             preview = Compare();
         }
+        if (!FAutomation && !FUnlisted.isEmpty())
+            Dialogs().MessageDlg(FUnlisted.join(u'\n'), TMsgDlgType::mtWarning, mbOK, 0);
         if (FAutomation) {
             FForm.SynchroCount = int(preview.Uploads.size() + preview.Downloads.size());
         } else if (preview.Uploads.isEmpty() && preview.Downloads.isEmpty()) {
-            Dialogs().MessageDlg(MainText("IDS_238", "All files are up-to-date."), TMsgDlgType::mtInformation, mbOK,
-                                 0);
+            if (FUnlisted.isEmpty())
+                Dialogs().MessageDlg(MainText("IDS_238", "All files are up-to-date."), TMsgDlgType::mtInformation,
+                                     mbOK, 0);
             return false;
         } else if (!Dialogs().ExecuteSynchroPreview(preview)) {
             return false;
@@ -198,8 +211,9 @@ private:
         return !GeneratingListCancelled;
     }
 
-    /// The remote side: the whole tree below the start folder in a recursive run, read afresh
-    /// (links to folders are not entered), else the list as shown. False on Cancel.
+    /// The remote side: the whole tree below the start folder in a recursive run, each folder
+    /// listed afresh with its hidden entries (links to folders are not entered), else the list
+    /// as shown. False on Cancel.
     bool ScanRemote(const TActiveTab &ATab)
     {
         if (!HasSynchroOption(FOptions, soRecursive)) {
@@ -210,37 +224,61 @@ private:
             return true;
         }
         TRemoteDirTree *tree = FPane.Dirs();
-        SwallowExceptions([&] { RefreshSmart(FForm, StartNode()); });
-        if (GeneratingListCancelled || !StartNode())
-            return false;
-        ExpandRemoteFolderTree(FForm, StartNode());
+        const THiddenEntriesListed hidden(FPane.FileStorage());
+        const TTreeMarker marker(*tree, 100);
+        ScanRemoteNode(StartNode(), QString(), ATab);
         if (GeneratingListCancelled || !ATab.Valid() || !StartNode())
             return false;
-        const TTreeMarker marker(*tree, 100);
-        ScanRemoteNode(StartNode(), QString());
         tree->setCurrentItem(StartNode());
         return !GeneratingListCancelled;
     }
 
-    void ScanRemoteNode(const QTreeWidgetItem *ANode, const QString &ASubPath)
+    /// Lists ANode's folder and adds its files, then those of its folders. A folder that cannot
+    /// be listed is noted, and nothing below it is compared.
+    void ScanRemoteNode(QTreeWidgetItem *ANode, const QString &ASubPath, const TActiveTab &ATab)
     {
+        TRemoteDirTree *tree = FPane.Dirs();
+        const QPersistentModelIndex node(tree->indexFromItem(ANode));
+        GeneratingListIncFolders();
+        const bool listed = RefreshNode(FForm, ANode);
+        if (GeneratingListCancelled || !ATab.Valid() || !node.isValid())
+            return;
+        ANode = tree->itemFromIndex(node);
+        if (!listed) {
+            FUnlisted << NoteUnlistedFolder(FForm, WithTrailing(GetRelativeDirectory(ANode), u'/'));
+            FUnlistedSubPaths << ASubPath;
+            return;
+        }
         if (TCustomRemoteFileListItem *folder = TRemoteDirTree::ItemOf(ANode)) {
             TCustomRemoteFileList *entries = folder->SubItems();
             for (int i = 0; i < entries->Count(); ++i)
                 AddRemote(*entries->Items(i), ASubPath);
         }
-        TRemoteDirTree *tree = FPane.Dirs();
         for (const QPersistentModelIndex &child : WalkedChildren(ANode)) {
-            const QTreeWidgetItem *childNode = child.isValid() ? tree->itemFromIndex(child) : nullptr;
+            QTreeWidgetItem *childNode = child.isValid() ? tree->itemFromIndex(child) : nullptr;
             if (!childNode)
                 continue;
             const QString name = childNode->text(0);
             // A folder name that cannot be a local folder has no local files to compare with.
             if (UsableLocalName(name))
-                ScanRemoteNode(childNode, ASubPath + name + u'/');
+                ScanRemoteNode(childNode, ASubPath + name + u'/', ATab);
             else
                 PassOver(ASubPath + name);
+            if (GeneratingListCancelled || !ATab.Valid())
+                return;
         }
+    }
+
+    /// A local file of ASubPath lies in (or below) a remote folder that could not be listed: what
+    /// the server holds there is unknown, so nothing is sent. Folded, to leave out rather than
+    /// overwrite where the names differ in case only.
+    bool InUnlistedFolder(const QString &ASubPath) const
+    {
+        for (const QString &unlisted : FUnlistedSubPaths) {
+            if (ASubPath.startsWith(unlisted, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
     }
 
     void AddRemote(const TCustomRemoteFileListItem &AEntry, const QString &ASubPath)
@@ -324,6 +362,8 @@ private:
         }
         for (const TSynchroTransfer &upload : result.Uploads) {
             const TSynchroFile &local = FLocal[size_t(upload.Index)];
+            if (InUnlistedFolder(local.SubPath))
+                continue;
             TSynchroRow row;
             row.From = FLocalPaths[size_t(upload.Index)];
             row.To = RemotePathBelowStart(local.SubPath, local.OtherName);
@@ -418,11 +458,21 @@ private:
     std::optional<TSynchroRemoteFiles> FRemote;
     bool FVMS = false;
     bool FRemoteFoldersMade = false;
+    QStringList FUnlisted;
+    /// The sub-paths below the start folder of those folders.
+    QStringList FUnlistedSubPaths;
 };
 
 } // namespace
 
+QStringList RunFolderSynchronization(TfrmFTPTrakonMain &AForm, bool AAutomation)
+{
+    TFolderSynchronization run(AForm, AAutomation);
+    run.Run();
+    return run.Unlisted();
+}
+
 void TfrmFTPTrakonMain::aSynchronizeExecute(bool AAutomation)
 {
-    TFolderSynchronization(*this, AAutomation).Run();
+    RunFolderSynchronization(*this, AAutomation);
 }

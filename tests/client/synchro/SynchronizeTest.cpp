@@ -6,12 +6,14 @@
 #include "client/browsing/ovRemoteBrowsing.h"
 #include "client/browsing/ovRemoteRefresh.h"
 #include "client/panes/ovLocalExplorer.h"
+#include "client/synchro/ovFolderSynchronization.h"
 #include "client/transfers/ovTransferBatch.h"
 #include "dialogs/transfers/ovDirDownSplash.h"
 #include "engine/script/ovRecordedScriptWriter.h"
 #include "engine/sftpstorage/ovHostFingerprints.h"
 #include "tests/fixtures/AnyFtpServer.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/ShutFolders.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 #include "tests/support/ZoneScope.h"
@@ -282,6 +284,52 @@ TEST_P(SynchronizeServersTest, OneSidedFilesCrossNewFoldersAreMadeAndNothingIsDe
     EXPECT_TRUE(script[1].contains(Q("SynchronizeDirWait"))) << script[1].toStdString();
     EXPECT_TRUE(script[1].endsWith(Q("\"1\", \"1\", \"1\", \"1\""))) << script[1].toStdString();
     Window->RecordingScript()->clear();
+}
+
+// A remote folder the walk cannot list (mode 000; vsftpd and sshd run as the test's account) fails
+// the run: it is named in the log, in what an automation run answers and in what an interactive
+// run shows. Nothing of its local twin is sent, for what lies there is unknown; the rest crosses.
+TEST_P(SynchronizeServersTest, AFolderThatCannotBeListedFailsTheRunAndIsNamed)
+{
+    if (GetParam() == TSynchroServer::Pyftpdlib)
+        GTEST_SKIP() << "pyftpdlib runs as root and lists every folder";
+    ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
+    ASSERT_TRUE(PutLocal(Q("tree/keep"), "k"));
+    ASSERT_TRUE(PutRemote(Q("tree/down.bin"), PseudoRandomBytes(3000, 1)));
+    ASSERT_TRUE(PutRemote(Q("tree/shut/b.bin"), PseudoRandomBytes(3000, 2)));
+    ASSERT_TRUE(PutRemote(Q("tree/shut/old.bin"), PseudoRandomBytes(3000, 3)));
+    // Newer than the server's: a run that did not know it was there would send it.
+    ASSERT_TRUE(PutLocal(Q("tree/shut/old.bin"), PseudoRandomBytes(3000, 4), 5));
+    ASSERT_TRUE(PutLocal(Q("tree/up.bin"), PseudoRandomBytes(3000, 5)));
+    ASSERT_NO_FATAL_FAILURE(SelectFolders(QString()));
+    TShutFolders shut;
+    ASSERT_TRUE(shut.Shut({RemoteTree() + Q("/shut")}));
+    const QString named = Q("Folder \"") + RemoteBase + Q("/tree/shut/\" could not be listed: ");
+
+    Window->SynchroOptions = SyncByDate | SyncRecursive;
+    const QStringList unlisted = RunFolderSynchronization(*Window, true);
+    ASSERT_EQ(unlisted.size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(unlisted[0].startsWith(named)) << unlisted[0].toStdString();
+    EXPECT_EQ(Lines.filter(Q("! ") + named).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Window->SynchroCount, 2);
+    ASSERT_TRUE(WaitForTransfers());
+
+    // The interactive run shows the folder before its preview, which holds only the uploaded
+    // file (newer on the server now) and is not confirmed.
+    Dialogs.Expect(Q("ExecuteSynchroRules"), mrOk).Number = SyncByDate | SyncRecursive;
+    Dialogs.Expect(Q("MessageDlg"), mrYes, Q("will now gather file information from the local directory"));
+    Dialogs.Expect(Q("MessageDlg"), mrOk, named);
+    Dialogs.Expect(Q("ExecuteSynchroPreview"), mrCancel, Q("uploads 0, downloads 1"));
+    Window->aSynchronizeExecute();
+    EXPECT_EQ(Lines.filter(Q("! ") + named).size(), 2);
+    EXPECT_EQ(Pane().PathText(), StartFolder);
+
+    shut.Open();
+    QStringList local = TreeDigest(LocalTree());
+    EXPECT_EQ(local.filter(Q("shut/b.bin")), QStringList());
+    EXPECT_EQ(ReadAll(RemoteTree() + Q("/shut/old.bin")), PseudoRandomBytes(3000, 3));
+    EXPECT_EQ(ReadAll(LocalTree() + Q("/down.bin")), PseudoRandomBytes(3000, 1));
+    EXPECT_EQ(ReadAll(RemoteTree() + Q("/up.bin")), PseudoRandomBytes(3000, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SynchronizeServersTest,
