@@ -426,7 +426,7 @@ TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
 
 // A folder the server will not list fails the folder call, named in its error and in the log;
 // every other file still comes, and only those lie on disk. The same for an upload into a folder
-// that exists but cannot be listed: nothing goes into it.
+// that exists but cannot be listed, and for a synchronisation: nothing goes into it.
 TEST_P(AutomationBusTest, AFolderThatCannotBeListedFailsTheFolderCall)
 {
     if (GetParam() != TAutomationFtpServer::Vsftpd)
@@ -462,6 +462,15 @@ TEST_P(AutomationBusTest, AFolderThatCannotBeListedFailsTheFolderCall)
         EXPECT_FALSE(Lines.filter(Q("! ") + said).isEmpty()) << Lines.join(u'\n').toStdString();
         ASSERT_TRUE(RunToEnd());
     }
+    // A synchronisation of the uploaded folder fails alike, and sends nothing into the shut one.
+    const auto flag = QVariant::fromValue(static_cast<qint16>(1));
+    const QDBusMessage sync =
+        Call(Q("SynchronizeDirWait"), {SitePath, LocalRoot() + Q("up"), Case + Q("/put/up/"), flag, flag, flag, flag});
+    ASSERT_EQ(sync.type(), QDBusMessage::ErrorMessage) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(sync.errorName(), ScriptCallNotDoneError);
+    EXPECT_TRUE(sync.errorMessage().startsWith(Q("Folder \"") + RemoteCase() + Q("/put/up/shut/\" could not be listed: 550 ")))
+        << sync.errorMessage().toStdString();
+    ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(TreeDigest(LocalRoot() + Q("got")),
               ContentDigest({{Q("a.bin"), PseudoRandomBytes(1500, 31)}, {Q("open/d.bin"), PseudoRandomBytes(1500, 34)}}));
     EXPECT_EQ(FileSha256(RemoteRoot() + Q("put/up/e.bin")), FileSha256(LocalRoot() + Q("up/e.bin")));
