@@ -199,7 +199,6 @@ void TPartFile::RemoveSourceFile() const
         ::unlink(name.constData());
 }
 
-
 qint64 TPartFile::ResumeOffset()
 {
     struct stat st{};

@@ -1,5 +1,6 @@
 // A folder download and upload of one tree against each real server, plain and (vsftpd) with TLS,
-// with the real workers; both copies checked by SHA-256. The links of an SFTP folder download.
+// with the real workers; both copies checked by SHA-256, and the counts the window logs. The
+// links of an SFTP folder download.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/browsing/ovRemoteRefresh.h"

@@ -21,8 +21,7 @@ TEST_F(SynchronizeCutListingTest, AFolderWhoseListingIsCutIsNamedAndGetsNothing)
     ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kFakeFtpLogin) + FakeListed("", root) + FakeListed("", root)
                              + FakeListingOf("/sub", Q("data-accept\nsend 150 listing\n"
                                                        "data-send -rw-r--r-- 1 u g 2 Jan  1  2020 x.txt\\r\\n-rw\n"
-                                                       "data-reset\nsend 426 Connection closed; transfer aborted\n"))
-                             + Q("silence\n")));
+                                                       "data-reset\nsend 426 Connection closed; transfer aborted\n"))));
     TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
     site->HostDirName = Q("/");
     MakeConnectWindow();
