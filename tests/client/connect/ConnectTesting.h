@@ -11,6 +11,7 @@
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "tests/client/MainFormTesting.h"
+#include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/VsftpdServer.h"
 #include "tests/support/TrustedTestCertificate.h"
 
@@ -83,6 +84,18 @@ protected:
         site->Passive = true;
         site->ServerType = AProtocol;
         return site;
+    }
+
+    /// A shown window connected to a site of the scripted server AServer, which logs in "u" with
+    /// "p" (kFakeFtpLogin) and starts in the root folder.
+    void ConnectToFakeServer(const FakeFtpServer &AServer)
+    {
+        TRemoteServerInfo *site = AddSite(QStringLiteral("fake"), AServer.Port(), QStringLiteral("u"), QStringLiteral("p"));
+        site->HostDirName = QStringLiteral("/");
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(site);
+        ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
+            << AServer.Transcript().join(u'\n').toStdString();
     }
 
     /// The recorded lines that start with APrefix.

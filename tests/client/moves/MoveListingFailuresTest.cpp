@@ -44,12 +44,7 @@ TEST_P(MoveListingFailuresTest, NothingMovesAndTheObjectIsReported)
     FakeFtpServer server;
     ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kFakeFtpLogin) + FakeListed("", root) + listings
                              + Q("read\nsend 550 refused\nread\nsend 550 refused\nread\nsend 550 refused\nsilence\n")));
-    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
-    site->HostDirName = Q("/");
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
-        << server.Transcript().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ConnectToFakeServer(server));
 
     Dialogs.Expect(Q("TaskDialog"), mrOk, Q("The object \"f.txt\" could not be moved to a new location."));
     TModalResult file = 0;

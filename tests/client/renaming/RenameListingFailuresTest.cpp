@@ -45,12 +45,7 @@ TEST_P(RenameListingFailuresTest, NothingIsRenamedAndTheUserIsTold)
     ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kFakeFtpLogin) + FakeListed("", root) + before
                              + FakeNotListed("", c.ListReply)
                              + Q("read\nsend 550 refused\nread\nsend 550 refused\nread\nsend 550 refused\nsilence\n")));
-    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
-    site->HostDirName = Q("/");
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
-        << server.Transcript().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ConnectToFakeServer(server));
 
     Dialogs.Expect(Q("TaskDialog"), mrOk, Q("The directory / could not be listed, so an object named e in it"));
     switch (c.Renamed) {

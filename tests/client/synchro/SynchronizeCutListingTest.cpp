@@ -22,12 +22,7 @@ TEST_F(SynchronizeCutListingTest, AFolderWhoseListingIsCutIsNamedAndGetsNothing)
                              + FakeListingOf("/sub", Q("data-accept\nsend 150 listing\n"
                                                        "data-send -rw-r--r-- 1 u g 2 Jan  1  2020 x.txt\\r\\n-rw\n"
                                                        "data-reset\nsend 426 Connection closed; transfer aborted\n"))));
-    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
-    site->HostDirName = Q("/");
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
-        << server.Transcript().join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ConnectToFakeServer(server));
     const QString tree = Local.filePath(Q("tree"));
     ASSERT_TRUE(QDir().mkpath(tree + Q("/sub")));
     QFile file(tree + Q("/sub/x.txt"));
