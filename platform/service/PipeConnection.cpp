@@ -57,14 +57,47 @@ bool TPipeConnection::Send(const QByteArray &AMessage)
         Close();
         return false;
     }
-    char length[LengthSize];
-    qToLittleEndian(static_cast<quint32>(AMessage.size()), length);
-    if (FSocket->write(length, LengthSize) != LengthSize || FSocket->write(AMessage) != AMessage.size()) {
-        Close();
+    QByteArray frame(LengthSize, Qt::Uninitialized);
+    qToLittleEndian(static_cast<quint32>(AMessage.size()), frame.data());
+    frame += AMessage;
+    const qint64 sent = SendDirectly(frame);
+    if (sent < 0) {
+        // The peer left after the look above; what it sent before is still to be read.
+        FPeerGone = true;
+        TakePending();
+        FSocket->abort();
         return false;
     }
-    FSocket->flush();
+    if (sent < frame.size()) {
+        if (FSocket->write(frame.constData() + sent, frame.size() - sent) != frame.size() - sent) {
+            Close();
+            return false;
+        }
+        FSocket->flush();
+    }
     return !FClosed && !FPeerGone;
+}
+
+qint64 TPipeConnection::SendDirectly(const QByteArray &AFrame)
+{
+    // Only where nothing waits in the socket's own buffer, so that the order stays. The socket
+    // that meets a peer gone while it writes drops what it had not read yet; written here, that
+    // is read first.
+    const qintptr descriptor = FSocket->socketDescriptor();
+    if (descriptor < 0 || FSocket->bytesToWrite() > 0)
+        return 0;
+    qint64 sent = 0;
+    while (sent < AFrame.size()) {
+        const ssize_t count = ::send(static_cast<int>(descriptor), AFrame.constData() + sent,
+                                     static_cast<size_t>(AFrame.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (count > 0)
+            sent += count;
+        else if (count == 0 || errno == EAGAIN || errno == EWOULDBLOCK)
+            break; // the rest goes through the socket's buffer
+        else if (errno != EINTR)
+            return -1;
+    }
+    return sent;
 }
 
 void TPipeConnection::Close()

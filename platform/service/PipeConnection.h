@@ -55,6 +55,9 @@ private:
     /// gone; ReadFrames follows from the event loop.
     void TakePending();
     bool HoldsWholeFrame() const;
+    /// Writes as much of AFrame as the system takes at once, past the socket's buffer: the count
+    /// written, or -1 when the peer has gone.
+    qint64 SendDirectly(const QByteArray &AFrame);
     void Finish();
 
     QLocalSocket *FSocket;
