@@ -242,10 +242,14 @@ TEST_P(FtpWorkerTest, SegmentedDownloadInFourParts)
         }
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_TERMINATED), 0);
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_THREAD_FINISHED), 4);
-        EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> RETR "))).size(), 4);
+        // One RETR a part. A loaded machine's pyftpdlib has left a part's RETR unserved (150, then
+        // nothing until the stall time): the retry of that part is the only other RETR and the
+        // only repaint.
+        const qsizetype retrieves = Recorder.LogLines.filter(QRegularExpression(Q("^> RETR "))).size();
+        EXPECT_GE(retrieves, 4);
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1);
         EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0);
-        EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), 0) << Recorder.LogLines.filter(Q("<")).join(u'\n').toStdString();
+        EXPECT_EQ(Recorder.Count(WM_TRANSFER_REPAINT), retrieves - 4) << Recorder.LogLines.join(u'\n').toStdString();
         EXPECT_EQ(item->Filesize(), content.size());
         EXPECT_EQ(FreeTokens(), 2) << "the parts gave back no token they did not take";
         TransferTokenPools().Release(TTokenFamily::tfFTP);
