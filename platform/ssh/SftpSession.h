@@ -78,6 +78,10 @@ public:
 
     static constexpr int Aborted = -2;
 
+    // How the watch of a running transfer ended it: not at all, at the time-out, or because the
+    // owning thread was asked to end.
+    enum class TWatched { Running, TimedOut, Interrupted };
+
     // Answers of the server that arrived and wait in the session for a request that never
     // takes them, for tests of what transfers leave behind.
     int UnclaimedAnswersForTests() const;
@@ -88,7 +92,7 @@ private:
     bool FailLocally(int code, const QString &what);
     enum class TOutcome { Done, RemoteFailed, LocalFailed, Aborted };
     // The result of a transfer: localFailure and remoteFailure name what failed on each side.
-    bool Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure);
+    bool Finish(TOutcome outcome, TWatched watched, const QString &localFailure, const QString &remoteFailure);
     // The file a download reads: Size is what it holds as far as known (-1: unknown), asked for
     // when smaller than Offset.
     struct TRemoteFile

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 
 #include <libssh/libssh.h>
@@ -37,9 +38,10 @@ qint64 nowMs()
 constexpr qint64 ProgressIntervalMs = 25;
 
 // Lives on the owning thread for one transfer: the worker reports each block through Moved();
-// progress reaches the owner queued (one pending report at a time, ProgressIntervalMs apart), and
-// a server silent for longer than the time-out gets its connection shut, which ends the worker's
-// blocking read.
+// progress reaches the owner queued (one pending report at a time, ProgressIntervalMs apart). A
+// server silent for longer than the time-out, or an owning thread asked to end, gets the
+// connection shut, which ends the worker's blocking read: a stop must not wait for a silent
+// server's time-out.
 class TTransferMonitor
 {
 public:
@@ -47,10 +49,8 @@ public:
         : FSsh(ssh), FTimeoutMs(qint64(timeoutSeconds) * 1000), FProgress(progress), FLastMove(nowMs()),
           FLastReport(FLastMove)
     {
-        if (FTimeoutMs > 0) {
-            QObject::connect(&FTimer, &QTimer::timeout, &FContext, [this] { Watch(); });
-            FTimer.start(std::min<qint64>(FTimeoutMs / 4 + 1, 1000));
-        }
+        QObject::connect(&FTimer, &QTimer::timeout, &FContext, [this] { Watch(); });
+        FTimer.start(FTimeoutMs > 0 ? std::min<qint64>(FTimeoutMs / 4 + 1, 1000) : 1000);
     }
 
     // Worker thread.
@@ -69,7 +69,7 @@ public:
             }, Qt::QueuedConnection);
     }
 
-    bool TimedOut() const { return FTimedOut; }
+    TSftpSession::TWatched Watched() const { return FWatched; }
 
 private:
     void Report()
@@ -83,9 +83,14 @@ private:
         // Bytes that came just before the server went quiet are reported all the same.
         if (FProgress && !FReportPending && FPosition != FReported)
             Report();
-        if (FTimedOut || nowMs() - FLastMove < FTimeoutMs)
+        if (FWatched != TSftpSession::TWatched::Running)
             return;
-        FTimedOut = true;
+        if (QThread::currentThread()->isInterruptionRequested())
+            FWatched = TSftpSession::TWatched::Interrupted;
+        else if (FTimeoutMs > 0 && nowMs() - FLastMove >= FTimeoutMs)
+            FWatched = TSftpSession::TWatched::TimedOut;
+        else
+            return;
         ::shutdown(ssh_get_fd(FSsh), SHUT_RDWR);
     }
 
@@ -100,7 +105,7 @@ private:
     std::atomic<qint64> FPosition = 0;
     qint64 FReported = 0; // the owner's
     std::atomic<bool> FReportPending = false;
-    std::atomic<bool> FTimedOut = false;
+    std::atomic<TSftpSession::TWatched> FWatched = TSftpSession::TWatched::Running;
 };
 
 struct TRead
@@ -112,8 +117,10 @@ struct TRead
 
 } // namespace
 
-bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localFailure, const QString &remoteFailure)
+bool TSftpSession::Finish(TOutcome outcome, TWatched watched, const QString &localFailure, const QString &remoteFailure)
 {
+    if (outcome != TOutcome::Done && watched == TWatched::Interrupted)
+        outcome = TOutcome::Aborted;
     switch (outcome) {
     case TOutcome::Done:
         return Succeeded();
@@ -124,7 +131,7 @@ bool TSftpSession::Finish(TOutcome outcome, bool timedOut, const QString &localF
     case TOutcome::RemoteFailed:
         break;
     }
-    if (timedOut)
+    if (watched == TWatched::TimedOut)
         return FailLocally(-1, QStringLiteral("The server did not answer for %1 seconds").arg(FTransferTimeout));
     return Fail(remoteFailure);
 }
@@ -160,7 +167,7 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
     });
     if (progress && outcome == TOutcome::Done)
         progress(position);
-    return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot write the download of %1: %2").arg(remotePath, failure),
+    return Finish(outcome, monitor.Watched(), QStringLiteral("Cannot write the download of %1: %2").arg(remotePath, failure),
                   remoteFailure);
 }
 
@@ -344,7 +351,7 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
     });
     if (progress && outcome == TOutcome::Done)
         progress(position);
-    return Finish(outcome, monitor.TimedOut(), QStringLiteral("Cannot upload %1: %2").arg(localFile, failure),
+    return Finish(outcome, monitor.Watched(), QStringLiteral("Cannot upload %1: %2").arg(localFile, failure),
                   QStringLiteral("Cannot upload to %1").arg(remotePath));
 }
 

@@ -1,12 +1,17 @@
 // The SFTP server killed in the middle of a transfer: the transfer fails, a reconnect to the
 // dead server fails, and the SFTP session that belonged to the lost connection is freed safely.
+// A server gone silent holds a transfer until its time-out, unless the thread is asked to end.
 #include "tests/platform/ssh/SftpSessionFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <signal.h>
 
 namespace {
 
@@ -80,5 +85,84 @@ TEST_F(SftpServerGoneTest, TransferFailsAndTheFailedReconnectFreesTheSessionsInO
         EXPECT_FALSE(FSftp.IsOpen());
         FSftp.Close();
         EXPECT_FALSE(FSftp.Open());
+    }
+}
+
+TEST_F(SftpServerGoneTest, ATransferOnASilentServerEndsAsAbortedWhenItsThreadIsAskedToEnd)
+{
+    const QString remote = FServer.Root() + QStringLiteral("/big.bin");
+    const QString local = FLocal.filePath(QStringLiteral("big.bin"));
+    using TTransfer = std::function<bool(TSftpSession &, const TSftpSession::TProgress &)>;
+    const struct
+    {
+        const char *Name;
+        TTransfer Transfer;
+        QString Prepared;
+    } cases[] = {
+        {"upload",
+         [&](TSftpSession &sftp, const TSftpSession::TProgress &progress) {
+             return sftp.Upload(local, remote, false, progress);
+         },
+         local},
+        {"download",
+         [&](TSftpSession &sftp, const TSftpSession::TProgress &progress) {
+             QFile target(local);
+             return target.open(QIODevice::WriteOnly) && sftp.Download(remote, target, 0, progress);
+         },
+         remote},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(local);
+        QFile::remove(remote);
+        ASSERT_TRUE(MakeSparseFile(c.Prepared));
+        // The server freezes at the first progress, before the transfer can end: its processes
+        // stop, and the connection stays open.
+        std::atomic<bool> moving = false;
+        QList<qint64> frozen;
+        const auto freeze = [&](qint64) {
+            if (moving)
+                return;
+            frozen = FServer.Process().Processes();
+            for (qint64 pid : frozen)
+                ::kill(pid_t(pid), SIGSTOP);
+            moving = true;
+        };
+        bool ok = true;
+        int code = 0;
+        QString connectError;
+        // The session belongs to the thread that is asked to end, as a task's does.
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            TSshSession ssh;
+            ssh.SetHost(SshdServer::Host());
+            ssh.SetPort(FServer.Port());
+            ssh.SetUser(FServer.User());
+            ssh.SetPassword(FServer.Password());
+            ssh.SetTimeout(30);
+            TSftpSession sftp(ssh);
+            // Only the request to end can stop the transfer within the test's wait.
+            sftp.SetTransferTimeout(3600);
+            if (!ssh.Connect([](const QString &) { return true; }) || !sftp.Open()) {
+                connectError = ssh.LastError() + sftp.LastError();
+                moving = true;
+                return;
+            }
+            ok = c.Transfer(sftp, freeze);
+            code = sftp.LastErrorCode();
+        }));
+        thread->start();
+        QElapsedTimer waited;
+        waited.start();
+        while (!moving && waited.elapsed() < 60000)
+            QThread::msleep(10);
+        ASSERT_TRUE(moving) << "the transfer did not start";
+        thread->requestInterruption();
+        const bool ended = thread->wait(60000);
+        for (qint64 pid : std::as_const(frozen))
+            ::kill(pid_t(pid), SIGCONT);
+        ASSERT_TRUE(ended) << "the transfer did not end";
+        ASSERT_TRUE(connectError.isEmpty()) << connectError.toStdString();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(code, TSftpSession::Aborted);
     }
 }
