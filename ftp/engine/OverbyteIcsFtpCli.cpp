@@ -277,9 +277,13 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
     }
     bool utf8 = false;
     const QByteArray bytes = FtpEncodeCommandLine(line, FCodePage, &utf8) + "\r\n";
-    if (utf8 && !FUtf8Asked && FSupportedExtensions.Has(ftpFeatUtf8) && FControlSocket->State() == wsConnected) {
-        // A name the code page cannot hold goes as UTF-8: a server that announced UTF8 is asked
-        // to read it so first. Its answer comes ahead of the command's and is passed over.
+    if (line == QLatin1String("FEAT"))
+        FFeaturesAsked = true;
+    const bool utf8Taken = FSupportedExtensions.Has(ftpFeatUtf8) || !FFeaturesAsked;
+    if (utf8 && !FUtf8Asked && utf8Taken && FControlSocket->State() == wsConnected) {
+        // A name the code page cannot hold goes as UTF-8: a server that announced UTF8, or one
+        // never asked (a transfer's own connection), is asked to read it so first. Its answer
+        // comes ahead of the command's and is passed over.
         FUtf8Asked = true;
         TriggerDisplay(QStringLiteral("> OPTS UTF8 ON"));
         ++FPendingReplies;

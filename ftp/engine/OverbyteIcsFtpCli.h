@@ -594,6 +594,8 @@ protected:
     int FLateReplies = 0;
     /// "OPTS UTF8 ON" went ahead of a name the code page cannot hold on this connection.
     bool FUtf8Asked = false;
+    /// FEAT went out on this connection, so the extensions tell whether the server takes UTF8.
+    bool FFeaturesAsked = false;
     /// The passive command sent ahead (SendPassiveAhead): unanswered yet, or answered with the
     /// passive reply kept in FPasvResponse.
     enum class TPassiveAhead

@@ -31,6 +31,7 @@ void TCustomFtpCli::OpenAsync()
     FPendingReplies = 0;
     FLateReplies = 0;
     FUtf8Asked = false;
+    FFeaturesAsked = false;
     FPassiveAhead = TPassiveAhead::None;
     DropRetrieveAhead();
     FControlSocket->SetSocketFamily(FSocketFamily);

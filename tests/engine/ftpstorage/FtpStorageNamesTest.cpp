@@ -50,7 +50,10 @@ protected:
         return names;
     }
     /// Starts the server and connects a storage made for the site.
-    bool Connected(const QString &AScript)
+    bool Connected(const QString &AScript) { return Started(AScript) && Storage->Connect(Site); }
+    /// Starts the server and logs a storage made for the site in, as a transfer's own connection does.
+    bool LoggedIn(const QString &AScript) { return Started(AScript) && Storage->LogIn(); }
+    bool Started(const QString &AScript)
     {
         Storage.reset();
         Server = std::make_unique<FakeFtpServer>();
@@ -58,7 +61,7 @@ protected:
             return false;
         Site->Port = QString::number(Server->Port());
         Storage = std::make_unique<TFTPFileStorage>(&Owner, Site);
-        return Storage->Connect(Site);
+        return true;
     }
     QString Mismatches() const { return Server->Mismatches().join(u'\n'); }
 
@@ -99,19 +102,22 @@ TEST_F(FtpStorageNames, NamesAreReadByTheirOwnBytesAndGoBackAsTheyCame)
 
 // Two uploads whose names Windows-1252 cannot hold, to a site without the UTF-8 box: before, both
 // went as "STOR ??.bin" and made one file. A server that announced UTF8 is asked for it first,
-// once; one that did not gets the UTF-8 bytes as they are.
+// once, and so is one whose features were never asked (a transfer's own connection logs in
+// without FEAT); one that did not announce it gets the UTF-8 bytes as they are.
 TEST_F(FtpStorageNames, NamesTheCodePageCannotHoldGoAsUtf8AndStayTwoFiles)
 {
     const QString upload = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n%1"
                              "expect STOR %2\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n");
+    const char *const askedFirst = "expect OPTS UTF8 ON\nsend 501 no\n";
     const struct
     {
         const char *Name;
-        const char *Features;
+        const char *Features; // null: logs in without FEAT, as a transfer's connection does
         const char *Ahead;
     } cases[] = {
         {"no UTF8 announced", NamesNoFeatures, ""},
-        {"UTF8 announced", "send 211-Features:\nsend  UTF8\nsend 211 End\n", "expect OPTS UTF8 ON\nsend 501 no\n"},
+        {"UTF8 announced", "send 211-Features:\nsend  UTF8\nsend 211 End\n", askedFirst},
+        {"features never asked", nullptr, askedFirst},
     };
     const QTemporaryDir local;
     for (const char *name : {"日本.bin", "中文.bin"}) {
@@ -121,10 +127,11 @@ TEST_F(FtpStorageNames, NamesTheCodePageCannotHoldGoAsUtf8AndStayTwoFiles)
     }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString script = NamesLogin(c.Features) + Q("expect TYPE I\nsend 200 ok\n")
-                               + upload.arg(Q(c.Ahead), Q("日本.bin")) + upload.arg(QString(), Q("中文.bin"))
-                               + Q("silence\n");
-        ASSERT_TRUE(Connected(script));
+        const QString login =
+            c.Features ? NamesLogin(c.Features) : Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n");
+        const QString script = login + Q("expect TYPE I\nsend 200 ok\n") + upload.arg(Q(c.Ahead), Q("日本.bin"))
+                               + upload.arg(QString(), Q("中文.bin")) + Q("silence\n");
+        ASSERT_TRUE(c.Features ? Connected(script) : LoggedIn(script));
         for (const char *name : {"日本.bin", "中文.bin"}) {
             const TFileTransferResult result =
                 Storage->Upload({.RemoteFile = Q(name), .LocalFile = local.filePath(Q(name)), .Binary = true});
