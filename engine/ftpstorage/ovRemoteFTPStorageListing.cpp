@@ -46,10 +46,13 @@ QString HiddenEntriesParam(const QString &AParam)
 }
 
 // Replies by which a server says it does not take the option (or takes it for a name it lacks).
-bool RefusesOption(int AStatusCode)
+// A failure on our side (a data connection that could not be made) carries a code of the same
+// kind but no reply of the server's: it says nothing of the option.
+bool RefusesOption(int AStatusCode, const QString &AResponse)
 {
-    return AStatusCode == 450 || AStatusCode == 500 || AStatusCode == 501 || AStatusCode == 502
-           || AStatusCode == 504 || AStatusCode == 550;
+    const bool refusal = AStatusCode == 450 || AStatusCode == 500 || AStatusCode == 501 || AStatusCode == 502
+                         || AStatusCode == 504 || AStatusCode == 550;
+    return refusal && AResponse.startsWith(QString::number(AStatusCode));
 }
 
 } // namespace
@@ -63,7 +66,7 @@ bool TFTPFileStorage::FetchDirectoryListing()
         return FFTP->Dir();
     if (ListWithParam(hidden))
         return true;
-    if (!Connected() || !RefusesOption(StatusCode()))
+    if (!Connected() || !RefusesOption(StatusCode(), LastResponse()))
         return false;
     FHiddenOptionRefused = true;
     AttachListingStream();

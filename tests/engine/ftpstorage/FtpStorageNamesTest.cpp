@@ -186,6 +186,24 @@ TEST_F(FtpStorageNames, AWalkAsksForHiddenEntries)
     }
 }
 
+// A data connection that cannot be made fails the listing with a code of a refusal, but it is no
+// refusal of the server's: before, the walk fell back to a plain LIST and lost the hidden entries
+// for the rest of the connection.
+TEST_F(FtpStorageNames, ADataConnectionThatFailsIsNoRefusalOfTheHiddenOption)
+{
+    const char *const lines = "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .env\\r\\n";
+    // Port 1 of the loopback takes no connection.
+    const QString script = NamesLogin(NamesNoFeatures)
+                           + Q("expect PASV\nsend 227 Entering Passive Mode (127,0,0,1,0,1)\nexpect LIST -a\n"
+                               "send 425 Can't open data connection.\n")
+                           + NamesListing("LIST -a", lines) + Q("silence\n");
+    ASSERT_TRUE(Connected(script));
+    Storage->SetListHiddenEntries(true);
+    EXPECT_FALSE(Storage->RequestDirectoryContent());
+    EXPECT_TRUE(Storage->RequestDirectoryContent()) << Mismatches().toStdString();
+    EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+}
+
 // The data connection brings the listing in pieces: one cut inside a UTF-8 letter, one between
 // the CR and the LF of a line end. The last line has no line end.
 TEST_F(FtpStorageNames, ListingLinesCutBetweenPiecesAreReadWhole)
