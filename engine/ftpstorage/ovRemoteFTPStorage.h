@@ -10,9 +10,11 @@
 //
 // Files: this header and ovRemoteFTPStorage.cpp (construction and settings),
 // ovRemoteFTPStorageSession.cpp (connect, login, keep-alive, disconnect, aborts),
-// ovRemoteFTPStorageListing.cpp (listings and navigation), ovRemoteFTPStorageFiles.cpp (file
-// operations and the transfer call), ovRemoteFTPStorageTransfer.* (the steps of one FTP download
-// or upload), ovRemoteFTPStorageTasks.cpp (transfer items).
+// ovRemoteFTPStorageListing.cpp (listings and navigation), ovRemoteFTPStorageMlsd.cpp (the
+// listings of walks by MLSD), ovRemoteFTPStorageFiles.cpp (file operations and the transfer
+// call), ovRemoteFTPStorageTransfer.* (the steps of one FTP download or upload),
+// ovRemoteFTPStorageTasks.cpp (transfer items).
+#include "engine/ftpstorage/ovMlsdFolderUniques.h"
 #include "engine/ftpstorage/ovRemoteFTPStorageListingStream.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/storage/ovRemoteFileStorageTypes.h"
@@ -128,6 +130,11 @@ public:
     bool Syst();
 
     // --- Listing and navigation ---
+    /// A walk that starts or ends forgets the folders the last one met.
+    void SetListHiddenEntries(bool AValue) override;
+    /// Lists HostDirName. While hidden entries are asked for (a walk) and the server offers MLST,
+    /// by MLSD, whose entries' uniques tell the links back up; else, and once MLSD was refused
+    /// or its listing could not tell them, by LIST.
     bool RequestDirectoryContent() override;
     void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *AItem) override;
     /// Detects the format of ListResult and parses it into DirectoryListing.
@@ -193,6 +200,13 @@ private:
     /// A download of the storage's own names.
     TFileTransferResult FieldsTransfer(bool AResume);
     bool FetchDirectoryListing();
+    /// The listing MLSD brought, where it serves a walk (ovRemoteFTPStorageMlsd.cpp): its folders'
+    /// uniques are read, and it is loaded as MLSD lines.
+    bool TakeMlsdListing();
+    /// The server's unique of a folder (MLST); empty when it does not say.
+    QString AskFolderUnique(const QString &AFolder);
+    /// Folder entries of an MLSD listing that lead back up become links to where they lead.
+    void MarkLoopFolders(TCustomRemoteFileListItem &AItem) const;
     /// LIST with AParam in place of the site's parameter, which is put back afterwards.
     bool ListWithParam(const QString &AParam);
     void AttachListingStream();
@@ -206,6 +220,11 @@ private:
     QString FListParam;
     /// The server refused the option that asks for hidden entries: it is not asked again.
     bool FHiddenOptionRefused = false;
+    /// MLSD was refused, or its listing did not serve a walk: walks list by LIST from then on.
+    bool FMlsdGivenUp = false;
+    /// The listing waiting to be loaded came by MLSD.
+    bool FListedByMlsd = false;
+    TMlsdFolderUniques FFolderUniques;
     std::unique_ptr<TIdFTPListItems> FDirectoryListing;
     QString FDirFormat;
     TIdFTPListParseClass FListParserClass = nullptr;

@@ -45,14 +45,25 @@ QString HiddenEntriesParam(const QString &AParam)
     return QStringLiteral("-a") + param.mid(1);
 }
 
+// A failure on our side (a data connection that could not be made) carries a code of a refusal
+// but no reply of the server's: it says nothing of what was asked.
+bool ServerReply(int AStatusCode, const QString &AResponse)
+{
+    return AResponse.startsWith(QString::number(AStatusCode));
+}
+
 // Replies by which a server says it does not take the option (or takes it for a name it lacks).
-// A failure on our side (a data connection that could not be made) carries a code of the same
-// kind but no reply of the server's: it says nothing of the option.
 bool RefusesOption(int AStatusCode, const QString &AResponse)
 {
     const bool refusal = AStatusCode == 450 || AStatusCode == 500 || AStatusCode == 501 || AStatusCode == 502
                          || AStatusCode == 504 || AStatusCode == 550;
-    return refusal && AResponse.startsWith(QString::number(AStatusCode));
+    return refusal && ServerReply(AStatusCode, AResponse);
+}
+
+// Replies by which a server says it does not take MLSD at all.
+bool RefusesCommand(int AStatusCode, const QString &AResponse)
+{
+    return AStatusCode >= 500 && AStatusCode <= 504 && ServerReply(AStatusCode, AResponse);
 }
 
 } // namespace
@@ -61,6 +72,17 @@ bool TFTPFileStorage::FetchDirectoryListing()
 {
     if (!IsFtpKind())
         return false;
+    FListedByMlsd = false;
+    if (ListsHiddenEntries() && !FMlsdGivenUp && FFTP->SupportedExtensions().Has(ftpFeatMLST)) {
+        if (FFTP->Mlsd()) {
+            if (TakeMlsdListing())
+                return true;
+        } else if (!Connected() || !RefusesCommand(StatusCode(), LastResponse())) {
+            return false;
+        }
+        FMlsdGivenUp = true;
+        AttachListingStream();
+    }
     const QString hidden = ListsHiddenEntries() && !FHiddenOptionRefused ? HiddenEntriesParam(FListParam) : QString();
     if (hidden.isEmpty())
         return FFTP->Dir();
@@ -100,7 +122,12 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
     const std::unique_ptr<TListingStream> received =
         FListingStream ? std::move(FListingStream) : std::make_unique<TListingStream>(FFTP ? FFTP->CodePage() : 0);
     TListingNames &names = received->Names();
-    LoadListingLines(AItem, names.Finish(), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); });
+    const bool mlsd = std::exchange(FListedByMlsd, false);
+    LoadListingLines(
+        AItem, names.Finish(), [&names](const TIdFTPListItem &AEntry) { names.RememberName(AEntry); },
+        mlsd ? QStringLiteral("MLST") : QString());
+    if (mlsd)
+        MarkLoopFolders(*AItem);
 }
 
 void TFTPFileStorage::ParseFTPList()

@@ -151,7 +151,7 @@ public:
     /// dot), whatever the site asks for otherwise: walks that copy a folder set it, since a
     /// copy without them is not whole (THiddenEntriesListed).
     bool ListsHiddenEntries() const { return FListHiddenEntries; }
-    void SetListHiddenEntries(bool AValue) { FListHiddenEntries = AValue; }
+    virtual void SetListHiddenEntries(bool AValue) { FListHiddenEntries = AValue; }
     virtual void LoadRequestedDirectoryContent(TCustomRemoteFileListItem *) {}
     virtual bool MakeDirectory(const QString &) { return false; }
     /// The date of HostFileName into RemFileDT (and, where the protocol gives them, Attributes).
@@ -202,9 +202,11 @@ protected:
     /// Asks for a missing password (unless the site logs in by key alone) and offers to keep it.
     bool AskForPassword();
     /// Parses the listing lines (the site's remembered format or a detected one) into AItem's
-    /// children and keeps them as ListResult; AParsed sees each parsed entry first.
+    /// children and keeps them as ListResult; AParsed sees each parsed entry first. Lines of a
+    /// known format (AFormat, a parser's ident) are read in it, the site's format left as it is.
     void LoadListingLines(TCustomRemoteFileListItem *AItem, TRemoteListingText ALines,
-                          const std::function<void(const TIdFTPListItem &)> &AParsed = {});
+                          const std::function<void(const TIdFTPListItem &)> &AParsed = {},
+                          const QString &AFormat = {});
     /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
     bool InParentDirectory(const QString &ADirName, const std::function<bool()> &AVerb);
     /// A new download or upload item with this storage's login; the caller adds what only its

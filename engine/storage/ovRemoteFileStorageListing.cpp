@@ -45,7 +45,8 @@ private:
 } // namespace
 
 void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem, TRemoteListingText ALines,
-                                                const std::function<void(const TIdFTPListItem &)> &AParsed)
+                                                const std::function<void(const TIdFTPListItem &)> &AParsed,
+                                                const QString &AFormat)
 {
     FListResult = std::move(ALines);
     AItem->SetActive(false);
@@ -62,8 +63,9 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
     });
     // The lines are read part by part: a long listing's lines are never all strings at once.
     TRemoteListingTextLines lines(FListResult);
-    QString ident;
-    if (FServerInfo)
+    const bool siteFormat = AFormat.isEmpty();
+    QString ident = AFormat;
+    if (siteFormat && FServerInfo)
         ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
 
     bool detect = ident.isEmpty();
@@ -71,6 +73,8 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
         try {
             ParseListingByFormat(lines, listing, ident);
         } catch (const std::exception &) {
+            if (!siteFormat)
+                throw;
             // The remembered format no longer fits this server: detect it afresh.
             children.Clear();
             ident.clear();
@@ -85,7 +89,7 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
 
     // A listing without entry lines proves no format (one format claims an empty listing, and
     // a wrong remembered format would empty every later listing of the site).
-    if (FServerInfo && FListResult.HasEntryLines())
+    if (siteFormat && FServerInfo && FListResult.HasEntryLines())
         FServerInfo->DirFormat = ident;
 
     listing.HandOverAll();

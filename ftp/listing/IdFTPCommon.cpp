@@ -421,6 +421,17 @@ QString SplitFactsAndName(const QString &text, QStringList &facts, const QString
     return name;
 }
 
+QString FactValue(const QStringList &facts, QStringView name)
+{
+    for (const QString &fact : facts) {
+        const qsizetype eq = fact.indexOf(u'=');
+        const QStringView factName = eq < 0 ? QStringView(fact) : QStringView(fact).left(eq);
+        if (factName.compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : fact.mid(eq + 1);
+    }
+    return QString();
+}
+
 QString SplitFactsAndNameDecoded(const QString &text, QStringList &facts, const QString &factDelimiter,
                                  const QString &nameDelimiter)
 {

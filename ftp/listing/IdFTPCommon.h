@@ -137,6 +137,9 @@ QString StripAngleBrackets(const QString &text);
 /// first); returns the name after it (empty when there is none).
 QString SplitFactsAndName(const QString &text, QStringList &facts, const QString &factDelimiter = QStringLiteral(";"),
                           const QString &nameDelimiter = QStringLiteral(" "));
+/// The value of the first fact named name (any case) among facts such as "type=dir"; empty when
+/// there is none.
+QString FactValue(const QStringList &facts, QStringView name);
 /// As SplitFactsAndName; then the name, taken as 8-bit bytes, is decoded with the character set
 /// of the fact "charset" (UTF-8 without one), falling back to the 8-bit text.
 QString SplitFactsAndNameDecoded(const QString &text, QStringList &facts,

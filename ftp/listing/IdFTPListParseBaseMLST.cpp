@@ -8,18 +8,6 @@
 
 namespace {
 
-// The value of the first fact of that name (any case); empty when there is none.
-QString factValue(const QStringList &facts, QStringView name)
-{
-    for (const QString &fact : facts) {
-        const qsizetype eq = IndexOfChar(fact, u'=');
-        const QStringView factName = eq < 0 ? QStringView(fact) : QStringView(fact).left(eq);
-        if (factName.compare(name, Qt::CaseInsensitive) == 0)
-            return eq < 0 ? QString() : fact.mid(eq + 1);
-    }
-    return QString();
-}
-
 // YYYYMMDDHHMMSS[.fff] in GMT; EConvertError when the parts form no date or time.
 TDateTime readGMTStamp(QStringView stamp)
 {
@@ -31,7 +19,7 @@ TDateTime readGMTStamp(QStringView stamp)
 // Reads a time stamp fact into its GMT and local values; false when the fact is absent.
 bool readStamp(const QStringList &facts, QStringView name, TDateTime &local, TDateTime &gmt)
 {
-    const QString value = factValue(facts, name);
+    const QString value = FactValue(facts, name);
     if (value.isEmpty())
         return false;
     gmt = readGMTStamp(value);
@@ -104,7 +92,7 @@ bool TIdFTPLPMList::ParseListLine(TIdFTPListItem &item, const QString &) const
     item.SetLocalFileName(name);
 
     QString linkTarget;
-    item.SetItemType(itemTypeOf(factValue(facts, u"type"), linkTarget));
+    item.SetItemType(itemTypeOf(FactValue(facts, u"type"), linkTarget));
 
     TDateTime local = 0, gmt = 0;
     item.SetModifiedAvail(readStamp(facts, u"modify", local, gmt));
@@ -122,19 +110,19 @@ bool TIdFTPLPMList::ParseListLine(TIdFTPListItem &item, const QString &) const
         mlst->SetLastAccessDateGMT(gmt);
     }
 
-    const QString size = factValue(facts, u"size");
+    const QString size = FactValue(facts, u"size");
     item.SetSizeAvail(!size.isEmpty());
     item.SetSize(ListStrToInt64Def(size, 0));
     if (size.isEmpty() && item.ItemType() == ditDirectory) {
-        const QString sizd = factValue(facts, u"sizd");
+        const QString sizd = FactValue(facts, u"sizd");
         if (!sizd.isEmpty()) {
             item.SetSize(ListStrToInt64Def(sizd, 0));
             item.SetSizeAvail(true);
         }
     }
 
-    const QString perm = factValue(facts, u"perm");
-    const QString mode = factValue(facts, u"UNIX.mode");
+    const QString perm = FactValue(facts, u"perm");
+    const QString mode = FactValue(facts, u"UNIX.mode");
     if (!perm.isEmpty()) {
         item.SetPermissionDisplay(perm);
         if (mlst)
@@ -147,8 +135,8 @@ bool TIdFTPLPMList::ParseListLine(TIdFTPListItem &item, const QString &) const
 
     if (mlst) {
         mlst->SetLinkedItemName(linkTarget);
-        mlst->SetUniqueID(factValue(facts, u"unique"));
-        const QString attributes = factValue(facts, u"win32.ea");
+        mlst->SetUniqueID(FactValue(facts, u"unique"));
+        const QString attributes = FactValue(facts, u"win32.ea");
         if (!attributes.isEmpty()) {
             const qsizetype x = IndexOfChar(attributes, u'x');
             const QString hex = x < 0 ? QString() : u'$' + attributes.mid(x + 1);

@@ -27,13 +27,7 @@ QString TIdMLSTFTPListItem::GetFact(const QString &name) const
 {
     QStringList facts;
     SplitFactsAndName(FData, facts, QStringLiteral(";"), QStringLiteral(" "));
-    for (const QString &fact : facts) {
-        const qsizetype eq = fact.indexOf(u'=');
-        const QStringView factName = eq < 0 ? QStringView(fact) : QStringView(fact).left(eq);
-        if (factName.compare(name, Qt::CaseInsensitive) == 0)
-            return eq < 0 ? QString() : fact.mid(eq + 1);
-    }
-    return QString();
+    return FactValue(facts, name);
 }
 
 QString TIdDOSAttributes::GetAsString() const

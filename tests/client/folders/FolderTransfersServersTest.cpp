@@ -1,6 +1,6 @@
 // A folder download and upload of one tree against each real server, plain and (vsftpd) with TLS,
 // with the real workers; both copies checked by SHA-256, and the counts the window logs. The
-// links of an SFTP folder download.
+// links of an SFTP folder download and of an FTP one listed by MLSD.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/browsing/ovRemoteRefresh.h"
@@ -31,6 +31,10 @@ protected:
                    && Window->Transfers().TransferView()->Model().NodeCount() == 0;
         });
     }
+};
+
+class FolderTransfersMlsd : public FolderTransfersServers
+{
 };
 
 class FolderTransfersSftp : public FolderTransfersServers
@@ -183,6 +187,56 @@ TEST_F(FolderTransfersSftp, LinksAreFollowedLoopsSkippedAndLinksToNothingReporte
     EXPECT_EQ(TreeDigest(local).size(), 4);
     EXPECT_EQ(Lines.filter(Q("Folder transfer ended")), QStringList{Q("S Folder transfer ended: 4 files done, 0 failed, 1 skipped.")})
         << log.toStdString();
+}
+
+// pyftpdlib offers MLST: a walk lists by MLSD (the pane by LIST still), which shows hidden entries
+// and follows links. A link to a file comes as that file, one to a folder as that folder; the ones
+// back up (to the folder itself, its parent, the server's "/") are told by their unique and not
+// entered, each with one log line, and the counts match what arrived.
+TEST_F(FolderTransfersMlsd, HiddenEntriesComeAndLinksBackUpAreNotEntered)
+{
+    PyftpdlibServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    const QString tree = server.Root() + Q("/tree/");
+    for (const auto &[path, size, seed] : {std::tuple{"file.bin", 5000, 1}, std::tuple{".env", 7, 2},
+                                           std::tuple{".config/x.ini", 9, 3}, std::tuple{"sub/a.bin", 70000, 4},
+                                           std::tuple{"sub/.hidden", 11, 5}}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(tree + Q(path)).path()));
+        QFile file(tree + Q(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(PseudoRandomBytes(size, seed)) == size) << path;
+    }
+    for (const auto &[target, link] : {std::pair{Q("file.bin"), "flink"}, std::pair{Q("sub"), "dlink"},
+                                       std::pair{Q("."), "self"}, std::pair{Q(".."), "sub/up"},
+                                       std::pair{server.Root(), "sub/top"}})
+        ASSERT_TRUE(QFile::link(target, tree + Q(link))) << link;
+    TRemoteServerInfo *site = AddSite(Q("pyftpdlib"), server.Port(), server.User(), server.Password());
+    site->HostDirName = Q("/");
+    MakeConnectWindow();
+    Pane().OnCreateNewConnection(site);
+    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+    const auto commands = [&server](const char *ACommand) {
+        return QString::fromStdString(server.Diagnostics()).count(Q("] <- ") + Q(ACommand));
+    };
+    const qsizetype paneLists = commands("LIST");
+    EXPECT_GE(paneLists, 1);
+
+    DownloadRemoteDirectoryContent(*Window, Q("/"), Local.path(), {Q("tree")});
+    EXPECT_EQ(commands("LIST"), paneLists) << server.Diagnostics();
+    EXPECT_EQ(commands("MLSD"), 5) << server.Diagnostics();
+    ASSERT_TRUE(AllDone());
+    const std::string log = Lines.join(u'\n').toStdString();
+    const QString local = Local.filePath(Q("tree/"));
+    for (const auto &[copy, source] :
+         {std::pair{"file.bin", "file.bin"}, std::pair{".env", ".env"}, std::pair{".config/x.ini", ".config/x.ini"},
+          std::pair{"sub/a.bin", "sub/a.bin"}, std::pair{"sub/.hidden", "sub/.hidden"}, std::pair{"flink", "file.bin"},
+          std::pair{"dlink/a.bin", "sub/a.bin"}, std::pair{"dlink/.hidden", "sub/.hidden"}})
+        EXPECT_EQ(FileSha256(local + Q(copy)), FileSha256(tree + Q(source))) << copy << '\n' << log;
+    EXPECT_EQ(TreeDigest(local).size(), 8) << TreeDigest(local).join(u'\n').toStdString();
+    for (const char *loop : {"/tree/self", "/tree/sub/up", "/tree/sub/top", "/tree/dlink/up", "/tree/dlink/top"})
+        EXPECT_EQ(Lines.filter(Q(loop) + Q("\" was not entered")).size(), 1) << loop << '\n' << log;
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended")),
+              QStringList{Q("S Folder transfer ended: 8 files done, 0 failed, 0 skipped.")})
+        << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FolderTransfersServers,

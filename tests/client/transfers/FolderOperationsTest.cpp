@@ -315,8 +315,10 @@ TEST_P(FolderOperationsTest, AnUploadListsNoFolderItHasMade)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(TreeHashes(ServerPath(Q("top"))), Hashes(files));
     EXPECT_EQ(count, 3);
-    // The root: to find "top" in it (with its hidden entries), and to show it afresh at the end.
-    EXPECT_EQ(Lines.filter(QRegularExpression(Q("^P > LIST( -a)?$"))).size(), 2) << Lines.join(u'\n').toStdString();
+    // The root: to find "top" in it (with its hidden entries: by MLSD where the server offers it),
+    // and to show it afresh at the end.
+    EXPECT_EQ(Lines.filter(QRegularExpression(Q("^P > (LIST( -a)?|MLSD)$"))).size(), 2)
+        << Lines.join(u'\n').toStdString();
 }
 
 TEST_P(FolderOperationsTest, OnlyNewFilesUploadsWhatTheServerLacksOrHoldsOlder)

@@ -1,6 +1,7 @@
 // Names and listing commands of the FTP storage against the scripted server: names read by their
 // bytes (UTF-8 where the bytes are UTF-8, else the code page) and sent back as they came, names
-// the code page cannot hold sent as UTF-8, and the site's list parameter on every listing.
+// the code page cannot hold sent as UTF-8, the site's list parameter on every listing, and the
+// listings of walks (hidden entries, MLSD where the server offers it).
 #include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
@@ -40,13 +41,20 @@ protected:
         if (!Connected(AScript))
             return {Q("<no server>")};
         Storage->SetListHiddenEntries(AHidden);
+        return Listed();
+    }
+    /// Lists the connected storage's folder: the names, a link's with " -> " and where it leads.
+    QStringList Listed()
+    {
         if (!Storage->RequestDirectoryContent())
             return {Q("<no listing>")};
         std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
         Storage->LoadRequestedDirectoryContent(root.get());
         QStringList names;
-        for (int i = 0; i < root->SubItems()->Count(); ++i)
-            names << root->SubItems()->Items(i)->FileName();
+        for (int i = 0; i < root->SubItems()->Count(); ++i) {
+            const TCustomRemoteFileListItem &entry = *root->SubItems()->Items(i);
+            names << (entry.IsLink() ? entry.FileName() + Q(" -> ") + entry.LinkPath() : entry.FileName());
+        }
         return names;
     }
     /// Starts the server and connects a storage made for the site.
@@ -188,19 +196,113 @@ TEST_F(FtpStorageNames, AWalkAsksForHiddenEntries)
 
 // A data connection that cannot be made fails the listing with a code of a refusal, but it is no
 // refusal of the server's: before, the walk fell back to a plain LIST and lost the hidden entries
-// for the rest of the connection.
+// for the rest of the connection (or MLSD, where the server offers it).
 TEST_F(FtpStorageNames, ADataConnectionThatFailsIsNoRefusalOfTheHiddenOption)
 {
-    const char *const lines = "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .env\\r\\n";
-    // Port 1 of the loopback takes no connection.
-    const QString script = NamesLogin(NamesNoFeatures)
-                           + Q("expect PASV\nsend 227 Entering Passive Mode (127,0,0,1,0,1)\nexpect LIST -a\n"
-                               "send 425 Can't open data connection.\n")
-                           + NamesListing("LIST -a", lines) + Q("silence\n");
+    const struct
+    {
+        const char *Command;
+        const char *Features;
+        const char *Lines;
+    } cases[] = {
+        {"LIST -a", NamesNoFeatures, "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .env\\r\\n"},
+        {"MLSD", "send 211-Features:\nsend  MLST type*;unique*;\nsend 211 End\n",
+         "type=cdir;unique=r1; .\\r\\ntype=file;unique=f1; .env\\r\\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command);
+        // Port 1 of the loopback takes no connection.
+        const QString script = NamesLogin(c.Features)
+                               + Q("expect PASV\nsend 227 Entering Passive Mode (127,0,0,1,0,1)\nexpect %1\n"
+                                   "send 425 Can't open data connection.\n")
+                                     .arg(Q(c.Command))
+                               + NamesListing(c.Command, c.Lines) + Q("silence\n");
+        ASSERT_TRUE(Connected(script));
+        Storage->SetListHiddenEntries(true);
+        EXPECT_FALSE(Storage->RequestDirectoryContent());
+        EXPECT_TRUE(Storage->RequestDirectoryContent()) << Mismatches().toStdString();
+        EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+    }
+}
+
+QString MlstReply(const char *AFolder, const char *AUnique)
+{
+    return Q("expect MLST %1\nsend 250-Listing %1\nsend  type=dir;unique=%2; %1\nsend 250 End\n")
+        .arg(Q(AFolder), Q(AUnique));
+}
+
+// A server that offers MLST is asked for a walk's listings by MLSD, the pane's own ones by LIST as
+// before. Where MLSD is refused, or its listing has folders without a unique or links shown as
+// links (pure-ftpd, proftpd), LIST with "-a" serves that listing and the rest of the connection.
+TEST_F(FtpStorageNames, AWalkListsByMlsdWhereTheServerOffersIt)
+{
+    const char *const features = "send 211-Features:\nsend  MLST type*;size*;modify*;unique*;\nsend 211 End\n";
+    const char *const list = "-rw-r--r-- 1 0 0 5 Mar 01 12:00 .env\\r\\n-rw-r--r-- 1 0 0 5 Mar 01 12:00 seen.txt\\r\\n";
+    const char *const mlsd = "type=cdir;unique=r1; .\\r\\ntype=file;size=5;unique=f1; .env\\r\\n"
+                             "type=file;size=5;unique=f2; seen.txt\\r\\n";
+    const QString refusedMlsd =
+        Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect MLSD\nsend 500 Unknown command\n");
+    const struct
+    {
+        const char *Name;
+        bool Hidden;
+        QString First;
+        QString Next;
+    } cases[] = {
+        {"walk", true, NamesListing("MLSD", mlsd), NamesListing("MLSD", mlsd)},
+        {"pane", false, NamesListing("LIST", list), NamesListing("LIST", list)},
+        {"refused", true, refusedMlsd + NamesListing("LIST -a", list), NamesListing("LIST -a", list)},
+        {"folder without unique", true,
+         NamesListing("MLSD", "type=file;size=5; .env\\r\\ntype=dir; sub\\r\\n") + NamesListing("LIST -a", list),
+         NamesListing("LIST -a", list)},
+        {"link without target", true,
+         NamesListing("MLSD", "type=file;size=5;unique=f1; .env\\r\\ntype=OS.unix=slink:;unique=l1; ln\\r\\n")
+             + NamesListing("LIST -a", list),
+         NamesListing("LIST -a", list)},
+        {"link of unknown kind", true,
+         NamesListing("MLSD", "type=file;size=5;unique=f1; .env\\r\\ntype=OS.unix=symlink;unique=r1; ln\\r\\n")
+             + NamesListing("LIST -a", list),
+         NamesListing("LIST -a", list)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList names{Q(".env"), Q("seen.txt")};
+        EXPECT_EQ(ListedNames(NamesLogin(features) + c.First + c.Next + Q("silence\n"), c.Hidden), names)
+            << Mismatches().toStdString();
+        EXPECT_EQ(Listed(), names) << Mismatches().toStdString();
+        EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+    }
+}
+
+// MLSD follows links, so a link back up comes as a folder: its unique, that of the listed folder
+// or of one above it, makes it a link to that folder. The uniques not given by a cdir entry are
+// asked by MLST, once in a walk; a new walk asks again.
+TEST_F(FtpStorageNames, AnMlsdWalkTellsLinksBackUpByTheirUnique)
+{
+    const QString script =
+        NamesLogin("send 211-Features:\nsend  MLST type*;unique*;\nsend  MLSD\nsend 211 End\n")
+        + NamesListing("MLSD", "type=file;size=3;unique=f1; .env\\r\\ntype=dir;unique=b1; self\\r\\n"
+                               "type=dir;unique=a1; up\\r\\ntype=dir;unique=r1; top\\r\\ntype=dir;unique=s1; sub\\r\\n")
+        + MlstReply("/a/b", "b1") + MlstReply("/a", "a1") + MlstReply("/", "r1")
+        + NamesListing("MLSD", "type=cdir;unique=s1; /a/b/sub\\r\\ntype=pdir;unique=b1; /a/b\\r\\n"
+                               "type=dir;unique=a1; back\\r\\ntype=dir;unique=d1; deeper\\r\\n")
+        + NamesListing("MLSD", "type=cdir;unique=s1; .\\r\\ntype=dir;unique=a1; back\\r\\n")
+        + Q("expect MLST /a/b\nsend 550 Not said\nexpect MLST /a\nsend 550 Not said\n"
+            "expect MLST /\nsend 550 Not said\n")
+        + Q("silence\n");
     ASSERT_TRUE(Connected(script));
     Storage->SetListHiddenEntries(true);
-    EXPECT_FALSE(Storage->RequestDirectoryContent());
-    EXPECT_TRUE(Storage->RequestDirectoryContent()) << Mismatches().toStdString();
+    Storage->SetHostDirName(Q("/a/b"));
+    EXPECT_EQ(Listed(), (QStringList{Q(".env"), Q("self -> ."), Q("up -> .."), Q("top -> ../.."), Q("sub")}))
+        << Mismatches().toStdString();
+    Storage->SetHostDirName(Q("/a/b/sub"));
+    // A server that names the folder and its parent by their paths: no folders to enter either.
+    EXPECT_EQ(Listed(), (QStringList{Q("/a/b/sub -> ."), Q("/a/b -> .."), Q("back -> ../.."), Q("deeper")}))
+        << Mismatches().toStdString();
+    // The next walk: what the server did not say is no loop.
+    Storage->SetListHiddenEntries(false);
+    Storage->SetListHiddenEntries(true);
+    EXPECT_EQ(Listed(), (QStringList{Q("back")})) << Mismatches().toStdString();
     EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
 }
 

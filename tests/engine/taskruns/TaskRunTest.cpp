@@ -247,6 +247,31 @@ TEST_P(TaskRunTest, FolderDownloadEndsWithLinkCycles)
     EXPECT_EQ(task->FilesCompleted(), 1);
 }
 
+// A server that offers MLST (pyftpdlib) has a folder task list by MLSD, which shows hidden entries
+// and follows links: a link to a folder comes as that folder, and those back up, told by their
+// unique, are not entered. The counts are those of the files that arrived.
+TEST_P(TaskRunTest, FolderDownloadByMlsdTakesHiddenEntriesAndSkipsLinksBackUp)
+{
+    if (GetParam() != TTaskServerKind::Pyftpdlib)
+        GTEST_SKIP() << "of these servers only pyftpdlib offers MLSD";
+    ASSERT_TRUE(Server->Write(Q("m/.env"), "e"));
+    ASSERT_TRUE(Server->Write(Q("m/sub/.hidden"), "h"));
+    ASSERT_TRUE(Server->Write(Q("m/sub/a.txt"), "a"));
+    for (const auto &[target, link] : {std::pair{Q("sub"), "m/dlink"}, std::pair{Q("."), "m/self"},
+                                       std::pair{Q(".."), "m/sub/up"}, std::pair{R(""), "m/sub/top"}})
+        ASSERT_TRUE(QFile::link(target, R(link))) << link;
+    const auto task = Make(ttGet, L("m"), Q("m"));
+    task->IsFolder = true;
+    Run(task);
+    EXPECT_EQ(TreeOf(L("m")), (QStringList{Q(".env=e"), Q("dlink/"), Q("dlink/.hidden=h"), Q("dlink/a.txt=a"),
+                                           Q("sub/"), Q("sub/.hidden=h"), Q("sub/a.txt=a")}))
+        << Log().toStdString();
+    EXPECT_EQ(task->FilesCompleted(), 5);
+    EXPECT_EQ(task->FilesFailed(), 0);
+    EXPECT_EQ(Owner.LogLines.filter(Q("> MLSD")).size(), 3) << Log().toStdString();
+    EXPECT_TRUE(Owner.LogLines.filter(Q("> LIST")).isEmpty()) << Log().toStdString();
+}
+
 TEST_P(TaskRunTest, MissingSiteFailsTheRun)
 {
     const auto task = Make(ttGet, L("x.txt"), Q("x.txt"));
