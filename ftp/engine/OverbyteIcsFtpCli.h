@@ -675,6 +675,9 @@ protected:
     void RefusedTransferCommand();
     void PostSendData();
     void DataSocketPutDataSent(int error);
+    /// The upload's source has ended: the close-down starts, or the upload fails where a file
+    /// ended before the size it had at the start.
+    void EndUploadSource(const QIODevice &source);
     /// The whole file is in the data socket: the send direction closes once it has gone. The
     /// server must keep taking bytes: CloseEndSecs without progress fails the transfer.
     void StartCloseDown();
@@ -715,6 +718,7 @@ protected:
         bool DataSocketSentFlag = false; // the upload's sending has started
         bool SendPosted = false;         // the start of sending is queued
         bool EofFlag = false;            // the upload has read its end and half-closed
+        qint64 SourceSize = 0;           // the upload's bytes from its start, as the source held them then
         int Error = 0;                   // the data connection's close error: the end code
         qint64 AnnouncedSize = -1;       // the 150 reply's "(N bytes)"; -1 when none
         qint64 CountBesideExpected = -1; // the bytes received, when not the expected size

@@ -434,6 +434,7 @@ void TCustomFtpCli::StartUploadCommand()
         FOwnedStream = std::move(file);
     }
     qint64 size = FLocalStream->size() - FLocalStream->pos();
+    FXfer.SourceSize = size;
     if (ModeZActive()) {
         QString error;
         const qint64 plain = size;
@@ -443,6 +444,7 @@ void TCustomFtpCli::StartUploadCommand()
             FailTransferStart(QStringLiteral("426 Failed to Compress Stream - ") + error, 426);
             return;
         }
+        FXfer.SourceSize = size;
         TriggerDisplay(QStringLiteral("! Upload Size, compressed ") + FtpCompactSize(size) + QStringLiteral(" bytes, Uncompressed ")
                        + FtpCompactBytes(plain));
     } else {
@@ -558,7 +560,7 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
             return;
         }
         if (count == 0) {
-            StartCloseDown();
+            EndUploadSource(source);
             return;
         }
         FByteCount += count;
@@ -574,10 +576,25 @@ void TCustomFtpCli::DataSocketPutDataSent(int error)
         if (FRequestDoneFlag || FXfer.EofFlag || uploadSource() != &source)
             return;
         if (FDataSocket->BufferedByteCount() > 0 && !source.isSequential() && source.atEnd()) {
-            StartCloseDown();
+            EndUploadSource(source);
             return;
         }
     }
+}
+
+void TCustomFtpCli::EndUploadSource(const QIODevice &source)
+{
+    // A file cut while it was sent: what the server got is no copy of it.
+    if (!source.isSequential() && FByteCount < FXfer.SourceSize) {
+        const QString text =
+            QStringLiteral("426 The local file ended after %1 of its %2 bytes").arg(FByteCount).arg(FXfer.SourceSize);
+        TriggerDisplay(QStringLiteral("! ") + text);
+        NoteTransferFault(text);
+        // A reset, so that the server does not keep a short file as a complete one.
+        FDataSocket->Abort();
+        return;
+    }
+    StartCloseDown();
 }
 
 void TCustomFtpCli::StartCloseDown()

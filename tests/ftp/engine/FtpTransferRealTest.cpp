@@ -190,6 +190,54 @@ TEST_P(FtpTransferVsftpd, AbortInTheMiddleThenTransferAgain)
     e.OnProgress64 = nullptr;
 }
 
+// An upload stopped midway, or whose file is cut while it is sent, fails: the server's part is
+// never reported as the whole file. It is the file's own first bytes, and an upload from its
+// size (REST) completes the file.
+TEST_P(FtpTransferVsftpd, UploadStoppedOrCutMidwayFailsThenResumes)
+{
+    TSslFtpClient &e = *H.Engine;
+    const QByteArray content = RandomBytes(32 << 20);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "stopped");
+        ASSERT_TRUE(WriteWhole(Local("up.bin"), content));
+        bool acted = false;
+        e.OnProgress64 = [&](TCustomFtpCli *, qint64 count, bool &abort) {
+            if (acted || count < (1 << 20))
+                return;
+            acted = true;
+            if (cut)
+                ASSERT_TRUE(QFile::resize(Local("up.bin"), 1 << 19)); // below what has gone
+            else
+                abort = true;
+        };
+        e.SetHostFileName(Q("up.bin"));
+        e.SetLocalFileName(Local("up.bin"));
+        EXPECT_FALSE(e.Put());
+        e.OnProgress64 = nullptr;
+        EXPECT_EQ(e.State(), ftpReady);
+        if (cut) {
+            EXPECT_TRUE(e.ErrorMessage().startsWith(Q("426 The local file ended after")))
+                << e.ErrorMessage().toStdString();
+        }
+        const QByteArray part = ReadAll(Remote("up.bin"));
+        ASSERT_LT(part.size(), content.size());
+        EXPECT_EQ(Sha256(part), Sha256(content.left(part.size())));
+
+        if (!e.Connected()) {
+            ASSERT_TRUE(e.Connect()) << e.ErrorMessage().toStdString();
+            ASSERT_TRUE(e.TypeBinary()) << e.ErrorMessage().toStdString();
+            if (GetParam().Tls != FtpTls::None) {
+                ASSERT_TRUE(e.Prot()) << e.ErrorMessage().toStdString();
+            }
+        }
+        ASSERT_TRUE(WriteWhole(Local("up.bin"), content));
+        e.SetResumeAt(part.size());
+        ASSERT_TRUE(Transfer([](auto &x) { return x.RestPut(); }, Q("up.bin"), Local("up.bin")));
+        EXPECT_EQ(Sha256(ReadAll(Remote("up.bin"))), Sha256(content));
+        EXPECT_EQ(e.ByteCount(), content.size() - part.size());
+    }
+}
+
 // The throttle of the data socket delays bytes but must never lose or reorder any.
 TEST_P(FtpTransferVsftpd, BandwidthLimitKeepsEveryByte)
 {
