@@ -120,8 +120,9 @@ TEST_F(TaskRunFaultTest, AFolderWhoseListingIsCutFailsTheTaskAndIsNamed)
     ASSERT_TRUE(Owner.Run(task));
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
     EXPECT_EQ(task->Status(), TTaskStatus::tsFailed);
+    // The reason is the 426, or the reset data connection where the reset is seen first.
     EXPECT_TRUE(task->LastResults().value(0).startsWith(
-        Q("Status: Failed (Unable to get directory listing. Folder \"/dl\": 426 ")))
+        Q("Status: Failed (Unable to get directory listing. Folder \"/dl\": ")))
         << task->LastResults().join(u'\n').toStdString();
     EXPECT_EQ(TreeOf(Local.path()), QStringList{Q("in/")});
     EXPECT_EQ(task->FilesCompleted(), 0);
