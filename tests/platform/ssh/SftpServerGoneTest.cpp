@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <signal.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,33 @@ protected:
         };
     }
 
+    using TTransfer = std::function<bool(TSftpSession &, const TSftpSession::TProgress &)>;
+    struct TTransferCase
+    {
+        const char *Name;
+        TTransfer Transfer;
+        QString Prepared; // the file the case makes first: the one it sends
+    };
+    /// An upload of the local big file and a download of the remote one.
+    std::vector<TTransferCase> BigFileTransfers()
+    {
+        return {
+            {"upload",
+             [this](TSftpSession &sftp, const TSftpSession::TProgress &progress) {
+                 return sftp.Upload(LocalBig(), RemoteBig(), false, progress);
+             },
+             LocalBig()},
+            {"download",
+             [this](TSftpSession &sftp, const TSftpSession::TProgress &progress) {
+                 QFile target(LocalBig());
+                 return target.open(QIODevice::WriteOnly) && sftp.Download(RemoteBig(), target, 0, progress);
+             },
+             RemoteBig()},
+        };
+    }
+    QString LocalBig() const { return FLocal.filePath(QStringLiteral("big.bin")); }
+    QString RemoteBig() const { return FServer.Root() + QStringLiteral("/big.bin"); }
+
     QTemporaryDir FLocal;
 };
 
@@ -49,26 +77,10 @@ protected:
 
 TEST_F(SftpServerGoneTest, TransferFailsAndTheFailedReconnectFreesTheSessionsInOrder)
 {
-    const QString remote = FServer.Root() + QStringLiteral("/big.bin");
-    const QString local = FLocal.filePath(QStringLiteral("big.bin"));
-    const struct
-    {
-        const char *Name;
-        std::function<bool()> Transfer;
-        QString Prepared;
-    } cases[] = {
-        {"upload", [&] { return FSftp.Upload(local, remote, false, KillServerOnProgress()); }, local},
-        {"download",
-         [&] {
-             QFile target(local);
-             return target.open(QIODevice::WriteOnly) && FSftp.Download(remote, target, 0, KillServerOnProgress());
-         },
-         remote},
-    };
-    for (const auto &c : cases) {
+    for (const TTransferCase &c : BigFileTransfers()) {
         SCOPED_TRACE(c.Name);
-        QFile::remove(local);
-        QFile::remove(remote);
+        QFile::remove(LocalBig());
+        QFile::remove(RemoteBig());
         ASSERT_TRUE(MakeSparseFile(c.Prepared));
         if (!FServer.IsRunning()) {
             ASSERT_TRUE(FServer.Start()) << FServer.Diagnostics();
@@ -77,7 +89,7 @@ TEST_F(SftpServerGoneTest, TransferFailsAndTheFailedReconnectFreesTheSessionsInO
             ASSERT_TRUE(FSftp.Open()) << FSftp.LastError().toStdString();
         }
 
-        EXPECT_FALSE(c.Transfer());
+        EXPECT_FALSE(c.Transfer(FSftp, KillServerOnProgress()));
         EXPECT_FALSE(FServer.IsRunning());
         EXPECT_NE(FSftp.LastErrorCode(), 0);
         // The reconnect drops the old SSH session first: the SFTP session on it goes with it.
@@ -90,31 +102,10 @@ TEST_F(SftpServerGoneTest, TransferFailsAndTheFailedReconnectFreesTheSessionsInO
 
 TEST_F(SftpServerGoneTest, ATransferOnASilentServerEndsAsAbortedWhenItsThreadIsAskedToEnd)
 {
-    const QString remote = FServer.Root() + QStringLiteral("/big.bin");
-    const QString local = FLocal.filePath(QStringLiteral("big.bin"));
-    using TTransfer = std::function<bool(TSftpSession &, const TSftpSession::TProgress &)>;
-    const struct
-    {
-        const char *Name;
-        TTransfer Transfer;
-        QString Prepared;
-    } cases[] = {
-        {"upload",
-         [&](TSftpSession &sftp, const TSftpSession::TProgress &progress) {
-             return sftp.Upload(local, remote, false, progress);
-         },
-         local},
-        {"download",
-         [&](TSftpSession &sftp, const TSftpSession::TProgress &progress) {
-             QFile target(local);
-             return target.open(QIODevice::WriteOnly) && sftp.Download(remote, target, 0, progress);
-         },
-         remote},
-    };
-    for (const auto &c : cases) {
+    for (const TTransferCase &c : BigFileTransfers()) {
         SCOPED_TRACE(c.Name);
-        QFile::remove(local);
-        QFile::remove(remote);
+        QFile::remove(LocalBig());
+        QFile::remove(RemoteBig());
         ASSERT_TRUE(MakeSparseFile(c.Prepared));
         // The server freezes at the first progress, before the transfer can end: its processes
         // stop, and the connection stays open.
