@@ -210,10 +210,11 @@ TEST_F(VMSSiteTest, AnUploadChangesIntoTheFolderAndStoresTheBareName)
     LetWorkersIn();
     ASSERT_TRUE(WaitForRunEnd()) << Transcript();
     EXPECT_EQ(OnlyItem(), nullptr) << Transcript();
-    // The worker's lines: the pane may have connected once more since.
+    // The worker's lines: the pane may have connected, or listed its folder, once more since.
     const QStringList worker = LinesStarting(Q("P > ")).filter(QRegularExpression(Q("CWD|STOR")));
-    EXPECT_EQ(worker.mid(worker.lastIndexOf(Q("P > CWD DISK$USER:[ME]"))),
-              (QStringList{Q("P > CWD DISK$USER:[ME]"), Q("P > STOR UP.TXT")}))
+    const qsizetype stored = worker.lastIndexOf(Q("P > STOR UP.TXT"));
+    ASSERT_GE(stored, 1) << Transcript();
+    EXPECT_EQ(worker.mid(stored - 1, 2), (QStringList{Q("P > CWD DISK$USER:[ME]"), Q("P > STOR UP.TXT")}))
         << Transcript();
     EXPECT_TRUE(Lines.contains(Q("P < 226 stored"))) << Transcript();
 }
