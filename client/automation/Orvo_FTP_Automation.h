@@ -40,6 +40,8 @@ public:
     TfrmFTPTrakonMain *FindSessionForm(const QString &SessionID);
     /// The sessions open now.
     static int SessionCount();
+    /// The hidden windows of the sessions open now.
+    static QList<TfrmFTPTrakonMain *> SessionForms();
     /// Disconnects and frees every session (at the server's end).
     static void CloseSessions();
 

@@ -141,10 +141,16 @@ bool TOrvo_FTP_Automation::GoToDownloadedFolder(TfrmFTPTrakonMain &AForm, const 
 
 int TOrvo_FTP_Automation::SessionCount()
 {
-    int count = 0;
+    return SessionForms().size();
+}
+
+QList<TfrmFTPTrakonMain *> TOrvo_FTP_Automation::SessionForms()
+{
+    QList<TfrmFTPTrakonMain *> forms;
     for (const auto &form : std::as_const(AutomationSessions()))
-        count += form ? 1 : 0;
-    return count;
+        if (form)
+            forms.append(form);
+    return forms;
 }
 
 int TOrvo_FTP_Automation::ConnectToSite(const QString &ServerName, QString &SessionID)

@@ -9,6 +9,8 @@
 #include "engine/script/ovRecordedScript.h"
 #include "platform/core/Exception.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDBusServiceWatcher>
 #include <QPointer>
@@ -326,9 +328,9 @@ bool TAutomationServer::handleMessage(const QDBusMessage &AMessage, const QDBusC
         return true;
     }
     CountPeer(AMessage.service());
-    // A call that comes while the window waits on remote work of its own (its event loop runs
-    // meanwhile) would find the pane's connection busy and do nothing: it runs once that work
-    // has ended, after the calls held back before it.
+    // A call that comes while a window waits on remote work of its own (its event loop runs
+    // meanwhile) would find the pane's connection busy and do nothing, or free a session's window
+    // under that work: it runs once that work has ended, after the calls held back before it.
     if (!FDeferred.isEmpty() || WindowBusy()) {
         AMessage.setDelayedReply(true);
         FDeferred.append(AMessage);
@@ -350,7 +352,11 @@ const TAutomationServer::TMember *TAutomationServer::FindMember(const QString &A
 bool TAutomationServer::WindowBusy()
 {
     auto *form = dynamic_cast<TfrmFTPTrakonMain *>(MainForm());
-    return form && RemoteWorkRunning(*form);
+    if (form && RemoteWorkRunning(*form))
+        return true;
+    const QList<TfrmFTPTrakonMain *> sessions = TOrvo_FTP_Automation::SessionForms();
+    return std::any_of(sessions.begin(), sessions.end(),
+                       [](TfrmFTPTrakonMain *ASession) { return RemoteWorkRunning(*ASession); });
 }
 
 void TAutomationServer::Run(const TMember &AMember, const QDBusMessage &AMessage)

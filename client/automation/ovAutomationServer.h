@@ -65,7 +65,7 @@ private:
 
     static const QList<TMember> &Members();
     static const TMember *FindMember(const QString &AName);
-    /// The main window waits on remote work of its own.
+    /// The main window or a session's window waits on remote work of its own.
     static bool WindowBusy();
     /// Runs the member and answers the call.
     void Run(const TMember &AMember, const QDBusMessage &AMessage);

@@ -28,6 +28,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -87,14 +88,18 @@ protected:
         ASSERT_TRUE(ClientBus.isConnected());
     }
 
-    /// Calls AMember as a script does, without a time limit, and runs the main loop until the
-    /// reply came.
-    QDBusMessage Call(const QString &AMember, const QVariantList &AArguments)
+    /// Calls AMember as a script does, without a time limit.
+    QDBusPendingCall Send(const QString &AMember, const QVariantList &AArguments)
     {
         QDBusMessage call = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
                                                            ScriptObjectInterface, AMember);
         call.setArguments(AArguments);
-        QDBusPendingCall pending = ClientBus.asyncCall(call, std::numeric_limits<int>::max());
+        return ClientBus.asyncCall(call, std::numeric_limits<int>::max());
+    }
+    /// Calls AMember and runs the main loop until the reply came.
+    QDBusMessage Call(const QString &AMember, const QVariantList &AArguments)
+    {
+        QDBusPendingCall pending = Send(AMember, AArguments);
         TTransferRecorder::PumpUntil([&] { return pending.isFinished(); }, 180000);
         return pending.reply();
     }
@@ -666,16 +671,10 @@ TEST_P(AutomationBusTest, PeersCountUntilTheyLeave)
 TEST_P(AutomationBusTest, CallsWaitWhileTheWindowIsInRemoteWorkOfItsOwn)
 {
     Window->show();
-    const auto call = [this](const char *AMember, const QVariantList &AArguments) {
-        QDBusMessage message = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath,
-                                                              ScriptObjectInterface, Q(AMember));
-        message.setArguments(AArguments);
-        return ClientBus.asyncCall(message, std::numeric_limits<int>::max());
-    };
     // The action lock, as while the window lists a folder and its event loop runs meanwhile.
     Window->DisableActions();
-    QDBusPendingCall hide = call("SetVisible", {Q("0"), false});
-    QDBusPendingCall ask = call("Visible", {Q("0")});
+    QDBusPendingCall hide = Send(Q("SetVisible"), {Q("0"), false});
+    QDBusPendingCall ask = Send(Q("Visible"), {Q("0")});
     TTransferRecorder::PumpUntil([] { return false; }, 500);
     EXPECT_FALSE(hide.isFinished());
     EXPECT_FALSE(ask.isFinished());
@@ -685,6 +684,24 @@ TEST_P(AutomationBusTest, CallsWaitWhileTheWindowIsInRemoteWorkOfItsOwn)
     EXPECT_TRUE(hide.isFinished());
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(ask.reply().arguments(), QVariantList{false}) << "the calls ran in the order they came";
+}
+
+TEST_P(AutomationBusTest, ASessionIsNotReleasedUnderRemoteWorkOfItsOwn)
+{
+    const QString id = OpenSession();
+    ASSERT_NE(id, Q("-1")) << Lines.join(u'\n').toStdString();
+    const QPointer<TfrmFTPTrakonMain> session = TOrvo_FTP_Automation(Window.get()).FindSessionForm(id);
+    ASSERT_TRUE(session);
+    // As while the session's window refreshes a folder a transfer of its changed.
+    session->DisableActions();
+    QDBusPendingCall disconnect = Send(Q("DisconnectFromSite"), {id});
+    TTransferRecorder::PumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(disconnect.isFinished());
+    ASSERT_TRUE(session) << "the window was freed under the work it waits on";
+    session->EnableActions();
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return disconnect.isFinished(); }));
+    EXPECT_EQ(disconnect.reply().arguments().value(0).toInt(), 0);
+    EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return session.isNull(); }));
 }
 
 TEST_P(AutomationBusTest, VisibleWindowMembers)
