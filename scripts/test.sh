@@ -13,9 +13,15 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON
 cmake --build build/test -j "$jobs"
+report=build/test/ctest-junit.xml
 # About half of a test's time goes to waiting on its servers, child processes and timers, so twice
-# as many tests as cores keep the cores busy.
-ctest --test-dir build/test --output-on-failure -j "$((jobs * 2))" --timeout 900
+# as many tests as cores keep the cores busy. A program whose only fault was LeakSanitizer's own
+# crash at exit, after every case passed, runs once more; any other failure ends the run.
+if ! ctest --test-dir build/test --output-on-failure -j "$((jobs * 2))" --timeout 900 \
+  --output-junit "$PWD/$report" --test-output-size-failed 100000000; then
+  python3 scripts/sanitizer-crash-only.py "$report"
+  ctest --test-dir build/test --output-on-failure --rerun-failed --timeout 900
+fi
 
 if compgen -G "tests/fuzz/*.cpp" >/dev/null; then
   # Each fuzz target runs this many seconds; the value is fixed when the fuzz build is configured.
