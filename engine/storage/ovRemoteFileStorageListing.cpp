@@ -15,11 +15,12 @@ namespace {
 class TDirectoryItemsFiller
 {
 public:
+    /// AOffset: the site's offset applies to times of the server's own clock.
     TDirectoryItemsFiller(TCustomRemoteFileStorage &AStorage, const TRemoteServerInfo *ASite,
-                          TCustomRemoteFileListItem *AItem, int ALineCount)
+                          TCustomRemoteFileListItem *AItem, int ALineCount, bool AOffset)
         : FStorage(AStorage), FChildren(AItem->SubItems()),
           // Only the fraction of a day: whole days of the site's offset are ignored.
-          FOffset(ASite ? std::fmod(double(ASite->TimeOffset), 1.0) : 0.0)
+          FOffset(ASite && AOffset ? std::fmod(double(ASite->TimeOffset), 1.0) : 0.0)
     {
         FChildren->Clear();
         FChildren->Reserve(ALineCount);
@@ -52,7 +53,10 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
     AItem->SetActive(false);
     // The folder's former lines go with its former entries, before the new ones are made.
     AItem->SetListResult({});
-    TDirectoryItemsFiller children(*this, FServerInfo, AItem, int(FListResult.Count()));
+    // MLSD gives its times in UTC, already made local by the parser: the offset that corrects the
+    // server's clock is not theirs.
+    const bool utcTimes = AFormat == QLatin1String("MLST");
+    TDirectoryItemsFiller children(*this, FServerInfo, AItem, int(FListResult.Count()), !utcTimes);
     // The parsed entries become children while the parse goes on: a long listing is not held
     // twice, once parsed and once as children.
     TIdFTPListItems listing;

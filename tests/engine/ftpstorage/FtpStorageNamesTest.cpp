@@ -5,6 +5,7 @@
 #include "engine/ftpstorage/ovRemoteFTPStorageFileList.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
+#include "ftp/listing/IdFTPCommonClock.h"
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/engine/ftpstorage/FtpStorageSiteTesting.h"
 #include "tests/fixtures/FakeFtpServer.h"
@@ -46,16 +47,24 @@ protected:
     /// Lists the connected storage's folder: the names, a link's with " -> " and where it leads.
     QStringList Listed()
     {
-        if (!Storage->RequestDirectoryContent())
+        const std::unique_ptr<TCustomRemoteFileListItem> root = ListedFolder();
+        if (!root)
             return {Q("<no listing>")};
-        std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
-        Storage->LoadRequestedDirectoryContent(root.get());
         QStringList names;
         for (int i = 0; i < root->SubItems()->Count(); ++i) {
             const TCustomRemoteFileListItem &entry = *root->SubItems()->Items(i);
             names << (entry.IsLink() ? entry.FileName() + Q(" -> ") + entry.LinkPath() : entry.FileName());
         }
         return names;
+    }
+    /// The connected storage's folder as listed; null when it could not be listed.
+    std::unique_ptr<TCustomRemoteFileListItem> ListedFolder()
+    {
+        if (!Storage->RequestDirectoryContent())
+            return nullptr;
+        std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
+        Storage->LoadRequestedDirectoryContent(root.get());
+        return root;
     }
     /// Starts the server and connects a storage made for the site.
     bool Connected(const QString &AScript) { return Started(AScript) && Storage->Connect(Site); }
@@ -271,6 +280,38 @@ TEST_F(FtpStorageNames, AWalkListsByMlsdWhereTheServerOffersIt)
             << Mismatches().toStdString();
         EXPECT_EQ(Listed(), names) << Mismatches().toStdString();
         EXPECT_TRUE(Mismatches().isEmpty()) << Mismatches().toStdString();
+    }
+}
+
+// The site's time offset corrects the server's clock, which LIST times are read in; MLSD times are
+// UTC and come out of the parse in the local zone already, so the offset is not added to them.
+TEST_F(FtpStorageNames, TheSiteTimeOffsetMovesListTimesButNotMlsdTimes)
+{
+    const char *const features = "send 211-Features:\nsend  MLST type*;size*;modify*;unique*;\nsend 211 End\n";
+    const TDateTime noon = EncodeDate(2026, 3, 1) + EncodeTime(12, 0, 0, 0);
+    const TDateTime hour = EncodeTime(1, 0, 0, 0);
+    const struct
+    {
+        const char *Name;
+        bool Hidden;
+        QString Listing;
+        TDateTime Expected;
+    } cases[] = {
+        {"pane by LIST", false, NamesListing("LIST", "-rw-r--r-- 1 0 0 5 Mar 01  2026 a.txt\\r\\n"),
+         EncodeDate(2026, 3, 1) + hour},
+        {"walk by MLSD", true,
+         NamesListing("MLSD", "type=cdir;unique=r1; .\\r\\ntype=file;size=5;modify=20260301120000;unique=f1; a.txt\\r\\n"),
+         ListingClock().UTCToLocal(noon)},
+    };
+    Site->TimeOffset = hour;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Connected(NamesLogin(features) + c.Listing + Q("silence\n")));
+        Storage->SetListHiddenEntries(c.Hidden);
+        const std::unique_ptr<TCustomRemoteFileListItem> root = ListedFolder();
+        ASSERT_TRUE(root && root->SubItems()->Count() == 1) << Mismatches().toStdString();
+        // LIST times are shown to the second at best.
+        EXPECT_NEAR(double(root->SubItems()->Items(0)->ModifiedDate()), double(c.Expected), 1.0 / SecsPerDay);
     }
 }
 
