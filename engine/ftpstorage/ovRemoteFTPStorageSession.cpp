@@ -12,8 +12,11 @@
 namespace {
 
 // How long a closing connection waits for the answer to its QUIT (peers wait a third of a second
-// or so): the program's end waits for it.
+// or so). At the program's end it waits less: a server may answer only once it has closed the
+// file just stored (vsftpd on ext4 flushes a 1 GiB file for about 0.3 s first), and the 226 had
+// already said the file is whole.
 constexpr std::chrono::milliseconds QuitAnswerWait{400};
+constexpr std::chrono::milliseconds HastyQuitAnswerWait{50};
 
 } // namespace
 
@@ -132,7 +135,7 @@ bool TFTPFileStorage::Disconnect()
     FOnSessionClosed = nullptr;
     bool result = false;
     try {
-        result = IsFtpKind() && FFTP->QuitWithin(QuitAnswerWait);
+        result = IsFtpKind() && FFTP->QuitWithin(HastyClose() ? HastyQuitAnswerWait : QuitAnswerWait);
     } catch (const std::exception &) {
         result = false;
     }

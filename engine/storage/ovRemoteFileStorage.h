@@ -188,6 +188,10 @@ public:
 
     TRemoteServerInfo *ServerInfo() const { return FServerInfo; }
     void SetServerInfo(TRemoteServerInfo *Value) { FServerInfo = Value; }
+    /// Disconnect waits only briefly for the server's answer to its goodbye, where the protocol
+    /// has one: the program's end waits on that disconnect.
+    void SetHastyClose(bool Value) { FHastyClose = Value; }
+    bool HastyClose() const { return FHastyClose; }
 
 protected:
     /// The main form's translations; null without a main form (the service, tests).
@@ -240,6 +244,7 @@ protected:
     TFtpProgress64 FOnProgress;
     TSessionClosed FOnSessionClosed;
     TSessionConnected FOnSessionConnected;
+    bool FHastyClose = false;
 };
 
 /// An empty user name or "anonymous" (any case): the default e-mail address may stand in for the

@@ -126,6 +126,8 @@ void TCustomRemoteFileStorageThread::TakeOver(TMessageReceiver *AParentWnd, PVir
 void TCustomRemoteFileStorageThread::Disconnect()
 {
     FReady = false;
+    // The window's end waits on this thread.
+    FHastyClose = true;
     // The storage belongs to the worker: it disconnects when the thread ends.
     Terminate();
     // A parked worker waits in its own pump, which no quit() ends: an empty call wakes it to end
@@ -339,6 +341,7 @@ void TCustomRemoteFileStorageThread::DoTerminate()
     }
     if (FRemoteFileStorage) {
         try {
+            FRemoteFileStorage->SetHastyClose(FHastyClose);
             if (FRemoteFileStorage->Connected())
                 FRemoteFileStorage->Disconnect();
         } catch (...) {

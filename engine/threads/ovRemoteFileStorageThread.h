@@ -290,6 +290,8 @@ protected:
     TRemoteConnectionProtocol FProtocol;
     bool FDoCwd = false;
     std::atomic<bool> FReady{false};
+    /// Set by Disconnect (main window's thread): the storage's close waits briefly.
+    std::atomic<bool> FHastyClose{false};
     qint64 FFileSize = 0;
     TTaskType FTaskType = ttGet;
     TDateTime FFileDate = 0;

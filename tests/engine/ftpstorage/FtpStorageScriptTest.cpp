@@ -104,6 +104,19 @@ TEST_F(FtpStorageScript, DisconnectDoesNotWaitLongForTheAnswerToQuit)
     EXPECT_EQ(Server.Commands().last(), Q("QUIT"));
 }
 
+// At the program's end the close waits less: an answer to QUIT that the usual close would wait
+// for (0.3 s late, as vsftpd's after storing a large file) is not waited for, and QUIT still goes.
+TEST_F(FtpStorageScript, AHastyCloseDoesNotWaitForALateAnswerToQuit)
+{
+    ASSERT_TRUE(Start(Login + Q("expect QUIT\nsleep 300\nsend 221 bye\nsilence\n")));
+    ASSERT_TRUE(ConnectSite());
+    Storage->SetHastyClose(true);
+    EXPECT_FALSE(Storage->Disconnect()) << "no answer was waited for";
+    EXPECT_FALSE(Storage->Connected());
+    ASSERT_TRUE(Server.WaitForEnd());
+    EXPECT_EQ(Server.Commands().last(), Q("QUIT"));
+}
+
 TEST_F(FtpStorageScript, EmptyPasswordStopsAt331)
 {
     Site->Password.clear();
