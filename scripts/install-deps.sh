@@ -23,6 +23,8 @@ packages=(
   vsftpd python3-pyftpdlib python3-openssl openssh-server openssh-client dante-server tinyproxy python3-aiosmtpd
   zip unzip gzip tar bzip2 gcab p7zip-full
   xvfb xauth qt6-qpa-plugins fonts-dejavu-core xdotool imagemagick
+  # the fixed font of many desktops, which fontconfig does not mark fixed-pitch: the tests pin it
+  fonts-noto-mono
   # a private session bus for the file manager calls and the automation tests
   dbus-daemon dbus-bin
   # what a desktop machine has: the suite must pass with a MIME cache, terminal programs and terminals

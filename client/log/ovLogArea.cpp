@@ -2,11 +2,11 @@
 
 #include "client/log/ovLogLineColouring.h"
 #include "engine/options/OrvoGlobalsSettings.h"
+#include "engine/ui/ovFixedPitchFont.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -40,7 +40,7 @@ QPlainTextEdit *TLogArea::NewEditor(const QString &AName)
     // Every line stays; an undo history of them would only cost memory.
     editor->setUndoRedoEnabled(false);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    editor->setFont(FixedPitchFont());
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     // Lines kept while it was hidden go in when it shows.

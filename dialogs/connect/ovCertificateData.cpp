@@ -6,9 +6,9 @@
 #include "engine/globals/ovUserPrompts.h"
 #include "engine/translations/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
+#include "engine/ui/ovFixedPitchFont.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,7 +68,7 @@ QLineEdit *addField(QGroupBox *AGroup, QFormLayout *ALayout, const QString &ANam
 // it shows whole, in a font whose characters line up.
 void showWhole(QLineEdit *AField)
 {
-    AField->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    AField->setFont(FixedPitchFont());
     const int frame = 2 * AField->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, AField);
     AField->setMinimumWidth(AField->fontMetrics().horizontalAdvance(AField->text()) + frame + 12);
 }

@@ -9,6 +9,7 @@
 #include "engine/options/ovOptions.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/ui/ovFormLangBinding.h"
+#include "engine/ui/ovFixedPitchFont.h"
 #include "engine/ui/ovOptionsPlacement.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/registry/RegIniFile.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrinter>
@@ -63,7 +63,7 @@ TfrmPreviewEditor::TfrmPreviewEditor(IEditorUploadHost *AHost, QWidget *AParent)
     // The editor's settings: fixed pitch, line numbers in a gutter sized to the text, word wrap,
     // tabs of 4 typed into the text, no margin line; read-only until a file is given.
     meFile->setUtf8(true);
-    meFile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    meFile->setFont(FixedPitchFont());
     meFile->setMarginsFont(meFile->font());
     meFile->setMarginType(0, QsciScintilla::NumberMargin);
     meFile->setTabWidth(4);

@@ -102,7 +102,7 @@ TEST(CertificateDialog, SubjectBesideIssuerAndFingerprintsWhole)
     for (const char *name : {"edtSHA256", "edtSHA1"}) {
         SCOPED_TRACE(name);
         const QLineEdit *field = form.Field(Q(name));
-        EXPECT_TRUE(field->font().fixedPitch() || QFontInfo(field->font()).fixedPitch());
+        EXPECT_TRUE(QFontInfo(field->font()).fixedPitch()) << QFontInfo(field->font()).family().toStdString();
         EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(field->text()));
     }
     EXPECT_LE(form.width(), 1000) << "still a dialog, not a screen";

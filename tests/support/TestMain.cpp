@@ -6,6 +6,7 @@
 // its cases do one process each.
 #include "CaseEnvironment.h"
 #include "CaseWatchdog.h"
+#include "MachinePins.h"
 #include "TestDataFolders.h"
 #include "platform/messaging/WorkerThread.h"
 
@@ -22,24 +23,6 @@ using TestApplication = QCoreApplication;
 #include <gtest/gtest.h>
 
 namespace {
-
-// The machine's desktop (its applications, MIME cache, default applications, terminals named in
-// the system's configuration) must change no result: the system data and configuration folders
-// are folders of the run, which lend only the MIME database and the icon themes of the machine,
-// what every program reads and no desktop changes.
-void PinDesktopFolders(const QTemporaryDir &ARoot)
-{
-    const QString data = ARoot.filePath(QStringLiteral("system-data"));
-    const QString config = ARoot.filePath(QStringLiteral("system-config"));
-    QDir().mkpath(data);
-    QDir().mkpath(config);
-    for (const char *shared : {"mime", "icons"})
-        QFile::link(QStringLiteral("/usr/share/") + QLatin1String(shared), data + u'/' + QLatin1String(shared));
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(data));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config));
-    qunsetenv("XDG_CURRENT_DESKTOP");
-    qunsetenv("TERMINAL");
-}
 
 // A case that waits on something that never comes costs this much, far below ctest's limit; the
 // slowest cases take a few minutes on a loaded two-core machine.
@@ -64,7 +47,7 @@ int main(int argc, char **argv)
     // never copy over or delete the real user's files.
     QDir().mkpath(root.filePath(QStringLiteral("home")));
     qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
-    PinDesktopFolders(root);
+    PinMachine(root);
     // The threads under test run the event loop the programs give them.
     TWorkerThread::UseQtEventLoops();
 
