@@ -56,12 +56,12 @@ QIcon ToolbarImage(int AIndex)
     return QIcon();
 }
 
-// A picture drawn with fewer bits per pixel: each size is drawn from the full picture when asked
-// for and its colours reduced; what is transparent stays so, as a mask.
+// A picture for a 16-bit screen: each size is drawn from the full picture when asked for and its
+// colours reduced; what is transparent stays so, as a mask.
 class TReducedIconEngine : public QIconEngine
 {
 public:
-    TReducedIconEngine(const QIcon &AIcon, QImage::Format AFormat) : FIcon(AIcon), FFormat(AFormat) {}
+    explicit TReducedIconEngine(const QIcon &AIcon) : FIcon(AIcon) {}
 
     QPixmap pixmap(const QSize &ASize, QIcon::Mode AMode, QIcon::State AState) override
     {
@@ -73,7 +73,7 @@ public:
             FIcon.pixmap(ASize, AScale, AMode, AState).toImage().convertToFormat(QImage::Format_ARGB32);
         if (full.isNull())
             return QPixmap();
-        QPixmap result = QPixmap::fromImage(full.convertToFormat(FFormat));
+        QPixmap result = QPixmap::fromImage(full.convertToFormat(QImage::Format_RGB16));
         result.setMask(QBitmap::fromImage(full.createAlphaMask()));
         result.setDevicePixelRatio(full.devicePixelRatio());
         return result;
@@ -87,18 +87,19 @@ public:
     {
         return FIcon.actualSize(ASize, AMode, AState);
     }
-    QIconEngine *clone() const override { return new TReducedIconEngine(FIcon, FFormat); }
+    QIconEngine *clone() const override { return new TReducedIconEngine(FIcon); }
 
 private:
     QIcon FIcon;
-    QImage::Format FFormat;
 };
 
+// X11 calls nearly every desktop 24 bits deep and still draws alpha there: only a screen with
+// fewer bits gets its pictures reduced.
 QIcon AtColorDepth(const QIcon &AIcon, int ADepth)
 {
-    if (ADepth >= 32 || AIcon.isNull())
+    if (ADepth >= 24 || AIcon.isNull())
         return AIcon;
-    return QIcon(new TReducedIconEngine(AIcon, ADepth == 16 ? QImage::Format_RGB16 : QImage::Format_RGB888));
+    return QIcon(new TReducedIconEngine(AIcon));
 }
 
 void FillList(TImageList &AList, int ASize)

@@ -12,8 +12,9 @@ constexpr int ToolbarImageCount = 120;
 /// they are, any other depth 24.
 int ToolbarColorDepth(int AScreenDepth);
 
-/// Fills the three lists (logical sizes 16, 24 and 32; the pixels follow the screen's density),
-/// each at its ColorDepth.
+/// Fills the three lists (logical sizes 16, 24 and 32; the pixels follow the screen's density).
+/// A list of fewer than 24 bits per pixel gets its pictures' colours reduced and a one-bit mask;
+/// at 24 and 32 bits they keep their colours and soft edges.
 void LoadToolbarImages(TImageList &ASmall, TImageList &AMedium, TImageList &ALarge);
 
 /// The list for an icon size: 0 small, 2 large, any other value medium.

@@ -94,19 +94,20 @@ TEST_F(WindowCommandsTest, ToolbarImagesTakeTheScreensColourDepth)
     for (TImageList *list : {Window->SmallImages(), Window->MediumImages(), Window->LargeImages()})
         EXPECT_EQ(list->ColorDepth, ToolbarColorDepth(screenDepth));
 
-    // Every colour of a reduced list's picture is one the depth can hold; what was transparent
-    // stays transparent.
-    const auto heldBy = [](QRgb AColour, QImage::Format AFormat) {
+    // A 16-bit list's pictures hold only colours of 16 bits and a one-bit mask; at 24 bits, the
+    // depth X11 reports on nearly every desktop, and at 32 they keep their colours and soft edges.
+    // What was transparent stays transparent.
+    const auto heldBy16Bits = [](QRgb AColour) {
         QImage pixel(1, 1, QImage::Format_RGB32);
         pixel.setPixel(0, 0, AColour);
-        return pixel.convertToFormat(AFormat).convertToFormat(QImage::Format_RGB32).pixel(0, 0) == (AColour | 0xff000000);
+        return pixel.convertToFormat(QImage::Format_RGB16).convertToFormat(QImage::Format_RGB32).pixel(0, 0)
+            == (AColour | 0xff000000);
     };
     const struct
     {
         int Depth;
-        QImage::Format Format;
         bool Reduced;
-    } lists[] = {{16, QImage::Format_RGB16, true}, {24, QImage::Format_RGB888, true}, {32, QImage::Format_RGB16, false}};
+    } lists[] = {{16, true}, {24, false}, {32, false}};
     for (const auto &list : lists) {
         for (TImageList *images : {Window->SmallImages(), Window->MediumImages(), Window->LargeImages()})
             images->ColorDepth = list.Depth;
@@ -117,6 +118,8 @@ TEST_F(WindowCommandsTest, ToolbarImagesTakeTheScreensColourDepth)
         ASSERT_EQ(picture.size(), QSize(32, 32)) << list.Depth;
         EXPECT_EQ(qAlpha(picture.pixel(0, 31)), 0) << list.Depth;
         int opaque = 0;
+        int softEdges = 0;
+        // The funnel's one colour, #2e3436, is one that 16 bits cannot hold.
         bool allHeld = true;
         for (int y = 0; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x) {
@@ -124,12 +127,13 @@ TEST_F(WindowCommandsTest, ToolbarImagesTakeTheScreensColourDepth)
                 if (qAlpha(colour) == 0)
                     continue;
                 ++opaque;
-                // Soft edges of the full picture are blends with nothing: only their colour counts.
-                allHeld = allHeld && (qAlpha(colour) != 255 || heldBy(colour, list.Format));
+                softEdges += qAlpha(colour) != 255;
+                allHeld = allHeld && heldBy16Bits(colour);
             }
         }
         EXPECT_GT(opaque, 50) << list.Depth;
         EXPECT_EQ(allHeld, list.Reduced) << list.Depth;
+        EXPECT_EQ(softEdges > 0, !list.Reduced) << list.Depth;
     }
 }
 
