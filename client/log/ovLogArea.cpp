@@ -194,6 +194,9 @@ void TLogArea::RefreshStyleColours()
         palette.setColor(QPalette::Base, colours.Editor().Background);
         palette.setColor(QPalette::Text, colours.Editor().Text);
         editor->setPalette(palette);
+        // The viewport paints the lines' background. A theme's style sheet, set while the editor
+        // lives, fixes the viewport's palette at the colours of that moment: it takes them here too.
+        editor->viewport()->setPalette(palette);
     }
     FColouring->SetColours(colours);
 }
