@@ -1,6 +1,7 @@
 #include "dialogs/tasks/ovTaskSchedulePage.h"
 
 #include "dialogs/common/ovNamedControl.h"
+#include "dialogs/common/ovSectionTyping.h"
 #include "engine/globals/ovServices.h"
 #include "engine/tasks/ovTaskTexts.h"
 #include "engine/translations/ovBuiltInTranslations.h"
@@ -76,6 +77,7 @@ QDateTimeEdit *picker(QWidget *AParent, const char *AName, const QString &AForma
 {
     auto *edit = NamedControl<QDateTimeEdit>(AParent, AName);
     edit->setDisplayFormat(AFormat);
+    SelectSectionOnClick(edit);
     return edit;
 }
 

@@ -2,10 +2,14 @@
 // group box of each schedule, the linked pickers, and stored values kept when left alone.
 #include "dialogs/tasks/ovTaskSchedulePage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -114,6 +118,73 @@ TEST(TaskSchedule, PickersOfTheFirstRunFollowEachOther)
     page.dtRunTime->setTime(QTime(21, 15, 5));
     EXPECT_EQ(page.dtRunDate->time(), QTime(21, 15, 5));
     EXPECT_EQ(page.Values().RunTime, QDateTimeToDateTime(QDateTime(QDate(2026, 6, 1), QTime(21, 15, 5))));
+}
+
+// A click into a time field and digits typed, as a person sets a time: the digits replace the
+// part clicked, wherever in it the click put the caret.
+TEST(TaskSchedule, TypedDigitsSetTheTimeFields)
+{
+    const auto click = [](QLineEdit *AText, int APosition) {
+        QPoint at;
+        for (int x = 0; x < AText->width() && at.isNull(); ++x) {
+            if (AText->cursorPositionAt(QPoint(x, AText->height() / 2)) == APosition)
+                at = QPoint(x, AText->height() / 2);
+        }
+        ASSERT_FALSE(at.isNull()) << APosition;
+        QMouseEvent press(QEvent::MouseButtonPress, at, AText->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(AText, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, AText->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(AText, &release);
+    };
+    const auto type = [](QWidget *AField, const QString &AKeys) {
+        for (const QChar character : AKeys) {
+            const auto key = Qt::Key(Qt::Key_0 + character.digitValue());
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(AField, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(AField, &release);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(AField, &enter);
+    };
+    // The start time shows "8:30:00", the end of the repeat "17:00".
+    const struct
+    {
+        const char *Field;
+        int ClickAt; // the caret's position the click leaves
+        const char *Digits;
+        QTime Expected;
+    } cases[] = {
+        {"dtRunTime", 0, "14", QTime(14, 30)},        {"dtRunTime", 1, "14", QTime(14, 30)},
+        {"dtRunTime", 0, "7", QTime(7, 30)},          {"dtRunTime", 3, "05", QTime(8, 5)},
+        {"dtRunTime", 6, "42", QTime(8, 30, 42)},     {"dtRepeatUntil", 1, "21", QTime(21, 0)},
+        {"dtRepeatUntil", 4, "45", QTime(17, 45)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Field) + " at " + std::to_string(c.ClickAt) + " " + c.Digits);
+        TTaskSchedulePage page(nullptr);
+        TTaskSchedule values;
+        values.RunTime = QDateTimeToDateTime(QDateTime(QDate(2026, 5, 4), QTime(8, 30)));
+        values.RepeatTask = true;
+        values.RepeatUntil = TimeOf(QDateTimeToDateTime(QDateTime(QDate(1899, 12, 30), QTime(17, 0))));
+        page.Load(values);
+        page.show();
+        auto *field = page.findChild<QDateTimeEdit *>(QLatin1String(c.Field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::MouseFocusReason);
+        click(field->findChild<QLineEdit *>(), c.ClickAt);
+        type(field, QLatin1String(c.Digits));
+        EXPECT_EQ(field->time(), c.Expected) << field->text().toStdString();
+        const TTaskSchedule typed = page.Values();
+        if (field == page.dtRunTime) {
+            EXPECT_EQ(typed.RunTime, QDateTimeToDateTime(QDateTime(QDate(2026, 5, 4), c.Expected)));
+            EXPECT_EQ(page.dtRunDate->time(), c.Expected);
+        } else {
+            EXPECT_EQ(typed.RepeatUntil, TimeOf(QDateTimeToDateTime(QDateTime(QDate(1899, 12, 30), c.Expected))));
+        }
+    }
 }
 
 TEST(TaskSchedule, RepeatControlsFollowTheirBox)
