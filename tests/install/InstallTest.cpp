@@ -1,7 +1,7 @@
 // Installing the built programs: "cmake --install" into a temporary prefix and the Debian package
 // CPack builds from the same rules hold the programs side by side, what the desktop looks for and
 // the manual pages, and the client started from there finds the Task Planner service beside
-// itself; lintian finds no error in the package.
+// itself; lintian finds no error in the package. A build for installing only has no tests.
 #include "engine/globals/OrvoGlobalsTaskService.h"
 #include "service/ovServiceUnit.h"
 #include "tests/fixtures/ClientSandbox.h"
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -116,17 +117,24 @@ void ExpectFilesNaming(const QString &ARoot, const QString &APrefix)
 }
 
 // The installed client started offscreen: once its window exists it writes its own activation
-// file, naming itself. It looks for the Task Planner service in the folder of its executable
-// (the menu and the service's start depend on it), and finds it there.
+// file, naming itself, over the one a copy removed by hand left behind. It looks for the Task
+// Planner service in the folder of its executable (the menu and the service's start depend on
+// it), and finds it there.
 void ExpectTheClientRunsWithTheServiceBesideIt(const QString &ABinFolder)
 {
     const QString program = ABinFolder + Q("/OrvoFtp10");
     ClientSandbox sandbox(program);
     ASSERT_TRUE(sandbox.IsValid());
-    const std::unique_ptr<QProcess> client = sandbox.Start({});
     const QString activation = sandbox.Path() + Q("/data/dbus-1/services/com.keltrix.OrvoFtp10.service");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(activation).path()));
+    {
+        QFile stale(activation);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("[D-BUS Service]\nName=com.keltrix.OrvoFtp10\nExec=\"/removed/copy/bin/OrvoFtp10\" /ns\n");
+    }
+    const std::unique_ptr<QProcess> client = sandbox.Start({});
     const QDeadlineTimer deadline(StartTimeoutMs);
-    while (!QFileInfo::exists(activation) && client->state() == QProcess::Running && !deadline.hasExpired())
+    while (!ReadText(activation).contains(program) && client->state() == QProcess::Running && !deadline.hasExpired())
         QThread::msleep(50);
     EXPECT_TRUE(ReadText(activation).contains(Q("Exec=\"") + program + Q("\" /ns"))) << ReadText(activation).toStdString();
     const QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(client->processId())).symLinkTarget();
@@ -150,6 +158,34 @@ TEST(InstallTest, CmakeInstallPutsTheFilesUnderAnyPrefix)
     EXPECT_EQ(FilesBelow(prefix), ExpectedFiles());
     ExpectFilesNaming(QString(), prefix);
     ExpectTheClientRunsWithTheServiceBesideIt(prefix + Q("/bin"));
+}
+
+// The build for installing only, as the README's Install section shows it: configured with
+// -DORVO_BUILD_TESTS=OFF it builds the three programs, the icons and the guide, and neither a test
+// program nor a benchmark.
+TEST(InstallTest, AnInstallOnlyBuildHasNoTestsNorBenchmarks)
+{
+    const QString ninja = QStandardPaths::findExecutable(Q("ninja"));
+    if (ninja.isEmpty())
+        GTEST_SKIP() << "ninja is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir build;
+    ASSERT_TRUE(build.isValid());
+    int exitCode = -1;
+    RunToEnd(Q(ORVO_CMAKE), {Q("-S"), Q(ORVO_SOURCE_DIR), Q("-B"), build.path(), Q("-G"), Q("Ninja"),
+                             Q("-DCMAKE_BUILD_TYPE=Release"), Q("-DORVO_BUILD_TESTS=OFF")},
+             exitCode);
+    ASSERT_EQ(exitCode, 0);
+    // Every file the default build makes ("build.ninja" names them relative to the build folder).
+    const QString listing = QString::fromUtf8(RunToEnd(ninja, {Q("-C"), build.path(), Q("-t"), Q("targets"), Q("all")}, exitCode));
+    ASSERT_EQ(exitCode, 0);
+    QStringList built;
+    for (const QString &line : listing.split(u'\n', Qt::SkipEmptyParts))
+        built << line.section(QLatin1String(": "), 0, 0);
+    for (const QString &wanted : {Q("bin/OrvoFtp10"), Q("bin/ovTaskService10"), Q("bin/ovScriptRunner"),
+                                  Q("share/orvo-ftp/guide/en/index.html")})
+        EXPECT_TRUE(built.contains(wanted)) << wanted.toStdString();
+    const QStringList tests = built.filter(QRegularExpression(Q("^(tests|bench)/|gtest|benchmark")));
+    EXPECT_TRUE(tests.isEmpty()) << tests.join(u' ').toStdString();
 }
 
 // The Debian package of the built programs, made once for the tests of this program; empty when
