@@ -22,6 +22,7 @@
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 
 namespace {
@@ -83,6 +84,7 @@ bool RenameRemoteObject(TfrmFTPTrakonMain &AForm, const QString &AOldPath, const
             node->setText(0, name);
             if (TCustomRemoteFileListItem *item = TRemoteDirTree::ItemOf(node))
                 item->SetFileName(name);
+            pane.PathComboBox()->setEditText(GetRelativeDirectory(node));
         }
         if (ARefresh)
             RefreshSmart(AForm);

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST_P(RenameTest, RenamesFilesAndFoldersOnTheServer)
     window.findChild<QAction *>(Q("actRemoteExplorerRenameFolder"))->trigger();
     EXPECT_EQ(Selected()->text(0), Q("blank two"));
     EXPECT_EQ(SelectedPath(), Base + Q("/blank two"));
+    EXPECT_EQ(Pane().PathComboBox()->currentText(), Base + Q("/blank two")) << "the path box follows";
     EXPECT_TRUE(Listing(QString()).contains(Q("blank two/")));
     EXPECT_FALSE(Listing(QString()).contains(Q("with blank/")));
     EXPECT_EQ(RowNames(), QStringList{Q("f.txt")});
@@ -146,6 +148,7 @@ TEST_F(RenameVsftpdTest, InPlaceEditorsRenameOnTheServer)
     QTreeWidgetItem *node = Selected();
     ASSERT_TRUE(EditInPlace(Pane().Dirs(), Pane().Dirs()->indexFromItem(node), Q("ring")));
     EXPECT_EQ(SelectedPath(), Q("/ring"));
+    EXPECT_EQ(Pane().PathComboBox()->currentText(), Q("/ring")) << "the path box follows";
     EXPECT_TRUE(Listing(QString()).contains(Q("ring/")));
     // The root cannot be edited.
     QTreeWidgetItem *root = Pane().Dirs()->topLevelItem(0);
