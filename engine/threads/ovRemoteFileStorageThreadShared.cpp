@@ -19,6 +19,8 @@ constexpr TTranslationRow kTransferStateTextRows[] = {
     {"strstCancel", "Canceled"},
     {"strstFailed", "Failed"},
     {"strstStopped", "Stopped"},
+    // A row whose later attempt moves bytes again, with that attempt's number.
+    {"strstRetrying", "Attempt %s"},
     {"strstErrorDecrypting", "Unable to decrypt file!"},
     {"strSOCKETINIERROR", "!! Could not connect; connecting once more..."},
     {"strSTARTCONNECT", "! Connecting for upload/download..."},

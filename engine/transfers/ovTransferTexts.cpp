@@ -1,5 +1,6 @@
 #include "engine/transfers/ovTransferTexts.h"
 
+#include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/globals/ovServices.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
@@ -229,6 +230,9 @@ QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow)
         // The item counts attempts from 1 once a worker has it; the column shows the retries.
         return QString::number(qMax(0, AItem.Retry() - 1));
     case tcStatus:
+        // "Error" only while the item waits for its next attempt.
+        if (state == TTaskInfo::tsRetrying && !IsStalledInError(AItem))
+            return FormatText(MessageText(strstRetrying), {QString::number(AItem.Retry())});
         return TaskStateText(state);
     case tcStartTime:
         return state == TTaskInfo::tsCancelled || state == TTaskInfo::tsPending || AItem.StartTime == 0

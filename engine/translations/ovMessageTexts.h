@@ -25,7 +25,7 @@ class TTranslationTable;
     X(strSC_9) X(strSC_18) X(strSC_23) X(strSC_102) X(strSC_57) X(strSC_68) X(strSC_31) X(strSC_92)     \
     X(strSC_90) X(strSC_67) X(strSC_Optimizing) X(strSC_Optimized) X(strSC_NoAccessToServicesManager)   \
     X(strstRunning) X(strstPending) X(strstError) X(strstCancel) X(strstFailed) X(strstDecrypting)      \
-    X(strstErrorDecrypting) X(strstStopped) X(strSOCKETINIERROR) X(strSTARTCONNECT)                      \
+    X(strstErrorDecrypting) X(strstStopped) X(strstRetrying) X(strSOCKETINIERROR) X(strSTARTCONNECT)    \
     X(strUploadFailed) X(strDownloadFailed) X(strReasonConnect) X(strReasonConnectCode) X(strReasonClosed)  \
     X(strReasonLost) X(strReasonReply) X(strReasonNone)                                                  \
     X(strSmkcBkSp) X(strSmkcTab) X(strSmkcEsc) X(strSmkcEnter) X(strSmkcSpace) X(strSmkcPgUp)           \

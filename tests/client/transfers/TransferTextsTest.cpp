@@ -154,6 +154,22 @@ TEST_F(TransferTextsTest, TheRetryColumnCountsRetriesNotAttempts)
     }
 }
 
+// A later attempt that moves bytes again shows its number; "Error" stays for the wait before it.
+TEST_F(TransferTextsTest, TheStatusOfARetry)
+{
+    const struct
+    {
+        quint32 Speed;
+        int Retry;
+        const char *Shown;
+    } cases[] = {{0, 2, "Error"}, {2915041, 2, "Attempt 2"}, {100, 5, "Attempt 5"}};
+    for (const auto &c : cases) {
+        TTaskInfo &item = Item('M', 104857600, 95944704, c.Speed);
+        item.SetRetry(c.Retry);
+        EXPECT_EQ(TransferCellText(item, tcStatus, 0), Q(c.Shown)) << c.Speed << " Bps, attempt " << c.Retry;
+    }
+}
+
 TEST_F(TransferTextsTest, OtherCellsAndTheQueue)
 {
     TTaskInfo &item = Item('K', 2048, 0, 1536);

@@ -1,7 +1,9 @@
 // The transfer list drawn by a real X server with rows in different states, kept as
-// "transfer-list.png" in the build tree's screenshots folder.
+// "transfer-list.png" in the build tree's screenshots folder: a retry that moves bytes again
+// says which attempt it is, one that waits for its next attempt shows "Error".
 #include "client/transfers/ovTransferView.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
+#include "engine/transfers/ovTransferTexts.h"
 #include "tests/client/MainFormTesting.h"
 #include "tests/support/Screenshot.h"
 
@@ -29,6 +31,7 @@ TEST_F(MainFormTest, TransferListScreenshot)
         {'Q', "backup-2026-12.tar.gz", 52428800, 18350080, 1887436, 0},
         {'L', "report.pdf", 2400000, 600000, 153600, 0},
         {'M', "photos.zip", 734003200, 1048576, 0, 2},
+        {'M', "video.mkv", 104857600, 95944704, 2915041, 2},
         {'K', "notes.txt", 1536, 0, 0, 0},
         {'O', "index.html", 20480, 20480, 0, 0},
         {12, "missing.iso", 0, 0, 0, 3},
@@ -56,5 +59,9 @@ TEST_F(MainFormTest, TransferListScreenshot)
     const QString path = SaveScreenshot(window, QStringLiteral("transfer-list"));
     ASSERT_FALSE(path.isEmpty());
     EXPECT_FALSE(QImage(path).isNull());
-    EXPECT_EQ(window.Transfers().TransferView()->Model().NodeCount(), 7);
+    const TTransferViewModel &list = window.Transfers().TransferView()->Model();
+    EXPECT_EQ(list.NodeCount(), 8);
+    EXPECT_EQ(list.CellText(2, tcStatus), QStringLiteral("Error"));
+    EXPECT_EQ(list.CellText(3, tcStatus), QStringLiteral("Attempt 2"));
+    EXPECT_EQ(list.CellText(3, tcProgress), QStringLiteral("91.50 %"));
 }
