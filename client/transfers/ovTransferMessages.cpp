@@ -85,8 +85,11 @@ qint64 TTransferMessages::Handle(const TMessage &AMessage)
     case WM_TRANSFER_PROGRESS:
     case WM_TRANSFER_REPAINT:
     case WM_CRYPT_PROGRESS:
-        if (item)
+        if (item) {
             list.RepaintNode(transfer->Node);
+            // The status bar's bytes so far follow the row's.
+            FTransfers.Scheduler().UpdateTransferStatusPanelsSoon();
+        }
         break;
     case WM_TRANSFER_DONE:
         if (item)

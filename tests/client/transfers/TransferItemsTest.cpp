@@ -216,13 +216,17 @@ TEST_F(TransferItemsTest, ARunningFileCountsAsRemainingWithItsBytesAndItsStart)
     EXPECT_EQ(rows.CellText(0, tcRetry), Q("0")) << "the first attempt is no retry";
 
     ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return item->TransferProgress.load() >= Size / 4; }));
-    Window->Transfers().Scheduler().UpdateTransferStatusPanels();
+    // The status bar follows the running file's bytes as its row does, with no other event: a
+    // quarter of the file is 0.50 MB.
+    const auto shownMegabytes = [&] { return QLocale().toDouble(Panel(*Window, 5).section(u' ', 2, 2)); };
+    ASSERT_TRUE(TTransferRecorder::PumpUntil(
+        [&] { return shownMegabytes() >= 0.5 || item->TransferProgress.load() >= Size * 3 / 4; }));
     EXPECT_EQ(Panel(*Window, 4), Q("Remaining: 1 of 1"));
     EXPECT_EQ(rows.CellText(0, tcRetry), Q("0"));
     const QString transferred = Panel(*Window, 5);
     EXPECT_TRUE(transferred.startsWith(Q("Transferred (MB): ")) && transferred.endsWith(Q(" of 2.00")))
         << transferred.toStdString();
-    EXPECT_FALSE(transferred.startsWith(Q("Transferred (MB): 0.00 "))) << "the running file's bytes count";
+    EXPECT_GE(shownMegabytes(), 0.5) << transferred.toStdString() << ": the running file's bytes count";
     Window->TransferCommands().CancelTransfers(false);
     ASSERT_TRUE(WaitForRunEnd());
 }
