@@ -55,6 +55,9 @@ TfrmQuickPW::TfrmQuickPW(QWidget *AOwner, const QString &AServer, const QString 
     connect(edtPassword, &QLineEdit::textChanged, this,
             [this](const QString &APassword) { btnOK->setEnabled(!APassword.isEmpty()); });
     FLang = std::make_unique<TFormLangBinding>(this);
+    // The keys go to the first field to fill, the password once the user is known; otherwise the
+    // buttons, made first, would take them and Enter would send what is there.
+    (AUsername.isEmpty() ? edtUserName : edtPassword)->setFocus();
 }
 
 TfrmQuickPW::~TfrmQuickPW() = default;

@@ -1,16 +1,20 @@
 // The four connection dialogs drawn by a real X server, kept as "connect-error-dialog.png",
-// "quick-connection-dialog.png", "quick-password-dialog.png" and "certificate-dialog.png" in
-// the build tree's screenshots folder.
+// "quick-connection-dialog.png", "quick-password-dialog.png" (and "quick-password-typed.png")
+// and "certificate-dialog.png" in the build tree's screenshots folder.
 #include "dialogs/connect/ovCertificateData.h"
 #include "dialogs/connect/ovOpenURL.h"
 #include "dialogs/connect/ovQuickPW.h"
 #include "dialogs/connect/ovRemoteFTPStorageConnectError.h"
+#include "tests/dialogs/KeyTyping.h"
+#include "tests/dialogs/ModalDialogs.h"
 #include "tests/dialogs/ReqCertificates.h"
 #include "tests/support/Screenshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 
 TEST(ConnectionDialogScreenshots, ConnectError)
 {
@@ -56,6 +60,30 @@ TEST(ConnectionDialogScreenshots, QuickPassword)
     TfrmQuickPW dialog(nullptr, QStringLiteral("ftp.example.org, port 21, FTP, not encrypted"), QStringLiteral("anonymous"),
                        QStringLiteral("guest@example.org"));
     EXPECT_FALSE(QImage(SaveScreenshot(dialog, QStringLiteral("quick-password-dialog"))).isNull());
+}
+
+// The prompt for a known user as Quick Connect opens it: the password field has the keys, and
+// the typed password (hidden) is what Enter sends. Kept as "quick-password-typed.png".
+TEST(ConnectionDialogScreenshots, QuickPasswordTakesWhatIsTyped)
+{
+    if (!IsScreenshotChild())
+        return RunScreenshotChild();
+    OnModal<TfrmQuickPW>([](TfrmQuickPW &AForm) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!AForm.isActiveWindow() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(QApplication::focusWidget(), AForm.edtPassword);
+        TypeInto(QApplication::focusWidget(), QStringLiteral("S3cret"), false);
+        EXPECT_FALSE(QImage(SaveScreenshot(AForm, QStringLiteral("quick-password-typed"))).isNull());
+        TypeInto(QApplication::focusWidget(), QString(), true);
+        if (AForm.isVisible())
+            AForm.done(mrCancel);
+    });
+    QString user = QStringLiteral("alice");
+    QString password;
+    EXPECT_TRUE(TfrmQuickPW::Execute(QStringLiteral("ftp.example.org, port 21, FTP, not encrypted"), user, password));
+    EXPECT_EQ(password, QStringLiteral("S3cret"));
 }
 
 TEST(ConnectionDialogScreenshots, Certificate)

@@ -3,6 +3,7 @@
 #include "dialogs/connect/ovQuickConnectHistory.h"
 #include "dialogs/connect/ovQuickPW.h"
 
+#include "tests/dialogs/KeyTyping.h"
 #include "tests/dialogs/ModalDialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -237,6 +238,34 @@ TEST(QuickPassword, OkFollowsThePasswordFromItsFirstChange)
     EXPECT_TRUE(form.btnOK->isEnabled());
     form.edtPassword->backspace();
     EXPECT_FALSE(form.btnOK->isEnabled());
+}
+
+// The keys go to the first field to fill, the password once the user is known: what the user
+// types there is what Enter sends.
+TEST(QuickPassword, TypingFillsTheFirstEmptyFieldAndEnterSendsIt)
+{
+    const struct
+    {
+        const char *User;
+        const char *Typed;
+        const char *UserSent;
+        const char *PasswordSent;
+    } cases[] = {{"", "alice", "alice", ""}, {"alice", "S3cret", "alice", "S3cret"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.User);
+        OnModal<TfrmQuickPW>([&c](TfrmQuickPW &AForm) {
+            // The widget that takes the keys once the prompt is the active window.
+            EXPECT_EQ(AForm.focusWidget(), *c.User ? AForm.edtPassword : AForm.edtUserName);
+            TypeInto(AForm.focusWidget(), Q(c.Typed), true);
+            if (AForm.isVisible())
+                AForm.done(mrCancel);
+        });
+        QString user = Q(c.User);
+        QString password;
+        EXPECT_TRUE(TfrmQuickPW::Execute(Q("example.org, port 22, SFTP (SSH)"), user, password));
+        EXPECT_EQ(user, Q(c.UserSent));
+        EXPECT_EQ(password, Q(c.PasswordSent));
+    }
 }
 
 TEST(QuickPassword, ThePasswordIsHiddenUntilTheUserShowsIt)
