@@ -25,6 +25,8 @@ packages=(
   xvfb xauth qt6-qpa-plugins fonts-dejavu-core xdotool imagemagick
   # the fixed font of many desktops, which fontconfig does not mark fixed-pitch: the tests pin it
   fonts-noto-mono
+  # a window manager for the screenshot tests of placement and maximised windows
+  openbox
   # a private session bus for the file manager calls and the automation tests
   dbus-daemon dbus-bin
   # what a desktop machine has: the suite must pass with a MIME cache, terminal programs and terminals

@@ -1,5 +1,6 @@
 #include "dialogs/wizards/ovConfigWizard.h"
 
+#include "dialogs/common/ovCentreOnOwner.h"
 #include "dialogs/common/ovNamedControl.h"
 #include "dialogs/options/ovOptionsControls.h"
 #include "engine/globals/OrvoGlobalsFiles.h"
@@ -303,8 +304,11 @@ QWidget *WizardOwner()
 
 bool ExecuteConfigWizard()
 {
-    const auto wizard = std::make_unique<TfrmConfigWizard>(WizardOwner());
+    QWidget *owner = PlacedOwner(WizardOwner());
+    const auto wizard = std::make_unique<TfrmConfigWizard>(owner);
     wizard->GetSettings();
+    if (owner)
+        CentreOnOwner(*wizard, *owner);
     if (wizard->exec() != QDialog::Accepted)
         return false;
     wizard->SetSettings();

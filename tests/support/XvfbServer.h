@@ -1,5 +1,7 @@
 #pragma once
 // A fresh X server (Xvfb) for tests and benchmarks that need a real display.
+#include "tests/support/StopProcess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -90,15 +92,7 @@ private:
         return connected;
     }
 
-    void Stop()
-    {
-        if (FProcess.state() == QProcess::NotRunning)
-            return;
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
+    void Stop() { StopProcess(FProcess); }
 
     QString ErrorFile() const { return FLogFolder.filePath(QStringLiteral("xvfb.log")); }
 
