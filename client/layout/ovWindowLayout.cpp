@@ -101,11 +101,14 @@ void CopyFileListLayout(const ILayoutFileList &AFrom, ILayoutFileList &ATo)
 TWindowLayout::TWindowLayout(QWidget *AForm, const TLayoutAreas &AAreas) : QObject(AForm), FForm(AForm), FAreas(AAreas)
 {
     CreateViewActions();
-    for (QObject *watched : {static_cast<QObject *>(FAreas.Panes), static_cast<QObject *>(FAreas.LocalTree), static_cast<QObject *>(FAreas.RemoteTree),
+    for (QObject *watched : {static_cast<QObject *>(FAreas.Areas), static_cast<QObject *>(FAreas.Panes),
+                             static_cast<QObject *>(FAreas.LocalTree), static_cast<QObject *>(FAreas.RemoteTree),
                              static_cast<QObject *>(FAreas.StatusBar)}) {
         if (watched)
             watched->installEventFilter(this);
     }
+    if (FAreas.Areas)
+        connect(FAreas.Areas, &QSplitter::splitterMoved, this, [this] { FStoredAreaSizes.clear(); });
     if (FAreas.Panes) {
         connect(FAreas.Panes, &QSplitter::splitterMoved, this, [this](int, int AIndex) {
             // Only the splitter right of the centre panel has a rule of its own.
@@ -178,6 +181,18 @@ void TWindowLayout::RestoreAreaSize(QSplitter *ASplitter, QWidget *AArea, int AS
     SetAreaSize(ASplitter, AArea, RestoredAreaSize(ASize, together), AFiller);
 }
 
+void TWindowLayout::RestoreStoredAreaSizes()
+{
+    bool whole = FAreas.Areas->height() > 0;
+    for (const TStoredAreaSize &stored : std::as_const(FStoredAreaSizes)) {
+        RestoreAreaSize(FAreas.Areas, stored.Area, stored.Size, FAreas.Panes);
+        // What the splitter took: one not laid out yet keeps its own sizes.
+        whole = AreaSize(FAreas.Areas, stored.Area) == stored.Size && whole;
+    }
+    if (whole)
+        FStoredAreaSizes.clear();
+}
+
 namespace {
 
 QWidget *LastWidget(QSplitter *ASplitter)
@@ -220,9 +235,16 @@ void TWindowLayout::Load(const TCustomIniFile &AIni)
     readChecked("aViewToolbar");
     readChecked("aViewFavorites");
     readChecked("aViewFTPLog");
-    readSize("pgctrlLog", FAreas.Areas, FAreas.LogArea, FAreas.Panes);
+    const auto readAreaSize = [&](const char *AName, QWidget *AArea) {
+        if (FAreas.Areas && AArea)
+            FStoredAreaSizes.append({AArea, AIni.ReadInteger(Section, QLatin1String(AName), AreaSize(FAreas.Areas, AArea))});
+    };
+    FStoredAreaSizes.clear();
+    readAreaSize("pgctrlLog", FAreas.LogArea);
     readChecked("aViewTransfers");
-    readSize("pcTransfers", FAreas.Areas, FAreas.TransferArea, FAreas.Panes);
+    readAreaSize("pcTransfers", FAreas.TransferArea);
+    if (FAreas.Areas)
+        RestoreStoredAreaSizes();
     readChecked("aViewLocalSystem");
     readSize("PageControlLocal", FAreas.Panes, FAreas.LocalPane, LastWidget(FAreas.Panes));
     readSize("DirTree2", FAreas.LocalTree, FirstWidget(FAreas.LocalTree), LastWidget(FAreas.LocalTree));
@@ -317,7 +339,9 @@ bool TWindowLayout::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::Resize) {
         // The panes are fitted once the splitter has taken its new width.
-        if (AWatched == FAreas.Panes)
+        if (AWatched == FAreas.Areas && !FStoredAreaSizes.isEmpty())
+            QMetaObject::invokeMethod(this, &TWindowLayout::RestoreStoredAreaSizes, Qt::QueuedConnection);
+        else if (AWatched == FAreas.Panes)
             QMetaObject::invokeMethod(this, &TWindowLayout::FitLocalPane, Qt::QueuedConnection);
         else if (AWatched == FAreas.LocalTree || AWatched == FAreas.RemoteTree)
             QMetaObject::invokeMethod(

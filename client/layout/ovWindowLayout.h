@@ -76,6 +76,9 @@ protected:
 private:
     /// SetAreaSize for a stored size, which never leaves the filler less than a usable pane.
     static void RestoreAreaSize(QSplitter *ASplitter, QWidget *AArea, int ASize, QWidget *AFiller);
+    /// Gives the log and transfer areas their stored sizes again, until the window has room for
+    /// both: one shown maximised takes its size only after its first show.
+    void RestoreStoredAreaSizes();
     void CreateViewActions();
     void FitLocalPane();
     void FitTree(QSplitter *ATree);
@@ -93,4 +96,11 @@ private:
     ILayoutFileList *FRemoteTemplate = nullptr;
     std::function<ILayoutFileList *()> FActiveRemoteList;
     QList<int> FPaneSizes; // the panes' sizes before a drag
+    struct TStoredAreaSize
+    {
+        QWidget *Area;
+        int Size;
+    };
+    // The stored sizes not given whole yet; none once they were or the user moved a splitter.
+    QList<TStoredAreaSize> FStoredAreaSizes;
 };
