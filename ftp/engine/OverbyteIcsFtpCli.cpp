@@ -262,6 +262,8 @@ void TCustomFtpCli::AwaitReply(TFtpRequest request, TFtpFct fct, std::initialize
 void TCustomFtpCli::SendCommandLine(const QString &commandLine)
 {
     QString line = commandLine;
+    // The word alone: the arguments may hold a password.
+    FLastCommandVerb = line.section(u' ', 0, 0).toUpper();
     // The server may answer a passive command sent ahead before this one: that answer is
     // passed over (IsEarlierReply), the data port it names left unused.
     FPassiveAhead = TPassiveAhead::None;

@@ -557,6 +557,8 @@ protected:
 
     // Results
     QString FLastResponse, FLastMultiResponse, FErrorMessage;
+    // The command word of the last command line sent, for what a time-out waited for.
+    QString FLastCommandVerb;
     int FStatusCode = 0;
     QString FDnsResult;
     QString FDirResult;

@@ -61,25 +61,52 @@ bool TFtpClient::WaitRequestDoneWithin(std::chrono::milliseconds limit)
     QEventLoop loop;
     QTimer wake;
     wake.setSingleShot(true);
+    bool timedOut = false;
     for (;;) {
         if (FState == ftpReady)
             return FRequestResult == 0;
         if (FTerminated || QThread::currentThread()->isInterruptionRequested() || QCoreApplication::closingDown())
             break;
         const auto now = steady_clock::now();
-        if (limited && now > FTimeStop)
+        if (limited && now > FTimeStop) {
+            timedOut = true;
             break;
+        }
         PumpOnce(limited ? qMin<steady_clock::duration>(FTimeStop - now, milliseconds(1000)) : milliseconds(1000),
                  loop, wake);
     }
+    // Said before the abort changes the state: the caller reports why the request failed.
+    const QString timeout = timedOut ? TimeoutResponse(duration_cast<seconds>(limit).count()) : QString();
     try {
         AbortAsync();
     } catch (...) {
         // The abort must not keep the caller from its answer.
     }
     FErrorMessage = QStringLiteral("426 Timeout");
+    if (timedOut)
+        FLastResponse = timeout;
     FStatusCode = 426;
     return false;
+}
+
+QString TFtpClient::TimeoutResponse(qint64 ASeconds) const
+{
+    QString awaited;
+    switch (FState) {
+    case ftpDnsLookup:
+        awaited = QStringLiteral("the address of ") + FHostName;
+        break;
+    case ftpWaitingBanner:
+        awaited = QStringLiteral("the server's greeting");
+        break;
+    case ftpWaitingResponse:
+        awaited = QStringLiteral("the server's answer to ") + FLastCommandVerb;
+        break;
+    default:
+        awaited = QStringLiteral("the server");
+        break;
+    }
+    return QStringLiteral("426 Timeout: waited %1 s for %2").arg(ASeconds).arg(awaited);
 }
 
 bool TFtpClient::ReportProgress()

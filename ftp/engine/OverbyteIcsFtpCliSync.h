@@ -16,8 +16,9 @@ public:
 
     explicit TFtpClient(QObject *owner = nullptr) : TCustomFtpCli(owner) {}
 
-    /// Seconds without progress after which a blocking call gives up ("426 Timeout"); 0 or
-    /// less waits without limit. Every chunk of a transfer moves the limit.
+    /// Seconds without progress after which a blocking call gives up ("426 Timeout", with what
+    /// it waited for in LastResponse); 0 or less waits without limit. Every chunk of a transfer
+    /// moves the limit.
     int Timeout() const { return FTimeout; }
     void SetTimeout(int value) { FTimeout = value; }
     /// Replaces the pumping of the blocking calls.
@@ -119,6 +120,8 @@ private:
     /// RunRequestSync and WaitRequestDone with a limit of their own; zero: none.
     bool RunRequestWithin(const std::function<void()> &request, std::chrono::milliseconds limit);
     bool WaitRequestDoneWithin(std::chrono::milliseconds limit);
+    /// The response line of a wait that ran out in the present state.
+    QString TimeoutResponse(qint64 ASeconds) const;
 
     int FTimeout = 15;
     std::chrono::steady_clock::time_point FTimeStop;
