@@ -113,6 +113,16 @@ bool TPipeConnection::WaitForMessages(int AMs)
     return !FClosed && !FPeerGone && FSocket->waitForReadyRead(AMs);
 }
 
+void TPipeConnection::SettleIfPeerGone()
+{
+    if (FClosed || FReading)
+        return;
+    if (!FPeerGone)
+        TakePending();
+    if (!FClosed && FPeerGone)
+        ReadFrames();
+}
+
 void TPipeConnection::PeerClosed()
 {
     if (FClosed || FPeerGone)
@@ -133,7 +143,8 @@ void TPipeConnection::TakePending()
         const ssize_t got = ::recv(static_cast<int>(descriptor), buffer, sizeof(buffer), MSG_DONTWAIT);
         if (got > 0) {
             FReceived.append(buffer, got);
-        } else if (got == 0) {
+        } else if (got == 0 || errno == ECONNRESET) {
+            // A peer that closed with our messages unread resets instead of ending.
             FPeerGone = true;
             break;
         } else if (errno != EINTR) {

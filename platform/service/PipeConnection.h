@@ -35,6 +35,9 @@ public:
     bool Send(const QByteArray &AMessage);
     /// Closes at once; Closed follows unless it came already.
     void Close();
+    /// A peer that has closed: what it sent is handed on now, its whole frames as Message, then
+    /// Closed; nothing for a peer still there. A receiver may free the connection meanwhile.
+    void SettleIfPeerGone();
     /// Blocks up to AMs for the peer's bytes (writing what is unsent meanwhile) and hands on the
     /// whole frames among them as Message, the end as Closed; false when nothing came.
     bool WaitForMessages(int AMs);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -162,7 +163,12 @@ void TPipeServer::Admit(int ADescriptor)
         ::close(ADescriptor);
         return;
     }
-    const auto ofProcess = std::count(FPeers.cbegin(), FPeers.cend(), peer->Pid);
+    auto ofProcess = ConnectionsOf(peer->Pid);
+    if (ofProcess >= MaxPipeConnectionsPerProcess || Count() >= MaxPipeConnections) {
+        // The closes that wait in the event queue free their places first.
+        SettleClosed(Count() >= MaxPipeConnections ? 0 : peer->Pid);
+        ofProcess = ConnectionsOf(peer->Pid);
+    }
     if (ofProcess >= MaxPipeConnectionsPerProcess || Count() >= MaxPipeConnections) {
         ::close(ADescriptor);
         if (!FRefusing) {
@@ -190,6 +196,22 @@ void TPipeServer::Admit(int ADescriptor)
             [this, client](const QByteArray &AMessage) { emit PipeMessage(client, AMessage); });
     connect(client, &TPipeConnection::Closed, this, [this, client] { Forget(client); });
     emit PipeConnect(client);
+}
+
+qsizetype TPipeServer::ConnectionsOf(pid_t APid) const
+{
+    return std::count(FPeers.cbegin(), FPeers.cend(), APid);
+}
+
+void TPipeServer::SettleClosed(pid_t APid)
+{
+    QList<QPointer<TPipeConnection>> candidates;
+    for (auto peer = FPeers.cbegin(); peer != FPeers.cend(); ++peer)
+        if (APid == 0 || peer.value() == APid)
+            candidates << peer.key();
+    for (const QPointer<TPipeConnection> &client : std::as_const(candidates))
+        if (client)
+            client->SettleIfPeerGone();
 }
 
 void TPipeServer::Forget(TPipeConnection *AClient)

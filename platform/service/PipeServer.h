@@ -7,7 +7,8 @@
 // file left in place. A few handles are held in reserve and given up while accepting fails, so
 // that the rest of the program has some to go on with; accepting resumes once they are back. A process may hold MaxPipeConnectionsPerProcess connections and all of them
 // together MaxPipeConnections (the peers are all this user's); a connection over either cap is
-// closed at once. Half frames draw on a frame budget of the server (PipeFrameBudget.h).
+// closed at once, once the connections whose peers closed meanwhile have been handled (a process
+// that connects, sends and closes in a row holds one connection, however quickly it goes). Half frames draw on a frame budget of the server (PipeFrameBudget.h).
 #include "platform/service/PipeConnection.h"
 
 #include <QHash>
@@ -61,6 +62,9 @@ private:
     void RetryLater(int AError);
     void Admit(int ADescriptor);
     void Forget(TPipeConnection *AClient);
+    /// Handles the ends of the connections of process APid (of all for 0) whose peers closed.
+    void SettleClosed(pid_t APid);
+    qsizetype ConnectionsOf(pid_t APid) const;
     /// Fills the reserve of handles; false when they are not there.
     bool Reserve();
     void Unreserve();
