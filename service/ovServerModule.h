@@ -20,6 +20,7 @@
 #include "service/ovReportMailer.h"
 #include "service/ovServiceLog.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -140,6 +141,8 @@ private:
     bool CheckTask(int AIndex, TDateTime ANow);
     /// Logs what a scheduler pass caught, with the task it concerns when there is one.
     void LogPassFault(const TOrvoFTPTask *ATask, const QString &AFault);
+    /// Logs a step of the wall clock since the last pass (set by hand, a resume from sleep).
+    void NoteClockJump();
     /// True when the record is in the task file.
     bool ReceiveTaskData(const TPipeMessage &AMessage);
     void ReceiveSettings(const QByteArray &AText);
@@ -165,6 +168,9 @@ private:
     std::vector<std::shared_ptr<TOrvoFTPTask>> FDraining;
     std::vector<std::shared_ptr<TOrvoFTPTask>> FCutByEnd;
     QTimer FMainTimer;
+    // The wall clock (UTC) at the last pass and the steady time since then.
+    TDateTime FLastPassClock = 0;
+    QElapsedTimer FSinceLastPass;
     TServiceLog FLog;
     TReportMailer FMailer;
     QString FTaskFileName;

@@ -4,14 +4,38 @@
 #include "service/ovServerModule.h"
 #include "service/ovServiceTexts.h"
 
+#include <cmath>
+
 namespace {
 
 // One millisecond in days: closer times count as equal.
 constexpr double kMillisecond = 1.0 / 86400000.0;
 
+// A step of the wall clock larger than this against the steady clock between two passes is logged.
+constexpr qint64 kClockJumpSeconds = 60;
+
+// A planned time less than half a repeat interval from the last run has had its run: the run
+// that came late for a time the clock jumped over stands for the time right after it.
+bool hadItsRun(const TOrvoFTPTask &ATask)
+{
+    if (!ATask.RepeatTask || ATask.MinutesInterval == 0 || ATask.LastTime < 1)
+        return false;
+    return std::abs(ATask.NextTime - ATask.LastTime) * 86400.0 * 2 < ATask.MinutesInterval * 60.0;
+}
+
 bool isDue(const TOrvoFTPTask &ATask, TDateTime ANow)
 {
-    return ATask.NextTime > 1 && ATask.NextTime - ANow < kMillisecond;
+    return ATask.NextTime > 1 && ATask.NextTime - ANow < kMillisecond && !hadItsRun(ATask);
+}
+
+QString signedDuration(qint64 ASeconds)
+{
+    const qint64 seconds = std::abs(ASeconds);
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(ASeconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 /// The text of the exception being handled.
@@ -41,6 +65,7 @@ void TDM::MainTimerTimer()
 {
     FMainTimer.stop();
     try {
+        NoteClockJump();
         if (FActive) {
             CheckAccessViolations();
             if (FReinitializeTasks) {
@@ -56,6 +81,20 @@ void TDM::MainTimerTimer()
     // The next pass begins a full interval after this one ended.
     if (FSeams.StartTimer)
         FMainTimer.start();
+}
+
+void TDM::NoteClockJump()
+{
+    // In UTC: the change to or from summer time moves no task and is no jump.
+    const TDateTime clock = LocalToUTC(ClockNow());
+    if (FSinceLastPass.isValid()) {
+        const double wallSeconds = (clock - FLastPassClock) * 86400.0;
+        const qint64 jump = std::llround(wallSeconds - FSinceLastPass.elapsed() / 1000.0);
+        if (std::abs(jump) > kClockJumpSeconds)
+            LogWrite(Text(ServiceText::ClockJumped, {signedDuration(jump)}));
+    }
+    FLastPassClock = clock;
+    FSinceLastPass.start();
 }
 
 void TDM::CheckAccessViolations()

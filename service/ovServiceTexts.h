@@ -36,6 +36,7 @@ inline constexpr TTranslationRow PipeAllRefused = {
 inline constexpr TTranslationRow TaskPassFault = {"TaskPlannerTaskPassFault",
                                                  "! Task #%s [%s]: the scheduler pass failed: %s"};
 inline constexpr TTranslationRow PassFault = {"TaskPlannerPassFault", "! The scheduler pass failed: %s"};
+inline constexpr TTranslationRow ClockJumped = {"TaskPlannerClockJumped", "! The clock jumped by %s"};
 // The report e-mail.
 inline constexpr TTranslationRow ReportSubject = {"IDS_4", "%s Report - %s"};
 inline constexpr TTranslationRow ReportServer = {"IDS_6", "Server: %s"};

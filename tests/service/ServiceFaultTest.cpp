@@ -332,3 +332,66 @@ TEST(ServiceKillTest, AKilledSaveAlwaysLeavesAReadableTaskFile)
         EXPECT_EQ(saved.TaskList().Count(), 100);
     }
 }
+
+TEST_F(ServiceFaultTest, ARepeatingTaskRunsOncePerPlannedTimeWhenTheClockJumps)
+{
+    quint16 closedPort;
+    {
+        const TSilentPort gone;
+        closedPort = gone.Port();
+    }
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TOrvoFTPTask &)> Set;
+    };
+    const TCase cases[] = {
+        {"one-off with repeats", [](TOrvoFTPTask &) {}},
+        {"daily with repeats", [](TOrvoFTPTask &ATask) { ATask.ScheduleTask = stDaily; ATask.DaysInterval = 1; }},
+    };
+    const TDateTime day = EncodeDate(2026, 3, 10);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        FileTasks.TaskList().Clear();
+        // Every minute at 41 seconds past, made at 08:00:41; each run fails at once.
+        TOrvoFTPTask *file = AddSiteTask(closedPort, "x.txt");
+        c.Set(*file);
+        file->StartDate = day;
+        file->StartTime = day + EncodeTime(8, 0, 41, 0);
+        file->RepeatTask = true;
+        file->MinutesInterval = 1;
+        file->RepeatUntil = EncodeTime(23, 0, 0, 0);
+        const int begin = 10 * 3600 + 45 * 60 + 10;
+        Clock = day + EncodeTime(10, 45, 10, 0);
+        StartReal([this](TDMSeams &ASeams) { ASeams.Now = [this] { return Clock; }; });
+        const std::shared_ptr<TOrvoFTPTask> task = Task(0);
+        const auto failures = [this] {
+            return LogMessages().filter(QRegularExpression(Q("^! Status: Failed \\("))).size();
+        };
+        // A pass a second, each run ended before the next; two hours on after 10:47:39, back after
+        // 12:49:19.
+        QStringList runs;
+        int offset = 0;
+        for (int pass = 0; pass < 400; ++pass) {
+            if (pass == 150)
+                offset += 7200;
+            if (pass == 250)
+                offset -= 7200;
+            const int second = begin + pass + offset;
+            Clock = day + EncodeTime(second / 3600, second / 60 % 60, second % 60, 300);
+            const TDateTime lastRun = task->LastTime;
+            Module->MainTimerTimer();
+            if (task->LastTime != lastRun)
+                runs << DateTimeToQDateTime(task->LastTime).toString(Q("hh:mm:ss"));
+            ASSERT_TRUE(PumpUntil([&] { return !task->Thread() && failures() == runs.size(); }))
+                << LogMessages().join(u'\n').toStdString();
+        }
+        // The time jumped over is run late, once, in the place of the planned time a second after
+        // it; then one run a minute, on either side of the way back.
+        EXPECT_EQ(runs.join(u' '), Q("10:45:41 10:46:41 12:47:40 12:48:41 10:49:41 10:50:41 10:51:41"));
+        EXPECT_EQ(LogMessages().filter(Q("The clock jumped")).join(u'\n'),
+                  Q("! The clock jumped by +02:00:01\n! The clock jumped by -01:59:59"));
+        Module.reset();
+    }
+}
