@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// How the module starts, watches and stops task threads.
@@ -83,8 +84,8 @@ public:
     // The socket's events (ovServicePipe.h hands them over).
     /// A client connected: every client hears the scheduler's state.
     void PipeServerPipeConnect();
-    /// A valid message of a client; true when it was a task record that is now in the task file.
-    bool PipeServerPipeMessage(const TPipeMessage &AMessage);
+    /// A valid message of a client; the answer to its sender, for a task record.
+    std::optional<TPipeMessage> PipeServerPipeMessage(const TPipeMessage &AMessage);
 
     void LogWrite(const QString &AMsg);
     void Suspend() { FActive = false; }
@@ -143,8 +144,10 @@ private:
     void LogPassFault(const TOrvoFTPTask *ATask, const QString &AFault);
     /// Logs a step of the wall clock since the last pass (set by hand, a resume from sleep).
     void NoteClockJump();
-    /// True when the record is in the task file.
-    bool ReceiveTaskData(const TPipeMessage &AMessage);
+    /// A task record of cmdTaskData or cmdNewTask: the answer, stored or refused.
+    TPipeMessage ReceiveTaskData(const TPipeMessage &AMessage);
+    /// The highest id the service has given out: of the list, the draining tasks and LastUsedID.
+    quint32 HighestTaskID() const;
     void ReceiveSettings(const QByteArray &AText);
     /// Loads the newest backup of the task file that reads; its name, or empty.
     QString LoadBackup();

@@ -49,6 +49,8 @@ void TDM::LoadTaskList()
         }
     }
 
+    // An id once given is never given again, also after its task was deleted.
+    FStorage->LastUsedID = HighestTaskID();
     bool changed = !FTaskListNotice.isEmpty();
     TOrvoFTPTaskList &list = FStorage->TaskList();
     for (int i = 0; i < list.Count(); ++i) {

@@ -66,6 +66,7 @@ void TServicePipe::Received(TPipeConnection *AClient, const QByteArray &AMessage
         return;
     // A client dropped while the message is handled is freed later: the pointer holds till then.
     const QPointer<TPipeConnection> sender(AClient);
-    if (FModule.PipeServerPipeMessage(*message) && sender)
-        sender->Send(TPipeMessage{cmdTaskStored, message->Argument, {}}.Encode());
+    const std::optional<TPipeMessage> answer = FModule.PipeServerPipeMessage(*message);
+    if (answer && sender)
+        sender->Send(answer->Encode());
 }

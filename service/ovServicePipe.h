@@ -2,9 +2,9 @@
 // The service's socket (TaskPlannerSocketPath): it hands the clients' valid messages to the data
 // module and sends the module's broadcasts to every client, from the last one to the first.
 // A client that fails a send (gone, or too far behind in reading) is dropped; the others still
-// get the message. The sender of a task record is answered once the task is in the task file,
-// and every client is told when the task list is the one of a backup. What the socket refuses or
-// cannot accept goes to the log.
+// get the message. The sender of a task record is answered once the task is in the task file, or
+// told that it was refused, and every client is told when the task list is the one of a backup.
+// What the socket refuses or cannot accept goes to the log.
 #include "platform/service/PipeServer.h"
 
 class TDM;

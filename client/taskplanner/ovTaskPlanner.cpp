@@ -200,7 +200,13 @@ void TTaskPlanner::PipeMessage(uint32_t ACommand, uint32_t AArgument, const QByt
         if (!received || received->TaskID != AArgument)
             return;
         const std::shared_ptr<TOrvoFTPTask> task = FStorage.TaskList().FindByTaskID(AArgument);
-        if (!task) {
+        // Another client's task under the id proposed for the task being made here: that one
+        // moves on to a free id.
+        if (task && task == FDraft) {
+            FDraft->TaskID = std::max(HighestTaskID(), AArgument) + 1;
+            FStorage.LastUsedID = FDraft->TaskID;
+        }
+        if (!task || task == FDraft) {
             AddAnnouncedTask(*received);
             return;
         }
@@ -234,6 +240,15 @@ void TTaskPlanner::PipeDisconnect()
     TaskListNotice.clear();
 }
 
+quint32 TTaskPlanner::HighestTaskID() const
+{
+    quint32 highest = FStorage.LastUsedID;
+    const TOrvoFTPTaskList &list = FStorage.TaskList();
+    for (int i = 0; i < list.Count(); ++i)
+        highest = std::max(highest, list.Items(i)->TaskID);
+    return highest;
+}
+
 TOrvoFTPTask *TTaskPlanner::NewListTask()
 {
     return FStorage.TaskList().Add();
@@ -254,7 +269,9 @@ TOrvoFTPTask *TTaskPlanner::AskNewTask(TOrvoFTPTask *ATask, const std::function<
 {
     // Held across the question: a re-read of the list meanwhile (after a service start) frees it.
     const std::shared_ptr<TOrvoFTPTask> held = ATask->shared_from_this();
+    FDraft = held;
     const bool confirmed = AAsk(ATask);
+    FDraft.reset();
     const bool listed = FStorage.TaskList().FindByTaskID(held->TaskID) == held;
     if (!confirmed) {
         if (listed)
@@ -270,8 +287,16 @@ TOrvoFTPTask *TTaskPlanner::AskNewTask(TOrvoFTPTask *ATask, const std::function<
 
 int TTaskPlanner::KeepNewTask(TOrvoFTPTask *ATask, bool AWarn)
 {
-    if (SendTaskData(*ATask))
+    uint32_t stored = 0;
+    try {
+        stored = FPipe.SendNewTask(ATask->TaskID, TaskToStream(*ATask));
+    } catch (...) {
+    }
+    // Another client may have given its task the id this one proposed.
+    if (stored != 0) {
+        ATask->TaskID = stored;
         return AppendTaskRow(*ATask);
+    }
     const quint32 id = ATask->TaskID;
     FreeTask(id);
     if (AWarn)

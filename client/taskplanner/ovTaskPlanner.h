@@ -26,6 +26,9 @@ public:
     virtual bool Connected() const = 0;
     /// True when the message was written.
     virtual bool Send(uint32_t ACommand, uint32_t AArgument, const QByteArray &APayload) = 0;
+    /// Sends a task made in this client under the id it proposes; the id the service stored it
+    /// under, 0 when it was not stored.
+    virtual uint32_t SendNewTask(uint32_t AProposedID, const QByteArray &ARecord) = 0;
     /// Where the service's messages and the end of the connection go, on the main thread.
     virtual void Listen(std::function<void(uint32_t, uint32_t, const QByteArray &)> AOnMessage,
                         std::function<void()> AOnDisconnect) = 0;
@@ -119,13 +122,16 @@ public:
 
 private:
     TOrvoFTPTask *NewListTask();
+    /// The highest id of the client's list and of its storage's LastUsedID.
+    quint32 HighestTaskID() const;
     void FreeTask(quint32 ATaskID);
     /// A task another client made, as the service announced it: added with its row.
     void AddAnnouncedTask(const TOrvoFTPTask &ATask);
     /// Asks about a task made in the client; the task to keep (back in the list when the list was
     /// re-read meanwhile), or null when the question was declined (the task freed).
     TOrvoFTPTask *AskNewTask(TOrvoFTPTask *ATask, const std::function<bool(TOrvoFTPTask *)> &AAsk);
-    /// Sends a task made in the client and shows it, or frees it with the warning.
+    /// Sends a task made in the client and shows it under the id the service gave it, or frees it
+    /// with the warning.
     int KeepNewTask(TOrvoFTPTask *ATask, bool AWarn);
     bool SendTaskCommand(uint32_t ACommand, const TOrvoFTPTask &ATask);
     void ChangeService(bool AStart, const std::function<void()> &AAfter);
@@ -136,4 +142,6 @@ private:
     TTaskServiceControl FService;
     QObject FServiceWaits; // the context of a start's or stop's waits: they end with the planner
     TTaskListModel FModel;
+    /// The task made here while the user is asked about it; its id is only proposed.
+    std::shared_ptr<TOrvoFTPTask> FDraft;
 };

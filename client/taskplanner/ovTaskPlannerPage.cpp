@@ -36,6 +36,10 @@ public:
     {
         return FClient.Send(ACommand, AArgument, APayload);
     }
+    uint32_t SendNewTask(uint32_t AProposedID, const QByteArray &ARecord) override
+    {
+        return FClient.SendNewTask(AProposedID, ARecord);
+    }
     void Listen(std::function<void(uint32_t, uint32_t, const QByteArray &)> AOnMessage,
                 std::function<void()> AOnDisconnect) override
     {

@@ -38,6 +38,20 @@ std::optional<TPipeMessage> TPipeMessage::Decode(const QByteArray &ABytes)
     return TPipeMessage{wordAt(ABytes, 4), wordAt(ABytes, 8), ABytes.mid(HeaderSize)};
 }
 
+QByteArray ProposedTaskIDPayload(uint32_t AProposedID)
+{
+    QByteArray bytes;
+    appendWord(bytes, AProposedID);
+    return bytes;
+}
+
+std::optional<uint32_t> ProposedTaskIDOf(const QByteArray &APayload)
+{
+    if (APayload.size() != 4)
+        return std::nullopt;
+    return wordAt(APayload, 0);
+}
+
 QString TaskPlannerSocketPath()
 {
     const QString folder = GetPrivateRuntimeFolder();

@@ -55,28 +55,53 @@ void TTaskPlannerPipeClient::Disconnect()
 
 bool TTaskPlannerPipeClient::Send(uint32_t command, uint32_t argument, const QByteArray &payload)
 {
+    if (command == cmdNewTask)
+        return SendNewTask(argument, payload) != 0;
     try {
         if (!Connected() || !FConnection->Send(TPipeMessage{command, argument, payload}.Encode()))
             return false;
         // A sender that ends right after a written record would otherwise report a task that
         // the service may never have read.
-        return command != cmdTaskData || AwaitStored(argument);
+        return command != cmdTaskData || AwaitStored(command, argument) != 0;
     } catch (...) {
         return false;
     }
 }
 
-bool TTaskPlannerPipeClient::AwaitStored(uint32_t ATaskID)
+uint32_t TTaskPlannerPipeClient::SendNewTask(uint32_t proposedID, const QByteArray &record)
+{
+    try {
+        if (!Connected() || !FConnection->Send(TPipeMessage{cmdNewTask, proposedID, record}.Encode()))
+            return 0;
+        return AwaitStored(cmdNewTask, proposedID);
+    } catch (...) {
+        return 0;
+    }
+}
+
+uint32_t TTaskPlannerPipeClient::AwaitStored(uint32_t ACommand, uint32_t ATaskID)
 {
     FAwaiting = true;
+    FAwaitedCommand = ACommand;
     FAwaited = ATaskID;
-    FStored = false;
+    FAnswered = false;
+    FStoredID = 0;
     const QDeadlineTimer deadline(StoredWaitMs);
-    while (!FStored && Connected() && !deadline.hasExpired())
+    while (!FAnswered && Connected() && !deadline.hasExpired())
         FConnection->WaitForMessages(static_cast<int>(deadline.remainingTime()));
     FAwaiting = false;
     ReleaseLater();
-    return FStored;
+    return FStoredID;
+}
+
+bool TTaskPlannerPipeClient::Answers(const TPipeMessage &AMessage) const
+{
+    if (!FAwaiting || FAnswered)
+        return false;
+    // A new task may be stored under another id than the one proposed: its answer names both.
+    if (AMessage.Command == cmdTaskStored && FAwaitedCommand == cmdNewTask)
+        return ProposedTaskIDOf(AMessage.Payload) == FAwaited;
+    return AMessage.Argument == FAwaited && (AMessage.Command == cmdTaskRefused || AMessage.Payload.isEmpty());
 }
 
 void TTaskPlannerPipeClient::ReleaseLater()
@@ -105,8 +130,11 @@ void TTaskPlannerPipeClient::Received(const QByteArray &AMessage)
         return;
     if (message->Command == cmdTaskData && !TaskRecordCarries(message->Payload, message->Argument))
         return;
-    if (message->Command == cmdTaskStored) {
-        FStored = FStored || (FAwaiting && message->Argument == FAwaited);
+    if (message->Command == cmdTaskStored || message->Command == cmdTaskRefused) {
+        if (Answers(*message)) {
+            FAnswered = true;
+            FStoredID = message->Command == cmdTaskStored ? message->Argument : 0;
+        }
         return;
     }
     if (Holding()) {

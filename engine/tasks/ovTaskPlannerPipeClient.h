@@ -4,7 +4,7 @@
 // every valid message that arrives to the owner's thread.
 //
 // A task record counts as sent once the service has answered that the task is in its task file:
-// Send waits for that answer (at most StoredWaitMs). What else arrives meanwhile, and the end of
+// Send and SendNewTask wait for that answer (at most StoredWaitMs). What else arrives meanwhile, and the end of
 // the connection, reach the owner afterwards from the event loop, in the order they came, so that
 // no handler runs inside a Send.
 //
@@ -37,6 +37,9 @@ public:
     /// task. For cmdPauseTaskPlanner, cmdContinueTaskPlanner and cmdTaskPlannerSettings pass
     /// PipeMessageMagic as argument.
     bool Send(uint32_t command, uint32_t argument, const QByteArray &payload = {});
+    /// Sends a task made in this client (cmdNewTask, its record under proposedID); the id the
+    /// service stored it under, 0 when it was not stored.
+    uint32_t SendNewTask(uint32_t proposedID, const QByteArray &record);
 
     static constexpr int StoredWaitMs = 5000;
 
@@ -50,8 +53,11 @@ signals:
 private:
     void Received(const QByteArray &AMessage);
     void Closed();
-    /// Waits for the service's answer that the task is stored.
-    bool AwaitStored(uint32_t ATaskID);
+    /// Waits for the service's answer to the task record just sent; the id the task is stored
+    /// under, 0 when it was refused or no answer came.
+    uint32_t AwaitStored(uint32_t ACommand, uint32_t ATaskID);
+    /// The answer is the one awaited: of the same id, or of the same proposal for a new task.
+    bool Answers(const TPipeMessage &AMessage) const;
     bool Holding() const { return FAwaiting || !FHeld.isEmpty() || FDisconnectHeld; }
     void ReleaseLater();
     /// Hands on what arrived during a wait.
@@ -59,8 +65,10 @@ private:
 
     TPipeConnection *FConnection = nullptr;
     bool FAwaiting = false;
+    uint32_t FAwaitedCommand = 0;
     uint32_t FAwaited = 0;
-    bool FStored = false;
+    bool FAnswered = false;
+    uint32_t FStoredID = 0;
     QList<TPipeMessage> FHeld;
     bool FDisconnectHeld = false;
 };

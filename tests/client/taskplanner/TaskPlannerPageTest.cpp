@@ -130,7 +130,7 @@ TEST_F(TaskPlannerPageTest, CommandsGoOverThePipe)
     EXPECT_EQ(Window->TransferPages()->currentWidget(), &Page());
     EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2, 3}));
     EXPECT_EQ(Page().SelectedRows(), QList<int>{2}) << "the new task's row is selected";
-    EXPECT_EQ(Service.Pipe.SentHeaders(), QStringList{"1:3"});
+    EXPECT_EQ(Service.Pipe.SentHeaders(), QStringList{"6:3"});
 
     Dialogs.Expect(QStringLiteral("ExecuteTaskProperties"), mrOk);
     Trigger("aDuplicateTask");

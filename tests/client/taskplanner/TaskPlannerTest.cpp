@@ -320,7 +320,7 @@ TEST_F(TaskPlannerTest, ANewTaskOutlivesARereadOfTheListDuringItsDialog)
         }
         ASSERT_EQ(State.Sent.size(), 1);
         const quint32 id = State.Sent.first().Argument;
-        EXPECT_EQ(State.Sent.first().Command, uint32_t(cmdTaskData));
+        EXPECT_EQ(State.Sent.first().Command, uint32_t(cmdNewTask));
         EXPECT_EQ(RowIDs(), (QList<quint32>{1, 2, id}));
         EXPECT_EQ(row, 2);
         ASSERT_TRUE(Storage.TaskList().FindByTaskID(id));
@@ -372,6 +372,31 @@ TEST_F(TaskPlannerTest, NewTaskIsKeptOnlyWhenSent)
     EXPECT_EQ(Planner.NewTask(QString()), -1);
     EXPECT_EQ(Storage.TaskList().Count(), 2);
     EXPECT_EQ(Planner.Model().rowCount(), 2);
+}
+
+TEST_F(TaskPlannerTest, ANewTaskTakesTheIdTheServiceGaveAndAnotherClientsTaskIsKeptBeside)
+{
+    ShowTasks({{5, {}, "/a"}});
+    // While the wizard is open another client's task comes under the id proposed here.
+    Dialogs.Expect(QStringLiteral("ExecuteTaskWizard"), mrOk).Then = [this] {
+        Planner.PipeMessage(cmdTaskData, 6, TaskRecord({6, {}, "/other"}));
+    };
+    // The service gives yet another id.
+    State.GivenID = 9;
+    EXPECT_EQ(Planner.NewTask(QStringLiteral("\\\\ovp\\Mine\\")), 2);
+    ASSERT_EQ(State.Sent.size(), 1);
+    EXPECT_EQ(State.Sent.first().Command, uint32_t(cmdNewTask));
+    EXPECT_EQ(State.Sent.first().Argument, 7u) << "proposed after the other client's task";
+    TOrvoFTPTask sent;
+    TaskFromStream(State.Sent.first().Payload, sent);
+    EXPECT_EQ(sent.TaskID, 7u);
+    EXPECT_EQ(sent.RemoteURL, QStringLiteral("\\\\ovp\\Mine\\"));
+    EXPECT_EQ(RowIDs(), (QList<quint32>{5, 6, 9}));
+    ASSERT_TRUE(Storage.TaskList().FindByTaskID(6));
+    EXPECT_EQ(Storage.TaskList().FindByTaskID(6)->LocalName, QStringLiteral("/other"));
+    ASSERT_TRUE(Storage.TaskList().FindByTaskID(9));
+    EXPECT_EQ(Storage.TaskList().FindByTaskID(9)->RemoteURL, QStringLiteral("\\\\ovp\\Mine\\"));
+    EXPECT_FALSE(Storage.TaskList().FindByTaskID(7));
 }
 
 TEST_F(TaskPlannerTest, DuplicateStartsAFreshTask)

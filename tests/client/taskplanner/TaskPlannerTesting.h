@@ -25,6 +25,8 @@ struct TPipeState
     bool ServiceUp = true;   // a connect succeeds
     bool Connected = false;
     bool SendFails = false;
+    /// The id the service gives a new task; 0: the one proposed.
+    uint32_t GivenID = 0;
     int Connects = 0;
     QList<TSentMessage> Sent;
     std::function<void(uint32_t, uint32_t, const QByteArray &)> OnMessage;
@@ -68,6 +70,12 @@ public:
             return false;
         S.Sent.append({ACommand, AArgument, APayload});
         return true;
+    }
+    uint32_t SendNewTask(uint32_t AProposedID, const QByteArray &ARecord) override
+    {
+        if (!Send(cmdNewTask, AProposedID, ARecord))
+            return 0;
+        return S.GivenID != 0 ? S.GivenID : AProposedID;
     }
     void Listen(std::function<void(uint32_t, uint32_t, const QByteArray &)> AOnMessage,
                 std::function<void()> AOnDisconnect) override

@@ -110,3 +110,23 @@ TEST_F(PipeFramesTest, TasksSentJustBeforeTheSendersLeaveAreAllStored)
     }
     EXPECT_TRUE(Running());
 }
+
+TEST_F(PipeFramesTest, ConnectionsInARowFromOneProcessAreAllStored)
+{
+    StartService();
+    // One process connects, sends a task and closes, 100 times with no gap: more than a process
+    // may hold at once, though it never holds more than one.
+    constexpr quint32 Connections = 100;
+    TPipePeer raw(Service, TPipePeer::Raw);
+    ASSERT_TRUE(raw.Connected());
+    QStringList frames;
+    for (quint32 i = 0; i < Connections; ++i)
+        frames << QString::fromLatin1(Frame(Message(cmdTaskData, 1000 + i, Record(1000 + i))).toHex());
+    raw.Say(QStringLiteral("each ") + frames.join(u' '));
+    ASSERT_TRUE(raw.WaitLine(QStringLiteral("written %1").arg(Connections))) << raw.Lines().join(u'\n').toStdString();
+    EXPECT_TRUE(WaitSaved(1000 + Connections - 1, true)) << Service.Log().toStdString();
+    for (quint32 i = 0; i < Connections; ++i)
+        EXPECT_NE(Saved(1000 + i), nullptr) << 1000 + i;
+    EXPECT_FALSE(Service.Log().contains(QStringLiteral("was refused"))) << Service.Log().toStdString();
+    EXPECT_TRUE(Running());
+}

@@ -225,3 +225,68 @@ TEST_F(PipeProtocolTest, ATaskListFromABackupIsToldToEveryClient)
     EXPECT_NE(Saved(710), nullptr);
     EXPECT_TRUE(Service.Log().contains(Q("! The task file could not be read (kept as "))) << Service.Log().toStdString();
 }
+
+TEST_F(PipeProtocolTest, ATaskOnASilentServerFailsWithTheTimeOutAndWhatItWaitedFor)
+{
+    const TSilentPort silent;
+    AddSiteTask(820, silent.Port());
+    StartService();
+    TPipePeer client(Service);
+    ASSERT_TRUE(client.Connected());
+    client.Send(cmdRunTask, 820);
+    const int connection = silent.Accept();
+    ASSERT_GE(connection, 0);
+    // The service's time-out is the program's default of 30 s.
+    EXPECT_TRUE(TServiceSandbox::WaitFor([&] { return Service.Log().contains(Q("! Status: Failed (")); }, 120000))
+        << Service.Log().toStdString();
+    EXPECT_TRUE(Service.Log().contains(Q("! Status: Failed (426 Timeout: waited 30 s for the server's greeting)")))
+        << Service.Log().toStdString();
+    ::close(connection);
+}
+
+TEST_F(PipeProtocolTest, ANewTaskNeverTakesAnIdGivenOutBefore)
+{
+    TOrvoFTPTask *held = Tasks.TaskList().AddItem();
+    held->TaskID = 730;
+    held->LocalName = Q("/held");
+    Service.SaveTasks(Tasks);
+    StartService();
+    TPipePeer first(Service);
+    ASSERT_TRUE(first.Connected());
+    TPipePeer second(Service);
+    ASSERT_TRUE(second.Connected());
+
+    // Both propose the next id after their copy's highest: the second gets the one after; an id
+    // below the highest one given out is given anew too.
+    first.Send(cmdNewTask, 731, Record(731, TTaskStatus::tsPending, Q("first")));
+    ASSERT_TRUE(first.WaitLine(Q("stored 731")));
+    second.Send(cmdNewTask, 731, Record(731, TTaskStatus::tsPending, Q("second")));
+    ASSERT_TRUE(second.WaitLine(Q("stored 732"))) << second.Lines().join(u'\n').toStdString();
+    second.Send(cmdNewTask, 5, Record(5, TTaskStatus::tsPending, Q("third")));
+    ASSERT_TRUE(second.WaitLine(Q("stored 733"))) << second.Lines().join(u'\n').toStdString();
+    ASSERT_NE(Saved(731), nullptr);
+    EXPECT_EQ(Saved(731)->Comments, Q("first"));
+    EXPECT_EQ(Saved(732)->Comments, Q("second"));
+    EXPECT_EQ(Saved(733)->Comments, Q("third"));
+    EXPECT_EQ(Saved(730)->LocalName, Q("/held"));
+    // Both hear of the other's task under the id it was stored under.
+    EXPECT_TRUE(first.WaitMessage(Q("1 732 0")));
+    EXPECT_TRUE(second.WaitMessage(Q("1 731 0")));
+
+    // The id of a deleted task is not given again, also once the task was freed, and not after a
+    // restart either.
+    second.Send(cmdDeleteTask, 733);
+    ASSERT_TRUE(WaitSaved(733, false));
+    first.Send(cmdNewTask, 733, Record(733, TTaskStatus::tsPending, Q("fourth")));
+    ASSERT_TRUE(first.WaitLine(Q("stored 734"))) << first.Lines().join(u'\n').toStdString();
+    EXPECT_EQ(Saved(733), nullptr);
+    EXPECT_EQ(Saved(734)->Comments, Q("fourth"));
+    second.Send(cmdDeleteTask, 734);
+    ASSERT_TRUE(WaitSaved(734, false));
+    ASSERT_EQ(TServiceSandbox::Terminate(*Process), 0);
+    StartService();
+    TPipePeer third(Service);
+    ASSERT_TRUE(third.Connected());
+    third.Send(cmdNewTask, 734, Record(734, TTaskStatus::tsPending, Q("fifth")));
+    EXPECT_TRUE(third.WaitLine(Q("stored 735"))) << third.Lines().join(u'\n').toStdString();
+}

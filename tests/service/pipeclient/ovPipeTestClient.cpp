@@ -2,10 +2,13 @@
 // service of $XDG_RUNTIME_DIR and follows the lines of its standard input.
 //
 //   ovPipeTestClient           through TTaskPlannerPipeClient; "send <command> <argument> [<hex>]",
-//                              for a task record followed by "stored <id>" or "unstored <id>"
+//                              for a task record followed by "stored <id>" (for a new task the
+//                              id the service gave it) or "unstored <id>"
 //   ovPipeTestClient --raw     a plain socket; "write <hex>" writes those bytes as they are,
 //                              "repeat <n> <hex>" n times, each once the one before is out,
-//                              then "repeated"
+//                              then "repeated"; "each <hex> <hex> ..." writes each on a
+//                              connection of its own, closed at once, then "written <k>", k
+//                              the connections made and written whole
 //   ovPipeTestClient --stuck   a plain socket that reads nothing until "drain"
 //   ovPipeTestClient --hold <n>  n plain sockets that neither read nor write; "release <m>"
 //                              closes m of them, then "released"
@@ -138,9 +141,15 @@ int main(int argc, char *argv[])
             if (verb == "send") {
                 const uint32_t command = words.value(1).toUInt();
                 const uint32_t argument = words.value(2).toUInt();
-                const bool sent = client.Send(command, argument, QByteArray::fromHex(words.value(3)));
-                if (command == cmdTaskData)
-                    say(QStringLiteral("%1 %2").arg(sent ? QStringLiteral("stored") : QStringLiteral("unstored")).arg(argument));
+                const QByteArray payload = QByteArray::fromHex(words.value(3));
+                if (command == cmdNewTask) {
+                    const uint32_t stored = client.SendNewTask(argument, payload);
+                    say(stored != 0 ? QStringLiteral("stored %1").arg(stored) : QStringLiteral("unstored %1").arg(argument));
+                } else {
+                    const bool sent = client.Send(command, argument, payload);
+                    if (command == cmdTaskData)
+                        say(QStringLiteral("%1 %2").arg(sent ? QStringLiteral("stored") : QStringLiteral("unstored")).arg(argument));
+                }
             }
             else if (verb == "write") {
                 raw.write(QByteArray::fromHex(words.value(1)));
@@ -158,6 +167,26 @@ int main(int argc, char *argv[])
                     raw.readAll();
                 }
                 say(QStringLiteral("repeated"));
+            } else if (verb == "each") {
+                int written = 0;
+                for (qsizetype i = 1; i < words.size(); ++i) {
+                    const int fd = connectPlain();
+                    if (fd < 0)
+                        continue;
+                    const QByteArray bytes = QByteArray::fromHex(words.at(i));
+                    ssize_t sent = 0;
+                    while (sent < bytes.size()) {
+                        const ssize_t count = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+                        if (count < 0 && errno == EINTR)
+                            continue;
+                        if (count <= 0)
+                            break;
+                        sent += count;
+                    }
+                    written += sent == bytes.size() ? 1 : 0;
+                    ::close(fd);
+                }
+                say(QStringLiteral("written %1").arg(written));
             } else if (verb == "release") {
                 for (int i = words.value(1).toInt(); i > 0 && !held.empty(); --i) {
                     ::close(held.back());
