@@ -1,5 +1,6 @@
 #include "client/automation/Orvo_FTP_Automation.h"
 
+#include "client/automation/ovAutomationLocalFolders.h"
 #include "client/connect/ovConnect.h"
 #include "client/folders/ovFolderOperations.h"
 #include "client/panes/ovLocalExplorer.h"
@@ -216,7 +217,7 @@ void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString
 {
     TaskID = 0;
     Count = 0;
-    if (!FForm)
+    if (!FForm || !LocalFolderUsable(LocalDir, TLocalFolderUse::Fill))
         return;
     // The folder's files are queued once the window has walked it: their worker logs in meanwhile.
     const TLoginAhead loginAhead(*FForm, ttGet);
@@ -227,6 +228,8 @@ void TOrvo_FTP_Automation::DownloadDir2(const QString &ServerName, const QString
         NoteNotDone(RemoteFolderNotReachedText(RemoteDir));
         return;
     }
+    if (!LocalFolderMade(LocalDir))
+        return;
     QStringList failures;
     MakeDownloadFolder(*FForm, FForm->RemoteExplorer().Dirs()->currentItem(), WithTrailing(LocalDir, u'/'), TaskID,
                        Count, true, listed, &failures);
@@ -242,10 +245,8 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
     if (!FForm)
         return;
     const QString localDir = LocalDir.size() > 1 && LocalDir.endsWith(u'/') ? LocalDir.chopped(1) : LocalDir;
-    if (!QFileInfo(localDir).isDir()) {
-        NoteNotDone(LocalFolderMissingText(LocalDir));
+    if (!LocalFolderUsable(LocalDir, TLocalFolderUse::Read))
         return;
-    }
     // The folder's files are queued once the window has made their folders: their worker logs in
     // meanwhile.
     const TLoginAhead loginAhead(*FForm, ttPut);
@@ -261,7 +262,8 @@ void TOrvo_FTP_Automation::UploadDir2(const QString &ServerName, const QString &
         level += u'/' + part;
         MakeFTPDir(*FForm, level + u'/');
     }
-    FForm->LocalExplorer()->SetSelectedFolder(localDir);
+    // The walk reads the folder itself, not the pane.
+    ShowLocalFolder(*FForm->LocalExplorer(), localDir);
     if (!base.startsWith(u'/'))
         base.prepend(u'/');
     GotoDirectory(*FForm, base);
@@ -284,7 +286,8 @@ void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QStri
 {
     TaskID = 0;
     Count = 0;
-    if (!FForm || !ConnectVisible(ServerName, QString(), QString(), QString(), QString()))
+    if (!FForm || !LocalFolderUsable(LocalDir, TLocalFolderUse::Read)
+        || !ConnectVisible(ServerName, QString(), QString(), QString(), QString()))
         return;
     QString remotePath = RemoteDir;
     if (FForm->RemoteExplorer().ServerInfo()) {
@@ -297,7 +300,11 @@ void TOrvo_FTP_Automation::SynchronizeDir(const QString &ServerName, const QStri
         NoteNotDone(RemoteFolderNotReachedText(remotePath));
         return;
     }
-    FForm->LocalExplorer()->SetSelectedFolder(LocalDir);
+    // The run reads the pane's folder: it must show this one (a hidden window's pane never moved).
+    if (!ShowLocalFolder(*FForm->LocalExplorer(), LocalDir)) {
+        NoteNotDone(LocalFolderNotReachedText(LocalDir));
+        return;
+    }
     FForm->SynchroOptions = (ByName ? 1 : 0) | (ByDateTime ? 2 : 0) | (BySize ? 4 : 0) | (Recursive ? 8 : 0);
     FNotDone << RunFolderSynchronization(*FForm, true);
     TaskID = FForm->SynchroTaskID;
@@ -344,9 +351,20 @@ void TOrvo_FTP_Automation::NoteNotDone(const QString &AText)
         FForm->AddLogEvent(QStringLiteral("! ") + AText);
 }
 
-QString TOrvo_FTP_Automation::LocalFolderMissingText(const QString &AFolder)
+bool TOrvo_FTP_Automation::LocalFolderUsable(const QString &AFolder, TLocalFolderUse AUse)
 {
-    return FormatText(MainText("strScriptLocalFolderMissing", "Local folder \"%s\" does not exist"), {AFolder});
+    const QString refusal = LocalFolderRefusal(AFolder, AUse);
+    if (!refusal.isEmpty())
+        NoteNotDone(refusal);
+    return refusal.isEmpty();
+}
+
+bool TOrvo_FTP_Automation::LocalFolderMade(const QString &AFolder)
+{
+    const QString refusal = MakeFilledLocalFolder(AFolder);
+    if (!refusal.isEmpty())
+        NoteNotDone(refusal);
+    return refusal.isEmpty();
 }
 
 QString TOrvo_FTP_Automation::RemoteFolderNotReachedText(const QString &AFolder)

@@ -14,6 +14,7 @@
 #include <functional>
 
 class TTaskInfo;
+enum class TLocalFolderUse;
 class TfrmFTPTrakonMain;
 
 /// What a Wait member waits for: ACount finished files of ATaskID; nothing when TaskID is 0.
@@ -124,7 +125,10 @@ public:
 
 private:
     void NoteNotDone(const QString &AText);
-    static QString LocalFolderMissingText(const QString &AFolder);
+    /// Notes why a call may not work on the local folder AFolder; true when it may.
+    bool LocalFolderUsable(const QString &AFolder, TLocalFolderUse AUse);
+    /// Makes the local folder a download fills when it is missing; false, noted, when it cannot.
+    bool LocalFolderMade(const QString &AFolder);
     static QString RemoteFolderNotReachedText(const QString &AFolder);
     /// The server a member names: an address keeps its scheme, port and credentials (the
     /// arguments, when given, win); a bare name is a host of plain FTP on the default port. An

@@ -1,6 +1,7 @@
 // The automation members that work on a session or on the visible main window's remote pane.
 #include "client/automation/Orvo_FTP_Automation.h"
 
+#include "client/automation/ovAutomationLocalFolders.h"
 #include "client/browsing/ovRemoteBrowsing.h"
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemotePaths.h"
@@ -26,7 +27,6 @@
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "platform/core/Exception.h"
 
-#include <QDir>
 #include <QMap>
 #include <QPointer>
 
@@ -295,12 +295,16 @@ void TOrvo_FTP_Automation::DownloadDir(const QString &SessionID, const QString &
 {
     TaskID = 0;
     Count = 0;
+    if (!LocalFolderUsable(LocalDir, TLocalFolderUse::Fill))
+        return;
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
     bool listed = false;
     if (!form || !GoToDownloadedFolder(*form, RemoteDir, listed)) {
         NoteNotDone(RemoteFolderNotReachedText(RemoteDir));
         return;
     }
+    if (!LocalFolderMade(LocalDir))
+        return;
     QStringList failures;
     MakeDownloadFolder(*form, SelectedRemoteFolder(*form), LocalDir, TaskID, Count, true, listed, &failures);
     FNotDone << failures;
@@ -312,15 +316,14 @@ void TOrvo_FTP_Automation::UploadDir(const QString &SessionID, const QString &Lo
     TaskID = 0;
     Count = 0;
     TfrmFTPTrakonMain *form = FindSessionForm(SessionID);
-    if (!QDir(LocalDir).exists()) {
-        NoteNotDone(LocalFolderMissingText(LocalDir));
+    if (!LocalFolderUsable(LocalDir, TLocalFolderUse::Read))
         return;
-    }
     if (!form || !GoToRemoteFolder(*form, RemoteDir)) {
         NoteNotDone(RemoteFolderNotReachedText(RemoteDir));
         return;
     }
-    form->LocalExplorer()->SetSelectedFolder(LocalDir);
+    // The walk reads the folder itself, not the pane.
+    ShowLocalFolder(*form->LocalExplorer(), LocalDir);
     QStringList failures;
     MakeUploadFolder(*form, LocalDir, GetRelativeDirectory(SelectedRemoteFolder(*form)), TaskID, Count, &failures);
     FNotDone << failures;

@@ -98,6 +98,8 @@ public:
 
     /// While set (during start-up), folder changes and the watcher's reports are ignored.
     void SetStartupLocked(bool ALocked) { FStartupLocked = ALocked; }
+    /// Still quiet: the start-up step has not run (a window never shown).
+    bool StartupLocked() const { return FStartupLocked; }
     /// The start-up step: selects and watches AFolder (the home folder when it is none) with
     /// the refreshes locked, then ends the start-up quiet and shows the folder.
     void SelectStartFolder(const QString &AFolder);
