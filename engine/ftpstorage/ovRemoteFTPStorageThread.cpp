@@ -151,6 +151,17 @@ void TFTPStorageThread::PrepareRetry()
     }
 }
 
+bool TFTPStorageThread::RefusedForGood() const
+{
+    if (TaskResult < 500 || TaskResult > 599 || (FTaskType == ttPut && TaskResult == 550 && TI->Retry() == 1))
+        return false;
+    // The server's own reply on a connection that still stands: a code our side gave a failure of
+    // its own (a connection lost, a local file not written) may pass on the next attempt.
+    const TSslFtpClient *engine = Engine();
+    return engine && engine->Connected() && engine->LastResponse() == engine->ServerResponse()
+           && engine->LastResponse().startsWith(QString::number(TaskResult));
+}
+
 bool TFTPStorageThread::SplitRemotePath()
 {
     if (!CanContinue())

@@ -41,6 +41,9 @@ protected:
     bool RerunsAfterError(const QString &AMessage) override;
     /// An upload refused with 550 makes its remote folder before the next attempt.
     void PrepareRetry() override;
+    /// A 5xx reply of the server to the transfer; the first 550 to an upload is none: the folder
+    /// is made for the next attempt.
+    bool RefusedForGood() const override;
 
 private:
     /// Splits the storage's HostFileName into HostDirName and the name; false when the thread must

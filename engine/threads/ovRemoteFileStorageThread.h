@@ -261,6 +261,9 @@ protected:
     virtual bool RerunsAfterError(const QString &) { return false; }
     /// Before the pause after a counted failed attempt: the base aborts the storage's transfer.
     virtual void PrepareRetry();
+    /// The server refused the file for good (a 5xx reply to the transfer): another attempt would
+    /// be refused the same way, so none follows.
+    virtual bool RefusedForGood() const { return false; }
     /// The steps after a counted failed attempt: the retry count, PrepareRetry, the pause.
     void AfterFailedAttempt();
     /// Resume of a download: the local target exists and the item resumes or an earlier attempt

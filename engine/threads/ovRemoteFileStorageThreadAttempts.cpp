@@ -129,6 +129,8 @@ void TCustomRemoteFileStorageThread::RunAttempts()
                 const bool counted = FProgress < FFileSize || (FProgress == 0 && FFileSize == 0) || TaskResult > 0
                                      || rerun;
                 rerun = false;
+                if (!ok && counted && RefusedForGood())
+                    break;
                 if (!ok && counted)
                     AfterFailedAttempt();
                 else if (!ok)

@@ -482,6 +482,7 @@ void TCustomFtpCli::ControlProtocolFault(const QString &text)
 void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
 {
     FLastResponse = FtpDecodeLine(raw, FCodePage, FOptions.Has(ftpAutoDetectCodePage));
+    FServerResponse = FLastResponse;
     FtpRememberReplyPath(raw, FCodePage);
     const bool streaming = FState == ftpWaitingResponse
         && (FFctPrv == ftpFctSiteIndex || FFctPrv == ftpFctSiteCmlsd || FFctPrv == ftpFctXCmlsd);

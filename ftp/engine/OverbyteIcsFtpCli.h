@@ -221,6 +221,8 @@ public:
 
     // --- Results ---
     const QString &LastResponse() const { return FLastResponse; }
+    /// The last line the server sent; LastResponse is another text where our side failed a request.
+    const QString &ServerResponse() const { return FServerResponse; }
     const QString &LastMultiResponse() const { return FLastMultiResponse; }
     const QString &ErrorMessage() const { return FErrorMessage; }
     int StatusCode() const { return FStatusCode; }
@@ -559,6 +561,7 @@ protected:
     QString FLastResponse, FLastMultiResponse, FErrorMessage;
     // The command word of the last command line sent, for what a time-out waited for.
     QString FLastCommandVerb;
+    QString FServerResponse;
     int FStatusCode = 0;
     QString FDnsResult;
     QString FDirResult;
