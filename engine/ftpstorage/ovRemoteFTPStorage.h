@@ -14,6 +14,7 @@
 // listings of walks by MLSD), ovRemoteFTPStorageFiles.cpp (file operations and the transfer
 // call), ovRemoteFTPStorageTransfer.* (the steps of one FTP download or upload),
 // ovRemoteFTPStorageTasks.cpp (transfer items).
+#include "engine/ftpstorage/ovFtpFolderLinks.h"
 #include "engine/ftpstorage/ovMlsdFolderUniques.h"
 #include "engine/ftpstorage/ovRemoteFTPStorageListingStream.h"
 #include "engine/storage/ovRemoteFileStorage.h"
@@ -207,6 +208,9 @@ private:
     QString AskFolderUnique(const QString &AFolder);
     /// Folder entries of an MLSD listing that lead back up become links to where they lead.
     void MarkLoopFolders(TCustomRemoteFileListItem &AItem) const;
+    /// Links of a walk's LIST listing that can be entered become links to folders
+    /// (ovFtpFolderLinks.h); the server's folder stays the listed one.
+    void MarkFolderLinks(TCustomRemoteFileListItem &AItem);
     /// LIST with AParam in place of the site's parameter, which is put back afterwards.
     bool ListWithParam(const QString &AParam);
     void AttachListingStream();
@@ -225,6 +229,7 @@ private:
     /// The listing waiting to be loaded came by MLSD.
     bool FListedByMlsd = false;
     TMlsdFolderUniques FFolderUniques;
+    TFtpFolderLinks FFolderLinks;
     std::unique_ptr<TIdFTPListItems> FDirectoryListing;
     QString FDirFormat;
     TIdFTPListParseClass FListParserClass = nullptr;

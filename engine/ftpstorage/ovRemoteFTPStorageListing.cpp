@@ -66,6 +66,16 @@ bool RefusesCommand(int AStatusCode, const QString &AResponse)
     return AStatusCode >= 500 && AStatusCode <= 504 && ServerReply(AStatusCode, AResponse);
 }
 
+// The folder the 257 reply to PWD names between double quotes; empty when it names none.
+QString PwdReplyFolder(const QString &AResponse)
+{
+    const int first = AResponse.indexOf(u'"');
+    if (first < 1)
+        return QString();
+    const int next = AResponse.indexOf(u'"', first + 1);
+    return AResponse.mid(first + 1, next < 0 ? -1 : next - first - 1);
+}
+
 } // namespace
 
 bool TFTPFileStorage::FetchDirectoryListing()
@@ -128,6 +138,29 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
         mlsd ? QStringLiteral("MLST") : QString());
     if (mlsd)
         MarkLoopFolders(*AItem);
+    else if (ListsHiddenEntries())
+        MarkFolderLinks(*AItem);
+}
+
+void TFTPFileStorage::MarkFolderLinks(TCustomRemoteFileListItem &AItem)
+{
+    const QString folder = FHostDirName;
+    if (folder.isEmpty() || FIsVMS || !Connected())
+        return;
+    bool entered = false;
+    FFolderLinks.ReadListing(folder, *AItem.SubItems(), [&](const QString &APath) {
+        SetHostDirName(APath);
+        if (!Connected() || !FFTP->Cwd())
+            return QString();
+        entered = true;
+        const QString reached = FFTP->Pwd() ? PwdReplyFolder(LastResponse()) : QString();
+        return reached.isEmpty() ? APath : reached;
+    });
+    SetHostDirName(folder);
+    // Back in the listed folder, where the server says it lies tells the links of its own that
+    // lead back up, when it was reached through a link.
+    if (entered && Connected() && FFTP->Cwd() && FFTP->Pwd())
+        FFolderLinks.Learn(folder, PwdReplyFolder(LastResponse()));
 }
 
 void TFTPFileStorage::ParseFTPList()
@@ -170,12 +203,9 @@ bool TFTPFileStorage::GotoHostDirectory()
 {
     if (!Connected() || !Cwd() || !Pwd())
         return false;
-    // The 257 reply to PWD names the folder between double quotes.
-    const QString response = LastResponse();
-    const int first = response.indexOf(u'"');
-    if (first >= 1) {
-        const int next = response.indexOf(u'"', first + 1);
-        SetHostDirName(response.mid(first + 1, next < 0 ? -1 : next - first - 1));
+    const QString reached = PwdReplyFolder(LastResponse());
+    if (!reached.isEmpty()) {
+        SetHostDirName(reached);
         FIsVMS = IsVMSFolderPath(FHostDirName);
     }
     return true;
@@ -195,14 +225,16 @@ QString TFTPFileStorage::GetLinkTarget(const QString &ADirName, TCustomRemoteFil
 {
     if (!IsFtpKind())
         return {};
-    return ResolveLinkPath(ADirName, AItem->LinkPath());
+    // A link a walk entered leads where the server said it lies.
+    const QString reached = FFolderLinks.Reached(ADirName + u'/' + AItem->FileName());
+    return !reached.isEmpty() ? reached : ResolveLinkPath(ADirName, AItem->LinkPath());
 }
 
 QString TFTPFileStorage::GetLinkTarget(const QString &ACurrentPath, const QString &ALinkPath)
 {
     if (!IsFtpKind())
         return {};
-    return ACurrentPath + u'/' + ALinkPath;
+    return FFolderLinks.RealPath(ACurrentPath + u'/' + ALinkPath);
 }
 
 bool TFTPFileStorage::Ls()

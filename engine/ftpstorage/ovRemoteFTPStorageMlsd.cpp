@@ -6,6 +6,7 @@
 void TFTPFileStorage::SetListHiddenEntries(bool AValue)
 {
     FFolderUniques.Clear();
+    FFolderLinks.Clear();
     TCustomRemoteFileStorage::SetListHiddenEntries(AValue);
 }
 
