@@ -43,13 +43,16 @@ bool DownloadWalkEnters(TfrmFTPTrakonMain &AForm, const QString &AFolder, TCusto
 }
 
 bool DownloadWalkFetches(TfrmFTPTrakonMain &AForm, const QString &AFolder, const TCustomRemoteFileListItem &AItem,
-                         const QString &AName)
+                         const QString &AName, QString *ANotFetched)
 {
     if (!AItem.IsLink() || !AItem.LinkPath().isEmpty())
         return true;
-    AForm.AddSimpleLogEvent(FormatText(
+    const QString text = FormatText(
         MainText(QStringLiteral("strWalkLinkLeadsNowhere"), QStringLiteral("! Link \"%s\" leads nowhere: it was not downloaded.")),
-        {WithTrailing(AFolder, u'/') + AName}));
+        {WithTrailing(AFolder, u'/') + AName});
+    AForm.AddSimpleLogEvent(text);
+    if (ANotFetched)
+        *ANotFetched = text.mid(2);
     return false;
 }
 

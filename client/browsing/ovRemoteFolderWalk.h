@@ -20,9 +20,10 @@ bool DownloadWalkEnters(TfrmFTPTrakonMain &AForm, const QString &AFolder, TCusto
 
 /// Whether a folder download fetches AItem, a file of the listing of AFolder named AName: not a
 /// link whose listing gave no target (an SFTP link that leads nowhere), which would only fail
-/// on every retry; such a link gets one simple-log line.
+/// on every retry; such a link gets one simple-log line, whose text (without its mark) goes to
+/// ANotFetched when given.
 bool DownloadWalkFetches(TfrmFTPTrakonMain &AForm, const QString &AFolder, const TCustomRemoteFileListItem &AItem,
-                         const QString &AName);
+                         const QString &AName, QString *ANotFetched = nullptr);
 
 /// Visits ANode and every folder below it depth first, in the children's order: each is counted
 /// on the "Generating list" window and selected, so that the tree lists it. Links to folders are

@@ -5,6 +5,7 @@
 #include "client/browsing/ovRemoteLookups.h"
 #include "client/browsing/ovRemotePaths.h"
 #include "client/browsing/ovRemoteRefresh.h"
+#include "client/folders/ovFolderTransferTally.h"
 #include "client/folders/ovFolderWalkFailures.h"
 #include "client/mainform/ovFormGuards.h"
 #include "client/mainform/ovMainForm.h"
@@ -133,16 +134,24 @@ public:
         }
     }
 
+    /// The files passed over: a name that cannot be a file's, a link that leads nowhere.
+    int Skipped() const { return FSkipped; }
+
 private:
     void QueueFile(TCustomRemoteFileListItem &AEntry, const QString &ARemoteFolder, const QString &ALocalFolder)
     {
         const QString name = AEntry.FileName();
         if (!UsableLocalName(name)) {
             PassOver(ARemoteFolder + name);
+            ++FSkipped;
             return;
         }
-        if (!DownloadWalkFetches(FForm, ARemoteFolder, AEntry, name))
+        QString notFetched;
+        if (!DownloadWalkFetches(FForm, ARemoteFolder, AEntry, name, &notFetched)) {
+            FFailures << notFetched;
+            ++FSkipped;
             return;
+        }
         const QString localFile = ALocalFolder + RemoteFileNameFor(name, FSite);
         if (g_TransferOnlyNewFiles) {
             const QFileInfo local(localFile);
@@ -173,6 +182,7 @@ private:
     const bool FStartListed;
     QStringList &FFailures;
     const TRemoteServerInfo *FSite;
+    int FSkipped = 0;
 };
 
 class TMainFormUploadWalk
@@ -307,6 +317,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
     const QPersistentModelIndex remembered(tree->indexFromItem(tree->currentItem()));
     const QPersistentModelIndex from(tree->indexFromItem(AFromNode));
     const TActiveTab tab(pane);
+    int skipped = 0;
     try {
         // A caller's batch (a list of files and folders) holds for this one too.
         std::optional<TTransferBatch> batch;
@@ -319,12 +330,14 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
                 ATaskID = NewTaskID();
                 ACount = 0;
                 const THiddenEntriesListed hidden(pane.FileStorage());
+                TMainFormDownloadWalk walk(AForm, ATaskID, ACount, ARecurse, AFromListed,
+                                           AFailures ? *AFailures : failures);
                 try {
-                    TMainFormDownloadWalk(AForm, ATaskID, ACount, ARecurse, AFromListed, AFailures ? *AFailures : failures)
-                        .Walk(tree->itemFromIndex(from), WithTrailing(AToFolder, u'/'));
+                    walk.Walk(tree->itemFromIndex(from), WithTrailing(AToFolder, u'/'));
                 } catch (...) {
                     BringToFront(AForm);
                 }
+                skipped = walk.Skipped();
                 QCoreApplication::processEvents();
             }
         }
@@ -333,6 +346,7 @@ void MakeDownloadFolder(TfrmFTPTrakonMain &AForm, QTreeWidgetItem *AFromNode, co
         if (!GeneratingListCancelled && tab.Valid()) {
             QCoreApplication::processEvents();
             AForm.Transfers().Scheduler().StartQueuedTransfers();
+            ReportFolderTransferEnd(AForm, ATaskID, ACount, skipped);
         }
     } catch (...) {
         // No connection: the batch did not start.

@@ -4,6 +4,8 @@
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/browsing/ovRemoteRefresh.h"
+#include "client/browsing/ovRemoteLookups.h"
+#include "client/folders/ovFolderOperations.h"
 #include "client/folders/ovFolderTransfers.h"
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sftpstorage/ovHostFingerprints.h"
@@ -40,6 +42,18 @@ class FolderTransfersMlsd : public FolderTransfersServers
 class FolderTransfersSftp : public FolderTransfersServers
 {
 protected:
+    /// The window connected to the server's folder through a site.
+    void ConnectTo(const SshdServer &AServer)
+    {
+        TRemoteServerInfo *site = AddSite(Q("sshd"), AServer.Port(), AServer.User(), AServer.Password(),
+                                          TRemoteConnectionProtocol::rcpSFTP);
+        site->HostDirName = AServer.Root();
+        site->Authentication = 1;
+        MakeConnectWindow();
+        Pane().OnCreateNewConnection(site);
+        ASSERT_NE(Pane().FileStorage(), nullptr);
+        ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+    }
     void TearDown() override
     {
         FolderTransfersServers::TearDown();
@@ -162,14 +176,7 @@ TEST_F(FolderTransfersSftp, LinksAreFollowedLoopsSkippedAndLinksToNothingReporte
     for (const auto &[target, link] : {std::pair{"file.bin", "flink"}, std::pair{"sub", "dlink"}, std::pair{".", "self"},
                                        std::pair{"..", "up"}, std::pair{"nothing", "gone"}, std::pair{"../dlink", "sub/back"}})
         ASSERT_TRUE(QFile::link(Q(target), tree + Q(link))) << link;
-    TRemoteServerInfo *site = AddSite(Q("sshd"), server.Port(), server.User(), server.Password(),
-                                      TRemoteConnectionProtocol::rcpSFTP);
-    site->HostDirName = server.Root();
-    site->Authentication = 1;
-    MakeConnectWindow();
-    Pane().OnCreateNewConnection(site);
-    ASSERT_NE(Pane().FileStorage(), nullptr);
-    ASSERT_TRUE(Pane().FileStorage()->Connected()) << Lines.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(server));
 
     DownloadRemoteDirectoryContent(*Window, server.Root(), Local.path(), {Q("tree")});
     ASSERT_TRUE(AllDone());
@@ -187,6 +194,33 @@ TEST_F(FolderTransfersSftp, LinksAreFollowedLoopsSkippedAndLinksToNothingReporte
     EXPECT_EQ(TreeDigest(local).size(), 4);
     EXPECT_EQ(Lines.filter(Q("Folder transfer ended")), QStringList{Q("S Folder transfer ended: 4 files done, 0 failed, 1 skipped.")})
         << log.toStdString();
+}
+
+// The folder download of the automation and the dropped files names a link that leads nowhere
+// once, in the log and in what the call could not do, and counts it as skipped.
+TEST_F(FolderTransfersSftp, TheCallersFolderDownloadNamesALinkToNothing)
+{
+    SshdServer server;
+    ASSERT_TRUE(server.Start()) << server.Diagnostics();
+    StoreHostFingerprint(SshdServer::Host(), server.Port(), SshdServer::Fingerprint(server.RsaHostPublicKey()));
+    ASSERT_TRUE(server.Folder().WriteFile(Q("tree/file.bin"), PseudoRandomBytes(5000, 1)));
+    ASSERT_TRUE(QFile::link(Q("nothing"), server.Folder().FilePath(Q("tree/gone"))));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(server));
+
+    quint32 id = 0;
+    int count = 0;
+    QStringList failures;
+    MakeDownloadFolder(*Window, FindOrLoadNodeByPath(*Window, server.Root() + Q("/tree")), Local.filePath(Q("tree")),
+                       id, count, true, false, &failures);
+    ASSERT_TRUE(AllDone());
+    const QString gone = server.Root() + Q("/tree/gone\" leads nowhere");
+    EXPECT_EQ(failures, QStringList{Q("Link \"") + gone + Q(": it was not downloaded.")});
+    EXPECT_EQ(Lines.filter(Q("leads nowhere")).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(TreeDigest(Local.filePath(Q("tree"))).size(), 1);
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended")),
+              QStringList{Q("S Folder transfer ended: 1 files done, 0 failed, 1 skipped.")})
+        << Lines.join(u'\n').toStdString();
 }
 
 // pyftpdlib offers MLST: a walk lists by MLSD (the pane by LIST still), which shows hidden entries
