@@ -31,6 +31,7 @@ public:
     }
     bool Connected() const override { return FConnected; }
     bool Send(uint32_t, uint32_t, const QByteArray &) override { return true; }
+    uint32_t SendNewTask(uint32_t AProposedID, const QByteArray &) override { return AProposedID; }
     void Listen(std::function<void(uint32_t, uint32_t, const QByteArray &)>, std::function<void()>) override {}
     /// The next connect finds the pipe closed, so that each pass connects again.
     void Close() { FConnected = false; }
