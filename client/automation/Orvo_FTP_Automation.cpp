@@ -33,13 +33,12 @@ namespace {
 
 QString SiteMissingText(const QString &ASitePath)
 {
-    return FormatText(MainText("strScriptSiteMissing", "Site \"%s\" does not exist"), {ASitePath});
+    return FormatText(MainText("strScriptSiteMissing", "Site \"%s\" does not exist"), {MaskedServerName(ASitePath)});
 }
 
-// AServer names a site or an address without its login: the text never holds a password.
 QString NotConnectedText(const QString &AServer)
 {
-    return FormatText(MainText("strScriptNotConnected", "Could not connect to %s"), {AServer});
+    return FormatText(MainText("strScriptNotConnected", "Could not connect to %s"), {MaskedServerName(AServer)});
 }
 
 } // namespace

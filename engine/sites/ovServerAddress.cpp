@@ -17,12 +17,12 @@ bool IsSchemeChar(QChar AChar)
     return (AChar.isLetterOrNumber() && AChar.unicode() < 0x80) || AChar == u'+' || AChar == u'-' || AChar == u'.';
 }
 
-// Where the text read as the scheme begins: a blank or an ASCII sign that no scheme holds ends
-// it; any other character belongs to it, so that a look-alike ("ѕftp", "s\u200Bftp") is read
-// whole and refused rather than cut down to a scheme of ours.
-bool EndsScheme(QChar AChar)
+// Only ASCII blanks are passed over before the scheme: any other character belongs to it, so that
+// a look-alike ("ѕftp", "s\u200Aftp", "s_ftp") is read whole and refused rather than cut down to
+// a scheme of ours.
+bool IsAsciiBlank(QChar AChar)
 {
-    return AChar.isSpace() || (AChar.unicode() < 0x80 && !IsSchemeChar(AChar));
+    return AChar == u' ' || AChar == u'\t' || AChar == u'\n' || AChar == u'\r' || AChar == u'\v' || AChar == u'\f';
 }
 
 bool IsPlainScheme(const QString &AScheme)
@@ -94,16 +94,17 @@ TServerAddress ParseServerAddress(const QString &AText)
     const qsizetype end = AText.indexOf(SchemeEnd);
     if (end < 0)
         return address;
-    qsizetype start = end;
-    while (start > 0 && !EndsScheme(AText.at(start - 1)))
-        --start;
-    address.Scheme = AText.mid(start, end - start).toLower();
+    qsizetype start = 0;
+    while (start < end && IsAsciiBlank(AText.at(start)))
+        ++start;
+    address.Scheme = AText.mid(start, end - start);
     if (address.Scheme.isEmpty())
         address.Scheme = SchemeEnd;
     // Exactly one of ours, in ASCII: nothing else is taken for it.
     address.KnownScheme = IsPlainScheme(address.Scheme) && SchemeProtocol(address.Scheme, address.Protocol);
     if (!address.KnownScheme)
         return address;
+    address.Scheme = address.Scheme.toLower();
     QString text = AText.mid(start);
     text.replace(u'\\', u'/');
     const QUrl url(text, QUrl::TolerantMode);
@@ -150,5 +151,17 @@ QString UnknownSchemeText(const QString &AScheme)
 {
     return FormatText(MainText("strUnknownScheme", "Unknown address type \"%s\": only ftp://, ftps://, ftpes:// "
                                                    "and sftp:// addresses can be opened."),
-                      {Visible(AScheme == SchemeEnd ? AScheme : AScheme + SchemeEnd)});
+                      {(AScheme == SchemeEnd ? QString() : Visible(MaskedServerName(AScheme))) + SchemeEnd});
+}
+
+QString MaskedServerName(const QString &AName)
+{
+    const qsizetype schemeEnd = AName.indexOf(SchemeEnd);
+    const qsizetype userStart = schemeEnd < 0 ? 0 : schemeEnd + SchemeEnd.size();
+    // The last "@": a password may hold one that was not percent-encoded.
+    const qsizetype at = AName.lastIndexOf(u'@');
+    const qsizetype colon = at < userStart ? -1 : AName.indexOf(u':', userStart);
+    if (colon < 0 || colon > at)
+        return AName;
+    return AName.left(colon + 1) + QStringLiteral("****") + AName.mid(at);
 }

@@ -8,7 +8,8 @@
 
 struct TServerAddress
 {
-    /// The scheme before "://" in lower case; empty when the text holds no address.
+    /// The scheme before "://", in lower case when it is one of ours, else as read; empty when the
+    /// text holds no address.
     QString Scheme;
     /// The scheme is one of "ftp", "ftps" (implicit TLS), "ftpes" (explicit TLS) and "sftp".
     bool KnownScheme = false;
@@ -26,10 +27,10 @@ struct TServerAddress
     bool IsAddress() const { return !Scheme.isEmpty(); }
 };
 
-/// The address in AText: it starts at the scheme in front of the first "://" (text before a blank
-/// or an ASCII sign no scheme holds is passed over), and "\" counts as "/" behind it. The scheme is
-/// known only when it is exactly one of ours in ASCII: a look-alike letter or an invisible
-/// character makes it unknown. A text without "://" gives an empty address; a text with "://"
+/// The address in AText: everything in front of the first "://" is its scheme, ASCII blanks at the
+/// start of the text left out, and "\" counts as "/" behind it. The scheme is known only when it
+/// is exactly one of ours in ASCII: a look-alike letter, an invisible character or any other text
+/// in front of it makes it unknown. A text without "://" gives an empty address; a text with "://"
 /// but no scheme in front of it gives the scheme "://" (unknown).
 TServerAddress ParseServerAddress(const QString &AText);
 
@@ -51,5 +52,9 @@ QString ServerAddressText(TRemoteConnectionProtocol AProtocol, const QString &AH
 QString LoginServerText(TRemoteConnectionProtocol AProtocol, const QString &AHost, const QString &APort);
 
 /// The message for an address whose scheme is not one of ours; it names what was read, each
-/// character that is not printable ASCII as <U+XXXX>.
+/// character that is not printable ASCII as <U+XXXX>, a password in it masked.
 QString UnknownSchemeText(const QString &AScheme);
+
+/// A site name or an address as a message repeats it: the password of a "user:password@" in it
+/// (behind the scheme, if any) shown as "****", as the log shows the password command.
+QString MaskedServerName(const QString &AName);

@@ -1,6 +1,7 @@
 // The automation object on a private session bus: the members called as a script calls them, with
 // their reply arguments, sessions of their own, delayed Wait replies and the per-peer count.
 #include "tests/client/automation/AutomationBusTesting.h"
+#include "tests/support/LookAlikeSchemes.h"
 
 namespace {
 
@@ -174,6 +175,9 @@ TEST_P(AutomationBusTest, CallsThatDidNotDoTheirWorkSaySo)
         {"UploadDirWait", {SitePath, none, none, none, none, local + Q("no-folder"), RemoteCase()},
          Q("Local folder \"") + local + Q("no-folder\" does not exist")},
         {"DownloadFile2", {missingSite, none, none, none, none, local + Q("b.bin"), remote + Q("f.bin")}, siteMissing},
+        // A login without a scheme names no site; the password it holds is never repeated.
+        {"DownloadFileWait", {Q("u:Secr3t@127.0.0.1:35126"), none, none, none, none, local + Q("c.bin"), remote + Q("f.bin")},
+         Q("Site \"u:****@127.0.0.1:35126\" does not exist")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.Member) + ' ' + c.Arguments.value(5).toString().toStdString());
@@ -184,10 +188,34 @@ TEST_P(AutomationBusTest, CallsThatDidNotDoTheirWorkSaySo)
         EXPECT_FALSE(Lines.filter(Q("! ") + c.Says).isEmpty()) << Lines.join(u'\n').toStdString();
         EXPECT_FALSE(Window->RunningFromScript);
     }
+    EXPECT_FALSE(Lines.join(u'\n').contains(Q("Secr3t"))) << Lines.join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(local + Q("a.bin")));
     EXPECT_FALSE(QFileInfo::exists(local + Q("b.bin")));
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("up.bin")));
     EXPECT_FALSE(QFileInfo::exists(RemoteRoot() + Q("gone.bin")));
+    EXPECT_EQ(Automation->PendingWaitCount(), 0);
+}
+
+// An address whose scheme only looks like one of ours is refused over the bus with what was read
+// shown, and nothing reaches the server it names.
+TEST_P(AutomationBusTest, LookAlikeSchemesAreRefusedAndConnectNowhere)
+{
+    if (GetParam() != TAutomationFtpServer::Vsftpd)
+        GTEST_SKIP() << "the fixture's server is not involved";
+    FakeFtpServer fake;
+    ASSERT_TRUE(fake.Start(Q("send 220 fake\nexpect USER alice\nsend 331 pass\nexpect PASS S3cret\nsend 230 in\nclose\n")));
+    const QString none;
+    const int tasks = Window->Transfers().TaskContainer()->TaskInfoItems().Count();
+    for (const TLookAlikeScheme &c : LookAlikeSchemes()) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        const QString address = c.Scheme + Q("://alice:S3cret@127.0.0.1:%1/").arg(fake.Port());
+        const QDBusMessage reply =
+            Call(Q("DownloadFileWait"), {address, none, none, none, none, LocalRoot() + Q("f.bin"), Q("/f.bin")});
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(reply.errorMessage().contains(u'"' + c.Shown + u'"')) << reply.errorMessage().toStdString();
+    }
+    EXPECT_EQ(Window->Transfers().TaskContainer()->TaskInfoItems().Count(), tasks);
+    EXPECT_EQ(fake.Connections(), 0);
     EXPECT_EQ(Automation->PendingWaitCount(), 0);
 }
 

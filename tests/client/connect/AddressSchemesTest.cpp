@@ -17,6 +17,7 @@
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/ServerProcess.h"
 #include "tests/fixtures/SshdServer.h"
+#include "tests/support/LookAlikeSchemes.h"
 #include "tests/support/TestText.h"
 
 #include <QAction>
@@ -149,23 +150,15 @@ TEST_F(AddressSchemes, AnUnknownSchemeIsRefusedAndConnectsNowhere)
     EXPECT_EQ(fake.Connections(), 0);
 }
 
-// "sftp" with a look-alike or an invisible letter is no "ftp": Quick Connect and DownloadFile2
-// refuse it with a message that shows what was read, and nothing reaches the server.
+// "sftp" with a look-alike letter, an invisible or a blank character is no "ftp": Quick Connect
+// and DownloadFile2 refuse it with a message that shows what was read, and nothing reaches the
+// server.
 TEST_F(AddressSchemes, ALookAlikeSchemeIsRefusedAndConnectsNowhere)
 {
     FakeFtpServer fake;
     ASSERT_TRUE(fake.Start(LoginScript));
     MakeConnectWindow();
-    const struct
-    {
-        QString Scheme;
-        QString Shown;
-    } cases[] = {
-        {QStringLiteral("\u0455ftp"), Q("<U+0455>ftp://")},
-        {QStringLiteral("s\u200Bftp"), Q("s<U+200B>ftp://")},
-        {QStringLiteral("s\u00ADftp"), Q("s<U+00AD>ftp://")},
-    };
-    for (const auto &c : cases) {
+    for (const TLookAlikeScheme &c : LookAlikeSchemes()) {
         SCOPED_TRACE(c.Shown.toStdString());
         const QString address = c.Scheme + Q("://alice:S3cret@127.0.0.1:%1/").arg(fake.Port());
         Dialogs.Expect(Q("ExecuteOpenURLDialog"), mrOk).Text = address;

@@ -27,8 +27,9 @@ TEST(ConnectAddress, SplitsSitePathsAndAddresses)
          "p@ss:w", "example.org", "21", "/pub", "\\pub"},
         {"FTP://example.org:2121/pub/a.zip", true, "", "ftp", P::rcpFTP, "", "", "example.org", "2121", "/pub/a.zip",
          "\\pub\\a.zip"},
-        {"see ftp://host\\dir\\f.txt", false, "see ftp://host\\dir\\f.txt", "ftp", P::rcpFTP, "", "", "host", "21",
-         "/dir/f.txt", "\\dir\\f.txt"},
+        // Text in front of the scheme belongs to it: no scheme of ours.
+        {"see ftp://host\\dir\\f.txt", false, "see ftp://host\\dir\\f.txt", "see ftp", P::rcpFTP, "", "", "", "", "",
+         ""},
         {"sftp://alice:S3cret@host", false, "sftp://alice:S3cret@host", "sftp", P::rcpSFTP, "alice", "S3cret", "host",
          "22", "", ""},
         {"ftps://host/a.zip", true, "", "ftps", P::rcpFTPS, "", "", "host", "990", "/a.zip", "\\a.zip"},

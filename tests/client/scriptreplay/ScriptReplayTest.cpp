@@ -10,6 +10,7 @@
 #include "tests/fixtures/FakeFtpServer.h"
 #include "tests/fixtures/ProcessTable.h"
 #include "tests/fixtures/VsftpdServer.h"
+#include "tests/support/LookAlikeSchemes.h"
 #include "tests/support/TestBytes.h"
 #include "tests/support/TestText.h"
 
@@ -17,6 +18,7 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <limits>
@@ -120,6 +122,45 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     QFile downloaded(down);
     ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
     EXPECT_EQ(downloaded.readAll(), accented);
+}
+
+// Addresses whose scheme only looks like one of ours, and a login without a scheme: the runner
+// reports the client's refusal with what was read, never the password, and nothing reaches the
+// server they name.
+TEST_F(ScriptReplayTest, LookAlikeAddressesAreRefusedAndNoPasswordIsRepeated)
+{
+    FakeFtpServer fake;
+    ASSERT_TRUE(fake.Start(Q("send 220 fake\nexpect USER alice\nsend 331 pass\nexpect PASS S3cret\nsend 230 in\nclose\n")));
+    // A caller of the test's own holds the client, so that the bus starts it once for all runs.
+    const QString callerName = Q("look-alike-caller");
+    std::optional<QDBusConnection> caller(QDBusConnection::connectToBus(Bus.Address(), callerName));
+    const auto leave = qScopeGuard([&] {
+        caller.reset();
+        QDBusConnection::disconnectFromBus(callerName);
+    });
+    QDBusMessage hold = QDBusMessage::createMethodCall(ScriptObjectBusName, ScriptObjectPath, ScriptObjectInterface,
+                                                       Q("Visible"));
+    hold << Q("0");
+    ASSERT_EQ(caller->call(hold, QDBus::Block, 120'000).type(), QDBusMessage::ReplyMessage);
+
+    const QString empty;
+    const QString target = Local.filePath(Q("f.bin"));
+    for (const TLookAlikeScheme &c : LookAlikeSchemes()) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        const QString address = c.Scheme + Q("://alice:S3cret@127.0.0.1:%1/").arg(fake.Port());
+        QString errors;
+        EXPECT_EQ(Replay({Call("DownloadFileWait", {address, empty, empty, empty, empty, target, Q("/f.bin")})}, &errors), 1);
+        EXPECT_TRUE(errors.startsWith(CallLine(1) + Q(": Unknown address type \"") + c.Shown + u'"'))
+            << errors.toStdString();
+        EXPECT_FALSE(errors.contains(Q("S3cret"))) << errors.toStdString();
+    }
+    const QString login = Q("alice:S3cret@127.0.0.1:%1").arg(fake.Port());
+    QString errors;
+    EXPECT_EQ(Replay({Call("DownloadFileWait", {login, empty, empty, empty, empty, target, Q("/f.bin")})}, &errors), 1);
+    EXPECT_EQ(errors, CallLine(1) + Q(": DownloadFileWait was not done: Site \"alice:****@127.0.0.1:%1\" does not exist\n")
+                                        .arg(fake.Port()));
+    EXPECT_EQ(fake.Connections(), 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 // The hidden client's last caller leaves while its upload still waits for a server that never

@@ -2,6 +2,7 @@
 // refused, never read as FTP.
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/sites/ovServerAddress.h"
+#include "tests/support/LookAlikeSchemes.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ TEST(ServerAddress, SchemeUserPasswordHostPortAndPath)
         {"ftpes://u@host", "ftpes", true, P::rcpFTPES, "u", "", "host", "2121", ""},
         {"FtpEs://host:21/x", "ftpes", true, P::rcpFTPES, "", "", "host", "21", "/x"},
         {"ftp://host\\dir\\f.txt", "ftp", true, P::rcpFTP, "", "", "host", "2121", "/dir/f.txt"},
-        {"see ftp://host/f", "ftp", true, P::rcpFTP, "", "", "host", "2121", "/f"},
-        {"see sftp://u@host/f", "sftp", true, P::rcpSFTP, "u", "", "host", "22", "/f"},
+        {" \t\r\nsftp://u@host/f", "sftp", true, P::rcpSFTP, "u", "", "host", "22", "/f"},
         {"sftp://[::1]:2022/tmp", "sftp", true, P::rcpSFTP, "", "", "::1", "2022", "/tmp"},
         {"ftp://u:pw@[::1]/", "ftp", true, P::rcpFTP, "u", "pw", "::1", "2121", "/"},
         {"ftp://127.0.0.1:21", "ftp", true, P::rcpFTP, "", "", "127.0.0.1", "21", ""},
@@ -36,6 +36,8 @@ TEST(ServerAddress, SchemeUserPasswordHostPortAndPath)
         {"http://alice:S3cret@host/", "http", false, P::rcpFTP, "", "", "", "", ""},
         {"dropbox://host", "dropbox", false, P::rcpFTP, "", "", "", "", ""},
         {"://alice:S3cret@host", "://", false, P::rcpFTP, "", "", "", "", ""},
+        {"HTTP://alice:S3cret@host", "HTTP", false, P::rcpFTP, "", "", "", "", ""},
+        {"see ftp://host/f", "see ftp", false, P::rcpFTP, "", "", "", "", ""},
         // No address at all.
         {"just some text", "", false, P::rcpFTP, "", "", "", "", ""},
         {"\\\\ovp\\Work\\Web\\", "", false, P::rcpFTP, "", "", "", "", ""},
@@ -55,31 +57,45 @@ TEST(ServerAddress, SchemeUserPasswordHostPortAndPath)
     }
 }
 
-// A scheme that only looks like one of ours (a Cyrillic letter, an invisible character) is read
-// whole and refused, never cut down to the plain "ftp" behind it; the message shows what was read.
+// A scheme that only looks like one of ours (a look-alike letter, an invisible or a blank
+// character that is not ASCII, other text in front) is read whole and refused, never cut down to
+// the plain "ftp" behind it; the message shows what was read.
 TEST(ServerAddress, LookAlikeSchemesAreRefused)
 {
-    const struct
-    {
-        QString Text;
-        QString Shown;
-    } cases[] = {
-        {QStringLiteral("\u0455ftp://alice:S3cret@host"), Q("\"<U+0455>ftp://\"")},
-        {QStringLiteral("s\u200Bftp://alice:S3cret@host"), Q("\"s<U+200B>ftp://\"")},
-        {QStringLiteral("s\u00ADftp://alice:S3cret@host"), Q("\"s<U+00AD>ftp://\"")},
-        {QStringLiteral("\u017Fftp://alice:S3cret@host"), Q("\"<U+017F>ftp://\"")}, // long s, "s" when case-folded
-        {QStringLiteral("see \uFF53ftp://alice:S3cret@host"), Q("\"<U+FF53>ftp://\"")},
-        {Q("2ftp://alice:S3cret@host"), Q("\"2ftp://\"")},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Text.toStdString());
-        const TServerAddress address = ParseServerAddress(c.Text);
+    for (const TLookAlikeScheme &c : LookAlikeSchemes()) {
+        SCOPED_TRACE(c.Shown.toStdString());
+        const TServerAddress address = ParseServerAddress(c.Scheme + Q("://alice:S3cret@host"));
         EXPECT_TRUE(address.IsAddress());
+        EXPECT_EQ(address.Scheme, c.Scheme);
         EXPECT_FALSE(address.KnownScheme);
         EXPECT_TRUE(address.Host.isEmpty());
         EXPECT_TRUE(address.Password.isEmpty());
-        EXPECT_TRUE(UnknownSchemeText(address.Scheme).contains(c.Shown)) << UnknownSchemeText(address.Scheme).toStdString();
+        const QString refusal = UnknownSchemeText(address.Scheme);
+        EXPECT_TRUE(refusal.contains(u'"' + c.Shown + u'"')) << refusal.toStdString();
     }
+}
+
+// A name or an address repeated in a message keeps its password masked.
+TEST(ServerAddress, MessagesMaskThePassword)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Shown;
+    } cases[] = {
+        {"u:Secr3t@127.0.0.1:35126", "u:****@127.0.0.1:35126"},
+        {"sftp://alice:S3cret@host/dir", "sftp://alice:****@host/dir"},
+        {"ftp://alice:p@ss:w@host", "ftp://alice:****@host"},
+        {"alice@host:21", "alice@host:21"},
+        {"ftp://host/a@b", "ftp://host/a@b"},
+        {"\\\\ovp\\Work\\Web\\", "\\\\ovp\\Work\\Web\\"},
+        {"127.0.0.1", "127.0.0.1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MaskedServerName(Q(c.Name)), Q(c.Shown));
+    }
+    EXPECT_EQ(UnknownSchemeText(Q("u:Secr3t@host/x")), UnknownSchemeText(Q("u:****@host/x")));
 }
 
 TEST(ServerAddress, SchemesPortsAndTheTextOfAServer)
