@@ -186,7 +186,11 @@ TfrmCertificateData::TfrmCertificateData(QWidget *AOwner, const TlsCertificateIn
     FLang = std::make_unique<TFormLangBinding>(this);
     // As large as the texts need, the fingerprints whole.
     setFixedSize(std::max(560, sizeHint().width()), sizeHint().height());
-    btnOK->setFocus();
+    // Return rejects, as for a changed host key: a server put in between shows just such a
+    // certificate, and accepting it must be a choice.
+    btnOK->setDefault(false);
+    btnCancel->setDefault(true);
+    btnCancel->setFocus();
 }
 
 TfrmCertificateData::~TfrmCertificateData() = default;

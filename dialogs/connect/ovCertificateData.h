@@ -38,8 +38,9 @@ public:
     TfrmCertificateData(QWidget *AOwner, const TlsCertificateInfo &ACertificate, const QString &AServer, bool AChanged);
     ~TfrmCertificateData() override;
 
-    /// Asks about the certificate of AServer: true for "Accept", false for "Reject", Esc or
-    /// closing; AAlwaysTrust is the check box's state when accepted, else false.
+    /// Asks about the certificate of AServer: true for "Accept", false for "Reject" (the default
+    /// button, which Return presses), Esc or closing; AAlwaysTrust is the check box's state when
+    /// accepted, else false.
     static bool Execute(const QString &AServer, const TlsCertificateInfo &ACertificate, bool AChanged,
                         bool &AAlwaysTrust);
 

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +23,15 @@ namespace {
 QString shortDate(const QDateTime &AUtc)
 {
     return QLocale().toString(AUtc.toLocalTime().date(), QLocale::ShortFormat);
+}
+
+// Return as the user presses it; a dialog that ignores it counts as accepted.
+void PressReturn(TfrmCertificateData &AForm)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(AForm.focusWidget() ? AForm.focusWidget() : &AForm, &press);
+    if (AForm.isVisible())
+        AForm.btnOK->click();
 }
 
 } // namespace
@@ -73,8 +83,10 @@ TEST(CertificateDialog, TextsAndButtons)
     TfrmCertificateData form(nullptr, MakeReqCertificate(Q("/CN=localhost"), Q("1")), Q("127.0.0.1:990"), false);
     EXPECT_EQ(form.windowTitle(), Q("Certificate Information"));
     EXPECT_EQ(form.btnOK->text(), Q("Accept"));
-    EXPECT_TRUE(form.btnOK->isDefault());
+    EXPECT_FALSE(form.btnOK->isDefault());
     EXPECT_EQ(form.btnCancel->text(), Q("Reject"));
+    // A server put in between shows such a certificate: Return must not let it in.
+    EXPECT_TRUE(form.btnCancel->isDefault());
     EXPECT_FALSE(form.btnHelp->isVisibleTo(&form));
     EXPECT_EQ(form.findChild<QLabel *>(Q("lblQuestion"))->text(),
               Q("An unknown certificate is received from the server. Do you want to accept this certificate?"));
@@ -171,6 +183,13 @@ TEST(CertificateDialog, AcceptIsTheOnlyYes)
          },
          false, false},
         {"Esc", [](TfrmCertificateData &AForm) { AForm.reject(); }, false, false},
+        {"Return", [](TfrmCertificateData &AForm) { PressReturn(AForm); }, false, false},
+        {"Return with always checked",
+         [](TfrmCertificateData &AForm) {
+             AForm.chkAlwaysTrust->setChecked(true);
+             PressReturn(AForm);
+         },
+         false, false},
         {"close", [](TfrmCertificateData &AForm) { AForm.close(); }, false, false},
     };
     for (const TCase &c : cases) {
