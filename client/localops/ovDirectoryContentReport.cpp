@@ -17,10 +17,12 @@
 
 namespace {
 
-// The report's file in the Quick View folder, which is made (private to the user) when missing.
+// The report's file in the Quick View folder, which is made (private to the user) when missing;
+// the default folder when the setting's is another user's.
 QString DirectoryContentFileName()
 {
-    QString folder = g_QuickViewFolder.isEmpty() ? DefaultQuickViewFolder() : g_QuickViewFolder;
+    bool refused = false;
+    QString folder = QuickViewFolderToUse(g_QuickViewFolder, refused);
     ForceQuickViewFolder(folder);
     if (!folder.endsWith(u'/'))
         folder += u'/';

@@ -38,6 +38,22 @@
 
 namespace {
 
+// The folder of the copies; a setting's folder passed over is said once in the log.
+QString QuickViewCopyFolder(TfrmFTPTrakonMain &AForm)
+{
+    bool refused = false;
+    const QString folder = QuickViewFolderToUse(g_QuickViewFolder, refused);
+    static QString noted;
+    if (refused && noted != g_QuickViewFolder) {
+        noted = g_QuickViewFolder;
+        AForm.AddLogEvent(FormatText(MainText("strQuickViewFolderNotPrivate",
+                                              "The Quick View folder %s belongs to another user or others can write "
+                                              "to it: viewed files go to %s instead."),
+                                     {g_QuickViewFolder, folder}));
+    }
+    return folder;
+}
+
 // An editor that ends this soon after its start may only have handed the file on.
 constexpr qint64 QuickViewEditorHandOffMs = 2000;
 qint64 EditorHandOffMs = QuickViewEditorHandOffMs;
@@ -197,12 +213,13 @@ void aQuickViewExecute(TfrmFTPTrakonMain &AForm, TQuickViewAction AAction)
                              mbOK, 0);
         return;
     }
-    if (!ForceQuickViewFolder(g_QuickViewFolder)) {
+    const QString folder = QuickViewCopyFolder(AForm);
+    if (!ForceQuickViewFolder(folder)) {
         Dialogs().ErrorTaskDialog(QApplication::applicationDisplayName(),
                                   MainText("IDS_18", "Cannot create Quick View directory."));
         return;
     }
-    const QString localFile = WithTrailing(g_QuickViewFolder, u'/') + name;
+    const QString localFile = WithTrailing(folder, u'/') + name;
     storage->SetHostDirName(remoteFolder);
     storage->SetHostFileName(remoteFile);
     storage->SetLocalFileName(localFile);
@@ -287,11 +304,14 @@ void ShrinkQuickViewFolder(TfrmFTPTrakonMain &AForm)
 {
     if (g_QuickViewFolder.isEmpty())
         return;
-    if (!IsOwnQuickViewFolder(g_QuickViewFolder)) {
+    // Where the copies went: never a folder another user controls.
+    bool refused = false;
+    const QString folder = QuickViewFolderToUse(g_QuickViewFolder, refused);
+    if (!IsOwnQuickViewFolder(folder)) {
         AForm.AddLogEvent(FormatText(MainText("strQuickViewNotShrunk",
                                               "The Quick View folder %s was not made by this program: its files stay."),
-                                     {g_QuickViewFolder}));
+                                     {folder}));
         return;
     }
-    ShrinkFolderToSize(g_QuickViewFolder, qint64(g_MaxQuickViewFolderSize) * 1024 * 1024);
+    ShrinkFolderToSize(folder, qint64(g_MaxQuickViewFolderSize) * 1024 * 1024);
 }

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -14,6 +17,15 @@ bool SameFolder(const QString &AFirst, const QString &ASecond)
 {
     const QString first = QFileInfo(AFirst).canonicalFilePath();
     return !first.isEmpty() && first == QFileInfo(ASecond).canonicalFilePath();
+}
+
+// The user's own folder, which nobody else can write to. The folder a link names is the one
+// looked at.
+bool IsPrivateFolder(const QString &AFolder)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(AFolder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -43,4 +55,16 @@ bool IsOwnQuickViewFolder(const QString &AFolder)
 {
     return SameFolder(AFolder, DefaultQuickViewFolder())
            || QFileInfo(QDir(AFolder).filePath(QLatin1String(QuickViewMarkerName))).isDir();
+}
+
+QString QuickViewFolderToUse(const QString &ASetting, bool &ARefused)
+{
+    ARefused = false;
+    if (ASetting.isEmpty())
+        return DefaultQuickViewFolder();
+    // A missing folder is made private to the user (ForceQuickViewFolder).
+    if (!QFileInfo::exists(ASetting) || IsPrivateFolder(ASetting))
+        return ASetting;
+    ARefused = true;
+    return DefaultQuickViewFolder();
 }

@@ -15,5 +15,10 @@ bool ForceQuickViewFolder(const QString &AFolder);
 /// Whether AFolder is the default folder or holds the marker.
 bool IsOwnQuickViewFolder(const QString &AFolder);
 
+/// The folder Quick View puts its copies in: the setting's folder (the default one when it is
+/// empty), unless that folder exists and is another user's or others can write to it, which
+/// would show them every file viewed; then the default folder, and ARefused is set.
+QString QuickViewFolderToUse(const QString &ASetting, bool &ARefused);
+
 /// The marker: a sub-folder, which the pruning neither counts nor deletes.
 inline constexpr char QuickViewMarkerName[] = ".orvo-quickview";

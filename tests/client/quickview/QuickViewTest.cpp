@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -210,6 +211,47 @@ TEST_F(QuickViewTest, EditorUploadRenewsTheRowWithoutASecondUpload)
     EXPECT_EQ(OnServer(), "renewed");
     EXPECT_EQ(ReadFile(LocalCopy()), Page);
     EXPECT_EQ(RowSize(Q("page.txt")), 7);
+}
+
+// The Quick View folder the setting names is used only when the user owns it and nobody else can
+// write to it: another's folder would show its owner every file viewed. Such a folder is passed
+// over for the default private one, and the log says so once.
+TEST_F(QuickViewTest, AFolderOthersControlIsNotUsed)
+{
+    ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
+    const struct
+    {
+        const char *Name;
+        uint Owner; // 0: the user's (the tests run as root)
+        uint Mode;
+        bool Used;
+    } cases[] = {
+        {"another user's folder", 65534, 0700, false},
+        {"another user's folder open to all", 65534, 0777, false},
+        {"the user's folder that others can write to", 0, 0777, false},
+        {"the user's folder that the group can write to", 0, 0770, false},
+        {"the user's private folder", 0, 0700, true},
+        {"the user's folder that others can read", 0, 0755, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Xdg.filePath(Q("chosen %1/").arg(&c - cases));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.Mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.Owner, c.Owner), 0);
+        QFile::remove(LocalCopy());
+        g_QuickViewFolder = folder;
+        Lines.clear();
+        for (int view = 0; view < 2; ++view) {
+            SelectListRows({Q("page.txt")});
+            Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
+            aQuickViewExecute(*Window, TQuickViewAction::QuickView);
+        }
+        EXPECT_EQ(ReadFile(folder + Q("page.txt")), c.Used ? Page : QByteArray());
+        EXPECT_EQ(ReadFile(LocalCopy()), c.Used ? QByteArray() : Page);
+        EXPECT_EQ(Lines.filter(Q("Quick View folder ") + folder).size(), c.Used ? 0 : 1) << Log().toStdString();
+        EXPECT_EQ(g_QuickViewFolder, folder) << "the setting stays as the user made it";
+    }
 }
 
 TEST_F(QuickViewTest, RefusedSelections)
