@@ -47,6 +47,7 @@ void TDM::SendReport(const TOrvoFTPTask &ATaskItem)
             request.Password = g_SMTPPassword;
             request.AuthenticationType = g_AuthenticationType;
         }
+        request.PinnedCertificate = g_SMTPCertificate;
         request.From = g_ProgramEMail;
         request.To = g_AdminEMail;
         if (SmtpAddressIsSafe(request.From) && SmtpAddressIsSafe(request.To))

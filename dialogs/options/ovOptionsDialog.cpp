@@ -191,6 +191,7 @@ constexpr TTranslationRow kOptionsDialogRows[] = {
     {"frmFTPOptions.chkSMTP.Caption", "Authentication required:"},
     {"frmFTPOptions.lblSMTPAccount.Caption", "Account:"},
     {"frmFTPOptions.lblSMTPPassword.Caption", "Password:"},
+    {"frmFTPOptions.lblSMTPCertificate.Caption", "Relay certificate (SHA-256):"},
 };
 
 const TTranslationRowsRegistrar kOptionsDialogRegistrar{kOptionsDialogRows};

@@ -308,6 +308,7 @@ void taskPlannerPage(QTabWidget *APages)
     mail.Whole(named(new QCheckBox(g), "chkSMTP"));
     mail.Labelled("lblSMTPAccount", named(new QLineEdit(g), "edtSMTPAccount"));
     mail.Labelled("lblSMTPPassword", secretEdit(g, "edtSMTPPassword"));
+    mail.Labelled("lblSMTPCertificate", named(new QLineEdit(g), "edtSMTPCertificate"));
     layout->addStretch(1);
 }
 

@@ -25,7 +25,7 @@ auto taskPlannerSettings()
 {
     return std::tie(TaskPlannerIniFile, SaveLog, MaxLogSize, DefaultTaskType, DefaultSchedule, DefaultDeleteCompleted,
                     g_AdminEMail, g_ProgramEMail, g_SMTPServer, g_SMTPPort, g_SMTPAccount, g_SMTPPassword,
-                    g_AuthenticationType);
+                    g_AuthenticationType, g_SMTPCertificate);
 }
 
 template <class... T>
@@ -241,6 +241,7 @@ std::vector<TOptionsModel::TRow> TOptionsModel::Rows(int ALanguageCount)
                          [](const QVariant &AValue) { g_AuthenticationType = AValue.toBool() ? 1 : 0; }}),
         taskPlanner(text("edtSMTPAccount", g_SMTPAccount)),
         taskPlanner(text("edtSMTPPassword", g_SMTPPassword)),
+        taskPlanner(text("edtSMTPCertificate", g_SMTPCertificate)),
     };
     return rows;
 }

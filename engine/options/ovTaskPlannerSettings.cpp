@@ -25,6 +25,7 @@ int g_SMTPPort = 25;
 QString g_SMTPAccount;
 QString g_SMTPPassword;
 quint8 g_AuthenticationType = 0;
+QString g_SMTPCertificate;
 
 static QByteArray GTaskPlannerKey;
 
@@ -83,6 +84,7 @@ void readSettings(const TCustomIniFile &ini, TTaskPlannerSettings &ASettings)
     const QString stored = ini.ReadString(kOptions, QStringLiteral("g_SMTPPassword"), QString());
     ASettings.SMTPPassword = stored.isEmpty() ? QString() : CipherStringRijndael(stored, key, false);
     ASettings.AuthenticationType = readByte(ini, QStringLiteral("g_AuthenticationType"), 1);
+    ASettings.SMTPCertificate = ini.ReadString(kOptions, QStringLiteral("g_SMTPCertificate"), QString());
 }
 
 } // namespace
@@ -91,7 +93,7 @@ TTaskPlannerSettings CurrentTaskPlannerSettings()
 {
     return {ActiveLanguage, SaveLog, MaxLogSize, DefaultTaskType, DefaultSchedule, DefaultDeleteCompleted,
             g_AdminEMail, g_ProgramEMail, g_SMTPServer, g_SMTPPort, g_SMTPAccount, g_SMTPPassword,
-            g_AuthenticationType};
+            g_AuthenticationType, g_SMTPCertificate};
 }
 
 void ApplyTaskPlannerSettings(const TTaskPlannerSettings &ASettings)
@@ -109,6 +111,7 @@ void ApplyTaskPlannerSettings(const TTaskPlannerSettings &ASettings)
     g_SMTPAccount = ASettings.SMTPAccount;
     g_SMTPPassword = ASettings.SMTPPassword;
     g_AuthenticationType = ASettings.AuthenticationType;
+    g_SMTPCertificate = ASettings.SMTPCertificate;
 }
 
 bool ReadTaskPlannerSettingsText(const QByteArray &AText, TTaskPlannerSettings &ASettings, QString &AError)
@@ -155,5 +158,6 @@ void SaveTaskPlannerSettings()
     ini.WriteString(kOptions, QStringLiteral("g_SMTPPassword"),
                     g_SMTPPassword.isEmpty() ? QString() : CipherStringRijndael(g_SMTPPassword, TaskPlannerCipherKey(), true));
     ini.WriteInteger(kOptions, QStringLiteral("g_AuthenticationType"), g_AuthenticationType);
+    ini.WriteString(kOptions, QStringLiteral("g_SMTPCertificate"), g_SMTPCertificate);
     ini.UpdateFile();
 }

@@ -30,6 +30,7 @@ extern int g_SMTPPort;
 extern QString g_SMTPAccount;          // empty: no login
 extern QString g_SMTPPassword;         // plain, in memory only
 extern quint8 g_AuthenticationType;    // 0 none, 1 standard login, 2 SASL
+extern QString g_SMTPCertificate;      // SHA-256 fingerprint of the relay's own certificate; empty: verified as usual
 
 /// The 16-byte key of the Task Planner's stored secrets (the SMTP password, the tasks' file
 /// pass phrases), derived on first use from the Task Planner pass phrase.
@@ -51,6 +52,7 @@ struct TTaskPlannerSettings
     QString SMTPAccount;
     QString SMTPPassword;
     quint8 AuthenticationType = 0;
+    QString SMTPCertificate;
 };
 
 /// The globals above (and ActiveLanguage) as a record.

@@ -1,6 +1,7 @@
 #include "platform/http/SmtpClient.h"
 
 #include "platform/http/CurlLibrary.h"
+#include "platform/http/CurlPinnedCertificate.h"
 
 #include <QRegularExpression>
 #include <QUuid>
@@ -149,13 +150,21 @@ TSmtpResult SendSmtpMail(const TSmtpRequest &ARequest)
     lib->EasySetOpt(handle, CURLOPT_VERBOSE, 0L);
     lib->EasySetOpt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(ARequest.ConnectTimeout));
     lib->EasySetOpt(handle, CURLOPT_TIMEOUT, static_cast<long>(ARequest.TotalTimeout));
+    // A relay whose certificate is pinned has TLS: nothing goes to it in clear, and a pin that is
+    // no fingerprint sends nothing at all.
+    const bool pinned = !ARequest.PinnedCertificate.trimmed().isEmpty();
+    const QByteArray pin = Sha256FingerprintBytes(ARequest.PinnedCertificate);
+    if (pinned && pin.isEmpty())
+        return {TSmtpOutcome::ConnectFailed, QStringLiteral("The pinned certificate is no SHA-256 fingerprint")};
     // The report names files: it goes protected wherever the server can. A server that offers
     // STARTTLS and then fails the handshake or the verification fails the mail.
     if (ARequest.Tls != TSmtpTls::Implicit)
         lib->EasySetOpt(handle, CURLOPT_USE_SSL,
-                         static_cast<long>(ARequest.Tls == TSmtpTls::StartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+                         static_cast<long>(ARequest.Tls == TSmtpTls::StartTls || pinned ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     const QByteArray caFile = ARequest.CAFile.toUtf8();
-    if (!caFile.isEmpty())
+    if (pinned)
+        PinCertificate(*lib, handle, pin);
+    else if (!caFile.isEmpty())
         lib->EasySetOpt(handle, CURLOPT_CAINFO, caFile.constData());
 
     const QByteArray user = ARequest.User.toUtf8();

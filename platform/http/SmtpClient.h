@@ -1,7 +1,8 @@
 #pragma once
 // One e-mail sent by SMTP over libcurl, run to its end on the calling thread. TLS peers are
-// always verified: against the system store, or against CAFile when it is set, also where TLS is
-// only taken because the server offers it. A password is only ever sent over TLS, and curl's
+// always verified: against the system store, or against CAFile when it is set, or by the
+// fingerprint of the certificate the user pinned, also where TLS is only taken because the
+// server offers it. A password is only ever sent over TLS, and curl's
 // verbose output stays off so that it reaches no log.
 #include <QByteArray>
 #include <QDateTime>
@@ -33,6 +34,11 @@ struct TSmtpRequest
     int AuthenticationType = 1;
     /// PEM file of the authorities to trust instead of the system store; empty for the system's.
     QString CAFile;
+    /// The SHA-256 fingerprint of the one certificate the server may show (hex digits in any case,
+    /// colons or blanks between them allowed), for a relay with a certificate of its own: that
+    /// certificate passes whatever its authority, names and dates, any other fails. Empty: the
+    /// server is verified against the authorities.
+    QString PinnedCertificate;
     QString From;
     QString To;
     /// The whole message, headers and body, lines ended by CR LF.

@@ -1,13 +1,18 @@
 // The report e-mail against aiosmtpd: the TLS of each port, every mode with and without AUTH,
-// failures and their log lines, the message itself, and when a report goes out at all.
+// failures and their log lines, a relay's pinned certificate, the message itself, and when a
+// report goes out at all.
 #include "engine/options/ovTaskPlannerSettings.h"
+#include "platform/ini/IniFile.h"
 #include "platform/messaging/WorkerThread.h"
 #include "tests/fixtures/SmtpServer.h"
+#include "tests/fixtures/TestCertificate.h"
 #include "tests/service/ServiceTestSupport.h"
 #include "tests/support/TestText.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -140,6 +145,64 @@ TEST_F(ReportMailTest, STARTTLSTakenWhenOfferedStillVerifiesTheCertificate)
     StartFor(server, SmtpTlsForPort(25, false), 30, false);
     EXPECT_TRUE(Report(WM_TASK_SUCCEEDED).startsWith(Q("! Email Notification Error. Unable to connect. Native message: ")));
     EXPECT_EQ(server.Messages().size(), 0) << "nothing goes to a server that cannot be verified";
+}
+
+// A relay with a certificate of its own: the mail settings pin its SHA-256 fingerprint as
+// "openssl x509 -fingerprint -sha256" shows it (any case, with or without colons). That one
+// certificate passes, whatever its authority; any other fails as before, and the account's
+// password goes to no other server.
+TEST_F(ReportMailTest, OnlyThePinnedRelayCertificatePasses)
+{
+    QTemporaryDir elsewhere;
+    TestCertificate another;
+    ASSERT_TRUE(another.Create(elsewhere.path())) << another.Error().toStdString();
+    const auto fingerprint = [](const QString &ACertificate) {
+        QProcess openssl;
+        openssl.start(Q("openssl"), {Q("x509"), Q("-noout"), Q("-fingerprint"), Q("-sha256"), Q("-in"), ACertificate});
+        openssl.waitForFinished(30000);
+        // "sha256 Fingerprint=AB:CD:..."
+        return QString::fromLatin1(openssl.readAllStandardOutput()).section(u'=', 1).trimmed();
+    };
+    const QString sent = Q("! Email Notification. Message has been sent successfully.");
+    const QString refused = Q("! Email Notification Error. Unable to connect. Native message: ");
+    struct TCase
+    {
+        const char *Name;
+        bool PinTheRelay; // else the other certificate's fingerprint
+        std::function<QString(const QString &)> Written;
+        QString Logged; // its start
+        int Messages;
+    };
+    const TCase cases[] = {
+        {"the relay's certificate", true, [](const QString &AFingerprint) { return AFingerprint; }, sent, 1},
+        {"the relay's, lower case without colons", true,
+         [](const QString &AFingerprint) { return QString(AFingerprint).remove(u':').toLower(); }, sent, 1},
+        {"another certificate", false, [](const QString &AFingerprint) { return AFingerprint; }, refused, 0},
+        {"no fingerprint", true, [](const QString &) { return QString(); }, refused, 0},
+        {"a broken fingerprint", true, [](const QString &AFingerprint) { return AFingerprint.left(40); }, refused, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        SmtpServer server({SmtpServer::StartTls, true});
+        ASSERT_TRUE(server.Start()) << server.Diagnostics();
+        const QString pin = fingerprint(c.PinTheRelay ? server.CertificatePath() : another.CertificatePath());
+        ASSERT_EQ(pin.size(), 95) << pin.toStdString();
+        {
+            TIniFile ini(TaskPlannerIniFile, true);
+            ini.WriteString(Q("Options"), Q("g_SMTPCertificate"), c.Written(pin));
+            ini.UpdateFile();
+        }
+        // Nothing but the system's store is trusted otherwise.
+        StartFor(server, TSmtpTls::StartTls, 30, false);
+        g_SMTPAccount = server.User();
+        g_SMTPPassword = server.Password();
+        const QString logged = Report(WM_TASK_SUCCEEDED);
+        EXPECT_TRUE(logged.startsWith(c.Logged)) << logged.toStdString() << server.Diagnostics();
+        EXPECT_EQ(server.Messages().size(), c.Messages);
+        EXPECT_EQ(server.AuthAttempts().size(), c.Messages);
+        Stop();
+    }
 }
 
 TEST_F(ReportMailTest, ASilentServerGivesTheConnectLine)

@@ -79,6 +79,7 @@ protected:
         g_SMTPAccount.clear();
         g_SMTPPassword.clear();
         g_SMTPServer.clear();
+        g_SMTPCertificate.clear();
         g_ProgramEMail.clear();
         g_AdminEMail.clear();
         WriteSettings();

@@ -29,7 +29,7 @@ protected:
         MaxLogSize = 10485760;
         DefaultTaskType = DefaultSchedule = 0;
         DefaultDeleteCompleted = false;
-        g_AdminEMail = g_ProgramEMail = g_SMTPServer = g_SMTPAccount = g_SMTPPassword = QString();
+        g_AdminEMail = g_ProgramEMail = g_SMTPServer = g_SMTPAccount = g_SMTPPassword = g_SMTPCertificate = QString();
         g_SMTPPort = 25;
         g_AuthenticationType = 0;
         SettingsTestFolders::TearDown();
@@ -74,6 +74,7 @@ TEST_F(TaskPlannerSettings, EveryValueSurvivesASaveAndALoad)
     g_SMTPAccount = QStringLiteral("planner");
     g_SMTPPassword = QStringLiteral("s3cr\u00e9t pass");
     g_AuthenticationType = 2;
+    g_SMTPCertificate = QStringLiteral("AB:CD:EF");
     SaveTaskPlannerSettings();
 
     const QByteArray text = readFile(FIniFile);
@@ -106,6 +107,7 @@ TEST_F(TaskPlannerSettings, EveryValueSurvivesASaveAndALoad)
     EXPECT_EQ(g_SMTPAccount, QStringLiteral("planner"));
     EXPECT_EQ(g_SMTPPassword, QStringLiteral("s3cr\u00e9t pass"));
     EXPECT_EQ(g_AuthenticationType, 2);
+    EXPECT_EQ(g_SMTPCertificate, QStringLiteral("AB:CD:EF"));
 }
 
 TEST_F(TaskPlannerSettings, StoredValuesOutsideTheirRangeAreMended)
