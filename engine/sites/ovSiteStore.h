@@ -34,7 +34,8 @@ public:
     /// Loads both lists from their sites files; a missing file leaves its list as it is. The
     /// new entries replace the old ones after the sites-reloaded hooks have run. A damaged or
     /// unreadable file is moved aside (platform/core/DamagedFile.h) and raises with the user's
-    /// message after the entries read before the damage have replaced the old ones; a file that
+    /// message after the entries read before the damage have replaced the old ones and been
+    /// saved as the new sites file (the common one while its folder is writable); a file that
     /// could not be moved is never saved over. A common sites file this user may not read is
     /// left out (its list stays as it is, the file is never saved over): the answer is then the
     /// line for the log, else empty.

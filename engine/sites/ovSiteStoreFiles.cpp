@@ -23,9 +23,33 @@ namespace {
 // Sites files that failed to load and could not be moved aside: never saved over.
 QSet<QString> HeldFiles;
 
+void saveTo(TServers &list, const QString &AFileName, bool AFolderGroup)
+{
+    if (HeldFiles.contains(AFileName))
+        throw Exception(QStringLiteral("The sites file \"%1\" could not be read and is not saved over.").arg(AFileName));
+    list.SaveToFile(AFileName, AFolderGroup);
+}
+
+// The sites read before a damage become the sites file at once: a run that changes nothing (a
+// script's hidden client) would otherwise leave the next run without them. Answers the failure's
+// line for the user's message, else empty.
+QString writeBack(TServers &list, bool APersonal)
+{
+    const QString fileName = GetServersFileName(APersonal, true);
+    if (!APersonal && !CommonFolderWritable)
+        return {};
+    try {
+        saveTo(list, fileName, !APersonal);
+    } catch (const Exception &e) {
+        return u'\n' + e.Message();
+    }
+    return {};
+}
+
 // Reads AFileName into a fresh list and hands its entries over, also those read before a damage
-// that raised. A file that failed to load is moved aside, and the raised message says where.
-void reloadFrom(TServersReload &reload, TServers *list, const QString &AFileName)
+// that raised. A file that failed to load is moved aside, what was read takes its place, and the
+// raised message says where the damaged file went.
+void reloadFrom(TServersReload &reload, TServers *list, const QString &AFileName, bool APersonal)
 {
     HeldFiles.remove(AFileName);
     if (!list || !QFileInfo::exists(AFileName))
@@ -37,9 +61,11 @@ void reloadFrom(TServersReload &reload, TServers *list, const QString &AFileName
     } catch (const Exception &e) {
         reload.Replace(*list, fresh);
         const TKeptFile kept = KeepDamagedFile(AFileName, e.Message());
-        if (!kept.Kept())
+        if (!kept.Kept()) {
             HeldFiles.insert(AFileName);
-        throw Exception(kept.Message);
+            throw Exception(kept.Message);
+        }
+        throw Exception(kept.Message + writeBack(*list, APersonal));
     } catch (...) {
         reload.Replace(*list, fresh);
         throw;
@@ -57,13 +83,6 @@ bool mayRead(const QString &AFileName)
     return true;
 }
 
-void saveTo(TServers &list, const QString &AFileName, bool AFolderGroup)
-{
-    if (HeldFiles.contains(AFileName))
-        throw Exception(QStringLiteral("The sites file \"%1\" could not be read and is not saved over.").arg(AFileName));
-    list.SaveToFile(AFileName, AFolderGroup);
-}
-
 } // namespace
 
 QString TSiteStore::LoadServers()
@@ -72,12 +91,12 @@ QString TSiteStore::LoadServers()
     std::exception_ptr error;
     QString skipped;
     try {
-        reloadFrom(reload, PersonalServers(), GetServersFileName(true, false));
+        reloadFrom(reload, PersonalServers(), GetServersFileName(true, false), true);
         // The common list is another user's file, which this user may not be meant to read:
         // left out, neither moved aside nor saved over.
         const QString common = GetServersFileName(false, false);
         if (mayRead(common)) {
-            reloadFrom(reload, SharedServers(), common);
+            reloadFrom(reload, SharedServers(), common, false);
         } else {
             HeldFiles.insert(common);
             skipped = QStringLiteral("The common sites file \"%1\" may not be read by this user; its sites are left out.")

@@ -245,6 +245,38 @@ TEST_F(SiteStore, ADamagedSitesFileIsKeptAsideAndNeverSavedOver)
     }
 }
 
+// A script's hidden client that changes nothing saves nothing: the sites read before a damage
+// must be in the sites file once the load is done, or the next run has none.
+TEST_F(SiteStore, TheSitesReadBeforeADamageAreSavedAtOnce)
+{
+    const auto siteNames = [] {
+        TServerList list;
+        TSiteStore::GetServerList(list);
+        QStringList names;
+        for (const auto &[name, site] : list)
+            names << TSiteStore::FullPathToProfile(site);
+        return names.join(u' ').toStdString();
+    };
+    fillSite(*FWeb, 1);
+    fillSite(*FZed, 2);
+    fillSite(*FCommonWeb, 3);
+    for (const bool personal : {true, false}) {
+        SCOPED_TRACE(personal ? "personal" : "common");
+        ASSERT_EQ(TSiteStore::SaveServers(), QString());
+        DamageFile(GetServersFileName(personal, true), TFileDamage::CutInHalf);
+        EXPECT_THROW(TSiteStore::LoadServers(), Exception);
+        const std::string recovered = siteNames();
+        ASSERT_TRUE(TSiteStore::FindProfile(QString::fromUtf8(personal ? "\\\\ovp\\Customers\\Site 1\\" : "\\\\ovc\\Site 3\\")))
+            << "the first site comes before the damage: " << recovered;
+
+        // The next run.
+        FreeSiteLists();
+        CreateSiteLists();
+        EXPECT_NO_THROW(TSiteStore::LoadServers());
+        EXPECT_EQ(siteNames(), recovered);
+    }
+}
+
 // The common folder is the test's own (every case has fresh data folders), given a group of its own.
 TEST_F(SiteStore, TheCommonFileIsReadableByTheGroupOfItsFolder)
 {
