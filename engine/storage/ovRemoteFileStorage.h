@@ -208,9 +208,12 @@ protected:
     /// Parses the listing lines (the site's remembered format or a detected one) into AItem's
     /// children and keeps them as ListResult; AParsed sees each parsed entry first. Lines of a
     /// known format (AFormat, a parser's ident) are read in it, the site's format left as it is.
+    /// Each line that cannot be read gets one log line with its text, and AItem counts them.
     void LoadListingLines(TCustomRemoteFileListItem *AItem, TRemoteListingText ALines,
                           const std::function<void(const TIdFTPListItem &)> &AParsed = {},
                           const QString &AFormat = {});
+    /// One log line for each listing line that could not be read, with its text.
+    void ReportUnreadLines(const QStringList &ALines);
     /// Changes into the parent folder of ADirName, then runs the verb on the whole name.
     bool InParentDirectory(const QString &ADirName, const std::function<bool()> &AVerb);
     /// A new download or upload item with this storage's login; the caller adds what only its

@@ -166,6 +166,18 @@ void TCustomRemoteFileListItem::SetListResult(const TRemoteListingText &Value)
         Folder().ListResult = Value;
 }
 
+int TCustomRemoteFileListItem::UnreadListingLines() const
+{
+    const TFolderPart *folder = FolderPart();
+    return folder ? folder->UnreadListingLines : 0;
+}
+
+void TCustomRemoteFileListItem::SetUnreadListingLines(int Value)
+{
+    if (FolderPart() || Value != 0)
+        Folder().UnreadListingLines = Value;
+}
+
 TRemoteServerInfo *TCustomRemoteFileListItem::RemoteServerInfo() const
 {
     const TFolderPart *folder = FolderPart();

@@ -57,6 +57,9 @@ public:
     QStringList ListResult() const;
     /// Keeps the listing text the folder was read from (a folder's many file items keep none).
     void SetListResult(const TRemoteListingText &Value);
+    /// The lines of the folder's listing that could not be read: entries it is missing.
+    int UnreadListingLines() const;
+    void SetUnreadListingLines(int Value);
     /// The site set on the item, else its list's.
     TRemoteServerInfo *RemoteServerInfo() const;
     /// Also passes the site to the child list when there is one.
@@ -85,6 +88,7 @@ private:
         TCustomRemoteFileList *OwnerList = nullptr;
         std::unique_ptr<TCustomRemoteFileList> SubItems;
         TRemoteListingText ListResult;
+        int UnreadListingLines = 0;
         bool Active = false;
         // A root item's site, or one set on the item that is not its list's.
         bool OwnSite = false;

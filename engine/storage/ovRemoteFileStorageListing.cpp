@@ -2,6 +2,8 @@
 // the storages whose servers send listing lines (FTP, SFTP).
 #include "engine/storage/ovRemoteFileStorage.h"
 
+#include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/ovServices.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/storage/ovRemoteFileStorageFileList.h"
 #include "engine/storage/ovRemoteLinkPath.h"
@@ -97,9 +99,23 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
         FServerInfo->DirFormat = ident;
 
     listing.HandOverAll();
+    ReportUnreadLines(listing.UnreadLines());
+    AItem->SetUnreadListingLines(int(listing.UnreadLines().size()));
     // The folder keeps the lines it was read from (its "Directory content" report).
     AItem->SetListResult(FListResult);
     AItem->SetActive(true);
+}
+
+void TCustomRemoteFileStorage::ReportUnreadLines(const QStringList &ALines)
+{
+    if (!FOnDisplay)
+        return;
+    for (const QString &line : ALines) {
+        QString text = FormatText(MainText(QStringLiteral("strListingLineUnread"),
+                                           QStringLiteral("! Listing line not read, its entry is left out: %s")),
+                                  {line});
+        FOnDisplay(this, text);
+    }
 }
 
 bool TCustomRemoteFileStorage::InParentDirectory(const QString &ADirName, const std::function<bool()> &AVerb)

@@ -75,6 +75,7 @@ void TIdFTPListItems::Delete(int index)
 
 void TIdFTPListItems::Clear()
 {
+    FUnreadLines.clear();
     for (TIdFTPListItem *item : FItems)
         item->~TIdFTPListItem();
     FItems.clear();

@@ -5,6 +5,7 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <new>
@@ -134,7 +135,13 @@ public:
     int IndexOf(const TIdFTPListItem *item) const;
     /// Removes and destroys the entry at a position; its room is reused when it was the newest.
     void Delete(int index);
+    /// Removes every entry and forgets the unread lines.
     void Clear();
+
+    /// The lines of this parse that could not be read (their parse raised), in listing order:
+    /// their entries are left out, and the caller tells the user so.
+    const QStringList &UnreadLines() const { return FUnreadLines; }
+    void NoteUnreadLine(const QString &line) { FUnreadLines.append(line); }
 
     const QString &DirectoryName() const { return FDirectoryName; }
     /// A different name (other than by letter case) empties the collection.
@@ -166,4 +173,5 @@ private:
     std::function<void(const TIdFTPListItem &)> FConsumer;
     std::size_t FHandOverBatch = 0;
     QString FDirectoryName;
+    QStringList FUnreadLines;
 };

@@ -85,6 +85,7 @@ bool TIdListingLineReader::Parse(TIdFTPListItem &item, const QString &path)
         if (!FFirstError)
             FFirstError = std::current_exception();
         TIdFTPListItems *items = item.Collection();
+        items->NoteUnreadLine(item.Data());
         items->Delete(items->IndexOf(&item));
         return true;
     }

@@ -26,8 +26,8 @@ class TIdFTPListBase;
 struct TIdListingPass;
 
 /// Parses the entries of one listing. A line whose parse raises a conversion error (a date that
-/// does not exist, the second half of a name that holds a line break) loses its entry, and the
-/// lines after it are still read. Only a listing none of whose lines could be read raises that
+/// does not exist, the second half of a name that holds a line break) loses its entry, its line
+/// goes to the collection's unread lines, and the lines after it are still read. Only a listing none of whose lines could be read raises that
 /// error, from Finish, so that the caller falls back to detection.
 class TIdListingLineReader
 {

@@ -10,6 +10,7 @@ namespace {
 constexpr QChar kYearMark(0x5E74);        // 年
 constexpr QChar kMonthMark(0x6708);       // 月
 constexpr QChar kDayMark(0x65E5);         // 日
+constexpr QChar kKoreanYearMark(0xB144);  // 년
 constexpr QChar kKoreanMonthMark(0xC6D4); // 월
 constexpr QChar kKoreanDayMark(0xC77C);   // 일
 // Servers that write their dates in a double-byte code page reach us with each byte pair read
@@ -319,7 +320,8 @@ DateStep readMonthNameOrDottedDate(QStringView word, UnixStamp &stamp)
 }
 
 // The month, or the day when it comes first: "Jan 16", "16 Jan", "16 03", "01 16", ISO dates
-// "2004-01-16", and Korean months "3월".
+// "2004-01-16", Korean dates "3월 16일" and "2005년 1월 6일", and Chinese months with a plain
+// day "3月 2".
 DateStep readWordDate(LineRest &line, UnixStamp &stamp)
 {
     QStringView &rest = line.Rest;
@@ -328,13 +330,17 @@ DateStep readWordDate(LineRest &line, UnixStamp &stamp)
         rest = line.Normalised;
     }
     QStringView word = CutView(rest);
-    if (word.size() > 3 && IsValidInteger(word)) {
-        stamp.Year = ListStrToIntDef(word, stamp.Year);
+    QStringView year = word;
+    dropTrailingMark(year, kKoreanYearMark);
+    if ((year.size() < word.size() || word.size() > 3) && IsValidInteger(year)) {
+        stamp.Year = ListStrToIntDef(year, stamp.Year);
         stamp.YearRead = true;
+        rest = TrimLeftView(rest);
         word = CutView(rest);
     }
     rest = TrimLeftView(rest);
     dropTrailingChar(word, u'.');
+    dropTrailingMark(word, kMonthMark);
     dropTrailingMark(word, kKoreanMonthMark);
     dropTrailingMark(word, kKoreanMonthMarkEucKr);
     dropTrailingMark(word, kMonthMarkShiftJis);
@@ -373,9 +379,14 @@ void readDay(QStringView &rest, UnixStamp &stamp)
     stamp.Day = ListStrToIntDef(word, stamp.Day);
 }
 
-// A time of day ("12:00") for dates of the last months, else the year.
+// A time of day ("12:00") for dates of the last months, else the year. After a date that began
+// with its year ("2005년 1월 6일 name") the name follows when no time does.
 DateStep readYearOrTime(QStringView &rest, UnixStamp &stamp, QStringView &time)
 {
+    if (stamp.YearRead && !HasChar(firstWord(rest), u':')) {
+        stamp.SetMidnight();
+        return DateStep::Name;
+    }
     QStringView word = CutView(rest);
     dropTrailingMark(word, kYearMarkShiftJis);
     if (HasChar(word, u':')) {

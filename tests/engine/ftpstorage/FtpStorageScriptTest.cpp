@@ -297,6 +297,26 @@ TEST_F(FtpStorageScript, EmptyListingRemembersNoFormat)
     EXPECT_EQ(Site->DirFormat, "Unix");
 }
 
+// A line no parser can read (a day that does not exist) between two ordinary lines: its entry
+// is missing, so the log says so once with the line, and the folder counts it.
+TEST_F(FtpStorageScript, AnUnreadListingLineIsLoggedOnceAndCounted)
+{
+    ASSERT_TRUE(Start(Login + ListReply("-rw-r--r--    1 0        0               5 Mar 01 12:00 a.txt\\r\\n"
+                                        "-rw-r--r--    1 0        0               5 Feb 30  2004 bad date.txt\\r\\n"
+                                        "-rw-r--r--    1 0        0               5 Mar 01 12:00 b.txt\\r\\n")
+                      + Q("silence\n")));
+    ASSERT_TRUE(ConnectSite());
+    ASSERT_TRUE(Storage->RequestDirectoryContent());
+    std::unique_ptr<TCustomRemoteFileListItem> root(Storage->CreateRootFileListItem());
+    Storage->LoadRequestedDirectoryContent(root.get());
+    EXPECT_EQ(root->SubItems()->Count(), 2);
+    EXPECT_EQ(root->UnreadListingLines(), 1);
+    const QStringList logged = Owner.Display.filter(Q("bad date.txt"));
+    ASSERT_EQ(logged.size(), 1) << Owner.Display.join(u'\n').toStdString();
+    EXPECT_TRUE(logged[0].startsWith(Q("! Listing line not read"))) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].endsWith(Q("-rw-r--r--    1 0        0               5 Feb 30  2004 bad date.txt")));
+}
+
 TEST_F(FtpStorageScript, KeepAliveTouchesNoNamesAndNoProgress)
 {
     QString script = Login;

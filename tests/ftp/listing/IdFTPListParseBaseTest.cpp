@@ -157,6 +157,37 @@ TEST_F(ListParserRegistryTest, ParsingByIdentIsExact)
     EXPECT_EQ(items.Count(), 2);
 }
 
+// The lines whose entries are left out are noted with their text, once per parse: a new parse
+// of the same collection starts without the old ones.
+TEST_F(ListParserRegistryTest, UnreadLinesAreNotedWithTheirText)
+{
+    const struct {
+        const char *ident;
+        QStringList lines;
+        int read;
+        QString unread;
+    } cases[] = {
+        {"MLST",
+         {u"type=file;size=1;modify=20240116123000; a"_qs, u"type=file;size=2;modify=20261317123000; month 13"_qs,
+          u"type=file;size=3;modify=20240116123000; b"_qs},
+         2, u"type=file;size=2;modify=20261317123000; month 13"_qs},
+        {"Unix",
+         {u"-rw-r--r--   1 owner    staff         10 Jan 16 12:00 a"_qs,
+          u"-rw-r--r--   1 owner    staff         20 Feb 30  2004 no such day"_qs,
+          u"-rw-r--r--   1 owner    staff         30 Jan 16 12:00 b"_qs},
+         2, u"-rw-r--r--   1 owner    staff         20 Feb 30  2004 no such day"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ident);
+        TIdFTPListItems items;
+        EXPECT_TRUE(ParseListingByFormat(c.lines, items, QString::fromUtf8(c.ident)));
+        EXPECT_EQ(items.Count(), c.read);
+        EXPECT_EQ(items.UnreadLines(), QStringList{c.unread});
+        EXPECT_TRUE(ParseListingByFormat(QStringList{c.lines[0]}, items, QString::fromUtf8(c.ident)));
+        EXPECT_TRUE(items.UnreadLines().isEmpty());
+    }
+}
+
 TEST_F(ListParserRegistryTest, DetectionWithoutFormatParsersRaises)
 {
     const TIdFTPRegParseList namesOnly({&ListParser<TIdFTPLPNList>()});
