@@ -69,6 +69,10 @@ public:
             NoteUnlistedFolder(FForm, remote);
             return true;
         }
+        if (const int unread = listing->UnreadListingLines(); unread > 0) {
+            NoteUnreadEntries(FForm, remote, unread);
+            FRun.Unread += unread;
+        }
         TCustomRemoteFileList &entries = *listing->SubItems();
         int folders = 0;
         int files = 0;

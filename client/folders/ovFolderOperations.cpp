@@ -103,6 +103,8 @@ public:
             return;
         ANode = tree->itemFromIndex(node);
         TCustomRemoteFileListItem *folder = TRemoteDirTree::ItemOf(ANode);
+        if (folder && folder->UnreadListingLines() > 0)
+            FFailures << NoteUnreadEntries(FForm, remoteFolder, folder->UnreadListingLines());
         TCustomRemoteFileList *entries = folder ? folder->SubItems() : nullptr;
         for (int i = 0; entries && i < entries->Count(); ++i) {
             if (GeneratingListCancelled || !node.isValid())

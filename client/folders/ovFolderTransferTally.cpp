@@ -16,6 +16,7 @@ struct TPendingReport
     quint32 TaskID = 0;
     int Queued = 0;
     int Skipped = 0;
+    int Unread = 0;
 };
 
 std::vector<TPendingReport> &PendingReports()
@@ -31,8 +32,9 @@ bool Ended(const TPendingReport &AReport)
 
 void Report(const TPendingReport &AReport)
 {
-    const int failed = AReport.TaskID == 0 ? 0 : TaskFailedCount(AReport.TaskID);
-    const int done = AReport.TaskID == 0 ? 0 : TaskDoneCount(AReport.TaskID) - failed;
+    const int failedFiles = AReport.TaskID == 0 ? 0 : TaskFailedCount(AReport.TaskID);
+    const int done = AReport.TaskID == 0 ? 0 : TaskDoneCount(AReport.TaskID) - failedFiles;
+    const int failed = failedFiles + AReport.Unread;
     AReport.Form->AddSimpleLogEvent(
         FormatText(MainText(QStringLiteral("strFolderTransferEnded"),
                             QStringLiteral("Folder transfer ended: %s files done, %s failed, %s skipped.")),
@@ -58,9 +60,9 @@ void ReportEnded(quint32 ATaskID)
 
 } // namespace
 
-void ReportFolderTransferEnd(TfrmFTPTrakonMain &AForm, quint32 ATaskID, int AQueued, int ASkipped)
+void ReportFolderTransferEnd(TfrmFTPTrakonMain &AForm, quint32 ATaskID, int AQueued, int ASkipped, int AUnread)
 {
-    const TPendingReport report{&AForm, ATaskID, AQueued, ASkipped};
+    const TPendingReport report{&AForm, ATaskID, AQueued, ASkipped, AUnread};
     if (Ended(report)) {
         Report(report);
         return;

@@ -6,6 +6,7 @@
 
 class TfrmFTPTrakonMain;
 
-/// Reports the operation of ATaskID (0: it queued nothing) with AQueued files queued and ASkipped
-/// passed over: at once when no file is left to end, else when its last file ends.
-void ReportFolderTransferEnd(TfrmFTPTrakonMain &AForm, quint32 ATaskID, int AQueued, int ASkipped);
+/// Reports the operation of ATaskID (0: it queued nothing) with AQueued files queued, ASkipped
+/// passed over and AUnread entries whose listing lines could not be read (counted as failed): at
+/// once when no file is left to end, else when its last file ends.
+void ReportFolderTransferEnd(TfrmFTPTrakonMain &AForm, quint32 ATaskID, int AQueued, int ASkipped, int AUnread = 0);

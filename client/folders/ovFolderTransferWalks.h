@@ -30,6 +30,8 @@ struct TFolderTransferRun
     /// link that leads nowhere.
     int Queued = 0;
     int Skipped = 0;
+    /// Entries of listed folders whose lines could not be read: failed, never transferred.
+    int Unread = 0;
 };
 
 struct TDownloadWalkOptions

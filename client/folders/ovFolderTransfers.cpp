@@ -71,7 +71,7 @@ private:
 void EndOperation(TfrmFTPTrakonMain &AForm, const TFolderTransferRun &ARun)
 {
     QCoreApplication::processEvents();
-    ReportFolderTransferEnd(AForm, ARun.TaskID, ARun.Queued, ARun.Skipped);
+    ReportFolderTransferEnd(AForm, ARun.TaskID, ARun.Queued, ARun.Skipped, ARun.Unread);
     AForm.Transfers().Scheduler().StartQueuedTransfers();
 }
 

@@ -17,6 +17,16 @@ QString NoteUnlistedFolder(TfrmFTPTrakonMain &AForm, const QString &APath)
     return text;
 }
 
+QString NoteUnreadEntries(TfrmFTPTrakonMain &AForm, const QString &APath, int ACount)
+{
+    const QString text = FormatText(MainText(QStringLiteral("strFolderLinesUnread"),
+                                             QStringLiteral("Folder \"%s\": %s listing lines could not be read, "
+                                                            "their entries are not transferred")),
+                                    {APath, QString::number(ACount)});
+    AForm.AddSimpleLogEvent(QStringLiteral("! ") + text);
+    return text;
+}
+
 QString UnmadeFolderText(const QString &APath)
 {
     return FormatText(MainText(QStringLiteral("strFolderNotMade"),

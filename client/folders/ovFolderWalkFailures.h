@@ -9,5 +9,8 @@ class TfrmFTPTrakonMain;
 /// Logs that the remote folder APath could not be listed, with the server's last reply, and
 /// gives the text that names it.
 QString NoteUnlistedFolder(TfrmFTPTrakonMain &AForm, const QString &APath);
+/// Logs that ACount lines of the listing of the remote folder APath could not be read, so that
+/// their entries are not transferred, and gives that text.
+QString NoteUnreadEntries(TfrmFTPTrakonMain &AForm, const QString &APath, int ACount);
 /// The text that names the remote folder APath as one that could be neither made nor found.
 QString UnmadeFolderText(const QString &APath);

@@ -1,5 +1,5 @@
 // A server whose listing names entries "..", "." and "a/b": the download walk writes nothing
-// outside its target folder.
+// outside its target folder. A listing line that cannot be read fails the walk's count.
 #include "tests/client/transfers/TransferItemsTesting.h"
 
 #include "client/folders/ovFolderTransfers.h"
@@ -71,6 +71,33 @@ TEST_F(FolderTransfersHostile, NamesThatAreNoPathComponentNeverReachTheDisk)
     ASSERT_EQ(queued.Count(), 1);
     EXPECT_EQ(queued.Items(0)->LocalFile, target + Q("/dl/ok.txt"));
     EXPECT_EQ(Lines.filter(Q("was passed over")).size(), 2) << Lines.join(u'\n').toStdString();
+}
+
+// The entry of a line no parser reads is missing from the walk: it counts as failed, and the
+// folder is named in the log, rather than a folder transfer that reports nothing lost.
+TEST_F(FolderTransfersHostile, AnUnreadListingLineCountsAsAFailedEntryOfItsFolder)
+{
+    const char root[] = "drwxr-xr-x 2 u g 0 Jan  1  2020 dl\\r\\n";
+    const char unread[] = "drwxr-xr-x 2 u g 0 Jan  1  2020 sub\\r\\n"
+                          "-rw-r--r-- 1 u g 2 Feb 30  2020 no such day.txt\\r\\n";
+    FakeFtpServer server;
+    ASSERT_TRUE(server.Start(Q("connection 1\n") + Q(kLogin) + Listing("", root) + Listing("", root)
+                             + Listing("/dl", unread) + Listing("/dl/sub", "") + Q("silence\n")));
+    TRemoteServerInfo *site = AddSite(Q("fake"), server.Port(), Q("u"), Q("p"));
+    site->HostDirName = Q("/");
+    MakeConnectWindow();
+    Pane().OnCreateNewConnection(site);
+    ASSERT_TRUE(Pane().FileStorage() && Pane().FileStorage()->Connected())
+        << server.Transcript().join(u'\n').toStdString();
+
+    DownloadRemoteDirectoryContent(*Window, Q("/"), Local.filePath(Q("in")), {Q("dl")});
+
+    EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(Lines.filter(Q("no such day.txt")).size(), 1) << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Lines.filter(Q("\"/dl/\": 1 listing lines could not be read")).size(), 1)
+        << Lines.join(u'\n').toStdString();
+    EXPECT_EQ(Lines.filter(Q("Folder transfer ended: 0 files done, 1 failed, 0 skipped.")).size(), 1)
+        << Lines.join(u'\n').toStdString();
 }
 
 } // namespace
