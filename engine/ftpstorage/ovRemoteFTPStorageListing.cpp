@@ -116,7 +116,7 @@ void TFTPFileStorage::AttachListingStream()
 {
     if (!FFTP)
         return;
-    FListingStream = std::make_unique<TListingStream>(FFTP->CodePage());
+    FListingStream = std::make_unique<TListingStream>(FFTP->NameCodePage());
     FFTP->SetLocalStream(FListingStream.get());
 }
 
@@ -130,7 +130,7 @@ void TFTPFileStorage::LoadRequestedDirectoryContent(TCustomRemoteFileListItem *A
 {
     // The lines were packed as they came; a listing is loaded once.
     const std::unique_ptr<TListingStream> received =
-        FListingStream ? std::move(FListingStream) : std::make_unique<TListingStream>(FFTP ? FFTP->CodePage() : 0);
+        FListingStream ? std::move(FListingStream) : std::make_unique<TListingStream>(FFTP ? FFTP->NameCodePage() : 0);
     TListingNames &names = received->Names();
     const bool mlsd = std::exchange(FListedByMlsd, false);
     LoadListingLines(

@@ -37,6 +37,8 @@ protected:
 
     bool LogIn() override;
     bool RunAttempt() override;
+    /// Before the connection's first name beyond ASCII: FEAT, then "OPTS UTF8 ON", each once.
+    void LearnWhetherNamesGoAsUtf8();
     /// The engine's "not ready": the engine is aborted and the attempts run again.
     bool RerunsAfterError(const QString &AMessage) override;
     /// An upload refused with 550 makes its remote folder before the next attempt.

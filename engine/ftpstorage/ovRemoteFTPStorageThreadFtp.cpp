@@ -8,6 +8,7 @@
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "engine/translations/ovMessageTexts.h"
+#include "ftp/engine/OverbyteIcsFtpCliNames.h"
 #include "platform/messaging/MessageReceiver.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,21 @@ bool TFTPStorageThread::LogIn()
     return engine->Connected();
 }
 
+void TFTPStorageThread::LearnWhetherNamesGoAsUtf8()
+{
+    // A name beyond ASCII goes as UTF-8 where the server takes it (NameCodePage): a worker's
+    // connection, which logs in without asking, asks before its first such name whether the
+    // server announces UTF8, else whether it accepts it; so no name goes in the code page
+    // beside UTF-8 ones.
+    TSslFtpClient *engine = Engine();
+    if (!engine->FeaturesAsked())
+        engine->Feat();
+    if (engine->Connected() && engine->NameCodePage() != 65001 && !engine->Utf8Asked()) {
+        engine->SetNewOpts(QStringLiteral("UTF8 ON"));
+        engine->Opts();
+    }
+}
+
 bool TFTPStorageThread::RunAttempt()
 {
     TFTPFileStorage *storage = RemoteFileStorage();
@@ -55,6 +71,8 @@ bool TFTPStorageThread::RunAttempt()
     if (!held && !storage->Connected())
         LogIn();
     DispatchThreadMessages();
+    if (!held && engine->Connected() && CanContinue() && !FtpIsAscii(FRemotePath.toUtf8()))
+        LearnWhetherNamesGoAsUtf8();
     if (!held && engine->Connected() && CanContinue())
         SplitOnceSizeKnown();
     if (!held && engine->Connected() && CanContinue()) {

@@ -278,9 +278,14 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
         return;
     }
     bool utf8 = false;
-    const QByteArray bytes = FtpEncodeCommandLine(line, FCodePage, &utf8) + "\r\n";
+    const QByteArray bytes = FtpEncodeCommandLine(line, NameCodePage(), &utf8) + "\r\n";
+    // Names go as UTF-8 by the server's word, not the user's setting: it is asked to read them so.
+    if (NameCodePage() == 65001 && FCodePage != 65001 && !FtpIsAscii(bytes))
+        utf8 = true;
     if (line == QLatin1String("FEAT"))
         FFeaturesAsked = true;
+    if (line.compare(QLatin1String("OPTS UTF8 ON"), Qt::CaseInsensitive) == 0)
+        FUtf8Asked = true;
     const bool utf8Taken = FSupportedExtensions.Has(ftpFeatUtf8) || !FFeaturesAsked;
     if (utf8 && !FUtf8Asked && utf8Taken && FControlSocket->State() == wsConnected) {
         // A name the code page cannot hold goes as UTF-8: a server that announced UTF8, or one
@@ -483,7 +488,7 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
 {
     FLastResponse = FtpDecodeLine(raw, FCodePage, FOptions.Has(ftpAutoDetectCodePage));
     FServerResponse = FLastResponse;
-    FtpRememberReplyPath(raw, FCodePage);
+    FtpRememberReplyPath(raw, NameCodePage());
     const bool streaming = FState == ftpWaitingResponse
         && (FFctPrv == ftpFctSiteIndex || FFctPrv == ftpFctSiteCmlsd || FFctPrv == ftpFctXCmlsd);
     if (!streaming && FLastMultiResponse.size() < 65536)
@@ -537,6 +542,9 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
         return;
     case ftpWaitingResponse:
         FStatusCode = code;
+        if (FFctPrv == ftpFctOpts && code / 100 == 2
+            && FNewOpts.trimmed().compare(QLatin1String("UTF8 ON"), Qt::CaseInsensitive) == 0)
+            FUtf8Accepted = true;
         if (!FNext) {
             RaiseEngineError(QStringLiteral("Program error: FNext is nil"));
             return;

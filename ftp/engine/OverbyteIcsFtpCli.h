@@ -95,6 +95,17 @@ public:
     /// 0 is the system ANSI code page (Windows-1252); writing 1252 stores 0; 65001 is UTF-8.
     unsigned CodePage() const { return FCodePage; }
     void SetCodePage(unsigned value) { FCodePage = value == 1252 ? 0 : value; }
+    /// The code page of the names sent on this connection: UTF-8 once the server has announced
+    /// UTF8 (FEAT) or accepted "OPTS UTF8 ON", else CodePage. A server that takes UTF-8 would
+    /// otherwise store a name that fits the code page in its bytes, beside UTF-8 ones.
+    unsigned NameCodePage() const
+    {
+        return FSupportedExtensions.Has(ftpFeatUtf8) || FUtf8Accepted ? 65001 : FCodePage;
+    }
+    /// FEAT went out on this connection: the extensions tell what the server takes.
+    bool FeaturesAsked() const { return FFeaturesAsked; }
+    /// "OPTS UTF8 ON" went out on this connection, answered or not.
+    bool Utf8Asked() const { return FUtf8Asked; }
     unsigned DataPortRangeStart() const { return FDataPortRangeStart; }
     void SetDataPortRangeStart(unsigned value);
     unsigned DataPortRangeEnd() const { return FDataPortRangeEnd; }
@@ -597,10 +608,13 @@ protected:
     int FPendingReplies = 0;
     /// Replies that may still come for a transfer that ABOR ended on ABOR's own reply.
     int FLateReplies = 0;
-    /// "OPTS UTF8 ON" went ahead of a name the code page cannot hold on this connection.
+    /// "OPTS UTF8 ON" went out on this connection: by itself, or ahead of a name the code page
+    /// cannot hold.
     bool FUtf8Asked = false;
     /// FEAT went out on this connection, so the extensions tell whether the server takes UTF8.
     bool FFeaturesAsked = false;
+    /// The server answered "OPTS UTF8 ON" with success on this connection.
+    bool FUtf8Accepted = false;
     /// The passive command sent ahead (SendPassiveAhead): unanswered yet, or answered with the
     /// passive reply kept in FPasvResponse.
     enum class TPassiveAhead

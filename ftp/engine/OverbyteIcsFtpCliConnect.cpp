@@ -32,6 +32,7 @@ void TCustomFtpCli::OpenAsync()
     FLateReplies = 0;
     FUtf8Asked = false;
     FFeaturesAsked = false;
+    FUtf8Accepted = false;
     FPassiveAhead = TPassiveAhead::None;
     DropRetrieveAhead();
     FControlSocket->SetSocketFamily(FSocketFamily);

@@ -11,14 +11,6 @@ TKeptNameBytes &KeptNames()
     return names;
 }
 
-bool IsAscii(const QByteArray &bytes)
-{
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // A piece of a command line in the code page; where the code page has no byte for one of its
 // characters (it would go as "?", and two names would become one), the piece goes as UTF-8,
 // which the name rule reads back as the same name.
@@ -32,6 +24,14 @@ QByteArray EncodePiece(const QString &text, unsigned codePage, bool &utf8)
 }
 
 } // namespace
+
+bool FtpIsAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 
 QString FtpDecodeName(const QByteArray &bytes, unsigned codePage)
 {
@@ -66,7 +66,7 @@ void FtpRememberReplyPath(const QByteArray &reply, unsigned codePage)
     QByteArray path = reply.mid(first + 1, last - first - 1);
     path.replace("\"\"", "\"");
     for (const QByteArray &component : path.split('/'))
-        if (!IsAscii(component))
+        if (!FtpIsAscii(component))
             FtpRememberNameBytes(FtpDecodeName(component, codePage), component, codePage);
 }
 

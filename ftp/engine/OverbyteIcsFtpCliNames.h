@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+/// No byte beyond ASCII: the bytes read the same in every code page.
+bool FtpIsAscii(const QByteArray &bytes);
 /// The name rule: UTF-8 for valid UTF-8, else the code page (Windows-1252 when the code page is
 /// UTF-8 itself: every byte then stays a character of its own).
 QString FtpDecodeName(const QByteArray &bytes, unsigned codePage);

@@ -159,6 +159,47 @@ TEST_P(FtpStorageRealServer, NamesTheCodePageCannotHoldStayTwoFiles)
     EXPECT_TRUE(storage.Disconnect());
 }
 
+// A site without the UTF-8 box on a server that takes UTF-8 (it announces UTF8, as pyftpdlib
+// does, or accepts "OPTS UTF8 ON", as vsftpd does: "200 Always in UTF8 mode"): a name that
+// Windows-1252 could hold goes as UTF-8 too, never as its Latin-1 bytes beside the UTF-8 names.
+// vsftpd announces no UTF8: a connection that asked it nothing keeps the code page. A worker's
+// connection asks both (AWorkerSendsNamesAsUtf8AndTextWithItsOwnLineEnds).
+TEST_P(FtpStorageRealServer, EveryNameGoesAsUtf8ToAServerThatTakesIt)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QTemporaryDir local;
+    QFile file(local.filePath(Q("source")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    file.close();
+    ASSERT_TRUE(Server->WriteFile(Q("in/seen.txt"), "x"));
+    const struct {
+        const char *name;
+        bool connect; // a site connect (FEAT), else a login and "OPTS UTF8 ON"
+    } cases[] = {{"Straße café.txt", true}, {"Ça déjà vu.txt", false}};
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        TFTPFileStorage storage(&Owner, Site);
+        if (c.connect) {
+            ASSERT_TRUE(storage.Connect(Site)) << storage.LastResponse().toStdString();
+            if (!storage.FTP()->SupportedExtensions().Has(ftpFeatUtf8))
+                continue;
+        } else {
+            ASSERT_TRUE(storage.LogIn()) << storage.LastResponse().toStdString();
+            if (GetParam().Tls != FtpTls::None)
+                ASSERT_TRUE(storage.ProtectDataChannel());
+            storage.FTP()->SetNewOpts(Q("UTF8 ON"));
+            // pyftpdlib refuses it, and announces UTF8 instead.
+            if (!storage.FTP()->Opts() && GetParam().Kind == TServerKind::Pyftpdlib)
+                continue;
+        }
+        EXPECT_TRUE(storage.UploadFile(file.fileName(), Q("/in/") + name)) << storage.LastResponse().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(Server->FilePath(Q("in/") + name))) << "stored under its UTF-8 bytes";
+        EXPECT_TRUE(storage.Disconnect());
+    }
+}
+
 // A download into a full disk (a real one: a small tmpfs) fails with the system's own words for
 // it, and leaves the file that was there as it was.
 TEST_P(FtpStorageRealServer, FullDiskSaysSo)
