@@ -3,6 +3,7 @@
 #include "dialogs/common/ovBusyIndicator.h"
 #include "dialogs/common/ovDialogs.h"
 #include "engine/globals/OrvoGlobalsMessages.h"
+#include "engine/globals/OrvoGlobalsTransferMode.h"
 #include "engine/storage/ovRemoteFileStorage.h"
 #include "engine/translations/ovBuiltInTranslations.h"
 #include "engine/ui/ovFormLangBinding.h"
@@ -61,8 +62,11 @@ bool TransferWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWid
             AMainWindow->setEnabled(false);
         dialog.repaint();
         try {
-            const TFileTransferRequest request{
-                .RemoteFile = AStorage.HostFileName(), .LocalFile = AStorage.LocalFileName(), .Binary = AStorage.Binary()};
+            // Every caller set the type by the automatic rule on the file's name.
+            const TFileTransferRequest request{.RemoteFile = AStorage.HostFileName(),
+                                               .LocalFile = AStorage.LocalFileName(),
+                                               .Binary = AStorage.Binary(),
+                                               .TextByName = TextByNameRule(AStorage.Binary())};
             result = (AUpload ? AStorage.Upload(request) : AStorage.Download(request)).Ok;
         } catch (const std::exception &e) {
             Dialogs().ErrorTaskDialog(MainText(QStringLiteral("strUnableToOpenOnServer"),

@@ -54,7 +54,8 @@ private:
 };
 
 /// Downloads the storage's HostFileName (in HostDirName) to its LocalFileName; the storage is
-/// connected, ASize the bytes expected. True when the transfer succeeded and was not cancelled.
+/// connected, its type set by the automatic rule (UseBinaryMode), ASize the bytes expected. True
+/// when the transfer succeeded and was not cancelled.
 bool DownloadWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow);
 /// Uploads the storage's LocalFileName to its HostFileName, as above.
 bool UploadWithProgress(TCustomRemoteFileStorage &AStorage, qint64 ASize, QWidget *AMainWindow);

@@ -128,7 +128,16 @@ public:
     void MessagePump();
     bool User();
     bool Pass();
+    /// Asks SYST; its answer becomes SystemDesc.
     bool Syst();
+    /// The server's answer to SYST without its code ("UNIX Type: L8"), empty while unknown or
+    /// refused; SystemAsked once SYST was answered either way.
+    const QString &SystemDesc() const { return FSystemDesc; }
+    bool SystemAsked() const { return FSystemAsked; }
+    /// Keeps the answer to the SYST just sent; AAnswered: with success.
+    void NoteSystemAnswer(bool AAnswered);
+    /// The server ends its text lines with LF as this system does (ovServerLineEnds.h).
+    bool EndsLinesWithLF() const;
 
     // --- Listing and navigation ---
     /// A walk that starts or ends forgets the folders the last one met.
@@ -234,6 +243,7 @@ private:
     QString FDirFormat;
     TIdFTPListParseClass FListParserClass = nullptr;
     QString FSystemDesc;
+    bool FSystemAsked = false;
     bool FIsVMS = false;
     TSslVerifyPeerEvent FOnSslVerifyPeer;
 };

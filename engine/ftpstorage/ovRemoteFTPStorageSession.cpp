@@ -1,4 +1,5 @@
 #include "engine/ftpstorage/ovRemoteFTPStorage.h"
+#include "engine/ftpstorage/ovServerLineEnds.h"
 
 #include "engine/globals/OrvoGlobalsMessages.h"
 #include "engine/options/OrvoGlobalsSettings.h"
@@ -83,7 +84,22 @@ bool TFTPFileStorage::ProtectDataChannel()
 
 bool TFTPFileStorage::Syst()
 {
-    return IsFtpKind() && FFTP->Syst();
+    if (!IsFtpKind())
+        return false;
+    const bool answered = FFTP->Syst();
+    NoteSystemAnswer(answered);
+    return answered;
+}
+
+void TFTPFileStorage::NoteSystemAnswer(bool AAnswered)
+{
+    FSystemAsked = true;
+    FSystemDesc = AAnswered ? FFTP->LastResponse().mid(4).trimmed() : QString();
+}
+
+bool TFTPFileStorage::EndsLinesWithLF() const
+{
+    return ServerEndsLinesWithLF(FSystemDesc, FServerInfo);
 }
 
 bool TFTPFileStorage::User()

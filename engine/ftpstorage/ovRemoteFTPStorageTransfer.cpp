@@ -131,9 +131,7 @@ TFileTransferResult TFtpFileTransfer::Run()
         FResult.Code = engine->Connected() ? 0 : 421;
         return FResult;
     }
-    // A file the name rule sends as text goes binary when it holds no text.
-    FStorage.SetBinary(FRequest.Binary
-                       || (FUpload && FRequest.TextByName && HoldsBinaryContent(FRequest.LocalFile)));
+    FStorage.SetBinary(GoesBinary());
     FStorage.SetHostFileName(FRequest.RemoteFile);
     FStorage.SetLocalFileName(FRequest.LocalFile);
     if (FUpload)
@@ -158,7 +156,7 @@ TFileTransferResult TFtpFileTransfer::Run()
         }
     };
     ExtendDeadline();
-    Start(TStep::Type);
+    Start(FRequest.TextByName && !FStorage.Binary() && !FStorage.SystemAsked() ? TStep::System : TStep::Type);
     while (!FFinished && CanContinue())
         Wait();
     // A transfer cut short (a cancel, a stall): the engine's later bytes go nowhere, the part
@@ -172,6 +170,16 @@ TFileTransferResult TFtpFileTransfer::Run()
     return FResult;
 }
 
+bool TFtpFileTransfer::GoesBinary() const
+{
+    if (FRequest.Binary)
+        return true;
+    // An explicit ASCII choice stays ASCII.
+    if (!FRequest.TextByName)
+        return false;
+    return FStorage.EndsLinesWithLF() || (FUpload && HoldsBinaryContent(FRequest.LocalFile));
+}
+
 void TFtpFileTransfer::Start(TStep AStep)
 {
     FStep = AStep;
@@ -179,6 +187,9 @@ void TFtpFileTransfer::Start(TStep AStep)
     // One storage moves file after file over the same connection: a TYPE or CWD that would set
     // what the session holds already is a round trip for nothing.
     switch (AStep) {
+    case TStep::System:
+        engine->SystAsync();
+        break;
     case TStep::ServerSize:
     case TStep::FileSize:
         engine->SizeAsync();
@@ -217,6 +228,12 @@ void TFtpFileTransfer::StepDone(quint16 AErrCode)
     ExtendDeadline();
     TSslFtpClient *engine = Engine();
     switch (FStep) {
+    case TStep::System:
+        // A refusal only leaves the text as text.
+        FStorage.NoteSystemAnswer(AErrCode == 0);
+        FStorage.SetBinary(GoesBinary());
+        Start(TStep::Type);
+        return;
     case TStep::ServerSize:
         // No size: nothing of the file is on the server yet.
         FStorage.SetResumeAt(AErrCode == 0 ? engine->SizeResult() : 0);

@@ -44,6 +44,7 @@ public:
 private:
     enum class TStep
     {
+        System, // SYST, once, for text by the name rule: whether the server ends lines with LF
         Type,
         Cwd,
         ServerSize, // SIZE before a resumed upload: where the server's part ends
@@ -53,6 +54,9 @@ private:
         Done
     };
 
+    /// The transfer goes binary: asked so, or text by the name rule that needs no conversion (a
+    /// server that ends lines with LF) or is no text (an upload holding a NUL byte).
+    bool GoesBinary() const;
     /// Sends the step's request, or goes straight on when the session is there already.
     void Start(TStep AStep);
     /// The dispatcher: the end of the current step's request.

@@ -121,6 +121,8 @@ public:
     const QString &ServerClass() const { return FServerClass; }
     /// Also empties DirFormat.
     void SetServerClass(const QString &value);
+    /// The listing format the site's listings are read in: the fixed one, else the one last found.
+    const QString &ListingFormat() const { return FServerClass.isEmpty() ? DirFormat : FServerClass; }
 
     TRemoteServers &Servers() { return FServers; }
     const TRemoteServers &Servers() const { return FServers; }

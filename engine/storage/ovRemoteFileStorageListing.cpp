@@ -72,7 +72,7 @@ void TCustomRemoteFileStorage::LoadListingLines(TCustomRemoteFileListItem *AItem
     const bool siteFormat = AFormat.isEmpty();
     QString ident = AFormat;
     if (siteFormat && FServerInfo)
-        ident = !FServerInfo->ServerClass().isEmpty() ? FServerInfo->ServerClass() : FServerInfo->DirFormat;
+        ident = FServerInfo->ListingFormat();
 
     bool detect = ident.isEmpty();
     if (!detect) {

@@ -254,6 +254,28 @@ TEST_F(QuickViewTest, AFolderOthersControlIsNotUsed)
     }
 }
 
+// A LF text file from vsftpd (default settings: it stores what the client sends), edited in the
+// built-in editor with a line added and saved: the server's copy changes by that line alone, not
+// by a CR on every line of it.
+TEST_F(QuickViewTest, AnEditedUnixTextFileChangesOnlyByItsEdit)
+{
+    ASSERT_TRUE(StartAndConnect()) << Log().toStdString();
+    const QByteArray lines = "first line\nsecond line\n";
+    ASSERT_TRUE(Served->WriteFile(Q("docs/page.txt"), lines));
+    SelectListRows({Q("page.txt")});
+    auto &editor = Dialogs.Expect(Q("FileEditor"), mrOk, Q("page.txt"));
+    QByteArray opened;
+    editor.Then = [&] {
+        opened = ReadFile(LocalCopy());
+        WriteFile(LocalCopy(), lines + "added line\n");
+    };
+    // Saved in the editor, uploaded as it closes.
+    editor.Modified = true;
+    aQuickViewExecute(*Window, TQuickViewAction::EditRemoteInternal);
+    EXPECT_EQ(opened, lines);
+    EXPECT_EQ(OnServer(), lines + "added line\n") << Log().toStdString();
+}
+
 TEST_F(QuickViewTest, RefusedSelections)
 {
     ASSERT_TRUE(StartAndConnect()) << Log().toStdString();

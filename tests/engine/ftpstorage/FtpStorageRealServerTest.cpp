@@ -200,6 +200,36 @@ TEST_P(FtpStorageRealServer, EveryNameGoesAsUtf8ToAServerThatTakesIt)
     }
 }
 
+// Text by the name rule to and from a Unix server keeps every byte: vsftpd (by default) stores
+// what the client sends, so ASCII mode would give each line of an edited file a CR. An explicit
+// ASCII choice still goes as ASCII.
+TEST_P(FtpStorageRealServer, TextByNameKeepsTheLineEndsOfAUnixServer)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "no dependable protected data connections";
+    const QByteArray text = "first line\nsecond line\nadded line\n";
+    ASSERT_TRUE(Server->WriteFile(Q("in/notes.txt"), text));
+    const QTemporaryDir local;
+    TFTPFileStorage storage(&Owner, Site);
+    ASSERT_TRUE(storage.Connect(Site)) << storage.LastResponse().toStdString();
+    const QString copy = local.filePath(Q("notes.txt"));
+    EXPECT_TRUE(storage.Download({.RemoteFile = Q("/in/notes.txt"), .LocalFile = copy, .Binary = false,
+                                  .TextByName = true}).Ok);
+    QFile got(copy);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), text);
+    EXPECT_TRUE(storage.Upload({.RemoteFile = Q("/in/edited.txt"), .LocalFile = copy, .Binary = false,
+                                .TextByName = true}).Ok) << storage.LastResponse().toStdString();
+    QFile stored(Server->FilePath(Q("in/edited.txt")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), text);
+    EXPECT_FALSE(Owner.Commands().contains(Q("TYPE A")));
+
+    EXPECT_TRUE(storage.Upload({.RemoteFile = Q("/in/ascii.txt"), .LocalFile = copy, .Binary = false}).Ok);
+    EXPECT_TRUE(Owner.Commands().contains(Q("TYPE A"))) << "an explicit ASCII choice";
+    EXPECT_TRUE(storage.Disconnect());
+}
+
 // A download into a full disk (a real one: a small tmpfs) fails with the system's own words for
 // it, and leaves the file that was there as it was.
 TEST_P(FtpStorageRealServer, FullDiskSaysSo)

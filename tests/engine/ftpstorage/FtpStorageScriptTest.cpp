@@ -27,8 +27,10 @@
 
 namespace {
 
-const QString Login = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n"
-                        "expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n");
+const QString Greeting = Q("send 220 hi\nexpect USER bob\nsend 331 pw\nexpect PASS pw\nsend 230 in\n");
+const QString Login = Greeting + Q("expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 UNIX Type: L8\n");
+// A server whose text lines end in CR LF.
+const QString WindowsLogin = Greeting + Q("expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 Windows_NT\n");
 const QString Pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
 
 QString ListReply(const char *lines)
@@ -639,7 +641,9 @@ class FtpTransferCall : public FtpStorageScript, public ::testing::WithParamInte
 TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
 {
     const TTransferCallCase &c = GetParam();
-    ASSERT_TRUE(Start(Login + c.Script + Q("silence\n")));
+    // Text by the name rule is text only where the server's lines end otherwise than ours
+    // (TextByNameFollowsTheServersLineEnds).
+    ASSERT_TRUE(Start((c.Request.TextByName ? WindowsLogin : Login) + c.Script + Q("silence\n")));
     ASSERT_TRUE(ConnectSite());
     QTemporaryDir dir;
     TFileTransferRequest request = c.Request;
@@ -690,6 +694,48 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
         EXPECT_TRUE(Server.Transcript().contains(c.Received)) << Server.Transcript().join('\n').toStdString();
     }
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
+
+// Text by the name rule between two systems whose lines end in LF goes binary, so that a file
+// changes only by its edit; an explicit ASCII choice stays ASCII. A connection that did not ask
+// SYST (a worker's) asks it once, before its first such text; a site whose listings are Unix
+// needs no asking.
+TEST_F(FtpStorageScript, TextByNameFollowsTheServersLineEnds)
+{
+    const QString store = Pasv + Q("expect-re STOR [ab].txt\ndata-accept\nsend 150 go\ndata-recv\ndata-close\nsend 226 stored\n");
+    const QString feat = Q("expect FEAT\nsend 211 no features\n");
+    const struct {
+        const char *name;
+        QString script; // after the greeting, up to the two uploads
+        bool connect;   // a site connect (FEAT, SYST), else only the login of a worker
+        const char *format;
+        QByteArray stored;
+    } cases[] = {
+        {"unix server", feat + Q("expect SYST\nsend 215 UNIX Type: L8\nexpect TYPE I\nsend 200 ok\n"), true, "", "a\nb\n"},
+        {"worker asks once", Q("expect SYST\nsend 215 UNIX Type: L8\nexpect TYPE I\nsend 200 ok\n"), false, "", "a\nb\n"},
+        {"worker refused", Q("expect SYST\nsend 500 no\nexpect TYPE A\nsend 200 ok\n"), false, "", "a\r\nb\r\n"},
+        {"worker on a unix site", Q("expect TYPE I\nsend 200 ok\n"), false, "Unix", "a\nb\n"},
+        {"windows server", feat + Q("expect SYST\nsend 215 Windows_NT\nexpect TYPE A\nsend 200 ok\n"), true, "",
+         "a\r\nb\r\n"},
+    };
+    QTemporaryDir dir;
+    QFile local(dir.filePath(Q("a.txt")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly) && local.write("a\nb\n") == 4);
+    local.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFtpServer server;
+        ASSERT_TRUE(server.Start(Greeting + c.script + store + store + Q("silence\n")));
+        Site->Port = QString::number(server.Port());
+        Site->DirFormat = Q(c.format);
+        TFTPFileStorage storage(&Owner, Site);
+        ASSERT_TRUE(c.connect ? storage.Connect(Site) : storage.LogIn());
+        for (const char *remote : {"a.txt", "b.txt"})
+            EXPECT_TRUE(storage.Upload({.RemoteFile = Q(remote), .LocalFile = local.fileName(), .Binary = false,
+                                        .TextByName = true}).Ok);
+        EXPECT_EQ(server.Transcript().filter(DataLine(c.stored)).size(), 2) << server.Transcript().join('\n').toStdString();
+        EXPECT_TRUE(server.Mismatches().isEmpty()) << server.Mismatches().join('\n').toStdString();
+    }
 }
 
 // The part file is the user's alone and never a link; the target it replaces keeps its mode.

@@ -83,7 +83,7 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
                                "expect LIST -a\ndata-accept\nsend 150 listing\ndata-send ")
                            + QString::fromUtf8(kListing)
                            + Q("\ndata-close\nsend 226 done\n"
-                               "expect TYPE A\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\n"
+                               "expect TYPE I\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\nexpect SIZE ok.txt\nsend 213 2\n"
                                "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
                                "expect RETR ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");

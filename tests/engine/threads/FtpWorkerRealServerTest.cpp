@@ -202,6 +202,28 @@ TEST_P(FtpWorkerTest, AutomaticTextModeLeavesBinariesAsTheyAre)
     EXPECT_EQ(ReadLocal(Server->FilePath(Q("in/tool2"))), program);
 }
 
+// A worker's connection asks no FEAT or SYST at its login. Before its first name beyond ASCII it
+// asks FEAT, so that a name the code page could hold goes as UTF-8 to a server that takes UTF-8
+// (vsftpd stored it in Latin-1 bytes beside the UTF-8 names); before its first text by the name
+// rule it asks SYST, so that a Unix server gets the file's own LF line ends.
+TEST_P(FtpWorkerTest, AWorkerSendsNamesAsUtf8AndTextWithItsOwnLineEnds)
+{
+    if (GetParam().Tls != FtpTls::None && !Server->DataOverTlsDependable())
+        GTEST_SKIP() << "pyftpdlib's protected data connections are not dependable";
+    const QByteArray text = "first line\nadded line\n";
+    const QString name = QString::fromUtf8("Straße café.txt");
+    ASSERT_TRUE(Server->WriteFile(Q("in/seen.txt"), "x"));
+    ASSERT_TRUE(WriteLocal(Local.filePath(name), text));
+    TTaskInfo *upload = Items.MakeItem(ttPut, Q("/in/") + name, Local.filePath(name), text.size());
+    upload->Binary = UseBinaryMode(upload->LocalFile);
+    EXPECT_FALSE(upload->Binary) << "the name rule sends it as text";
+    Start(upload);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1) << Recorder.LogLines.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Server->FilePath(Q("in/") + name))) << "stored under its UTF-8 bytes";
+    EXPECT_EQ(ReadLocal(Server->FilePath(Q("in/") + name)), text);
+}
+
 // A download in four parts by four threads: byte-exact, no part file left, one token. An item
 // queued before its size was known (size 0, as DownloadFileWait queues it) is split as well.
 // A part that is done ends its thread at once, parking nowhere, and the joined file waits for
@@ -562,6 +584,8 @@ TEST_P(FtpWorkerTest, UploadCreatesTheMissingFolder)
 TEST_P(FtpWorkerTest, ParkedThreadSetsTypeAndFolderOnlyWhenTheyChange)
 {
     g_RetryAmount = 2;
+    // Text by choice: the name rule's text would go binary to these Unix servers.
+    g_TransferMode = 2;
     const QByteArray content = PseudoRandomBytes(20000, 21);
     ASSERT_TRUE(Server->WriteFile(Q("a/1.bin"), content));
     ASSERT_TRUE(Server->WriteFile(Q("a/2.bin"), content.left(3000)));
