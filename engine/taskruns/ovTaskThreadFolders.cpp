@@ -127,6 +127,14 @@ void TOrvoFTPTaskThread::DownloadFolder(const QString &ALocalFolder, const QStri
     const std::unique_ptr<TCustomRemoteFileListItem> root = ListHostFolder();
     if (!root)
         FailFolder(lead, QStringLiteral("Unable to get directory listing."), folder);
+    // Entries of lines the listing could not read are missing: each counts as a failed file.
+    if (const int unread = root->UnreadListingLines(); unread > 0) {
+        for (int i = 0; i < unread; ++i)
+            FTask->AddFileFailed();
+        LogLine(lead + FormatText(QStringLiteral("Folder \"%s\": %s listing lines could not be read, their entries are "
+                                                 "not transferred"),
+                                  {folder, QString::number(unread)}));
+    }
 
     TCustomRemoteFileList *children = root->SubItems();
     for (int i = 0; i < children->Count(); ++i) {

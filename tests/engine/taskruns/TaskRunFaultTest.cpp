@@ -102,6 +102,34 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
     EXPECT_EQ(task->FilesCompleted(), 1);
 }
 
+// A listing line no parser reads (a day that does not exist): its entry is missing, so the
+// folder task counts it as a failed file and ends in error, its log naming the folder.
+TEST_F(TaskRunFaultTest, AnUnreadListingLineFailsTheFolderTask)
+{
+    const QString script = QString::fromUtf8(kLogin)
+                           + Q("expect CWD /dl\nsend 250 ok\nexpect PWD\nsend 257 \"/dl\"\n"
+                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect LIST -a\ndata-accept\nsend 150 listing\ndata-send "
+                               "-rw-r--r-- 1 u g 2 Jan  1  2020 ok.bin\\r\\n"
+                               "-rw-r--r-- 1 u g 2 Feb 30  2020 no such day.bin\\r\\n"
+                               "\ndata-close\nsend 226 done\n"
+                               "expect TYPE I\nsend 200 ok\nexpect CWD /dl/\nsend 250 ok\nexpect SIZE ok.bin\nsend 213 2\n"
+                               "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
+                               "expect RETR ok.bin\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
+                               "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
+    ASSERT_TRUE(Server.Start(script));
+    const QString sitesFile = Sites.filePath(Q("sites.bin"));
+    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("in")), Q("dl"));
+    task->IsFolder = true;
+    ASSERT_TRUE(Owner.Run(task));
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    EXPECT_EQ(TreeOf(Local.path()), (QStringList{Q("in/"), Q("in/ok.bin=ok")}));
+    EXPECT_EQ(task->FilesCompleted(), 1);
+    EXPECT_EQ(task->FilesFailed(), 1);
+    EXPECT_EQ(task->Status(), TTaskStatus::tsError);
+}
+
 // A listing cut in the middle (the data connection reset, then 426): the folder task fails, and
 // its result names the folder and what the server said; nothing is written.
 TEST_F(TaskRunFaultTest, AFolderWhoseListingIsCutFailsTheTaskAndIsNamed)
