@@ -87,6 +87,9 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
     task->LocalFile = ALocalFile;
     task->RemoteURL = ARemoteFile;
     task->TaskID = 0;
+    // A download's remote time is not known before it starts: a time made up here would tie the
+    // part file to this call alone, and no later call would resume it.
+    task->FileDate = ADownload ? 0 : Now();
     if (!site) {
         task->Hostname = server.Host;
         task->Protocol = server.Protocol;
@@ -95,7 +98,6 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
         task->Password = server.Password;
         task->Authentication = 1;
         task->Passive = g_PassiveDefault;
-        task->FileDate = ADownload ? 0 : Now();
         if (AProxyServer.isEmpty()) {
             SetGlobalProxy(*task);
         } else {
@@ -115,7 +117,6 @@ TTaskInfo *TOrvo_FTP_Automation::NewTransfer(const QString &AServerName, const Q
             task->KeyPassword = site->KeyPassword;
         }
     }
-    task->FileDate = Now();
     return task;
 }
 

@@ -352,6 +352,10 @@ bool TFtpFileTransfer::OpenPartFile()
             return false;
         }
         FStorage.SetResumeAt(offset);
+        if (!FPart->Notice().isEmpty() && FStorage.OnDisplay()) {
+            QString line = QStringLiteral("! ") + FPart->Notice();
+            FStorage.OnDisplay()(&FStorage, line);
+        }
     }
     Engine()->SetLocalStream(FPart->Device());
     return true;
@@ -481,7 +485,7 @@ bool TFtpFileTransfer::StartOver()
     if (Segment())
         return false;
     FStorage.SetResumeAt(0);
-    if (!FPart || !FPart->Restart(0)) {
+    if (!FPart || !FPart->StartOver()) {
         FinishLocalFault(FPart ? FPart->Error() : FRequest.LocalFile);
         return true;
     }

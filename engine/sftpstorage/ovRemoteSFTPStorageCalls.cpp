@@ -359,6 +359,8 @@ bool TSFTPFileStorage::Get(const TFileTransferRequest &ARequest)
         Completed(SftpFailure, part.Error());
         return false;
     }
+    if (!part.Notice().isEmpty())
+        Display(QStringLiteral("! ") + part.Notice());
     // Only the caller's size goes to the download, as one that may be out of date; without it
     // the download reads the size at the open, and a file that ends short of that was cut.
     const qint64 knownSize = ARequest.ExpectedSize > 0 ? ARequest.ExpectedSize : -1;

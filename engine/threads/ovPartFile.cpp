@@ -1,6 +1,7 @@
 #include "engine/threads/ovPartFile.h"
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -11,22 +12,53 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 std::atomic<qint64> RoomForTests{-1};
+constexpr qint64 MsPerDay = 86400000;
+
+qint64 SourceMs(TDateTime AModified)
+{
+    return std::llround(AModified * MsPerDay);
+}
 std::atomic<quint64> Syncs{0};
 
 constexpr char SourceAttribute[] = "user.orvo.source";
 
-// "<size> <milliseconds since 1899-12-30>": a time taken to the millisecond, as a listing gives it.
+// "<size> <milliseconds since 1899-12-30>", 0 for a time not known.
 QByteArray SourceText(const TPartSource &ASource)
 {
-    return QByteArray::number(ASource.Size) + ' ' + QByteArray::number(std::llround(ASource.Modified * MSecsPerDay));
+    return QByteArray::number(ASource.Size) + ' ' + QByteArray::number(SourceMs(ASource.Modified));
 }
 
 // No source text is longer: two 64-bit numbers and a space.
 constexpr int SourceTextLimit = 41;
+
+// The coarsest unit a time is a whole number of: a listing may give only the day or the minute.
+qint64 PrecisionMs(qint64 AMs)
+{
+    for (const qint64 unit : {MsPerDay, qint64(60000), qint64(1000)}) {
+        if (AMs % unit == 0)
+            return unit;
+    }
+    return 1;
+}
+
+qint64 FloorDiv(qint64 A, qint64 B)
+{
+    return A / B - (A % B != 0 && (A < 0) != (B < 0) ? 1 : 0);
+}
+
+// Two times of one file as two ways of learning it gave them, to the precision both have.
+bool SameTime(qint64 AMs, qint64 BMs)
+{
+    if (AMs == 0 || BMs == 0)
+        return true;
+    const qint64 unit = qMax(PrecisionMs(AMs), PrecisionMs(BMs));
+    return FloorDiv(AMs, unit) == FloorDiv(BMs, unit);
+}
 
 QString SystemText(int AErrno)
 {
@@ -92,6 +124,53 @@ mode_t NewFileMode()
     return mode;
 }
 
+// What a download may write into and resume from: never another account's file.
+bool OwnPlainFile(const struct stat &AStatus)
+{
+    return S_ISREG(AStatus.st_mode) && AStatus.st_uid == ::geteuid();
+}
+
+// Something other than a plain file of this user's own stands at the name.
+bool StandsForeign(const QString &AFileName)
+{
+    struct stat st{};
+    return ::lstat(QFile::encodeName(AFileName).constData(), &st) == 0 && !OwnPlainFile(st);
+}
+
+// Opens a plain file of this user's own (never through a link, never a pipe or a device); -1 with
+// errno otherwise.
+int OpenOwnFile(const QString &AFileName, int AFlags)
+{
+    if (StandsForeign(AFileName)) {
+        errno = EPERM;
+        return -1;
+    }
+    const int fd = ::open(QFile::encodeName(AFileName).constData(), AFlags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !OwnPlainFile(st)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// A new file beside ATarget that no other download names; -1 with errno.
+int CreateBeside(const QString &ATarget, QString &AName)
+{
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        AName = TPartFile::NameBeside(ATarget);
+        fd = ::open(QFile::encodeName(AName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
 } // namespace
 
 TPartFile::TPartFile(const QString &ATarget, const QString &APartName)
@@ -108,6 +187,11 @@ TPartFile::~TPartFile()
 QString TPartFile::NameFor(const QString &ATarget)
 {
     return ATarget + QStringLiteral(".part");
+}
+
+QString TPartFile::NameBeside(const QString &ATarget)
+{
+    return ATarget + u'.' + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
 }
 
 qint64 TPartFile::PlainFileSize(const QString &AFileName)
@@ -139,26 +223,33 @@ void TPartFile::SetSource(const TPartSource &ASource)
     FSource = ASource;
 }
 
-QString TPartFile::SourceFileName() const
+QString TPartFile::SourceFileName(const QString &APartFile)
 {
-    return FName + QStringLiteral(".id");
+    return APartFile + QStringLiteral(".id");
 }
 
 bool TPartFile::BelongsToSource() const
 {
     if (FSource->Size <= 0)
         return false;
-    const QByteArray expected = SourceText(*FSource);
-    QByteArray kept(expected.size() + 1, Qt::Uninitialized);
+    QByteArray kept(SourceTextLimit + 1, Qt::Uninitialized);
     ssize_t length = ::lgetxattr(QFile::encodeName(FName).constData(), SourceAttribute, kept.data(), kept.size());
     if (length < 0 && errno == ENOTSUP) {
-        const int fd = ::open(QFile::encodeName(SourceFileName()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = OpenOwnFile(SourceFileName(FName), O_RDONLY);
         if (fd < 0)
             return false;
         length = ::read(fd, kept.data(), kept.size());
         ::close(fd);
     }
-    return length == expected.size() && kept.left(length) == expected;
+    if (length <= 0 || length > SourceTextLimit)
+        return false;
+    const QList<QByteArray> fields = kept.left(length).split(' ');
+    bool sizeRead = false;
+    bool timeRead = false;
+    const qint64 size = fields.value(0).toLongLong(&sizeRead);
+    const qint64 ms = fields.value(1).toLongLong(&timeRead);
+    return fields.size() == 2 && sizeRead && timeRead && size == FSource->Size
+           && SameTime(ms, SourceMs(FSource->Modified));
 }
 
 bool TPartFile::KeepSource(int AFd)
@@ -168,27 +259,28 @@ bool TPartFile::KeepSource(int AFd)
     const QByteArray text = SourceText(*FSource);
     if (::fsetxattr(AFd, SourceAttribute, text.constData(), size_t(text.size()), 0) == 0) {
         // A source file left from before would only go stale.
-        RemoveSourceFile();
+        RemoveSourceFile(FName);
         return true;
     }
     if (errno != ENOTSUP)
         return Fail(FName, errno);
     // A file system without extended attributes: the source goes into a small file beside.
-    const QByteArray name = QFile::encodeName(SourceFileName());
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QString name = SourceFileName(FName);
+    const int fd = OpenOwnFile(name, O_WRONLY | O_CREAT);
     if (fd < 0)
-        return Fail(SourceFileName(), errno);
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+        return Fail(name, errno);
+    const bool written = ::ftruncate(fd, 0) == 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
     const int error = errno;
     ::close(fd);
-    return written || Fail(SourceFileName(), error ? error : EIO);
+    return written || Fail(name, error ? error : EIO);
 }
 
-void TPartFile::RemoveSourceFile() const
+void TPartFile::RemoveSourceFile(const QString &APartFile)
 {
-    // Only a file that holds a source as KeepSource writes it: a user's file of that name stays.
-    const QByteArray name = QFile::encodeName(SourceFileName());
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Only a file of this user's that holds a source as KeepSource writes it: a user's file of
+    // that name stays.
+    const QString name = SourceFileName(APartFile);
+    const int fd = OpenOwnFile(name, O_RDONLY);
     if (fd < 0)
         return;
     QByteArray text(SourceTextLimit + 1, Qt::Uninitialized);
@@ -196,17 +288,16 @@ void TPartFile::RemoveSourceFile() const
     ::close(fd);
     static const QRegularExpression sourceText(QStringLiteral("^-?[0-9]+ -?[0-9]+$"));
     if (length > 0 && length <= SourceTextLimit && sourceText.match(QString::fromLatin1(text.left(length))).hasMatch())
-        ::unlink(name.constData());
+        ::unlink(QFile::encodeName(name).constData());
 }
 
 qint64 TPartFile::ResumeOffset()
 {
     struct stat st{};
     if (::lstat(QFile::encodeName(FName).constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            Fail(FName, EINVAL);
-            return -1;
-        }
+        // What is not this user's own is no start of the download: Open goes beside it.
+        if (!OwnPlainFile(st) || StandsForeign(SourceFileName(FName)))
+            return 0;
         // Bytes of another file, or of another version of this one, are no start of it.
         if (FSource && (!BelongsToSource() || st.st_size >= FSource->Size))
             return 0;
@@ -243,33 +334,57 @@ bool TPartFile::CopyTargetIn(qint64 ASize)
     return Close() && ok;
 }
 
+int TPartFile::OpenBeside(const QString &AWhy)
+{
+    QString name;
+    const int fd = CreateBeside(FTarget, name);
+    if (fd < 0)
+        return -1;
+    if (!AWhy.isEmpty())
+        FNotice = QStringLiteral("%1 %2: the download goes to %3").arg(FName, AWhy, name);
+    FName = name;
+    FBeside = true;
+    return fd;
+}
+
 bool TPartFile::Open(qint64 AOffset, TOpening AHow)
 {
     FFile.reset();
     const bool whole = AHow == TOpening::Whole;
-    const int flags = O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (whole ? O_CREAT : 0);
-    const int fd = ::open(QFile::encodeName(FName).constData(), flags, 0600);
+    int fd = -1;
+    // Another account's file, or a link, at the part file's name is left as it is; only a
+    // download from the first byte can go elsewhere.
+    if (whole && !FBeside && AOffset == 0 && (StandsForeign(FName) || StandsForeign(SourceFileName(FName))))
+        fd = OpenBeside(QStringLiteral("is not a plain file of this user's own"));
+    else
+        fd = OpenOwnFile(FName, O_WRONLY | (whole ? O_CREAT : 0));
     if (fd < 0)
         return Fail(FName, errno);
+    return Adopt(fd, AOffset, whole);
+}
+
+bool TPartFile::Adopt(int AFd, qint64 AOffset, bool AWhole)
+{
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(FName, EINVAL);
+    if (::fstat(AFd, &st) != 0) {
+        const int error = errno;
+        ::close(AFd);
+        return Fail(FName, error);
     }
     // A truncation of a new file to nothing makes ext4 write it out on its close, as it guards
     // files that a program rewrites in place: only a file with bytes beyond the offset is cut.
-    if (whole && st.st_size != AOffset && ::ftruncate(fd, AOffset) != 0) {
+    if (AWhole && st.st_size != AOffset && ::ftruncate(AFd, AOffset) != 0) {
         const int error = errno;
-        ::close(fd);
+        ::close(AFd);
         return Fail(FName, error);
     }
-    if (whole && !KeepSource(fd)) {
-        ::close(fd);
+    if (AWhole && !KeepSource(AFd)) {
+        ::close(AFd);
         return false;
     }
     auto file = std::make_unique<TPartFileDevice>();
-    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file->open(AFd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(AFd);
         FError = FName + QStringLiteral(": ") + file->errorString();
         return false;
     }
@@ -288,6 +403,24 @@ bool TPartFile::Restart(qint64 AOffset)
     if (::ftruncate(FFile->handle(), AOffset) != 0)
         return Fail(FName, errno);
     return FFile->seek(AOffset) || Fail(FName, EINVAL);
+}
+
+bool TPartFile::StartOver()
+{
+    // A file of its own name has no earlier bytes to keep.
+    if (FBeside || !FKept.isEmpty())
+        return Restart(0);
+    if (FFile && !Close(false))
+        return false;
+    FKept = FName;
+    const int fd = OpenBeside({});
+    if (fd < 0) {
+        const int error = errno;
+        FName = std::exchange(FKept, QString());
+        FBeside = false;
+        return Fail(FName, error);
+    }
+    return Adopt(fd, 0, true);
 }
 
 bool TPartFile::Close()
@@ -343,7 +476,7 @@ bool TPartFile::Commit(TDurability ADurability)
     // The user's file carries nothing of the download's.
     if (FSource) {
         ::lremovexattr(QFile::encodeName(FName).constData(), SourceAttribute);
-        RemoveSourceFile();
+        RemoveSourceFile(FName);
     }
     // A sync costs milliseconds a file, more than a small file's transfer: it is paid where a
     // crash could lose what cannot be had again (the file it replaces, a source deleted next).
@@ -351,16 +484,43 @@ bool TPartFile::Commit(TDurability ADurability)
         return false;
     if (::rename(QFile::encodeName(FName).constData(), QFile::encodeName(FTarget).constData()) != 0)
         return Fail(FTarget, errno);
+    // The bytes a start over kept are of no more use.
+    if (!FKept.isEmpty())
+        Remove(std::exchange(FKept, QString()));
     return true;
+}
+
+void TPartFile::Remove(const QString &APartFile) const
+{
+    if (!StandsForeign(APartFile))
+        ::unlink(QFile::encodeName(APartFile).constData());
+    if (FSource)
+        RemoveSourceFile(APartFile);
+}
+
+void TPartFile::KeepLonger()
+{
+    const QString kept = std::exchange(FKept, QString());
+    if (PlainFileSize(FName) <= PlainFileSize(kept)) {
+        Remove(FName);
+    } else if (::rename(QFile::encodeName(FName).constData(), QFile::encodeName(kept).constData()) == 0) {
+        const QString source = SourceFileName(FName);
+        if (PlainFileSize(source) >= 0)
+            ::rename(QFile::encodeName(source).constData(), QFile::encodeName(SourceFileName(kept)).constData());
+    }
+    FName = kept;
+    FBeside = false;
 }
 
 void TPartFile::Abandon()
 {
     Close();
-    struct stat st{};
-    if (::lstat(QFile::encodeName(FName).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
-        ::unlink(QFile::encodeName(FName).constData());
-        if (FSource)
-            RemoveSourceFile();
+    if (!FKept.isEmpty()) {
+        KeepLonger();
+        return;
     }
+    // A file of another name is found by no resume.
+    const qint64 size = PlainFileSize(FName);
+    if (size == 0 || (FBeside && size > 0))
+        Remove(FName);
 }

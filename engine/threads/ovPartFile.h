@@ -5,10 +5,16 @@
 // in the part file for a resume.
 //
 // A part file belongs to one remote file: what identifies that file (its size and modification
-// time, as the caller's listing gave them) is kept with the part file, in its extended attribute
+// time, as the caller learnt them) is kept with the part file, in its extended attribute
 // "user.orvo.source" (where the file system has none, in the small file "<part file>.id" beside
 // it, which goes with the part file), and a resume goes on from the part file only while they
-// still match.
+// still match. Times are compared at the coarser precision of the two (a listing may give only
+// the minute or the day), and not at all where one side knows none.
+//
+// Only a plain file of this user's own is a part file. Anything else at its name (a link, another
+// account's file in a folder others write to) is left alone: the download goes to a new file of
+// its own beside it ("<target>.<token>.part", made afresh with mode 0600), which no later call
+// finds, so a failed download removes it.
 #include "platform/core/DateTime.h"
 
 #include <QFile>
@@ -34,9 +40,15 @@ public:
     TPartFile &operator=(const TPartFile &) = delete;
 
     static QString NameFor(const QString &ATarget);
+    /// A name beside ATarget that no other download takes: "<target>.<token>.part", the token
+    /// random, in base 36.
+    static QString NameBeside(const QString &ATarget);
     /// The size of a plain file (never through a link), or -1.
     static qint64 PlainFileSize(const QString &AFileName);
     const QString &FileName() const { return FName; }
+    /// Why the bytes went to a file of another name than NameFor(target), for the log; empty when
+    /// they did not.
+    const QString &Notice() const { return FNotice; }
 
     /// The remote file the download fetches. Once set, every whole opening keeps it with the part
     /// file, and a resume goes on only from a part file of that same file.
@@ -52,8 +64,12 @@ public:
     /// file that is gone was given up by the download's first part.
     bool Open(qint64 AOffset, TOpening AHow = TOpening::Whole);
     QIODevice *Device() const { return FFile.get(); }
-    /// Moves the part file's write position (a download that starts over).
+    /// Drops every byte after AOffset (bytes that must never be resumed).
     bool Restart(qint64 AOffset);
+    /// The server refused to go on from the part file's bytes: the file comes from its first byte
+    /// into a new file beside it. The part file stays as it is until the new file holds more: a
+    /// failure keeps the longer of the two, a success removes it.
+    bool StartOver();
     /// Flushes, syncs and closes: false when a byte did not reach the disk.
     bool Close();
     /// Flushes and closes without waiting for the disk: a segment's bytes get there with the
@@ -74,7 +90,8 @@ public:
     /// Closes and puts the part file in the target's place, with the target's mode when there was
     /// one (a new file gets the mode a plain create gives).
     bool Commit(TDurability ADurability = TDurability::Synced);
-    /// Closes after a failure: the bytes stay for a resume, an empty part file goes.
+    /// Closes after a failure: the bytes stay for a resume, an empty part file goes (and a file of
+    /// another name, which no resume finds).
     void Abandon();
     const QString &Error() const { return FError; }
 
@@ -87,16 +104,29 @@ private:
     bool Fail(const QString &AWhat, int AErrno);
     bool CopyTargetIn(qint64 ASize);
     bool Close(bool ASync);
+    /// The bytes go to a new file beside the target instead of FName (AWhy, when given, says why
+    /// in Notice); -1 with errno.
+    int OpenBeside(const QString &AWhy);
+    /// Takes the opened AFd as the part file, its write position at AOffset.
+    bool Adopt(int AFd, qint64 AOffset, bool AWhole);
     /// The part file was kept for FSource.
     bool BelongsToSource() const;
     bool KeepSource(int AFd);
-    /// The file beside the part file that keeps its source where attributes cannot.
-    QString SourceFileName() const;
-    void RemoveSourceFile() const;
+    /// The file beside a part file that keeps its source where attributes cannot.
+    static QString SourceFileName(const QString &APartFile);
+    static void RemoveSourceFile(const QString &APartFile);
+    /// A failed start over: the longer of the part file and its new file stays at the part file's name.
+    void KeepLonger();
+    void Remove(const QString &APartFile) const;
 
     QString FTarget;
     QString FName;
     QString FError;
+    QString FNotice;
+    /// A part file's name of a start over, whose bytes stay until the new file holds more.
+    QString FKept;
+    /// FName is a file of another name, which no later call would find.
+    bool FBeside = false;
     std::unique_ptr<QFile> FFile;
     std::optional<TPartSource> FSource;
 };

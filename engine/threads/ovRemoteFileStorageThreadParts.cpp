@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,18 +16,13 @@ namespace {
 
 constexpr qint64 OneMiB = 1048576;
 
-QString RandomToken()
-{
-    return QString::number(QRandomGenerator::global()->generate64(), 36);
-}
-
 /// Reserves the one file every part of a download writes into, beside ALocalFile under a random
 /// name, so that no other download (the same target included) can write to it; empty when it
 /// cannot be made.
 QString ReservePartFile(const QString &ALocalFile)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        QFile file(ALocalFile + u'.' + RandomToken() + QStringLiteral(".part"));
+        QFile file(TPartFile::NameBeside(ALocalFile));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file.fileName();
     }

@@ -9,6 +9,8 @@
 #include "tests/engine/ftpstorage/FtpStorageOwner.h"
 #include "tests/engine/ftpstorage/FtpStorageSiteTesting.h"
 #include "tests/fixtures/FakeFtpServer.h"
+#include "tests/fixtures/NoAttributesFolder.h"
+#include "tests/fixtures/TestAccount.h"
 #include "tests/fixtures/TestCertificate.h"
 #include "tests/ftp/engine/FtpEngineHarness.h"
 #include "platform/messaging/WorkerThread.h"
@@ -24,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,18 @@ const QString Login = Greeting + Q("expect FEAT\nsend 211 no features\nexpect SY
 // A server whose text lines end in CR LF.
 const QString WindowsLogin = Greeting + Q("expect FEAT\nsend 211 no features\nexpect SYST\nsend 215 Windows_NT\n");
 const QString Pasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
+
+bool WriteLocalFile(const QString &APath, const QByteArray &AContent)
+{
+    QFile file(APath);
+    return file.open(QIODevice::WriteOnly) && file.write(AContent) == AContent.size();
+}
+
+QByteArray ReadLocalFile(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString ListReply(const char *lines)
 {
@@ -459,6 +476,15 @@ const QString TypeI = Q("expect TYPE I\nsend 200 ok\n");
 const QString RetrHello = Pasv + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hello\ndata-close\nsend 226 done\n");
 const QString SizeFive = TypeI + Q("expect SIZE f\nsend 213 5\n");
 
+// After the login, binary mode, then ACount downloads of "f" that send "hello".
+QString HelloDownloads(size_t ACount)
+{
+    QString script = Login + TypeI;
+    for (size_t i = 0; i < ACount; ++i)
+        script += RetrHello;
+    return script + Q("silence\n");
+}
+
 // RETR f sends "hello", then the final reply comes after AWait milliseconds.
 QString RetrHelloThen(const char *AReply, int AWait = 0)
 {
@@ -545,6 +571,15 @@ const TTransferCallCase TransferCallCases[] = {
     {"RefusedResumeStartsOver", false, {.RemoteFile = Q("f"), .Resume = true}, {},
      TypeI + Q("expect SIZE f\nsend 213 5\n") + Pasv + Q("expect REST 3\nsend 502 no restarts\n") + RetrHello, true,
      "hello", {}, 1, "abc", {}, -1, nullptr, {}, {5, 0}},
+    // A refused resume never shortens the part file: it stays until the new bytes outgrow it.
+    {"ARefusedResumeThatBreaksKeepsTheLongerPart", false, {.RemoteFile = Q("f"), .Resume = true}, "old",
+     SizeFive + Pasv + Q("expect REST 3\nsend 502 no restarts\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send h\ndata-close\nsend 426 aborted\n"),
+     false, "old", {}, 1, "abc", "abc", -1, nullptr, {}, {5, 0}},
+    {"ARefusedResumeThatBreaksLaterReplacesThePart", false, {.RemoteFile = Q("f"), .Resume = true}, "old",
+     SizeFive + Pasv + Q("expect REST 2\nsend 502 no restarts\n") + Pasv
+         + Q("expect RETR f\ndata-accept\nsend 150 go\ndata-send hel\ndata-close\nsend 426 aborted\n"),
+     false, "old", {}, 1, "ab", "hel", -1, nullptr, {}, {5, 0}},
     {"SegmentWritesItsRangeOnly", false, {.RemoteFile = Q("f"), .ExpectedSize = 5, .RangeBegin = 2, .RangeLength = 3},
      "he...",
      TypeI + Q("expect REST 2\nsend 350 ok\n") + Pasv
@@ -584,6 +619,21 @@ const TTransferCallCase TransferCallCases[] = {
      {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000.5}, "old",
      TypeI + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
                       "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he", {}, -1, nullptr, {}, {5, 45000.5}},
+    // Times are compared at the precision both sides have: a part kept for a file's time to the
+    // second (MLSD, SFTP) goes on for a listing that gives only its minute, and one kept without
+    // a time (a call that learnt only the size) for a call that knows it.
+    {"PartKeptToTheSecondGoesOnForTheListingsMinute", false,
+     {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000 + 10.0 / 24}, "old",
+     TypeI + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
+                      "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he", {}, -1, nullptr, {},
+     {5, 45000 + 10.0 / 24 + 17.0 / 86400}},
+    {"PartKeptToTheSecondOfAnotherMinuteStartsAnew", false,
+     {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000 + 10.0 / 24}, "old",
+     TypeI + RetrHello, true, "hello", {}, 0, "he", {}, -1, nullptr, {}, {5, 45000 + 10.0 / 24 + 61.0 / 86400}},
+    {"PartKeptWithoutATimeGoesOnForAKnownTime", false,
+     {.RemoteFile = Q("f"), .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000.5}, "old",
+     TypeI + Pasv + Q("expect REST 2\nsend 350 ok\nexpect RETR f\ndata-accept\nsend 150 go\ndata-send llo\n"
+                      "data-close\nsend 226 done\n"), true, "hello", {}, 0, "he", {}, -1, nullptr, {}, {5, 0}},
     // File after file over one connection: a TYPE or CWD that would set what is set goes unsent.
     {"SameFolderAndTypeAreNotSetAgain", false, {.RemoteFile = Q("/d/f"), .ExpectedSize = 5}, {},
      TypeI + CwdD + RetrHello + RetrHello, true, "hello", {}, 0, {}, {}, -1, nullptr,
@@ -680,6 +730,9 @@ TEST_P(FtpTransferCall, StepsOnTheWireAndTheLocalFile)
         }
     }
     EXPECT_EQ(startOvers, c.StartOvers);
+    EXPECT_EQ(QDir(dir.path()).entryList({Q("local.*")}, QDir::Files | QDir::System | QDir::Hidden),
+              QFileInfo::exists(partFile) ? QStringList{Q("local.part")} : QStringList{})
+        << "no other file of the download's is left";
     EXPECT_EQ(Storage->HostFileName(), "kept") << "the caller's names stay";
     if (!c.LocalAfter.isEmpty()) {
         QFile after(request.LocalFile);
@@ -738,11 +791,11 @@ TEST_F(FtpStorageScript, TextByNameFollowsTheServersLineEnds)
     }
 }
 
-// The part file is the user's alone and never a link; the target it replaces keeps its mode.
-TEST_F(FtpStorageScript, PartFileIsPrivateNeverALinkAndTheTargetKeepsItsMode)
+// The part file is the user's alone; the target it replaces keeps its mode.
+TEST_F(FtpStorageScript, PartFileIsPrivateAndTheTargetKeepsItsMode)
 {
     const QString size = Q("expect SIZE f\nsend 213 5\n");
-    ASSERT_TRUE(Start(Login + SizeFive + RetrHello + size + RetrHelloThen("426 aborted") + size + Q("silence\n")));
+    ASSERT_TRUE(Start(Login + SizeFive + RetrHello + size + RetrHelloThen("426 aborted") + Q("silence\n")));
     ASSERT_TRUE(ConnectSite());
     QTemporaryDir dir;
     const QString local = dir.filePath(Q("local"));
@@ -759,21 +812,87 @@ TEST_F(FtpStorageScript, PartFileIsPrivateNeverALinkAndTheTargetKeepsItsMode)
 
     ASSERT_FALSE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
     EXPECT_EQ(QFileInfo(part).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
+}
 
-    // A link in the part file's place: nothing is written where it leads.
-    ASSERT_TRUE(QFile::remove(part));
-    const QString elsewhere = dir.filePath(Q("elsewhere"));
+// In a folder others may write to, what stands at the part file's name and is not a plain file
+// of the user's own (a link, another account's file, with the identity of the very file the
+// download fetches or not, with or without extended attributes) is left exactly as it is: the
+// download goes whole into a new file of its own, says so once, and leaves nothing behind.
+TEST_F(FtpStorageScript, APartFileThatIsNotTheUsersOwnIsLeftAlone)
+{
+    const TestAccount &other = TestAccount::Get();
+    ASSERT_TRUE(other.IsReady()) << other.Error().toStdString();
+    struct TPlantedCase
     {
-        QFile other(elsewhere);
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write("secret");
+        const char *Name;
+        bool Link;
+        bool Identity;      // kept for the very file the download fetches
+        bool NoAttributes;  // on a file system without extended attributes (".part.id")
+    };
+    const TPlantedCase cases[] = {
+        {"LinkToAFileOfTheUsers", true, false, false},
+        {"AnotherAccountsFile", false, false, false},
+        {"AnotherAccountsFileWithTheIdentity", false, true, false},
+        {"AnotherAccountsFileWithItsIdentityBeside", false, true, true},
+    };
+    ASSERT_TRUE(Start(HelloDownloads(std::size(cases))));
+    ASSERT_TRUE(ConnectSite());
+    QTemporaryDir dir;
+    const TPartSource source{5, 45000.5};
+    for (const TPlantedCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = dir.filePath(Q(c.Name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::optional<TNoAttributesFolder> noAttributes;
+        if (c.NoAttributes) {
+            noAttributes.emplace(folder);
+            ASSERT_TRUE(noAttributes->Ready());
+        }
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        const QString local = folder + Q("/c3.bin");
+        const QString part = TPartFile::NameFor(local);
+        QStringList planted{part};
+        const QString elsewhere = folder + Q("/elsewhere");
+        if (c.Link) {
+            ASSERT_TRUE(WriteLocalFile(elsewhere, "secret"));
+            ASSERT_TRUE(QFile::link(elsewhere, part));
+        } else {
+            ASSERT_TRUE(c.Identity ? WritePartFile(local, "xy", source) : WriteLocalFile(part, "xy"));
+            if (c.NoAttributes)
+                planted << part + Q(".id");
+            for (const QString &file : planted) {
+                ASSERT_TRUE(other.GiveTo(file));
+                ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+            }
+        }
+        QHash<QString, QByteArray> before;
+        for (const QString &file : planted)
+            before[file] = ReadLocalFile(file);
+        Owner.Display.clear();
+
+        const TFileTransferResult result = Storage->Download(
+            {.RemoteFile = Q("f"), .LocalFile = local, .Resume = true, .ExpectedSize = 5, .RemoteModified = 45000.5});
+        EXPECT_TRUE(result.Ok) << Owner.Display.join(u'\n').toStdString();
+        EXPECT_EQ(ReadLocalFile(local), "hello");
+        EXPECT_EQ(QFileInfo(local).ownerId(), ::geteuid());
+        for (const QString &file : planted) {
+            EXPECT_EQ(ReadLocalFile(file), before[file]) << file.toStdString();
+            if (!c.Link) {
+                EXPECT_EQ(QFileInfo(file).ownerId(), other.Uid());
+                EXPECT_EQ(QFileInfo(file).permissions() & 0x7777, QFileDevice::Permissions(0x6666));
+            }
+        }
+        if (c.Link) {
+            EXPECT_TRUE(QFileInfo(part).isSymLink());
+            EXPECT_EQ(ReadLocalFile(elsewhere), "secret");
+        }
+        EXPECT_EQ(Owner.Display.filter(Q("is not a plain file of this user's own")).size(), 1)
+            << Owner.Display.join(u'\n').toStdString();
+        EXPECT_EQ(QDir(folder).entryList({Q("c3.bin.*")}, QDir::Files | QDir::System | QDir::Hidden).size(),
+                  planted.size())
+            << "nothing of the download's is left";
     }
-    ASSERT_TRUE(QFile::link(elsewhere, part));
-    EXPECT_FALSE(Storage->Download({.RemoteFile = Q("f"), .LocalFile = local}).Ok);
-    EXPECT_TRUE(Storage->LastResponse().contains(part)) << Storage->LastResponse().toStdString();
-    QFile other(elsewhere);
-    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
-    EXPECT_EQ(other.readAll(), "secret");
     EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join('\n').toStdString();
 }
 
@@ -795,10 +914,7 @@ TEST_F(FtpStorageScript, ADownloadSyncsOnlyWhereACrashWouldLoseWhatCannotBeFetch
         {"moved", false, false, 1},
         {"replaced-and-moved", true, false, 1},
     };
-    QString script = Login + TypeI;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        script += RetrHello;
-    ASSERT_TRUE(Start(script + Q("silence\n")));
+    ASSERT_TRUE(Start(HelloDownloads(std::size(cases))));
     ASSERT_TRUE(ConnectSite());
     QTemporaryDir dir;
     for (const TSyncCase &c : cases) {

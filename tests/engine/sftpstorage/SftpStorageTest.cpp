@@ -600,6 +600,52 @@ TEST_F(SftpStorage, APartFileGoesOnOnlyAsTheStartOfItsFile)
     }
 }
 
+// In a folder others may write to, a link or another account's file at the part file's name is
+// left as it is, a matching identity too: the download goes whole into a new file and says so once.
+TEST_F(SftpStorage, APartFileThatIsNotTheUsersOwnIsLeftAlone)
+{
+    const TestAccount &other = TestAccount::Get();
+    ASSERT_TRUE(other.IsReady()) << other.Error().toStdString();
+    const QByteArray content = RandomBytes(71680);
+    ASSERT_TRUE(FServer.Folder().WriteFile(QStringLiteral("c3.bin"), content));
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 9, 0);
+    Connect(*FStorage);
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "another account's file");
+        const QTemporaryDir shared;
+        ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        const QString target = QDir(shared.path()).filePath(QStringLiteral("c3.bin"));
+        const QString part = TPartFile::NameFor(target);
+        const QString elsewhere = QDir(shared.path()).filePath(QStringLiteral("elsewhere"));
+        if (link) {
+            ASSERT_TRUE(WriteLocal(elsewhere, "secret"));
+            ASSERT_TRUE(QFile::link(elsewhere, part));
+        } else {
+            ASSERT_TRUE(WritePartFile(target, content.left(40960), {71680, listed}));
+            ASSERT_TRUE(other.GiveTo(part));
+            ASSERT_TRUE(QFile::setPermissions(part, QFileDevice::Permissions(0x6666)));
+        }
+        FOwner.Display.clear();
+        EXPECT_TRUE(FStorage
+                        ->Download({.RemoteFile = Remote(QStringLiteral("c3.bin")), .LocalFile = target,
+                                    .Resume = true, .ExpectedSize = 71680, .RemoteModified = listed})
+                        .Ok)
+            << FStorage->LastResponse().toStdString();
+        EXPECT_EQ(Sha256(target), QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
+        if (link) {
+            EXPECT_TRUE(QFileInfo(part).isSymLink());
+            EXPECT_EQ(Sha256(elsewhere), QCryptographicHash::hash("secret", QCryptographicHash::Sha256).toHex());
+        } else {
+            EXPECT_EQ(QFileInfo(part).ownerId(), other.Uid());
+            EXPECT_EQ(QFileInfo(part).size(), 40960);
+        }
+        EXPECT_EQ(FOwner.Display.filter(QStringLiteral("is not a plain file of this user's own")).size(), 1)
+            << FOwner.Display.join(u'\n').toStdString();
+        EXPECT_EQ(QDir(shared.path()).entryList({QStringLiteral("c3.bin.*")}, QDir::Files | QDir::System).size(), 1)
+            << "nothing of the download's is left";
+    }
+}
+
 // A download into a full disk (a real one: a small tmpfs) fails with the system's own words for
 // it, and leaves the file that was there as it was.
 TEST_F(SftpStorage, FullDiskSaysSo)

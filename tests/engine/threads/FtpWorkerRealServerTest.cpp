@@ -178,6 +178,60 @@ TEST_P(FtpWorkerTest, AStrayPartFileIsNotResumed)
     EXPECT_FALSE(QFile::exists(TPartFile::NameFor(local)));
 }
 
+// A download cut short by the server's death goes on in a later call behind the part's bytes,
+// with REST and the part's size: the first call knew neither the file's size nor its time (as an
+// automation call), the second knows both from a listing that gives the minute.
+TEST_P(FtpWorkerTest, ADownloadCutByTheServersEndGoesOnInALaterCall)
+{
+    if (GetParam().Tls != FtpTls::None)
+        GTEST_SKIP() << "a resume goes the same way over TLS";
+    // Sparse, and slowed down so that the transfer still runs when the server dies.
+    constexpr qint64 size = 16LL << 20;
+    {
+        ASSERT_TRUE(Server->WriteFile(Q("in/big.bin"), {}));
+        QFile remote(Server->FilePath(Q("in/big.bin")));
+        ASSERT_TRUE(remote.open(QIODevice::ReadWrite) && remote.resize(size));
+    }
+    const QString local = Local.filePath(Q("big.bin"));
+    const QString part = TPartFile::NameFor(local);
+    g_RetryAmount = 1;
+    Recorder.OnMessage = [this](const TRecordedMessage &AMessage) {
+        if (AMessage.Number == WM_TRANSFER_PROGRESS && AMessage.Item->TransferProgress > 0 && Server->IsRunning())
+            Server->Stop();
+    };
+    TTaskInfo *first = Items.MakeItem(ttGet, Q("/in/big.bin"), local, 0);
+    first->MaxTransferSpeed = 1000000;
+    Start(first);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    Recorder.OnMessage = nullptr;
+    ASSERT_FALSE(Server->IsRunning());
+    ASSERT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 0);
+    const qint64 kept = TPartFile::PlainFileSize(part);
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, size);
+    // Bytes only a resume keeps.
+    {
+        QFile marked(part);
+        ASSERT_TRUE(marked.open(QIODevice::ReadWrite) && marked.write("MARK") == 4);
+    }
+
+    ASSERT_TRUE(Server->Start()) << Server->Diagnostics();
+    Items.Site->Port = QString::number(Server->Port());
+    const QDateTime modified = QFileInfo(Server->FilePath(Q("in/big.bin"))).lastModified();
+    TTaskInfo *second = Items.MakeItem(ttGet, Q("/in/big.bin"), local, size);
+    second->FileDate = QDateTimeToDateTime(QDateTime(modified.date(), QTime(modified.time().hour(), modified.time().minute())));
+    Recorder.LogLines.clear();
+    Start(second);
+    ASSERT_TRUE(Recorder.WaitAllFinished());
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 1) << Recorder.LogLines.join(u'\n').toStdString();
+    EXPECT_EQ(Recorder.LogLines.filter(QRegularExpression(Q("^> REST "))), QStringList{Q("> REST %1").arg(kept)});
+    EXPECT_EQ(QFileInfo(local).size(), size);
+    QFile result(local);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.read(4), "MARK");
+    EXPECT_FALSE(QFile::exists(part));
+}
+
 // With the defaults a file without an extension goes as text; a program of that name (bytes no
 // text holds, CR LF among them) arrives unchanged both ways all the same.
 TEST_P(FtpWorkerTest, AutomaticTextModeLeavesBinariesAsTheyAre)

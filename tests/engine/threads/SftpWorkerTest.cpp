@@ -258,6 +258,53 @@ TEST_F(SftpWorkerTest, OnlyAPartFileOfTheItemsFileIsResumed)
     }
 }
 
+// A download cut short by the server's death goes on in a later call behind the part's bytes:
+// the first call knew neither the file's size nor its time (as an automation call), the second
+// knows both from a listing.
+TEST_F(SftpWorkerTest, ADownloadCutByTheServersEndGoesOnInALaterCall)
+{
+    StoreHostKey(RsaFingerprint());
+    g_RetryAmount = 1;
+    // Sparse, large enough that the transfer still runs when the server dies.
+    constexpr qint64 size = 256LL << 20;
+    {
+        QFile remote(Remote("big.bin"));
+        ASSERT_TRUE(remote.open(QIODevice::WriteOnly) && remote.resize(size));
+    }
+    const QString local = Local.filePath(Q("big.bin"));
+    const QString part = TPartFile::NameFor(local);
+    Recorder.OnMessage = [this](const TRecordedMessage &AMessage) {
+        if (AMessage.Number == WM_TRANSFER_PROGRESS && AMessage.Item->TransferProgress > 0 && Server.IsRunning())
+            Server.Stop();
+    };
+    TTaskInfo *first = Items.MakeItem(ttGet, Remote("big.bin"), local, 0);
+    Run(first);
+    Recorder.OnMessage = nullptr;
+    ASSERT_FALSE(Server.IsRunning());
+    ASSERT_FALSE(Completed(first));
+    const qint64 kept = TPartFile::PlainFileSize(part);
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, size);
+    // Bytes only a resume keeps.
+    {
+        QFile marked(part);
+        ASSERT_TRUE(marked.open(QIODevice::ReadWrite) && marked.write("MARK") == 4);
+    }
+
+    ASSERT_TRUE(Server.Start()) << Server.Diagnostics();
+    Items.Site->Port = QString::number(Server.Port());
+    StoreHostKey(RsaFingerprint());
+    TTaskInfo *second = Items.MakeItem(ttGet, Remote("big.bin"), local, size);
+    second->FileDate = QDateTimeToDateTime(QFileInfo(Remote("big.bin")).lastModified());
+    Run(second);
+    EXPECT_TRUE(Completed(second)) << Log().toStdString();
+    EXPECT_EQ(QFileInfo(local).size(), size);
+    QFile result(local);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.read(4), "MARK");
+    EXPECT_FALSE(QFile::exists(part));
+}
+
 // A download of a file that stays on the server is not synced to the disk (a small file would
 // pay more for the sync than for its transfer); one whose source goes next is, before the delete.
 TEST_F(SftpWorkerTest, OnlyAMovedDownloadIsSyncedBeforeItsSourceGoes)
