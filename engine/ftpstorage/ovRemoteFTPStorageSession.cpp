@@ -28,9 +28,15 @@ bool TFTPFileStorage::Connect()
     if (FFTP->Connected())
         FFTP->Quit();
     // Without a password the engine stops after a 331 to USER ("Password empty"), leaving the
-    // control connection open for the prompt's answer.
-    if (!LogIn())
+    // control connection open for the prompt's answer. The user is told that no password was
+    // given, in the client's words rather than the engine's or the server's.
+    if (!LogIn()) {
+        const bool stoppedForPassword =
+            FFTP->StatusCode() == 331 || FFTP->LastResponse() == QLatin1String("550 Password empty");
+        if (stoppedForPassword && Password().isEmpty() && ProfileAuthentication() != 2)
+            FFTP->NoteOwnResponse(MainText(QStringLiteral("strSC_35"), QStringLiteral("Password not specified!")));
         return false;
+    }
     if (IsTlsKind() && !ProtectDataChannel() && !FClearDataAllowed)
         return false;
     FFTP->Feat();

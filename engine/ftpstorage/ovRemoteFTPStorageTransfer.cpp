@@ -384,7 +384,9 @@ bool TFtpFileTransfer::SettlePartFile(bool AOk)
 
 void TFtpFileTransfer::FinishLocalFault(const QString &AError)
 {
-    Engine()->NoteLocalFault(QStringLiteral("550 ") + AError);
+    // In the engine's own form for a local file it could not write: a reply code for the callers
+    // that read one, and no server's answer.
+    Engine()->NoteLocalFault(QStringLiteral("550 Error writing local file: ") + AError);
     Finish(false, 550);
 }
 

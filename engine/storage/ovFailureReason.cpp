@@ -13,6 +13,8 @@ const QLatin1String ConnectError("500 Connect error - ");
 const QLatin1String ConnectUnknownError("500 Connect Unknown Error (#");
 const QLatin1String ControlClosed("500 Control connection closed - ");
 const QLatin1String NoError("No Error");
+// A download's local side failed: what follows ": " says why.
+const QLatin1String LocalWriteError("550 Error writing local file");
 
 // Splits "TEXT to ADDRESS" at its last " to ".
 void SplitAddress(const QString &AText, QString &AError, QString &AAddress)
@@ -41,6 +43,12 @@ QString FailureReason(const QString &ALastResponse)
     if (response.startsWith(ControlClosed)) {
         error = response.mid(ControlClosed.size());
         return error == NoError ? MessageText(strReasonClosed) : FormatText(MessageText(strReasonLost), {error});
+    }
+    if (response.startsWith(LocalWriteError)) {
+        error = response.mid(LocalWriteError.size());
+        if (error.startsWith(QLatin1String(": ")))
+            error.remove(0, 2);
+        return FormatText(MessageText(strReasonLocal), {error.isEmpty() ? MessageText(strReasonNone) : error});
     }
     static const QRegularExpression reply(QStringLiteral("^[1-6]\\d\\d[ -]"));
     if (reply.match(response).hasMatch())

@@ -5,6 +5,6 @@
 #include <QString>
 
 /// The reason behind a storage's last response: the engine's own failures (connect errors, a
-/// control connection closed or lost) in plain words, a server's reply as the server's answer,
+/// control connection closed or lost, a local file that could not be written) in plain words, a server's reply as the server's answer,
 /// any other text (the SSH and Dropbox components' errors) as it is.
 QString FailureReason(const QString &ALastResponse);

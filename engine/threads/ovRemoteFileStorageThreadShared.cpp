@@ -34,6 +34,7 @@ constexpr TTranslationRow kTransferStateTextRows[] = {
     {"strReasonLost", "the connection to the server was lost (%s)"},
     {"strReasonReply", "the server answered \"%s\""},
     {"strReasonNone", "no reason was given"},
+    {"strReasonLocal", "the local file could not be written (%s)"},
 };
 
 } // namespace

@@ -27,7 +27,7 @@ class TTranslationTable;
     X(strstRunning) X(strstPending) X(strstError) X(strstCancel) X(strstFailed) X(strstDecrypting)      \
     X(strstErrorDecrypting) X(strstStopped) X(strstRetrying) X(strSOCKETINIERROR) X(strSTARTCONNECT)    \
     X(strUploadFailed) X(strDownloadFailed) X(strReasonConnect) X(strReasonConnectCode) X(strReasonClosed)  \
-    X(strReasonLost) X(strReasonReply) X(strReasonNone)                                                  \
+    X(strReasonLost) X(strReasonReply) X(strReasonNone) X(strReasonLocal)                                \
     X(strSmkcBkSp) X(strSmkcTab) X(strSmkcEsc) X(strSmkcEnter) X(strSmkcSpace) X(strSmkcPgUp)           \
     X(strSmkcPgDn) X(strSmkcEnd) X(strSmkcHome) X(strSmkcLeft) X(strSmkcUp) X(strSmkcRight)             \
     X(strSmkcDown) X(strSmkcIns) X(strSmkcDel) X(strSmkcShift) X(strSmkcCtrl) X(strSmkcAlt)

@@ -240,6 +240,9 @@ public:
     /// A failure on the local side after the request ended (a file that could not be put in
     /// place): the text, starting with its code, becomes the last response.
     void NoteLocalFault(const QString &text);
+    /// The caller's own text in place of the last reply, whose code stays (a login that cannot
+    /// go on without a password).
+    void NoteOwnResponse(const QString &text) { FLastResponse = text; }
     TFtpState State() const { return FState; }
     TFtpRequest RequestType() const { return FRequestType; }
     /// True while the control socket is not closed.

@@ -17,7 +17,7 @@ using AutomationResumeTest = TransferItemsTest;
 
 // The first call's disk fills after 40,960 bytes; the second call of the same unchanged file
 // sends REST with the part's size. The call knows no time of the file: none is made up for it,
-// which would tie the part file to that one call.
+// which would tie the part file to that one call. The full disk is told in the client's words.
 TEST_F(AutomationResumeTest, ASecondCallGoesOnBehindThePartOfTheFirst)
 {
     const QByteArray content = PseudoRandomBytes(200000, 12);
@@ -34,6 +34,9 @@ TEST_F(AutomationResumeTest, ASecondCallGoesOnBehindThePartOfTheFirst)
     TPartFile::SetRoomForTests(-1);
     ASSERT_TRUE(ended);
     ASSERT_EQ(TPartFile::PlainFileSize(TPartFile::NameFor(target)), 40960) << Lines.join(u'\n').toStdString();
+    const QStringList full = Lines.filter(Q("failed: the local file could not be written ("));
+    EXPECT_FALSE(full.isEmpty()) << Lines.join(u'\n').toStdString();
+    EXPECT_TRUE(Lines.filter(Q("the server answered")).isEmpty()) << Lines.join(u'\n').toStdString();
 
     Lines.clear();
     automation.DownloadFile2(site, {}, {}, {}, {}, target, Q("/resume.bin"), id);

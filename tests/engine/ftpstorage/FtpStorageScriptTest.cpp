@@ -143,7 +143,7 @@ TEST_F(FtpStorageScript, EmptyPasswordStopsAt331)
     EXPECT_EQ(Storage->Password(), "") << "a named user does not log in with the e-mail address";
     EXPECT_FALSE(ConnectSite());
     EXPECT_TRUE(Storage->IsOffline);
-    EXPECT_FALSE(Storage->LastResponse().isEmpty());
+    EXPECT_EQ(Storage->LastResponse(), "Password not specified!") << "neither the engine's words nor the 331";
     EXPECT_EQ(Owner.Commands(), QStringList{"USER bob"}) << "no PASS, FEAT or SYST";
     EXPECT_TRUE(Storage->Connected()) << "the control connection stays open for the prompt's answer";
 }
