@@ -195,7 +195,9 @@ TEST_F(VMSSiteTest, AnUploadChangesIntoTheFolderAndStoresTheBareName)
 {
     ASSERT_TRUE(StartAndConnect(Q("connection 1\n") + Q(kLogin) + Listing(kHome, kHomeLines) + EndPaneConnection()
                                 + Q("connection 2\n") + Q(kWorkerLogin)
-                                + Q("expect-re TYPE [AI]\nsend 200 ok\nexpect CWD DISK$USER:[ME]\nsend 250 ok\n")
+                                // A text file by its name: the worker asks how the server ends its lines.
+                                + Q("expect SYST\nsend 215 VMS system type.\nexpect TYPE A\nsend 200 ok\n"
+                                    "expect CWD DISK$USER:[ME]\nsend 250 ok\n")
                                 + Passive()
                                 + Q("expect STOR UP.TXT\ndata-accept\nsend 150 go on\ndata-recv\ndata-close\nsend 226 stored\n")
                                 + Q("silence\n")))
