@@ -67,6 +67,13 @@ protected:
         g_TimeOut = 10;
     }
     void TearDown() override { ResetSettingsToDefaults(); }
+    /// The sites file of a task whose site is the scripted server.
+    QString ScriptedServerSite()
+    {
+        const QString sitesFile = Sites.filePath(Q("sites.bin"));
+        TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+        return sitesFile;
+    }
 
     FakeFtpServer Server;
     TTaskOwner Owner;
@@ -88,8 +95,7 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
                                "expect RETR ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
     ASSERT_TRUE(Server.Start(script));
-    const QString sitesFile = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const QString sitesFile = ScriptedServerSite();
 
     const QString target = Local.filePath(Q("in/deep"));
     const auto task = Tasks.Make(sitesFile, ttGet, target, Q("dl"));
@@ -118,8 +124,7 @@ TEST_F(TaskRunFaultTest, AnUnreadListingLineFailsTheFolderTask)
                                "expect RETR ok.bin\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
     ASSERT_TRUE(Server.Start(script));
-    const QString sitesFile = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const QString sitesFile = ScriptedServerSite();
     const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("in")), Q("dl"));
     task->IsFolder = true;
     ASSERT_TRUE(Owner.Run(task));
@@ -141,8 +146,7 @@ TEST_F(TaskRunFaultTest, AFolderWhoseListingIsCutFailsTheTaskAndIsNamed)
                                "data-send -rw-r--r-- 1 u g 2 Jan  1  2020 ok.txt\\r\\n-rw-r--r-- 1 u g\n"
                                "data-reset\nsend 426 Connection closed; transfer aborted\nsilence\n");
     ASSERT_TRUE(Server.Start(script));
-    const QString sitesFile = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const QString sitesFile = ScriptedServerSite();
     const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("in")), Q("dl"));
     task->IsFolder = true;
     ASSERT_TRUE(Owner.Run(task));
@@ -176,8 +180,7 @@ TEST_F(TaskRunFaultTest, ARetryAfterABrokenDownloadResumesAndIsNoSkip)
                                  "expect RETR x.bin\ndata-accept\nsend 150 sending\ndata-send 456789\ndata-close\n"
                                  "send 226 done\n")
                              + Q("expect MDTM x.bin\nsend 550 no\nexpect QUIT\nsend 221 bye\nclose\n")));
-    const QString sitesFile = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const QString sitesFile = ScriptedServerSite();
     const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("x.bin")), Q("x.bin"));
     task->NameCollision = ncSkip;
     ASSERT_TRUE(Owner.Run(task));
@@ -189,8 +192,7 @@ TEST_F(TaskRunFaultTest, ARetryAfterABrokenDownloadResumesAndIsNoSkip)
 TEST_F(TaskRunFaultTest, SkipSeesALinkThatLeadsNowhere)
 {
     ASSERT_TRUE(Server.Start(QString::fromUtf8(kLogin) + Q("silence\n")));
-    const QString sitesFile = Sites.filePath(Q("sites.bin"));
-    TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
+    const QString sitesFile = ScriptedServerSite();
     const QString link = Local.filePath(Q("x.bin"));
     const QString nowhere = Local.filePath(Q("elsewhere.bin"));
     ASSERT_TRUE(QFile::link(nowhere, link));
