@@ -24,6 +24,11 @@ bool TSftpReadChannel::Receive(SftpPacket::TReply &reply)
     for (;;) {
         if (!FChannel.Receive(reply))
             return false;
+        if (FAheadId != 0 && reply.Id == FAheadId && !FAheadAnswered) {
+            FAheadReply = std::move(reply);
+            FAheadAnswered = true;
+            continue;
+        }
         const auto close = std::find(FCloses.begin(), FCloses.end(), reply.Id);
         if (close == FCloses.end() || reply.Type != SftpPacket::Status)
             return true;
@@ -46,7 +51,13 @@ bool TSftpReadChannel::OpenFile(const QByteArray &path)
     SftpPacket::TReply reply;
     if (FAheadId != 0) {
         const quint32 ahead = std::exchange(FAheadId, 0);
-        const bool opened = Answer(ahead, SftpPacket::Handle, reply);
+        bool opened = false;
+        if (std::exchange(FAheadAnswered, false)) {
+            reply = std::move(FAheadReply);
+            opened = FChannel.Answered(reply, ahead, SftpPacket::Handle);
+        } else {
+            opened = Answer(ahead, SftpPacket::Handle, reply);
+        }
         if (FAheadPath == path) {
             FHandle = reply.Handle;
             return opened;

@@ -26,8 +26,9 @@ public:
     int Status() const { return FChannel.Status(); }
 
     bool OpenFile(const QByteArray &path);
-    // Sends the open of the file the next OpenFile is likely to ask for, so that its round trip
-    // passes while the caller finishes the file before; an open taken for another file is closed.
+    // Sends the open of the file the next OpenFile is likely to ask for, so that its answer comes
+    // in behind the reads of the file before: a folder of small files then pays one round trip a
+    // file. An open taken for another file is closed.
     void OpenAhead(const QByteArray &path);
     // The open file's size.
     bool FileSize(qint64 &size);
@@ -42,7 +43,8 @@ public:
     void CloseFile();
 
 private:
-    // The next answer that is not that of a close sent before.
+    // The next answer that is not that of a close sent before, nor that of the open sent ahead
+    // (kept for the OpenFile that takes it).
     bool Receive(SftpPacket::TReply &reply);
     // Sends one request and waits for its answer: of type expected, or a refusal kept in Status().
     bool Ask(const QByteArray &packet, quint32 id, quint8 expected, SftpPacket::TReply &reply);
@@ -53,7 +55,9 @@ private:
     QByteArray FHandle;
     // The closes whose answers have not come yet.
     std::vector<quint32> FCloses;
-    // The open sent ahead (Id 0: none) and its file.
+    // The open sent ahead (Id 0: none), its file, and its answer once it came.
     quint32 FAheadId = 0;
     QByteArray FAheadPath;
+    bool FAheadAnswered = false;
+    SftpPacket::TReply FAheadReply;
 };

@@ -104,8 +104,10 @@ private:
     // The pipelined reader of this session, started on first use (off the owning thread); null
     // where the server refuses it, and libssh's reads download.
     TSftpReadChannel *Reader();
-    TOutcome DownloadPipelined(TSftpReadChannel &reader, TRemoteFile &remote, QIODevice &local, qint64 &position,
-                               QString &failure, const std::function<void(qint64)> &moved);
+    // nextRemotePath: opened ahead behind this file's reads (none when empty).
+    TOutcome DownloadPipelined(TSftpReadChannel &reader, TRemoteFile &remote, const QString &nextRemotePath,
+                               QIODevice &local, qint64 &position, QString &failure,
+                               const std::function<void(qint64)> &moved);
     TOutcome DownloadBlocking(TRemoteFile &remote, QIODevice &local, qint64 &position, QString &failure,
                               const std::function<void(qint64)> &moved);
     // The pipelined writer of this session, started on first use (off the owning thread); null

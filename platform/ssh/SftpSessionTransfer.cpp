@@ -151,13 +151,11 @@ bool TSftpSession::Download(const QString &remotePath, QIODevice &local, qint64 
     FSsh.Call([&] {
         const auto moved = [&](qint64 at) { monitor.Moved(at); };
         TSftpReadChannel *reader = Reader();
-        outcome = reader ? DownloadPipelined(*reader, remote, local, position, failure, moved)
+        outcome = reader ? DownloadPipelined(*reader, remote, nextRemotePath, local, position, failure, moved)
                          : DownloadBlocking(remote, local, position, failure, moved);
         // A reader out of step with its server goes; the next download starts another.
         if (reader && !reader->IsUsable())
             FReader.reset();
-        else if (reader && outcome == TOutcome::Done && !nextRemotePath.isEmpty())
-            reader->OpenAhead(SftpPathBytes(nextRemotePath));
         // A file that ends before the size it had at the open was cut short on the way.
         if (outcome == TOutcome::Done && position < remote.Size) {
             outcome = TOutcome::RemoteFailed;
@@ -355,7 +353,8 @@ bool TSftpSession::Upload(const QString &localFile, const QString &remotePath, b
                   QStringLiteral("Cannot upload to %1").arg(remotePath));
 }
 
-TSftpSession::TOutcome TSftpSession::DownloadPipelined(TSftpReadChannel &reader, TRemoteFile &remote, QIODevice &local,
+TSftpSession::TOutcome TSftpSession::DownloadPipelined(TSftpReadChannel &reader, TRemoteFile &remote,
+                                                        const QString &nextRemotePath, QIODevice &local,
                                                         qint64 &position, QString &failure,
                                                         const std::function<void(qint64)> &moved)
 {
@@ -372,8 +371,11 @@ TSftpSession::TOutcome TSftpSession::DownloadPipelined(TSftpReadChannel &reader,
         end = TSftpReadChannel::TEnd::RemoteFailed;
     else if (remote.Offset > remote.Size)
         end = TSftpReadChannel::TEnd::LocalFailed;
-    else
+    else {
+        if (!nextRemotePath.isEmpty())
+            reader.OpenAhead(SftpPathBytes(nextRemotePath));
         end = reader.ReadFile(local, quint64(remote.Offset), quint64(remote.Size), FAbort, position, moved);
+    }
     // A file that shrank since the caller learnt its size ends where the server says it does.
     if (end == TSftpReadChannel::TEnd::Done && position < remote.Size && !sizeAsked && !reader.FileSize(remote.Size))
         end = TSftpReadChannel::TEnd::RemoteFailed;

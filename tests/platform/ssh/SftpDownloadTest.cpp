@@ -183,9 +183,9 @@ TEST_P(SftpDownloadTest, CancelInTheMiddleIsNoSuccessAndTheSessionGoesOn)
     EXPECT_EQ(FSftp.UnclaimedAnswersForTests(), 0);
 }
 
-// The open of the next file goes out behind a download: the download of that file takes it, one of
-// another file closes it unread, and a refused one fails only the download it was meant for. No
-// file stays open on the server.
+// The open of the next file goes out behind a download's reads: the download of that file takes
+// it, also after the download before failed, one of another file closes it unread, and a refused one
+// fails only the download it was meant for. No file stays open on the server.
 TEST_P(SftpDownloadTest, AFileOpenedAheadIsTakenOrClosed)
 {
     QByteArray contents[3];
@@ -200,21 +200,27 @@ TEST_P(SftpDownloadTest, AFileOpenedAheadIsTakenOrClosed)
         int First;
         QString Ahead;
         int Second; // -1: the missing file
+        bool FirstFails = false; // its local file cannot be written
     } cases[] = {
         {"the file opened ahead", 0, Remote(QStringLiteral("a1.bin")), 1},
         {"another file", 0, Remote(QStringLiteral("a1.bin")), 2},
         {"a missing file opened ahead", 1, missing, -1},
         {"another file after a refused open ahead", 1, missing, 0},
         {"the same file again", 2, Remote(QStringLiteral("a2.bin")), 2},
+        {"the file opened ahead of a failed download", 0, Remote(QStringLiteral("a1.bin")), 1, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         QBuffer first;
-        first.open(QIODevice::ReadWrite);
+        first.open(c.FirstFails ? QIODevice::ReadOnly : QIODevice::ReadWrite);
         const QString name = Remote(QStringLiteral("a%1.bin").arg(c.First));
-        ASSERT_TRUE(FSftp.Download(name, first, 0, {}, contents[c.First].size(), c.Ahead))
-            << FSftp.LastError().toStdString();
-        EXPECT_EQ(first.data(), contents[c.First]);
+        const bool done = FSftp.Download(name, first, 0, {}, contents[c.First].size(), c.Ahead);
+        if (c.FirstFails) {
+            EXPECT_FALSE(done);
+        } else {
+            ASSERT_TRUE(done) << FSftp.LastError().toStdString();
+            EXPECT_EQ(first.data(), contents[c.First]);
+        }
         QBuffer second;
         second.open(QIODevice::ReadWrite);
         if (c.Second < 0) {
