@@ -1,5 +1,7 @@
 #include "runner/ovScriptRunner.h"
 
+#include "engine/script/ovScriptFailedFiles.h"
+
 #include <QDBusConnectionInterface>
 
 #include <limits>
@@ -23,8 +25,9 @@ QString ResultText(int AResult)
 }
 
 // What a member's reply says about its call: empty when it was done. The members with a Result
-// give 0 when done; the Wait members of transfers give how many of their files failed (a client
-// that gives nothing is taken at its word).
+// give 0 when done; the Wait members of transfers give how many of their files failed and their
+// names (a client that gives nothing is taken at its word, one that gives no names is told by the
+// count).
 QString ReplyFailure(TScriptMember AMember, const QDBusMessage &AReply)
 {
     const QString name = QLatin1String(ScriptMemberInfo(AMember).Name);
@@ -43,7 +46,7 @@ QString ReplyFailure(TScriptMember AMember, const QDBusMessage &AReply)
     case TScriptMember::DownloadDirWait:
     case TScriptMember::UploadDirWait:
     case TScriptMember::SynchronizeDirWait:
-        return QStringLiteral("%1: %2 file(s) failed").arg(name).arg(value);
+        return name + QStringLiteral(": ") + FailedFilesText(value, AReply.arguments().value(1).toStringList());
     case TScriptMember::DisconnectFromSiteWait:
     case TScriptMember::CreateFolder:
         break;

@@ -7,6 +7,7 @@
 #include "dialogs/program/ovUnattendedDialogs.h"
 #include "engine/globals/ovServices.h"
 #include "engine/script/ovRecordedScript.h"
+#include "engine/script/ovScriptFailedFiles.h"
 #include "platform/core/Exception.h"
 
 #include <algorithm>
@@ -64,8 +65,9 @@ const QList<TAutomationServer::TMember> &TAutomationServer::Members()
     const O taskOut = {{QStringLiteral("TaskID"), QStringLiteral("u")}};
     const O taskCountOut = {{QStringLiteral("TaskID"), QStringLiteral("u")}, {QStringLiteral("Count"), QStringLiteral("i")}};
     const O resultOut = {{QStringLiteral("Result"), QStringLiteral("i")}};
-    // The Wait members tell how many of the files they waited for failed.
-    const O failedOut = {{QStringLiteral("FailedCount"), QStringLiteral("i")}};
+    // The Wait members tell how many of the files they waited for failed, and which.
+    const O failedOut = {{QStringLiteral("FailedCount"), QStringLiteral("i")},
+                         {QStringLiteral("FailedFiles"), QStringLiteral("as")}};
     static const QList<TMember> members = {
         {QStringLiteral("ConnectToSite"), QStringLiteral("s"), {QStringLiteral("ServerName")},
          {{QStringLiteral("SessionID"), QStringLiteral("s")}, {QStringLiteral("Result"), QStringLiteral("i")}},
@@ -438,12 +440,15 @@ void TAutomationServer::ReplyToWait(const TWait &AWait)
 {
     if (ReplyUnattended(AWait.Call, AWait.AnswersBefore))
         return;
-    const int failed = AWait.TaskID == 0 ? 0 : TaskFailedCount(AWait.TaskID);
+    // Sorted, so that a folder's failed files read as the folder lists them.
+    QStringList failed = AWait.TaskID == 0 ? QStringList() : TaskFailedFiles(AWait.TaskID);
+    failed.sort();
     QStringList notDone = AWait.NotDone;
-    if (!notDone.isEmpty() && failed > 0)
-        notDone << QStringLiteral("%1 file(s) failed").arg(failed);
+    const int count = static_cast<int>(failed.size());
+    if (!notDone.isEmpty() && count > 0)
+        notDone << FailedFilesText(count, failed);
     if (!ReplyNotDone(AWait.Call, notDone))
-        FBus.send(AWait.Call.createReply(QVariantList{I32(failed)}));
+        FBus.send(AWait.Call.createReply(QVariantList{I32(count), failed}));
 }
 
 void TAutomationServer::WaitForTaskDone(const TWait &AWait)

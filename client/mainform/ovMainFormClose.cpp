@@ -17,6 +17,7 @@
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/threads/ovLoadedParts.h"
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
+#include "engine/transfers/ovTransferTexts.h"
 #include "platform/messaging/WorkerThread.h"
 
 #include <QCloseEvent>
@@ -72,7 +73,7 @@ void AddCancelledToTaskPlanner(TfrmFTPTrakonMain &AForm, TMainFormHooks &AHooks,
     g_TasksFile = kept;
     QStringList names;
     for (const TTaskInfo *item : withoutSite)
-        names << (item->TaskType == ttPut ? item->LocalFile : item->RemoteURL);
+        names << TransferSourceName(*item);
     Dialogs().MessageDlg(FormatText(MainText(QStringLiteral("strsKeptWithoutSite"),
                                              QStringLiteral("These transfers have no saved site, so the Task Planner "
                                                             "cannot run them:\n%s\nThey are kept in \"%s\" and "

@@ -4,6 +4,7 @@
 #include "engine/favorites/ovClasses.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <memory>
 
@@ -14,7 +15,7 @@ namespace {
 bool HiddenMode = false;
 std::unique_ptr<TOrvoFavorites> FavoritesObject;
 QHash<quint32, int> TaskDoneCounters;
-QHash<quint32, int> TaskFailedCounters;
+QHash<quint32, QStringList> TaskFailedFileNames;
 std::function<void()> TaskDoneListener;
 std::function<void(quint32)> TaskEndWatcher;
 
@@ -37,15 +38,19 @@ TOrvoFavorites *Favorites()
     return FavoritesObject.get();
 }
 
-void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed)
+void RaiseTaskDoneCounter(quint32 ATaskID)
 {
     ++TaskDoneCounters[ATaskID];
-    if (AFailed)
-        ++TaskFailedCounters[ATaskID];
     if (TaskDoneListener)
         TaskDoneListener();
     if (TaskEndWatcher)
         TaskEndWatcher(ATaskID);
+}
+
+void RaiseTaskFailedCounter(quint32 ATaskID, const QString &AName)
+{
+    TaskFailedFileNames[ATaskID] << AName;
+    RaiseTaskDoneCounter(ATaskID);
 }
 
 bool IsTaskFinished(quint32 ATaskID, int ACount)
@@ -70,13 +75,18 @@ int TaskDoneCount(quint32 ATaskID)
 
 int TaskFailedCount(quint32 ATaskID)
 {
-    return TaskFailedCounters.value(ATaskID);
+    return TaskFailedFiles(ATaskID).size();
+}
+
+QStringList TaskFailedFiles(quint32 ATaskID)
+{
+    return TaskFailedFileNames.value(ATaskID);
 }
 
 void InitializeMainUnit()
 {
     TaskDoneCounters.clear();
-    TaskFailedCounters.clear();
+    TaskFailedFileNames.clear();
     CreateSiteLists();
     FavoritesObject = std::make_unique<TOrvoFavorites>();
 }
@@ -86,5 +96,5 @@ void FinalizeMainUnit()
     FavoritesObject.reset();
     FreeSiteLists();
     TaskDoneCounters.clear();
-    TaskFailedCounters.clear();
+    TaskFailedFileNames.clear();
 }

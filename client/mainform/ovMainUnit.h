@@ -4,6 +4,7 @@
 // automation sessions are further (hidden) main windows of the same process.
 #include "engine/sites/ovRemoteFileStorageSitesLists.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -22,14 +23,17 @@ void SetHiddenMode(bool AHidden);
 /// The favourites; the two site lists are made and freed with it.
 TOrvoFavorites *Favorites();
 
-/// Counts of files finished or failed per transfer id, raised by the transfer-message handlers;
-/// AFailed counts the file among the failed ones too.
-void RaiseTaskDoneCounter(quint32 ATaskID, bool AFailed = false);
+/// Counts of files finished or failed per transfer id, raised by the transfer-message handlers.
+void RaiseTaskDoneCounter(quint32 ATaskID);
+/// Counts a file of ATaskID that failed among the finished ones, and keeps its name.
+void RaiseTaskFailedCounter(quint32 ATaskID, const QString &AName);
 /// True when ATaskID has at least ACount finished files, or when the application is closing.
 bool IsTaskFinished(quint32 ATaskID, int ACount);
 /// The files of ATaskID that finished (failed ones too), and those that failed, so far.
 int TaskDoneCount(quint32 ATaskID);
 int TaskFailedCount(quint32 ATaskID);
+/// The names of the files of ATaskID that failed so far, in the order they failed.
+QStringList TaskFailedFiles(quint32 ATaskID);
 /// Called after every raise of a counter (null for none): waits on the counts end then.
 void SetTaskDoneListener(std::function<void()> AListener);
 /// Called with the transfer id after every raise of its counter (null for none): the reports of

@@ -26,6 +26,7 @@
 #include "engine/threads/ovRemoteFileStorageThreadShared.h"
 #include "engine/threads/ovTransferHandOver.h"
 #include "engine/transfers/ovTransferItemKeeper.h"
+#include "engine/transfers/ovTransferTexts.h"
 #include "engine/transfers/ovTransferWorkers.h"
 #include "platform/messaging/Message.h"
 
@@ -160,8 +161,8 @@ void TTransferMessages::FileFailed(TTaskInfo &AItem)
     AItem.SetTaskState(TTaskInfo::tsFailed);
     if (TDailyServerLogItem *today = TodayStatistics(AItem))
         today->SetFailedTransfers(today->FailedTransfers() + 1);
-    // A failed file counts as finished for the waits, which tell how many failed.
-    RaiseTaskDoneCounter(AItem.TaskID, true);
+    // A failed file counts as finished for the waits, which tell which ones failed.
+    RaiseTaskFailedCounter(AItem.TaskID, TransferSourceName(AItem));
     TTransferViewModel &list = FTransfers.TransferView()->Model();
     list.RepaintNode(list.NodeOf(&AItem));
 }

@@ -276,5 +276,5 @@ void TTransferScheduler::FailItem(TTaskInfo &AItem, const QString &ALine)
 {
     AItem.SetTaskState(TTaskInfo::tsFailed);
     FForm.AddLogEvent(ALine);
-    RaiseTaskDoneCounter(AItem.TaskID, true);
+    RaiseTaskFailedCounter(AItem.TaskID, TransferSourceName(AItem));
 }

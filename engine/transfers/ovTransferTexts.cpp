@@ -282,3 +282,8 @@ bool IsRunningTaskState(quint8 AState)
 {
     return AState == TTaskInfo::tsUploading || AState == TTaskInfo::tsRetrying || AState == TTaskInfo::tsDownloading;
 }
+
+QString TransferSourceName(const TTaskInfo &AItem)
+{
+    return AItem.TaskType == ttPut ? AItem.LocalFile : AItem.RemoteURL;
+}

@@ -57,3 +57,7 @@ Qt::Alignment TransferColumnAlignment(int AColumn);
 QString TransferCellText(const TTaskInfo &AItem, int AColumn, TDateTime ANow);
 /// The text of a queue cell; empty for a column out of range.
 QString QueueCellText(const TTaskInfo &AItem, int AColumn);
+
+/// The file an item moves, named by where it comes from, as its row names it: the remote path of
+/// a download, the local path of an upload.
+QString TransferSourceName(const TTaskInfo &AItem);

@@ -38,6 +38,9 @@ public:
     int SlowMs = 0;
     // The first reply value of a member, 0 for the others (done, no file failed).
     QHash<QString, int> ReplyValues;
+    // The second reply value of a member, the names of its failed files; none for the others (a
+    // client that tells only the count).
+    QHash<QString, QStringList> ReplyNames;
 
     QString introspect(const QString &) const override { return QString(); }
     bool handleMessage(const QDBusMessage &AMessage, const QDBusConnection &AConnection) override
@@ -52,6 +55,9 @@ public:
             AConnection.send(AMessage.createErrorReply(ScriptCallNotDoneError, Q("Site \"gone\" does not exist")));
         } else if (AMessage.member() == SlowMember) {
             QTimer::singleShot(SlowMs, [AMessage, AConnection] { AConnection.send(AMessage.createReply()); });
+        } else if (ReplyNames.contains(AMessage.member())) {
+            AConnection.send(AMessage.createReply(
+                QVariantList{ReplyValues.value(AMessage.member()), ReplyNames.value(AMessage.member())}));
         } else {
             AConnection.send(AMessage.createReply(QVariantList{ReplyValues.value(AMessage.member())}));
         }
@@ -218,28 +224,37 @@ TEST_F(ScriptRunnerTest, AFailingCallStopsTheScriptAtItsLine)
 
 // A Result that is not 0 and files that failed in a Wait are failures too: each is reported with
 // its line, the script goes on as the script itself would, and the status says that not all was
-// done.
+// done. Every failed file a client names is named, one a line, shown so that no name can pass
+// for a line of its own; a client that names none is told by its count.
 TEST_F(ScriptRunnerTest, CallsThatWereNotDoneAreReportedAndTheScriptGoesOn)
 {
     ASSERT_TRUE(ServeObject());
     Object.ReplyValues = {{Q("ConnectToSiteWait"), 1},
                           {Q("DeleteFile"), 1},
                           {Q("DownloadDirWait"), 2},
+                          {Q("UploadDirWait"), 3},
                           {Q("DeleteFolder"), static_cast<int>(0x80004005u)}};
+    Object.ReplyNames = {{Q("UploadDirWait"), {Q("/l/a, b.txt"), Q("/l/é\nx:\u202e.txt"), Q("/l/c")}}};
     const QString path = WriteScript(ScriptHead
                                      + "OrvoFTP.ConnectToSiteWait \"Sites\\gone\"\r\n"
                                        "OrvoFTP.DeleteFile \"-1\", \"/r/x\"\r\n"
                                        "OrvoFTP.DownloadDirWait \"h\", \"u\", \"p\", \"\", \"\", \"/l/\", \"/r/half\"\r\n"
                                        "OrvoFTP.DownloadFileWait \"h\", \"u\", \"p\", \"\", \"\", \"/l/f\", \"/r/f\"\r\n"
                                        "OrvoFTP.DeleteFolder \"-1\", \"/r/d\"\r\n"
+                                       "OrvoFTP.UploadDirWait \"h\", \"u\", \"p\", \"\", \"\", \"/l\", \"/r/\"\r\n"
                                        "OrvoFTP.CreateFolder \"-1\", \"/r/n\"\r\n");
     const TRunResult result = Run(path);
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Errors, path + Q("(3): ConnectToSiteWait was not done (Result 1)\n") + path
-                                 + Q("(4): DeleteFile was not done (Result 1)\n") + path
-                                 + Q("(5): DownloadDirWait: 2 file(s) failed\n") + path
-                                 + Q("(7): DeleteFolder was not done (Result 0x80004005)\n"));
-    EXPECT_EQ(Object.Calls.size(), 6);
+    EXPECT_EQ(result.Errors.toStdString(),
+              (path + Q("(3): ConnectToSiteWait was not done (Result 1)\n") + path
+               + Q("(4): DeleteFile was not done (Result 1)\n") + path + Q("(5): DownloadDirWait: 2 file(s) failed\n")
+               + path + Q("(7): DeleteFolder was not done (Result 0x80004005)\n") + path
+               + Q("(8): UploadDirWait: 3 file(s) failed:\n"
+                   "  /l/a, b.txt\n"
+                   "  /l/é<U+000A>x:<U+202E>.txt\n"
+                   "  /l/c\n"))
+                  .toStdString());
+    EXPECT_EQ(Object.Calls.size(), 7);
 }
 
 // A call that did nothing and says why with the not-done error: reported with the reason, and the

@@ -142,7 +142,7 @@ TEST_P(AutomationBusTest, WaitMembersReplyWhenTheirTransfersEnded)
                                                              target, RemoteCase() + Q("/wait.bin")});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     // No file failed.
-    EXPECT_EQ(reply.arguments(), QVariantList{0});
+    EXPECT_EQ(reply.arguments(), WaitReply(0));
     // The reply came after the file arrived, not before.
     EXPECT_EQ(FileSha256(target), FileSha256(RemoteRoot() + Q("wait.bin"))) << Lines.join(u'\n').toStdString();
     EXPECT_FALSE(Window->RunningFromScript);
@@ -271,7 +271,7 @@ TEST_P(AutomationBusTest, WaitRepliesOnTheLastFileDone)
     QCoreApplication::processEvents();
     EXPECT_EQ(Automation->PendingWaitCount(), 0);
     EXPECT_TRUE(TTransferRecorder::PumpUntil([&] { return pending.isFinished(); }));
-    EXPECT_EQ(pending.reply().arguments(), QVariantList{0});
+    EXPECT_EQ(pending.reply().arguments(), WaitReply(0));
     EXPECT_EQ(FileSha256(LocalRoot() + Q("soon.bin")), FileSha256(RemoteRoot() + Q("soon.bin")));
     ASSERT_TRUE(RunToEnd());
 }
@@ -297,7 +297,7 @@ TEST_P(AutomationBusTest, WaitEndsWhenTheTransferFails)
     g_DefaultPort = defaultPort;
     g_PassiveDefault = passiveDefault;
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(reply.arguments(), QVariantList{1}) << "the one file failed";
+    EXPECT_EQ(reply.arguments(), WaitReply(1, {Q("/d/f.bin")})) << "the one file failed";
     EXPECT_GE(fake.Connections(), 1);
     EXPECT_NE(QFileInfo(LocalRoot() + Q("f.bin")).size(), 5000);
     EXPECT_FALSE(Window->RunningFromScript);
@@ -307,24 +307,74 @@ TEST_P(AutomationBusTest, WaitEndsWhenTheTransferFails)
         [&] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
 }
 
-TEST_P(AutomationBusTest, WaitRepliesTellHowManyFilesFailed)
+// The reply names every file that failed: a download by its remote path, an upload by its local
+// one, as the transfer list names them. A call that was not done names them in its error.
+TEST_P(AutomationBusTest, WaitRepliesTellWhichFilesFailed)
 {
     if (GetParam() != TAutomationFtpServer::Vsftpd)
         GTEST_SKIP() << "pyftpdlib runs as root and reads every file";
     for (const char *name : {"a.bin", "b.bin", "c.bin", "d.bin"})
         ASSERT_TRUE(PutRemote(Q("half/") + QLatin1String(name), PseudoRandomBytes(1500, 16)));
-    // The server's account cannot read these two.
-    for (const char *name : {"b.bin", "d.bin"})
-        ASSERT_TRUE(QFile::setPermissions(RemoteRoot() + Q("half/") + QLatin1String(name), {}));
+    ASSERT_TRUE(PutRemote(Q("part/f.bin"), PseudoRandomBytes(1500, 19)));
+    ASSERT_TRUE(PutRemote(Q("part/shut/g.bin"), PseudoRandomBytes(1500, 20)));
+    // The server's account cannot read these files, nor list the folder.
+    for (const char *name : {"half/b.bin", "half/d.bin", "part/f.bin"})
+        ASSERT_TRUE(QFile::setPermissions(RemoteRoot() + QLatin1String(name), {}));
+    // A name the server never takes.
+    ASSERT_TRUE(PutLocal(Q("up/e.bin"), PseudoRandomBytes(1500, 17)));
+    ASSERT_TRUE(PutLocal(Q("up/line\nbreak.bin"), PseudoRandomBytes(1500, 18)));
     ASSERT_NO_FATAL_FAILURE(ShowCaseFolders());
+    TShutFolders shut;
+    ASSERT_TRUE(shut.Shut({RemoteRoot() + Q("part/shut")}));
     g_RetryAmount = 1;
     g_TimeOutOnError = 1;
-    const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
-                                                           LocalRoot() + Q("half"), RemoteCase() + Q("/half")});
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(reply.arguments(), QVariantList{2}) << Lines.join(u'\n').toStdString();
+    const struct
+    {
+        const char *Member;
+        QString Local;
+        QString Remote;
+        QVariantList Reply;
+        QString NotDoneEnd; // the end of the not-done error, when the call gives it
+    } cases[] = {
+        {"DownloadDirWait", LocalRoot() + Q("half"), RemoteCase() + Q("/half"),
+         WaitReply(2, {RemoteCase() + Q("/half/b.bin"), RemoteCase() + Q("/half/d.bin")}), QString()},
+        {"UploadDirWait", LocalRoot() + Q("up"), RemoteCase(), WaitReply(1, {LocalRoot() + Q("up/line\nbreak.bin")}),
+         QString()},
+        {"DownloadDirWait", LocalRoot() + Q("part"), RemoteCase() + Q("/part"), {},
+         Q("; 1 file(s) failed:\n  ") + RemoteCase() + Q("/part/f.bin")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Member) + ' ' + c.Remote.toStdString());
+        const QDBusMessage reply =
+            Call(Q(c.Member), {SitePath, QString(), QString(), QString(), QString(), c.Local, c.Remote});
+        if (!c.NotDoneEnd.isEmpty()) {
+            ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << Lines.join(u'\n').toStdString();
+            EXPECT_EQ(reply.errorName(), ScriptCallNotDoneError);
+            EXPECT_TRUE(reply.errorMessage().startsWith(Q("Folder \"") + RemoteCase() + Q("/part/shut/\" could not")))
+                << reply.errorMessage().toStdString();
+            EXPECT_TRUE(reply.errorMessage().endsWith(c.NotDoneEnd)) << reply.errorMessage().toStdString();
+            continue;
+        }
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.signature(), Q("ias"));
+        EXPECT_EQ(reply.arguments(), c.Reply) << Lines.join(u'\n').toStdString();
+    }
     EXPECT_EQ(FileSha256(LocalRoot() + Q("half/a.bin")), FileSha256(RemoteRoot() + Q("half/a.bin")));
     EXPECT_EQ(FileSha256(LocalRoot() + Q("half/c.bin")), FileSha256(RemoteRoot() + Q("half/c.bin")));
+    EXPECT_EQ(FileSha256(RemoteRoot() + Q("up/e.bin")), FileSha256(LocalRoot() + Q("up/e.bin")));
+    // The bus describes both values to its callers.
+    QDBusPendingCall described = ClientBus.asyncCall(QDBusMessage::createMethodCall(
+        ScriptObjectBusName, ScriptObjectPath, Q("org.freedesktop.DBus.Introspectable"), Q("Introspect")));
+    ASSERT_TRUE(TTransferRecorder::PumpUntil([&] { return described.isFinished(); }));
+    const QString xml = described.reply().arguments().value(0).toString();
+    for (const char *member :
+         {"DownloadFileWait", "UploadFileWait", "DownloadDirWait", "UploadDirWait", "SynchronizeDirWait"}) {
+        const QString method =
+            xml.section(Q("<method name=\"%1\">").arg(QLatin1String(member)), 1).section(Q("</method>"), 0, 0);
+        EXPECT_TRUE(method.contains(Q("<arg name=\"FailedCount\" type=\"i\" direction=\"out\"/>\n"
+                                      "    <arg name=\"FailedFiles\" type=\"as\" direction=\"out\"/>")))
+            << member << "\n" << xml.toStdString();
+    }
     Window->TransferCommands().CancelTransfers(false);
     EXPECT_TRUE(TTransferRecorder::PumpUntil(
         [&] { return Window->Transfers().Workers().Count() == 0 && RunningThreadCount() == 0; }));
@@ -400,7 +450,7 @@ TEST_P(AutomationBusTest, HiddenEntriesComeWithTheirFolder)
     const QDBusMessage reply = Call(Q("DownloadDirWait"), {SitePath, QString(), QString(), QString(), QString(),
                                                            LocalRoot() + Q("got"), RemoteCase() + Q("/dots")});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(reply.arguments(), QVariantList{0});
+    EXPECT_EQ(reply.arguments(), WaitReply(0));
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(TreeDigest(LocalRoot() + Q("got")), ContentDigest(files)) << Lines.join(u'\n').toStdString();
 }
@@ -507,7 +557,7 @@ TEST_P(AutomationBusTest, AHiddenFolderCallLogsItsWorkerInAlongsideTheWindow)
         const QDBusMessage reply =
             Call(Q(c.Member), {SitePath, QString(), QString(), QString(), QString(), c.Local, c.Remote});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_EQ(reply.arguments(), QVariantList{0}) << Lines.join(u'\n').toStdString();
+        EXPECT_EQ(reply.arguments(), WaitReply(0)) << Lines.join(u'\n').toStdString();
         ASSERT_TRUE(RunToEnd());
         EXPECT_EQ(TreeDigest(c.Copy), TreeDigest(c.Source));
         EXPECT_EQ(TreeDigest(c.Copy).size(), 2);
@@ -638,14 +688,14 @@ TEST_P(AutomationBusTest, VisibleWindowMembers)
         {"SetVisible", {Q("0"), true}, QString(), {}},
         {"DownloadFile2", {SitePath, none, none, none, none, local + Q("one.bin"), remote + Q("one.bin")}, Q("u"), {}},
         {"UploadFile2", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single.bin")}, Q("u"), {}},
-        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single2.bin")}, Q("i"), {0}},
+        {"UploadFileWait", {SitePath, none, none, none, none, local + Q("single.bin"), remote + Q("single2.bin")}, Q("ias"), WaitReply(0)},
         // The levels of x/y are made before the folder goes up into them.
-        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x/y")}, Q("i"), {0}},
+        {"UploadDirWait", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x/y")}, Q("ias"), WaitReply(0)},
         {"UploadDir2", {SitePath, none, none, none, none, local + Q("up"), Case + Q("/x2/y2")}, Q("ui"), {}},
-        {"DownloadDirWait", {SitePath, none, none, none, none, local + Q("down"), remote + Q("tree")}, Q("i"), {0}},
+        {"DownloadDirWait", {SitePath, none, none, none, none, local + Q("down"), remote + Q("tree")}, Q("ias"), WaitReply(0)},
         {"DownloadDir2", {SitePath, none, none, none, none, local + Q("down2"), remote + Q("tree")}, Q("ui"), {}},
         // Nothing to transfer: the wait ends at once.
-        {"SynchronizeDirWait", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(-1), flags(1)}, Q("i"), {0}},
+        {"SynchronizeDirWait", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(-1), flags(1)}, Q("ias"), WaitReply(0)},
         {"SynchronizeDir", {SitePath, local + Q("same"), Case + Q("/same"), flags(1), flags(0), flags(0), flags(0)}, Q("ui"), {}},
         {"ConnectToSiteWait", {SitePath}, Q("i"), {0}},
         {"DisconnectFromSiteWait", {SitePath}, QString(), {}},

@@ -130,6 +130,12 @@ protected:
     std::unique_ptr<TAnyServer> Ftp;
 };
 
+/// The reply of a Wait member: how many of its files failed, and their names.
+inline QVariantList WaitReply(int AFailedCount, const QStringList &AFailedFiles = {})
+{
+    return {AFailedCount, AFailedFiles};
+}
+
 /// The name of a case of a suite run against both servers.
 inline std::string AutomationServerName(const ::testing::TestParamInfo<TAutomationFtpServer> &AInfo)
 {

@@ -120,7 +120,7 @@ TEST_P(AutomationLocalFolderTest, AWindowNeverShownSynchronizesTheFolderItNames)
     const QDBusMessage reply =
         Call(Q("SynchronizeDirWait"), {SitePath, LocalRoot() + Q("sync"), Case + Q("/empty"), flag, flag, flag, flag});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(reply.arguments(), QVariantList{0});
+    EXPECT_EQ(reply.arguments(), WaitReply(0));
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(FileSha256(RemoteRoot() + Q("empty/s.bin")), FileSha256(LocalRoot() + Q("sync/s.bin")))
         << Lines.join(u'\n').toStdString();

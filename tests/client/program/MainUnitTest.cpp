@@ -1,7 +1,9 @@
-// The process-wide objects of the client and the done counters of transfer ids.
+// The process-wide objects of the client and the done counters of transfer ids with the names
+// of their failed files.
 #include "client/mainform/ovMainUnit.h"
 #include "engine/sites/ovRemoteFileStorageSitesProfile.h"
 #include "engine/sites/ovRemoteFileStorageSitesTree.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -51,16 +53,22 @@ TEST_F(MainUnit, TaskIsFinishedOnceItsFilesAreCounted)
         EXPECT_EQ(IsTaskFinished(row.TaskID, row.Count), row.Finished) << row.TaskID << " " << row.Count;
 }
 
-TEST_F(MainUnit, FailedFilesAreCountedApartFromTheFinishedOnes)
+TEST_F(MainUnit, FailedFilesAreCountedApartFromTheFinishedOnesAndNamed)
 {
-    for (const bool failed : {true, false, true})
-        RaiseTaskDoneCounter(4000000000u, failed);
+    RaiseTaskFailedCounter(4000000000u, Q("/r/b.bin"));
+    RaiseTaskDoneCounter(4000000000u);
+    RaiseTaskFailedCounter(4000000000u, Q("/r/a.bin"));
+    RaiseTaskFailedCounter(7, Q("/l/c.bin"));
     EXPECT_TRUE(IsTaskFinished(4000000000u, 3));
     EXPECT_EQ(TaskFailedCount(4000000000u), 2);
-    EXPECT_EQ(TaskFailedCount(7), 0);
+    EXPECT_EQ(TaskFailedFiles(4000000000u), QStringList({Q("/r/b.bin"), Q("/r/a.bin")}));
+    EXPECT_EQ(TaskFailedFiles(7), QStringList{Q("/l/c.bin")});
+    EXPECT_EQ(TaskFailedCount(8), 0);
+    EXPECT_EQ(TaskFailedFiles(8), QStringList());
     FinalizeMainUnit();
     InitializeMainUnit();
     EXPECT_EQ(TaskFailedCount(4000000000u), 0);
+    EXPECT_EQ(TaskFailedFiles(4000000000u), QStringList());
 }
 
 TEST_F(MainUnit, EverythingIsFinishedWhileClosingAndCountsStartAgain)

@@ -246,7 +246,9 @@ TEST_F(RecordedReplayTest, AScriptRecordedFromTheWindowReplaysToTheSameTrees)
     // The file whose name holds a line break fails again: the status tells that not all was done.
     QString errors;
     EXPECT_EQ(Bus.Run(script, &errors), 1) << recorded;
-    EXPECT_EQ(errors, script + Q("(10): UploadDirWait: 1 file(s) failed\n")) << recorded;
+    EXPECT_EQ(errors, script + Q("(10): UploadDirWait: 1 file(s) failed:\n  ") + LocalRoot()
+                          + Q("up \"é\"/line<U+000A>break.bin\n"))
+        << recorded;
     EXPECT_EQ(ReplayTreeLines(ServerRoot()).join(u'\n').toStdString(), serverText.toStdString()) << recorded;
     EXPECT_EQ(ReplayTreeLines(LocalRoot()).join(u'\n').toStdString(), localText.toStdString()) << recorded;
 }

@@ -109,8 +109,10 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     }, &errors);
     // The file whose name holds a line break is never sent, and the name is never deleted.
     EXPECT_EQ(exitCode, 1);
-    EXPECT_EQ(errors, CallLine(2) + Q(": UploadDirWait: 1 file(s) failed\n") + CallLine(6)
-                          + Q(": DeleteFile was not done (Result 1)\n"));
+    EXPECT_EQ(errors.toStdString(), (CallLine(2) + Q(": UploadDirWait: 1 file(s) failed:\n  ") + up
+                                     + Q("/sub/line<U+000A>break.bin\n") + CallLine(6)
+                                     + Q(": DeleteFile was not done (Result 1)\n"))
+                                        .toStdString());
 
     EXPECT_EQ(ReplayTreeLines(Server->Folder().Path()).join(u'\n').toStdString(),
               QStringList({Q("made é/"), ReplayTreeLine(Q("new \"name\" é.txt"), "old"), Q("synced/"),
@@ -122,6 +124,28 @@ TEST_F(ScriptReplayTest, TheRunnerStartsTheClientAndEveryCallChangesTheServerAsR
     QFile downloaded(down);
     ASSERT_TRUE(downloaded.open(QIODevice::ReadOnly));
     EXPECT_EQ(downloaded.readAll(), accented);
+}
+
+// A folder download whose files the server's account cannot read: the runner names each of them
+// below the count, and the files that could be read come.
+TEST_F(ScriptReplayTest, TheRunnerNamesEveryFileThatFailed)
+{
+    const QByteArray readable = PseudoRandomBytes(2000, 5);
+    ASSERT_TRUE(Server->Folder().WriteFile(Q("half/a.bin"), readable));
+    for (const QString &name : {Q("half/b.bin"), Q("half/c, é.bin")}) {
+        ASSERT_TRUE(Server->Folder().WriteFile(name, "unread"));
+        ASSERT_TRUE(QFile::setPermissions(ServerPath(name), {}));
+    }
+    const QString empty;
+    QString errors;
+    const QString got = Local.filePath(Q("got"));
+    EXPECT_EQ(Replay({Call("DownloadDirWait", {SitePath, empty, empty, empty, empty, got, Q("/half")})}, &errors), 1);
+    EXPECT_EQ(errors.toStdString(),
+              (CallLine(1) + Q(": DownloadDirWait: 2 file(s) failed:\n  /half/b.bin\n  /half/c, é.bin\n"))
+                  .toStdString());
+    QFile copy(got + Q("/a.bin"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), readable);
 }
 
 // Addresses whose scheme only looks like one of ours, and a login without a scheme: the runner

@@ -15,6 +15,7 @@
 #include "engine/transfers/ovTransferTexts.h"
 #include "platform/messaging/WorkerThread.h"
 #include "tests/client/MainFormTesting.h"
+#include "tests/support/TestText.h"
 
 #include <QElapsedTimer>
 
@@ -106,14 +107,22 @@ TEST_F(TransferMessagesTest, FailedFilesCountAsFinishedForTheirTask)
     const quint32 taskID = 4000000000u;
     TTaskInfo *done = AddItem(ttGet, taskID);
     TTaskInfo *failed = AddItem(ttGet, taskID);
+    TTaskInfo *failedUp = AddItem(ttPut, taskID);
+    // Each is named by where it comes from.
+    for (TTaskInfo *item : {done, failed, failedUp}) {
+        item->RemoteURL = Q("/r/%1.bin").arg(item->TaskType == ttPut ? Q("up") : Q("down"));
+        item->LocalFile = Q("/l/%1.bin").arg(item->TaskType == ttPut ? Q("up") : Q("down"));
+    }
     Send(WM_TRANSFER_DONE, done, Node(done));
     EXPECT_FALSE(IsTaskFinished(taskID, 2));
     EXPECT_EQ(TaskFailedCount(taskID), 0);
     Send(WM_TRANSFER_FAILED, failed, Node(failed));
+    Send(WM_TRANSFER_FAILED, failedUp, Node(failedUp));
     EXPECT_EQ(failed->TaskState(), TTaskInfo::tsFailed);
-    EXPECT_EQ(Today().FailedTransfers(), 1);
-    EXPECT_TRUE(IsTaskFinished(taskID, 2));
-    EXPECT_EQ(TaskFailedCount(taskID), 1) << "the waits tell it";
+    EXPECT_EQ(Today().FailedTransfers(), 2);
+    EXPECT_TRUE(IsTaskFinished(taskID, 3));
+    EXPECT_EQ(TaskFailedCount(taskID), 2) << "the waits tell it";
+    EXPECT_EQ(TaskFailedFiles(taskID), QStringList({Q("/r/down.bin"), Q("/l/up.bin")}));
 }
 
 TEST_F(TransferMessagesTest, MessagesForRowsThatAreGoneAreDropped)
