@@ -5,6 +5,7 @@
 #include "engine/globals/OrvoGlobalsNames.h"
 #include "engine/queue/ovRemoteFileStorageTaskInfo.h"
 #include "engine/sftpstorage/ovRemoteSFTPStorage.h"
+#include "engine/storage/ovFailureReason.h"
 #include "engine/threads/ovPartFile.h"
 #include "engine/translations/ovMessageTexts.h"
 #include "platform/core/Exception.h"
@@ -86,8 +87,12 @@ bool TSFTPStorageThread::RunAttempt()
     // after a lost connection or a file that is gone for now, the bytes stay for the next attempt.
     if (!resume && !upload)
         return false;
-    if (upload ? !RefusalReply(storage->LastResponse()) : !PartOutgrewRemoteFile())
+    // The size check is a request of its own: the attempt failed for the transfer's reason.
+    const QString reason = FailureReason(storage->LastResponse());
+    if (upload ? !RefusalReply(storage->LastResponse()) : !PartOutgrewRemoteFile()) {
+        FFailureReason = reason;
         return false;
+    }
     ConnectStorage();
     return storage->Connected() && Transfer(false);
 }

@@ -193,7 +193,8 @@ TEST_F(SftpWorkerTest, ADownloadKeepsTheModeOfTheFileItReplaces)
 }
 
 // A resumed download that fails starts over only when its part outgrew the server's file; any
-// other failure (here: the file is gone for now) keeps the part's bytes for the next try.
+// other failure (the file is gone or unreadable for now) keeps the part's bytes for the next try,
+// and its reason is the failure's text, not that of the size check that followed it.
 TEST_F(SftpWorkerTest, AFailedResumeStartsOverOnlyWhenThePartOutgrewTheFile)
 {
     StoreHostKey(RsaFingerprint());
@@ -203,14 +204,21 @@ TEST_F(SftpWorkerTest, AFailedResumeStartsOverOnlyWhenThePartOutgrewTheFile)
     {
         const char *Name;
         bool OnServer;
+        mode_t Mode;
         QByteArray Part;
         bool Done;
-    } cases[] = {{"gone", false, content.left(70000), false}, {"outgrown", true, content + "tail", true}};
+        const char *Reason; // the failure line's text after " failed: "
+    } cases[] = {
+        {"gone", false, 0, content.left(70000), false, "No such file"},
+        {"unreadable", true, 0, content.left(70000), false, "Permission denied"},
+        {"outgrown", true, 0644, content + "tail", true, ""},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(Remote("r.bin"));
         if (c.OnServer) {
             ASSERT_TRUE(Server.Folder().WriteFile(Q("r.bin"), content));
+            ASSERT_EQ(::chmod(QFile::encodeName(Remote("r.bin")).constData(), c.Mode), 0);
         }
         const QString local = Local.filePath(Q("r.bin"));
         ASSERT_TRUE(WritePartFile(local, c.Part, {content.size(), 0}));
@@ -220,7 +228,13 @@ TEST_F(SftpWorkerTest, AFailedResumeStartsOverOnlyWhenThePartOutgrewTheFile)
         EXPECT_EQ(Completed(item), c.Done) << Log().toStdString();
         const QString kept = c.Done ? local : TPartFile::NameFor(local);
         EXPECT_EQ(ReadLocal(kept), c.Done ? content : c.Part) << "the bytes stay for a resume";
+        const QStringList failures = Recorder.SimpleLogLines.filter(Q(" failed: ")) + Log().split(u'\n').filter(Q("!! Transfer of"));
+        EXPECT_EQ(failures.size(), c.Done ? 0 : 2) << Log().toStdString();
+        for (const QString &line : failures)
+            EXPECT_TRUE(line.contains(Q(c.Reason), Qt::CaseInsensitive)) << line.toStdString();
         Recorder.Messages.clear();
+        Recorder.SimpleLogLines.clear();
+        Recorder.LogLines.clear();
     }
 }
 
