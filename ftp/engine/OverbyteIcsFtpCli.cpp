@@ -294,13 +294,13 @@ void TCustomFtpCli::SendCommandLine(const QString &commandLine)
         FUtf8Asked = true;
         TriggerDisplay(QStringLiteral("> OPTS UTF8 ON"));
         ++FPendingReplies;
-        FControlSocket->SendStr("OPTS UTF8 ON\r\n");
+        HoldOrSendLine("OPTS UTF8 ON\r\n");
     }
     TriggerDisplay(QStringLiteral("> ") + MaskCommandLine(line));
     if (FControlSocket->State() == wsConnected) {
         ++FPendingReplies;
         FSession.Sent(line);
-        FControlSocket->SendStr(bytes);
+        HoldOrSendLine(bytes);
         return;
     }
     const bool quit = line == QLatin1String("QUIT");
@@ -512,6 +512,13 @@ void TCustomFtpCli::ProcessReplyLine(const QByteArray &raw, int error)
     const int owed = FPendingReplies;
     if (code < 100 || code >= 200)
         FPendingReplies = qMax(0, FPendingReplies - 1);
+    if (FRetrieveWithdrawn) {
+        // Nothing went since the withdrawn RETR: the reply is its own.
+        ShowLastReply();
+        if (code < 100 || code >= 200)
+            SendHeldLines();
+        return;
+    }
     if (IsEarlierReply(code, owed)) {
         ShowLastReply();
         return;

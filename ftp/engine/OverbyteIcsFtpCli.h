@@ -461,9 +461,17 @@ protected:
     /// The download step goes on from what the RETR sent ahead has had: its data connection,
     /// its replies and the close of its connection, in the order a download sees them.
     void ResumeRetrieveAhead();
-    /// Any other command: the RETR sent ahead is not wanted. Its data connection is closed and
-    /// its replies still to come are passed over as answers to an earlier command.
+    /// Any other command: the RETR sent ahead is not wanted. Its data connection is closed; until
+    /// its final reply has come, later command lines wait (HoldOrSendLine).
     void DropRetrieveAhead();
+    /// The connection ends or starts anew: no RETR sent ahead, nothing waits.
+    void ForgetRetrieveAhead();
+    /// Sends a command line, or keeps it while a withdrawn RETR still owes its final reply: a
+    /// server busy with that transfer may refuse a command (proftpd: 450) or drop the transfer's
+    /// reply for it (pyftpdlib), and the replies would then answer the wrong commands.
+    void HoldOrSendLine(const QByteArray &line);
+    /// The withdrawn RETR's final reply has come: the lines kept meanwhile go.
+    void SendHeldLines();
     struct TRetrieveAhead
     {
         enum class TState
@@ -484,6 +492,9 @@ protected:
         QElapsedTimer Age;
     };
     TRetrieveAhead FRetrieveAhead;
+    /// A RETR sent ahead was withdrawn before its final reply came; the lines sent meanwhile.
+    bool FRetrieveWithdrawn = false;
+    QList<QByteArray> FHeldLines;
     /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file
     /// (OverbyteIcsFtpCliCommands.cpp).
     void StartStreamedCommand(TFtpRequest request, TFtpFct fct, const QString &verb);

@@ -34,7 +34,7 @@ void TCustomFtpCli::OpenAsync()
     FFeaturesAsked = false;
     FUtf8Accepted = false;
     FPassiveAhead = TPassiveAhead::None;
-    DropRetrieveAhead();
+    ForgetRetrieveAhead();
     FControlSocket->SetSocketFamily(FSocketFamily);
     FControlSocket->SetSocketErrs(FSocketErrs);
     FControlSocket->SetSocksAuthentication(socksNoAuthentication);
@@ -163,7 +163,7 @@ void TCustomFtpCli::HandleControlClosed(int error)
     FPendingReplies = 0;
     FLateReplies = 0;
     FPassiveAhead = TPassiveAhead::None;
-    DropRetrieveAhead();
+    ForgetRetrieveAhead();
     if (FConnected) {
         FConnected = false;
         if (FState != ftpAbort)

@@ -1,10 +1,14 @@
 // The RETR sent ahead: in a folder moved file after file, the next file's RETR goes as soon as
 // the passive reply sent ahead is in, so that the server opens and sends that file while the
 // caller settles the last one. Until a download of that name takes it, its bytes wait unread in
-// the data socket and its replies are kept; any other command drops it.
+// the data socket and its replies are kept; any other command drops it and goes once the server
+// has ended that transfer.
 #include "ftp/engine/OverbyteIcsFtpCli.h"
 
 #include "ftp/engine/OverbyteIcsFtpCliNames.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -109,10 +113,39 @@ void TCustomFtpCli::DropRetrieveAhead()
 {
     const bool sent = FRetrieveAhead.State == TRetrieveAhead::TState::Sent
         || FRetrieveAhead.State == TRetrieveAhead::TState::Taken;
+    const QStringList replies = FRetrieveAhead.Replies;
     FRetrieveAhead = {};
     if (!sent)
         return;
     TriggerDisplay(QStringLiteral("! The RETR sent ahead is not wanted: its data connection is closed"));
     ReleaseDataSocket();
     FDataSocket->Close();
+    const bool ended = std::any_of(replies.begin(), replies.end(), [](const QString &AReply) {
+        const int code = AReply.left(3).toInt();
+        return code < 100 || code >= 200;
+    });
+    FRetrieveWithdrawn = !ended && FControlSocket->State() == wsConnected;
+}
+
+void TCustomFtpCli::ForgetRetrieveAhead()
+{
+    DropRetrieveAhead();
+    FRetrieveWithdrawn = false;
+    FHeldLines.clear();
+}
+
+void TCustomFtpCli::HoldOrSendLine(const QByteArray &line)
+{
+    if (FRetrieveWithdrawn)
+        FHeldLines.append(line);
+    else
+        FControlSocket->SendStr(line);
+}
+
+void TCustomFtpCli::SendHeldLines()
+{
+    FRetrieveWithdrawn = false;
+    const QList<QByteArray> lines = std::exchange(FHeldLines, {});
+    for (const QByteArray &line : lines)
+        FControlSocket->SendStr(line);
 }

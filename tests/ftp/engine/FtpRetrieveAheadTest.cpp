@@ -1,7 +1,7 @@
 // The RETR sent ahead for the next file of a folder, against the scripted server: the download
 // of that file takes its bytes and replies whenever they came (before it started, after, a
-// refusal, an empty file); another request drops it, and the replies it still owes never
-// answer a later command.
+// refusal, an empty file); another request drops it, and its next command goes only once the
+// dropped RETR has its final reply, so that those replies never answer a later command.
 #include "tests/ftp/engine/FtpEngineHarness.h"
 #include "tests/support/TestText.h"
 
@@ -17,6 +17,9 @@ const QString AheadLogin = Q("send 220 hi\nexpect TYPE I\nsend 200 Binary\n");
 const QString AheadPasv = Q("expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n");
 const QString AheadFirstFile =
     AheadPasv + Q("expect RETR a\ndata-accept\nsend 150 go\ndata-send first\ndata-close\nsend 226 done\n");
+// The download of c on a passive reply of its own.
+const QString AheadThirdFile = Q("pasv-listen\nsend 227 Entering Passive Mode ({pasv})\nexpect RETR c\ndata-accept\n"
+                                 "send 150 go\ndata-send third\ndata-close\nsend 226 done\n");
 // The announced size checks that every byte read before the download's own step ended counts.
 const QString AheadSecondFile =
     Q("data-accept\nsend 150 go (6 bytes)\ndata-send second\ndata-close\nsend 226 done\n");
@@ -118,18 +121,29 @@ std::vector<TRetrieveAheadCase> AheadCases()
                                         "send 226 done\n"),
          AheadUntilReply("226"), AheadGetC, 0, "226", AheadMissing, "third", false},
         {"AnotherFileWhileItRuns",
-         aheadB + Q("data-accept\nsend 150 go\nexpect PASV\nsend 426 Connection closed\npasv-listen\n"
-                    "send 227 Entering Passive Mode ({pasv})\nexpect RETR c\ndata-accept\nsend 150 go\n"
-                    "data-send third\ndata-close\nsend 226 done\n"),
+         aheadB + Q("data-accept\nsend 150 go\ndata-wait-closed\nsend 426 Connection closed\nexpect PASV\n")
+             + AheadThirdFile,
          AheadOnlyThePassiveReply, AheadGetC, 0, "226", AheadMissing, "third", false},
         {"AResumedDownloadOfTheSameFile",
-         aheadB + Q("data-accept\nsend 150 go\nexpect PASV\nsend 426 Connection closed\npasv-listen\n"
+         aheadB + Q("data-accept\nsend 150 go\ndata-wait-closed\nsend 426 Connection closed\nexpect PASV\npasv-listen\n"
                     "send 227 Entering Passive Mode ({pasv})\nexpect REST 3\nsend 350 Restarting\nexpect RETR b\n"
                     "data-accept\nsend 150 go\ndata-send ond\ndata-close\nsend 226 done\n"),
          AheadOnlyThePassiveReply, AheadResumeB, 0, "226", "second", AheadMissing, false},
-        {"AnotherCommandBeforeItsReplies",
-         aheadB + Q("data-accept\nsend 150 go\nexpect CWD /d\nsend 426 Connection closed\nsend 250 Changed\n"),
+        {"AnotherCommandAfterItsEnd",
+         aheadB + Q("data-accept\nsend 150 go\ndata-wait-closed\nsend 426 Connection closed\nexpect CWD /d\n"
+                    "send 250 Changed\n"),
          AheadOnlyThePassiveReply, AheadChangeFolder, 0, "250", AheadMissing, AheadMissing, false},
+        // A server that runs no command while the transfer runs (proftpd) refuses one sent then,
+        // and only then ends the transfer: its 426 would answer the next command.
+        {"AServerBusyWithItsTransfer",
+         aheadB + Q("data-accept\nsend 150 go\ndata-send sec\ndata-wait-closed-busy 450 PASV: data transfer in progress\n"
+                    "send 426 Transfer aborted. Data connection closed.\nexpect PASV\n")
+             + AheadThirdFile,
+         AheadUntilReply("150"), AheadGetC, 0, "226", AheadMissing, "third", false},
+        // Its final reply came before it was withdrawn: the next command goes at once.
+        {"AnotherFileAfterItsRefusal",
+         aheadB + Q("send 550 No such file\nexpect PASV\n") + AheadThirdFile, AheadUntilReply("550"), AheadGetC, 0,
+         "226", AheadMissing, "third", false},
     };
 }
 
