@@ -6,7 +6,9 @@
 #include "runner/ovScriptRunner.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -16,6 +18,16 @@ void ReportStop(const QString &AScript, const TScriptStop &AStop)
 {
     const QString where = AStop.Line > 0 ? QStringLiteral("%1(%2)").arg(AScript).arg(AStop.Line) : AScript;
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(where), qUtf8Printable(AStop.Text));
+}
+
+// Qt's D-Bus thread wakes a caller before it is done with the reply: with an error reply it still
+// posts a signal of the connection's. The program ends only once that thread is idle, while Qt's
+// types still exist; else Qt prints "Trying to construct an instance of an invalid type".
+void AwaitBusThread(const QDBusConnection &ABus)
+{
+    QObject *busObject = ABus.interface();
+    if (busObject && busObject->thread() != QThread::currentThread())
+        QMetaObject::invokeMethod(busObject, [] {}, Qt::BlockingQueuedConnection);
 }
 
 } // namespace
@@ -46,7 +58,8 @@ int main(int argc, char **argv)
         ReportStop(path, stop);
         return 1;
     }
-    return runner.Run(QDBusConnection::sessionBus(), [&path](const TScriptStop &AFailure) { ReportStop(path, AFailure); })
-               ? 0
-               : 1;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool done = runner.Run(bus, [&path](const TScriptStop &AFailure) { ReportStop(path, AFailure); });
+    AwaitBusThread(bus);
+    return done ? 0 : 1;
 }

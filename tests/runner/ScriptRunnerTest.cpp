@@ -103,14 +103,16 @@ protected:
             return QString();
         return path;
     }
-    /// Runs the runner on the script while this process serves the bus.
-    TRunResult Run(const QString &AScript)
+    /// Runs the runner on the script while this process serves the bus; with ALauncher, through
+    /// that command (its program and arguments before the runner's).
+    TRunResult Run(const QString &AScript, QStringList ALauncher = {})
     {
         QProcess runner;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(Q("DBUS_SESSION_BUS_ADDRESS"), FBus.Address());
         runner.setProcessEnvironment(environment);
-        runner.start(Q(ORVO_SCRIPT_RUNNER), {AScript});
+        ALauncher << Q(ORVO_SCRIPT_RUNNER) << AScript;
+        runner.start(ALauncher.takeFirst(), ALauncher);
         if (!runner.waitForStarted())
             return {};
         const QDeadlineTimer patience(120'000);
@@ -217,9 +219,39 @@ TEST_F(ScriptRunnerTest, AFailingCallStopsTheScriptAtItsLine)
                                        "OrvoFTP.CreateFolder \"-1\", \"/b\"\r\n");
     const TRunResult result = Run(path);
     EXPECT_EQ(result.ExitCode, 1);
-    // The first line; Qt's D-Bus thread can add a warning of its own as the runner ends.
-    EXPECT_EQ(result.Errors.section(u'\n', 0, 0), path + Q("(5): the folder is gone")) << result.Errors.toStdString();
+    EXPECT_EQ(result.Errors, path + Q("(5): the folder is gone\n"));
     EXPECT_EQ(Object.Calls, QStringList({Q("CreateFolder(ss): -1|/a"), Q("DeleteFolder(ss): -1|/gone")}));
+}
+
+// Qt's D-Bus thread still handles an error reply after it has woken the runner: a runner that
+// ended at once printed Qt's "Trying to construct an instance of an invalid type" for the
+// reply's types. On one processor the woken runner runs first, as often on a busy machine.
+TEST_F(ScriptRunnerTest, ARunThatEndsOnAnErrorReplyPrintsOnlyItsReport)
+{
+    ASSERT_TRUE(ServeObject());
+    Object.FailingMember = Q("DeleteFolder");
+    Object.NotDoneMember = Q("UploadDirWait");
+    const struct
+    {
+        const char *Call;
+        const char *Report;
+    } cases[] = {
+        {"OrvoFTP.DeleteFolder \"-1\", \"/gone\"", "the folder is gone"},
+        {"OrvoFTP.UploadDirWait \"gone\", \"\", \"\", \"\", \"\", \"/l/\", \"/r/\"",
+         "UploadDirWait was not done: Site \"gone\" does not exist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Call);
+        const QString path = WriteScript(ScriptHead + c.Call + "\r\n");
+        const QString expected = path + Q("(3): ") + Q(c.Report) + u'\n';
+        for (int run = 0; run < 30; ++run) {
+            const QString errors = Run(path, {Q("taskset"), Q("-c"), Q("0")}).Errors;
+            if (errors != expected) {
+                ADD_FAILURE() << "run " << run << ": " << errors.toStdString();
+                break;
+            }
+        }
+    }
 }
 
 // A Result that is not 0 and files that failed in a Wait are failures too: each is reported with
@@ -268,9 +300,7 @@ TEST_F(ScriptRunnerTest, ACallThatSaysItWasNotDoneIsReportedWithItsReason)
                                        "OrvoFTP.CreateFolder \"-1\", \"/r/n\"\r\n");
     const TRunResult result = Run(path);
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Errors.section(u'\n', 0, 0),
-              path + Q("(3): UploadFileWait was not done: Site \"gone\" does not exist"))
-        << result.Errors.toStdString();
+    EXPECT_EQ(result.Errors, path + Q("(3): UploadFileWait was not done: Site \"gone\" does not exist\n"));
     EXPECT_EQ(Object.Calls.size(), 2);
 }
 
