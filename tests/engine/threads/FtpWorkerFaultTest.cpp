@@ -6,6 +6,7 @@
 // anything is opened.
 #include "engine/options/OrvoGlobalsSettings.h"
 #include "engine/threads/ovPartFile.h"
+#include "engine/threads/ovTransferHandOver.h"
 #include "tests/engine/threads/TransferItems.h"
 #include "tests/engine/threads/TransferRecorder.h"
 #include "tests/fixtures/FakeFtpServer.h"
@@ -361,6 +362,44 @@ TEST_F(FtpWorkerFaults, UnsafeLocalNamesAreRefused)
     }
     EXPECT_EQ(Server.Connections(), 0);
     EXPECT_FALSE(QFile::exists(QFileInfo(Local.path()).path() + Q("/escape.bin")));
+}
+
+// The folder's next file had its RETR sent ahead, but its download resumes its part file and
+// withdraws that RETR. A server busy with that transfer (proftpd) refuses the PASV sent meanwhile
+// and then ends the transfer with 426: with one attempt allowed, ".dot" failed on that 426
+// ("The RETR sent ahead is not wanted", "426", "Transfer of .dot failed"). The PASV goes once the
+// transfer has ended, and ".dot" comes.
+TEST_F(FtpWorkerFaults, AWithdrawnRetrieveIsNoAttemptOfItsFile)
+{
+    g_AutoResume = true;
+    ASSERT_TRUE(Server.Start(Script({
+        "send 220 fake\nexpect USER bob\nsend 331 password?\nexpect PASS pw\nsend 230 in\n"
+        "expect TYPE I\nsend 200 binary\nexpect CWD /d/\nsend 250 here\n",
+        Passive,
+        "expect RETR a.bin\ndata-accept\nsend 150 go\ndata-send first\ndata-close\nsend 226 done\n",
+        Passive,
+        "expect RETR .dot\ndata-accept\nsend 150 go\ndata-send d\n"
+        "data-wait-closed-busy 450 PASV: data transfer in progress\nsend 426 Transfer aborted\n",
+        Passive,
+        "expect REST 1\nsend 350 Restarting\nexpect RETR .dot\ndata-accept\nsend 150 go\ndata-send ot\ndata-close\nsend 226 done\nsilence\n",
+    })));
+    Items.MakeSite(TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("bob"), Q("pw"));
+    const TDateTime listed = EncodeDate(2024, 5, 6) + EncodeTime(7, 8, 0, 0);
+    TTaskInfo *first = Items.MakeItem(ttGet, Q("/d/a.bin"), Local.filePath(Q("a.bin")), 5);
+    TTaskInfo *dot = Items.MakeItem(ttGet, Q("/d/.dot"), Local.filePath(Q(".dot")), 3);
+    dot->FileDate = listed;
+    ASSERT_TRUE(WritePartFile(dot->LocalFile, "d", {3, listed}));
+    TransferHandOver().Offer(&Recorder.Receiver, {TTransferHandOver::TOffer::Of(dot, nullptr)},
+                             TSettingsValue::FromGlobals());
+    Run(first);
+    TransferHandOver().Forget(&Recorder.Receiver);
+    const std::string log = Recorder.LogLines.join(u'\n').toStdString();
+    EXPECT_TRUE(Recorder.LogLines.contains(Q("! The RETR sent ahead is not wanted: its data connection is closed"))) << log;
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_FAILED), 0) << log;
+    EXPECT_EQ(Recorder.Count(WM_TRANSFER_COMPLETED), 2) << log;
+    EXPECT_EQ(ReadLocal(first->LocalFile), "first");
+    EXPECT_EQ(ReadLocal(dot->LocalFile), "dot");
+    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Mismatches().join(u'\n').toStdString();
 }
 
 } // namespace
