@@ -492,7 +492,7 @@ protected:
         QElapsedTimer Age;
     };
     TRetrieveAhead FRetrieveAhead;
-    /// A RETR sent ahead was withdrawn before its final reply came; the lines sent meanwhile.
+    /// A RETR sent ahead was withdrawn before its final reply came; the lines held meanwhile.
     bool FRetrieveWithdrawn = false;
     QList<QByteArray> FHeldLines;
     /// SITE INDEX, SITE CMLSD, XCMLSD: their result lines go to the local file
