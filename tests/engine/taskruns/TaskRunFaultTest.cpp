@@ -74,6 +74,16 @@ protected:
         TTaskServer::WriteTaskSite(sitesFile, TRemoteConnectionProtocol::rcpFTP, Server.Port(), Q("u"), Q("p"), QString());
         return sitesFile;
     }
+    /// Runs a download of the scripted server's folder "dl" into ATarget, the server following
+    /// AScript, which it must have followed to its end.
+    void RunFolderDownload(const QString &AScript, const QString &ATarget, std::shared_ptr<TOrvoFTPTask> &ATask)
+    {
+        ASSERT_TRUE(Server.Start(AScript));
+        ATask = Tasks.Make(ScriptedServerSite(), ttGet, ATarget, Q("dl"));
+        ATask->IsFolder = true;
+        ASSERT_TRUE(Owner.Run(ATask));
+        EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    }
 
     FakeFtpServer Server;
     TTaskOwner Owner;
@@ -94,14 +104,8 @@ TEST_F(TaskRunFaultTest, RemoteNamesStayInsideTheLocalFolder)
                                "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
                                "expect RETR ok.txt\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
-    ASSERT_TRUE(Server.Start(script));
-    const QString sitesFile = ScriptedServerSite();
-
-    const QString target = Local.filePath(Q("in/deep"));
-    const auto task = Tasks.Make(sitesFile, ttGet, target, Q("dl"));
-    task->IsFolder = true;
-    ASSERT_TRUE(Owner.Run(task));
-    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    std::shared_ptr<TOrvoFTPTask> task;
+    ASSERT_NO_FATAL_FAILURE(RunFolderDownload(script, Local.filePath(Q("in/deep")), task));
     EXPECT_EQ(TreeOf(Local.path()), (QStringList{Q("in/"), Q("in/deep/"), Q("in/deep/ok.txt=ok")}))
         << Server.Transcript().join(u'\n').toStdString();
     EXPECT_EQ(task->Status(), TTaskStatus::tsCompleted);
@@ -123,12 +127,8 @@ TEST_F(TaskRunFaultTest, AnUnreadListingLineFailsTheFolderTask)
                                "expect PASV\npasv-listen\nsend 227 Entering Passive Mode ({pasv})\n"
                                "expect RETR ok.bin\ndata-accept\nsend 150 sending\ndata-send ok\ndata-close\n"
                                "send 226 done\nexpect QUIT\nsend 221 bye\nclose\n");
-    ASSERT_TRUE(Server.Start(script));
-    const QString sitesFile = ScriptedServerSite();
-    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("in")), Q("dl"));
-    task->IsFolder = true;
-    ASSERT_TRUE(Owner.Run(task));
-    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    std::shared_ptr<TOrvoFTPTask> task;
+    ASSERT_NO_FATAL_FAILURE(RunFolderDownload(script, Local.filePath(Q("in")), task));
     EXPECT_EQ(TreeOf(Local.path()), (QStringList{Q("in/"), Q("in/ok.bin=ok")}));
     EXPECT_EQ(task->FilesCompleted(), 1);
     EXPECT_EQ(task->FilesFailed(), 1);
@@ -145,12 +145,8 @@ TEST_F(TaskRunFaultTest, AFolderWhoseListingIsCutFailsTheTaskAndIsNamed)
                                "expect LIST -a\ndata-accept\nsend 150 listing\n"
                                "data-send -rw-r--r-- 1 u g 2 Jan  1  2020 ok.txt\\r\\n-rw-r--r-- 1 u g\n"
                                "data-reset\nsend 426 Connection closed; transfer aborted\nsilence\n");
-    ASSERT_TRUE(Server.Start(script));
-    const QString sitesFile = ScriptedServerSite();
-    const auto task = Tasks.Make(sitesFile, ttGet, Local.filePath(Q("in")), Q("dl"));
-    task->IsFolder = true;
-    ASSERT_TRUE(Owner.Run(task));
-    EXPECT_TRUE(Server.Mismatches().isEmpty()) << Server.Transcript().join(u'\n').toStdString();
+    std::shared_ptr<TOrvoFTPTask> task;
+    ASSERT_NO_FATAL_FAILURE(RunFolderDownload(script, Local.filePath(Q("in")), task));
     EXPECT_EQ(task->Status(), TTaskStatus::tsFailed);
     // The reason is the 426, or the reset data connection where the reset is seen first.
     EXPECT_TRUE(task->LastResults().value(0).startsWith(
